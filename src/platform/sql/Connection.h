@@ -1,0 +1,60 @@
+#pragma once
+// SQL over a folder of dBase tables. A Connection is an in-memory SQLite database whose catalogue
+// is a folder: a table named in a statement is a file of that folder (found without regard to case,
+// with or without ".dbf"), reached through our own "dbf" virtual-table module. A second folder can
+// be offered under a prefix, so that one statement joins a file the user chose with the books.
+
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <stdexcept>
+
+struct sqlite3;
+
+namespace sql {
+
+class SqlError : public std::runtime_error {
+public:
+    explicit SqlError(const QString& message);
+    const QString& message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+class Connection {
+public:
+    enum Mode { ReadWrite, ReadOnly };
+
+    // Throws SqlError when the folder does not exist.
+    explicit Connection(const QString& folder, Mode mode = ReadWrite);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    const QString& folder() const;
+    Mode mode() const;
+
+    // Offers `folder` as a second catalogue: `prefix.table` (e.g. `ext.Fp00012` or
+    // `ext."Fp00012.dbf"`) names a file there, resolved by the same rules. The prefix must be a
+    // plain identifier; offering it again re-binds it.
+    void attachFolder(const QString& prefix, const QString& folder);
+
+    // Runs SQL without parameters or results (BEGIN, COMMIT, ROLLBACK, ...).
+    void exec(const QString& sql);
+
+    // A table name that must vary (year tables, scratch tables, files picked by the user), checked to
+    // be a plain file name (letters, digits, '_', '-', '.', no path, no quote) and returned quoted
+    // for splicing into SQL text: "Zvdb_25.dbf" -> "\"Zvdb_25.dbf\"". Throws SqlError otherwise.
+    static QString tableName(const QString& name);
+
+    sqlite3* handle() const;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> d;
+};
+
+}  // namespace sql
