@@ -1,1 +1,1076 @@
-// placeholder
+#include "platform/dbf/DbfFile.h"
+
+#include "platform/files/FileOps.h"
+#include "platform/text/Codec.h"
+#include "platform/text/Currency.h"
+
+#include <QDateTime>
+#include <QFile>
+
+#include <algorithm>
+#include <charconv>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace dbf {
+
+// ------------------------------------------------------------------------------------------------
+// DbfError
+
+DbfError::DbfError(const QString& file, const QString& what)
+    : std::runtime_error((file.isEmpty() ? what : file + QStringLiteral(": ") + what).toStdString()),
+      m_file(file),
+      m_what(what) {}
+
+QString DbfError::message() const {
+    return m_file.isEmpty() ? m_what : m_file + QStringLiteral(": ") + m_what;
+}
+
+namespace {
+
+constexpr int kHeaderFixed = 32;     // the fixed part of the header
+constexpr int kDescriptorSize = 32;  // one field descriptor
+constexpr char kTerminator = 0x0D;   // ends the descriptors
+constexpr char kEndOfFile = 0x1A;
+
+quint32 le32(const char* p) {
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    return quint32(u[0]) | quint32(u[1]) << 8 | quint32(u[2]) << 16 | quint32(u[3]) << 24;
+}
+quint16 le16(const char* p) {
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    return quint16(u[0] | u[1] << 8);
+}
+void putLe32(char* p, quint32 v) {
+    for (int i = 0; i < 4; ++i)
+        p[i] = char((v >> (8 * i)) & 0xFF);
+}
+void putLe16(char* p, quint16 v) {
+    p[0] = char(v & 0xFF);
+    p[1] = char(v >> 8);
+}
+
+QString errnoText(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
+
+// pread/pwrite that go on after short transfers and signals. preadAll returns the bytes read (fewer
+// only at the end of the file) or -1.
+qint64 preadAll(int fd, char* buf, qint64 n, qint64 offset) {
+    qint64 done = 0;
+    while (done < n) {
+        const ssize_t r = ::pread(fd, buf + done, size_t(n - done), off_t(offset + done));
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        if (r == 0)
+            break;
+        done += r;
+    }
+    return done;
+}
+
+bool pwriteAll(int fd, const char* buf, qint64 n, qint64 offset) {
+    qint64 done = 0;
+    while (done < n) {
+        const ssize_t r = ::pwrite(fd, buf + done, size_t(n - done), off_t(offset + done));
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        done += r;
+    }
+    return true;
+}
+
+bool knownVersion(quint8 v) {
+    // dBase III/IV/5, FoxBase, FoxPro and Visual FoxPro files, with or without memo; they all share
+    // the layout read here.
+    switch (v) {
+    case 0x02: case 0x03: case 0x04: case 0x05: case 0x07:
+    case 0x30: case 0x31: case 0x32:
+    case 0x43: case 0x63: case 0x83: case 0x8B: case 0x8E: case 0xCB: case 0xE5: case 0xF5: case 0xFB:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool knownType(char t) {
+    return (t >= 'A' && t <= 'Z') || t == '@' || t == '+' || t == '0';
+}
+
+QString layoutText(const Field& f) {
+    if (f.type == 'N' || f.type == 'F')
+        return QStringLiteral("%1 %2(%3,%4)").arg(f.name).arg(QChar::fromLatin1(f.type)).arg(f.length).arg(f.decimals);
+    return QStringLiteral("%1 %2(%3)").arg(f.name).arg(QChar::fromLatin1(f.type)).arg(f.length);
+}
+
+bool isBlankByte(char c) { return c == ' ' || c == '\0'; }
+
+// ---- numbers on disk ---------------------------------------------------------------------------
+
+// Parses an N/F field's text straight from the record. Returns false when the field is blank or not
+// a number (both read as NULL).
+bool parseNumber(const Field& f, const char* p, QVariant* out) {
+    const char* b = p;
+    const char* e = p + f.length;
+    while (b < e && isBlankByte(*b))
+        ++b;
+    while (e > b && isBlankByte(e[-1]))
+        --e;
+    if (b == e)
+        return false;
+    const char* s = b;
+    bool negative = false;
+    if (*s == '-' || *s == '+') {
+        negative = *s == '-';
+        ++s;
+    }
+    quint64 mantissa = 0;
+    int digits = 0;     // significant digits gathered into the mantissa
+    int fracDigits = 0; // digits after the point
+    bool point = false;
+    bool any = false;
+    bool exact = true;  // the mantissa holds every digit
+    for (const char* c = s; c < e; ++c) {
+        if (*c >= '0' && *c <= '9') {
+            any = true;
+            if (point)
+                ++fracDigits;
+            if (mantissa == 0 && *c == '0')
+                continue;
+            if (digits < 18) {
+                mantissa = mantissa * 10 + quint64(*c - '0');
+                ++digits;
+            } else {
+                exact = false;
+            }
+        } else if ((*c == '.' || *c == ',') && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (!any)
+        return false;
+    if (!point && f.decimals == 0 && exact) {
+        const qint64 v = qint64(mantissa);
+        *out = QVariant(negative ? -v : v);
+        return true;
+    }
+    // An integer below 2^53 divided by an exact power of ten is correctly rounded by one division.
+    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (exact && mantissa < (quint64(1) << 53) && fracDigits <= 22) {
+        const double v = double(mantissa) / kPow10[fracDigits];
+        *out = QVariant(negative && v != 0 ? -v : v);
+        return true;
+    }
+    char buf[260];
+    int n = 0;
+    for (const char* c = b; c < e && n < int(sizeof buf); ++c)
+        buf[n++] = *c == ',' ? '.' : *c;
+    const char* from = buf;
+    if (*from == '+')
+        ++from;
+    double v = 0;
+    const auto r = std::from_chars(from, buf + n, v);
+    if (r.ec != std::errc() || r.ptr != buf + n)
+        return false;
+    *out = QVariant(v == 0 ? 0.0 : v);
+    return true;
+}
+
+// A decimal number as digit strings, rounded and laid out right-justified into a field.
+struct DecimalDigits {
+    bool negative = false;
+    std::string whole;  // digits before the point
+    std::string frac;   // digits after it
+};
+
+// Rounds half away from zero to `decimals` places and writes the text right-justified into
+// dest[0..width). False when it does not fit.
+bool layOut(DecimalDigits d, int decimals, char* dest, int width) {
+    std::string& w = d.whole;
+    std::string& fr = d.frac;
+    bool up = false;
+    if (int(fr.size()) > decimals) {
+        up = fr[size_t(decimals)] >= '5';
+        fr.resize(size_t(decimals));
+    } else {
+        fr.append(size_t(decimals) - fr.size(), '0');
+    }
+    if (up) {
+        std::string all = w + fr;
+        int k = int(all.size()) - 1;
+        while (k >= 0 && all[size_t(k)] == '9')
+            all[size_t(k--)] = '0';
+        if (k < 0)
+            all.insert(all.begin(), '1');
+        else
+            ++all[size_t(k)];
+        w = all.substr(0, all.size() - size_t(decimals));
+        fr = all.substr(all.size() - size_t(decimals));
+    }
+    const size_t firstNonZero = w.find_first_not_of('0');
+    w = firstNonZero == std::string::npos ? std::string("0") : w.substr(firstNonZero);
+    const bool zero = w == "0" && fr.find_first_not_of('0') == std::string::npos;
+    std::string text;
+    text.reserve(w.size() + fr.size() + 2);
+    if (d.negative && !zero)
+        text += '-';
+    text += w;
+    if (decimals > 0) {
+        text += '.';
+        text += fr;
+    }
+    if (int(text.size()) > width)
+        return false;
+    std::memset(dest, ' ', size_t(width - int(text.size())));
+    std::memcpy(dest + (width - int(text.size())), text.data(), text.size());
+    return true;
+}
+
+DecimalDigits digitsOf(quint64 magnitude, bool negative) {
+    DecimalDigits d;
+    d.negative = negative;
+    d.whole = std::to_string(magnitude);
+    return d;
+}
+
+DecimalDigits digitsOfUnits(qint64 units) {
+    const bool negative = units < 0;
+    const quint64 a = negative ? quint64(-(units + 1)) + 1 : quint64(units);
+    DecimalDigits d = digitsOf(a / quint64(Currency::kScale), negative);
+    std::string f = std::to_string(a % quint64(Currency::kScale));
+    d.frac = std::string(4 - f.size(), '0') + f;
+    return d;
+}
+
+// Exact parse of decimal text: blanks, sign, digits, '.' or ',' and digits. False when not a number.
+bool parseDecimalText(const QString& text, DecimalDigits* d) {
+    const QString s = text.trimmed();
+    qsizetype i = 0;
+    d->negative = false;
+    if (i < s.size() && (s[i] == u'-' || s[i] == u'+')) {
+        d->negative = s[i] == u'-';
+        ++i;
+    }
+    for (; i < s.size() && s[i] >= u'0' && s[i] <= u'9'; ++i)
+        d->whole += char(s[i].unicode());
+    if (i < s.size() && (s[i] == u'.' || s[i] == u',')) {
+        ++i;
+        for (; i < s.size() && s[i] >= u'0' && s[i] <= u'9'; ++i)
+            d->frac += char(s[i].unicode());
+    }
+    return i == s.size() && !(d->whole.empty() && d->frac.empty());
+}
+
+bool isIntegerType(int id) {
+    switch (id) {
+    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::Short: case QMetaType::Long:
+    case QMetaType::Char: case QMetaType::SChar:
+        return true;
+    default:
+        return false;
+    }
+}
+bool isUnsignedType(int id) {
+    switch (id) {
+    case QMetaType::UInt: case QMetaType::ULongLong: case QMetaType::UShort: case QMetaType::ULong:
+    case QMetaType::UChar:
+        return true;
+    default:
+        return false;
+    }
+}
+bool isTextType(int id) { return id == QMetaType::QString || id == QMetaType::QByteArray; }
+QString textOf(const QVariant& v) {
+    return v.typeId() == QMetaType::QByteArray ? QString::fromLatin1(v.toByteArray()) : v.toString();
+}
+
+QString shownValue(const QVariant& v) {
+    if (v.metaType() == QMetaType::fromType<Currency>())
+        return v.value<Currency>().toString(4);
+    return v.toString();
+}
+
+[[noreturn]] void fieldFail(const QString& fileName, const Field& f, const QString& what) {
+    throw DbfError(fileName, QStringLiteral("field %1: %2").arg(layoutText(f), what));
+}
+
+void encodeNumber(const Field& f, const QVariant& v, char* dest, const QString& fileName) {
+    const int id = v.typeId();
+    DecimalDigits d;
+    if (isIntegerType(id)) {
+        const qint64 x = v.toLongLong();
+        d = digitsOf(x < 0 ? quint64(-(x + 1)) + 1 : quint64(x), x < 0);
+    } else if (isUnsignedType(id)) {
+        d = digitsOf(v.toULongLong(), false);
+    } else if (v.metaType() == QMetaType::fromType<Currency>()) {
+        const Currency c = v.value<Currency>();
+        d = digitsOfUnits(f.decimals < 4 ? c.rounded(f.decimals).units() : c.units());
+    } else if (id == QMetaType::Double || id == QMetaType::Float) {
+        const double x = v.toDouble();
+        if (!std::isfinite(x))
+            fieldFail(fileName, f, QStringLiteral("%1 is not a number").arg(v.toString()));
+        // Amounts come back from SQL as doubles; they take the same road to 1/10000 as everywhere
+        // else, then round to the field. Finer fields and huge values go by the shortest decimal
+        // text of the double instead.
+        if (f.decimals <= 4 && std::fabs(x) < 9e14) {
+            d = digitsOfUnits(Currency::fromDouble(x).rounded(f.decimals).units());
+        } else {
+            char buf[400];
+            const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed);
+            if (r.ec != std::errc() || !parseDecimalText(QString::fromLatin1(buf, r.ptr - buf), &d))
+                fieldFail(fileName, f, QStringLiteral("%1 is not a number").arg(v.toString()));
+        }
+    } else if (isTextType(id)) {
+        const QString s = textOf(v);
+        if (s.trimmed().isEmpty()) {
+            std::memset(dest, ' ', size_t(f.length));
+            return;
+        }
+        if (!parseDecimalText(s, &d))
+            fieldFail(fileName, f, QStringLiteral("\"%1\" is not a number").arg(s));
+    } else {
+        fieldFail(fileName, f, QStringLiteral("a value of type %1 is not a number").arg(QString::fromLatin1(v.typeName())));
+    }
+    if (!layOut(std::move(d), f.decimals, dest, f.length))
+        fieldFail(fileName, f, QStringLiteral("%1 does not fit").arg(shownValue(v)));
+}
+
+void encodeText(const Field& f, const QVariant& v, char* dest, const QString& fileName) {
+    QByteArray bytes;
+    const int id = v.typeId();
+    if (id == QMetaType::QByteArray) {
+        bytes = v.toByteArray();  // already cp1251
+    } else if (v.metaType() == QMetaType::fromType<Currency>()) {
+        QString s = v.value<Currency>().toString(4);
+        while (s.endsWith(u'0'))
+            s.chop(1);
+        if (s.endsWith(u'.'))
+            s.chop(1);
+        bytes = s.toLatin1();
+    } else {
+        bytes = text::toCp1251(v.toString());
+    }
+    qsizetype n = bytes.size();
+    while (n > 0 && bytes[n - 1] == ' ')
+        --n;
+    if (n > f.length)
+        fieldFail(fileName, f, QStringLiteral("\"%1\" is %2 characters long").arg(text::fromCp1251(bytes.constData(), n)).arg(n));
+    std::memcpy(dest, bytes.constData(), size_t(n));
+    std::memset(dest + n, ' ', size_t(f.length - n));
+}
+
+bool parseIsoDate(const QString& s, QDate* out) {
+    QString digits;
+    if (s.size() == 10 && s[4] == u'-' && s[7] == u'-')
+        digits = s.left(4) + s.mid(5, 2) + s.mid(8, 2);
+    else if (s.size() == 8)
+        digits = s;
+    else
+        return false;
+    for (QChar c : digits)
+        if (c < u'0' || c > u'9')
+            return false;
+    *out = QDate(digits.left(4).toInt(), digits.mid(4, 2).toInt(), digits.mid(6, 2).toInt());
+    return out->isValid();
+}
+
+void encodeDate(const Field& f, const QVariant& v, char* dest, const QString& fileName) {
+    QDate date;
+    const int id = v.typeId();
+    if (id == QMetaType::QDate) {
+        date = v.toDate();
+    } else if (id == QMetaType::QDateTime) {
+        date = v.toDateTime().date();
+    } else if (isTextType(id)) {
+        const QString s = textOf(v).trimmed();
+        if (!s.isEmpty() && !parseIsoDate(s, &date))
+            fieldFail(fileName, f, QStringLiteral("\"%1\" is not a date").arg(s));
+    } else {
+        fieldFail(fileName, f, QStringLiteral("a value of type %1 is not a date").arg(QString::fromLatin1(v.typeName())));
+    }
+    if (!date.isValid()) {
+        std::memset(dest, ' ', size_t(f.length));
+        return;
+    }
+    if (date.year() < 1 || date.year() > 9999)
+        fieldFail(fileName, f, QStringLiteral("%1 is out of range").arg(date.toString(Qt::ISODate)));
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04d%02d%02d", date.year(), date.month(), date.day());
+    std::memcpy(dest, buf, 8);
+}
+
+void encodeLogical(const Field& f, const QVariant& v, char* dest, const QString& fileName) {
+    const int id = v.typeId();
+    char c = 0;
+    if (id == QMetaType::Bool) {
+        c = v.toBool() ? 'T' : 'F';
+    } else if (isIntegerType(id) || isUnsignedType(id) || id == QMetaType::Double) {
+        c = v.toDouble() != 0 ? 'T' : 'F';
+    } else if (isTextType(id)) {
+        const QString s = textOf(v).trimmed().toUpper();
+        if (s.isEmpty())
+            c = ' ';
+        else if (s == u"T" || s == u"Y" || s == u"TRUE" || s == u"1")
+            c = 'T';
+        else if (s == u"F" || s == u"N" || s == u"FALSE" || s == u"0")
+            c = 'F';
+        else
+            fieldFail(fileName, f, QStringLiteral("\"%1\" is not a logical value").arg(textOf(v)));
+    } else {
+        fieldFail(fileName, f, QStringLiteral("a value of type %1 is not a logical value").arg(QString::fromLatin1(v.typeName())));
+    }
+    dest[0] = c;
+    std::memset(dest + 1, ' ', size_t(f.length - 1));
+}
+
+// An advisory write lock on the fixed header, held while the count is read and written back. Open
+// file description locks are per descriptor, so two DbfFile objects of one process exclude each
+// other too, and closing another descriptor of the file does not drop the lock.
+class HeaderLock {
+public:
+    HeaderLock(int fd, const QString& path) : m_fd(fd) {
+        struct flock fl = region(F_WRLCK);
+        int r;
+        do
+            r = ::fcntl(fd, m_command, &fl);
+        while (r < 0 && errno == EINTR);
+#ifdef F_OFD_SETLKW
+        if (r < 0 && errno == EINVAL) {  // a kernel without open file description locks
+            m_command = F_SETLKW;
+            fl = region(F_WRLCK);
+            do
+                r = ::fcntl(fd, m_command, &fl);
+            while (r < 0 && errno == EINTR);
+        }
+#endif
+        if (r < 0)
+            throw DbfError(path, QStringLiteral("cannot lock the header: %1").arg(errnoText(errno)));
+    }
+    ~HeaderLock() {
+        struct flock fl = region(F_UNLCK);
+        ::fcntl(m_fd, m_command, &fl);
+    }
+    HeaderLock(const HeaderLock&) = delete;
+    HeaderLock& operator=(const HeaderLock&) = delete;
+
+private:
+    static struct flock region(short type) {
+        struct flock fl {};
+        fl.l_type = type;
+        fl.l_whence = SEEK_SET;
+        fl.l_start = 0;
+        fl.l_len = kHeaderFixed;
+        return fl;
+    }
+    int m_fd;
+#ifdef F_OFD_SETLKW
+    int m_command = F_OFD_SETLKW;
+#else
+    int m_command = F_SETLKW;
+#endif
+};
+
+QByteArray encodedPath(const QString& path) { return QFile::encodeName(path); }
+
+FileIdentity identityFromStat(const struct stat& st) {
+    FileIdentity id;
+    id.device = quint64(st.st_dev);
+    id.inode = quint64(st.st_ino);
+    id.size = qint64(st.st_size);
+    id.mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    id.ctimeNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return id;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------------------------------------
+// Header
+
+Header parseHeader(const QByteArray& bytes, qint64 fileSize, const QString& fileName) {
+    auto fail = [&](const QString& what) -> void { throw DbfError(fileName, what); };
+    if (fileSize < kHeaderFixed || bytes.size() < kHeaderFixed)
+        fail(QStringLiteral("not a dBase table: the file is %1 bytes long, shorter than a header").arg(std::min<qint64>(fileSize, bytes.size())));
+    const char* p = bytes.constData();
+    Header h;
+    h.version = quint8(p[0]);
+    if (!knownVersion(h.version))
+        fail(QStringLiteral("not a dBase table: unknown version byte 0x%1").arg(h.version, 2, 16, QLatin1Char('0')));
+    h.year = 1900 + quint8(p[1]);
+    h.month = quint8(p[2]);
+    h.day = quint8(p[3]);
+    h.storedCount = le32(p + 4);
+    h.headerLength = le16(p + 8);
+    h.recordLength = le16(p + 10);
+    h.language = quint8(p[29]);
+    if (h.headerLength < kHeaderFixed + 1)
+        fail(QStringLiteral("broken header: header length %1 is too small").arg(h.headerLength));
+    if (h.headerLength > fileSize)
+        fail(QStringLiteral("broken header: header length %1 is past the end of the file (%2 bytes)").arg(h.headerLength).arg(fileSize));
+    if (bytes.size() < h.headerLength)
+        fail(QStringLiteral("broken header: only %1 of %2 header bytes could be read").arg(bytes.size()).arg(h.headerLength));
+
+    // Descriptors follow until 0x0D; writers differ in what they put between it and the data
+    // (nothing, a NUL, FoxPro's backlink area), so only its presence inside the header is required.
+    int pos = kHeaderFixed;
+    int offset = 1;
+    for (;;) {
+        if (pos >= h.headerLength)
+            fail(QStringLiteral("broken header: no 0x0D after the field descriptors"));
+        if (p[pos] == kTerminator)
+            break;
+        if (pos + kDescriptorSize > h.headerLength)
+            fail(QStringLiteral("broken header: no 0x0D after %1 field descriptors (byte %2 of a header of %3)")
+                     .arg(h.fields.size()).arg(pos).arg(h.headerLength));
+        const char* d = p + pos;
+        int nameLength = 0;
+        while (nameLength < 11 && d[nameLength] != '\0')
+            ++nameLength;
+        while (nameLength > 0 && d[nameLength - 1] == ' ')
+            --nameLength;
+        const int number = int(h.fields.size()) + 1;
+        if (nameLength == 0)
+            fail(QStringLiteral("broken field descriptor %1: no name").arg(number));
+        for (int i = 0; i < nameLength; ++i)
+            if (quint8(d[i]) < 0x20)
+                fail(QStringLiteral("broken field descriptor %1: control byte in the name").arg(number));
+        Field f;
+        f.name = text::fromCp1251(d, nameLength);
+        f.type = d[11];
+        if (!knownType(f.type))
+            fail(QStringLiteral("broken field descriptor %1 (%2): unknown type byte 0x%3")
+                     .arg(number).arg(f.name).arg(quint8(f.type), 2, 16, QLatin1Char('0')));
+        f.length = quint8(d[16]);
+        f.decimals = quint8(d[17]);
+        switch (f.type) {
+        case 'C':
+            // Clipper and FoxPro keep the high byte of a long text field's length in the
+            // decimals byte; dBase leaves it 0 there, so both read the same way.
+            f.length += f.decimals * 256;
+            f.decimals = 0;
+            break;
+        case 'N':
+        case 'F':
+            if (f.decimals > 0 && f.decimals >= f.length)
+                fail(QStringLiteral("broken field descriptor %1 (%2): %3 decimals in a field of %4 bytes")
+                         .arg(number).arg(f.name).arg(f.decimals).arg(f.length));
+            break;
+        default:
+            f.decimals = 0;
+            break;
+        }
+        if (f.length <= 0)
+            fail(QStringLiteral("broken field descriptor %1 (%2): zero length").arg(number).arg(f.name));
+        if ((f.type == 'D' && f.length != 8) || (f.type == 'L' && f.length != 1))
+            fail(QStringLiteral("broken field descriptor %1 (%2): type %3 of length %4")
+                     .arg(number).arg(f.name).arg(QChar::fromLatin1(f.type)).arg(f.length));
+        f.offset = offset;
+        offset += f.length;
+        h.fields.push_back(f);
+        pos += kDescriptorSize;
+    }
+    if (h.fields.isEmpty())
+        fail(QStringLiteral("broken header: no fields"));
+    if (offset != h.recordLength)
+        fail(QStringLiteral("broken header: record length %1 does not match the fields (%2 bytes)").arg(h.recordLength).arg(offset));
+    h.recordCount = std::min<qint64>(h.storedCount, (fileSize - h.headerLength) / h.recordLength);
+    return h;
+}
+
+FileIdentity identityOf(const QString& path) {
+    struct stat st {};
+    if (::stat(encodedPath(path).constData(), &st) != 0)
+        return {};
+    return identityFromStat(st);
+}
+
+// ------------------------------------------------------------------------------------------------
+// DbfFile: opening and closing
+
+DbfFile::DbfFile(const QString& path, Mode mode) : m_path(path), m_mode(mode) {
+    const int flags = (mode == ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC;
+    do
+        m_fd = ::open(encodedPath(path).constData(), flags);
+    while (m_fd < 0 && errno == EINTR);
+    if (m_fd < 0) {
+        const int e = errno;
+        if (e == ENOENT)
+            fail(QStringLiteral("file not found"));
+        fail(QStringLiteral("cannot open: %1").arg(errnoText(e)));
+    }
+    try {
+        refresh();
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+DbfFile::~DbfFile() {
+    if (m_dirty && m_fd >= 0 && m_mode == ReadWrite) {
+        try {
+            finish();
+        } catch (...) {
+        }
+    }
+    close();
+}
+
+DbfFile::DbfFile(DbfFile&& other) noexcept
+    : m_path(std::move(other.m_path)),
+      m_mode(other.m_mode),
+      m_fd(std::exchange(other.m_fd, -1)),
+      m_header(std::move(other.m_header)),
+      m_dirty(std::exchange(other.m_dirty, false)) {}
+
+DbfFile& DbfFile::operator=(DbfFile&& other) noexcept {
+    if (this != &other) {
+        if (m_dirty && m_fd >= 0 && m_mode == ReadWrite) {
+            try {
+                finish();
+            } catch (...) {
+            }
+        }
+        close();
+        m_path = std::move(other.m_path);
+        m_mode = other.m_mode;
+        m_fd = std::exchange(other.m_fd, -1);
+        m_header = std::move(other.m_header);
+        m_dirty = std::exchange(other.m_dirty, false);
+    }
+    return *this;
+}
+
+void DbfFile::close() noexcept {
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}
+
+void DbfFile::fail(const QString& what) const { throw DbfError(m_path, what); }
+
+void DbfFile::requireWritable() const {
+    if (m_fd < 0)
+        fail(QStringLiteral("the file is not open"));
+    if (m_mode != ReadWrite)
+        fail(QStringLiteral("the file is open for reading only"));
+}
+
+void DbfFile::refresh() {
+    if (m_fd < 0)
+        fail(QStringLiteral("the file is not open"));
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0)
+        fail(QStringLiteral("cannot read: %1").arg(errnoText(errno)));
+    if (!S_ISREG(st.st_mode))
+        fail(QStringLiteral("not a file"));
+    const qint64 size = st.st_size;
+    QByteArray bytes(int(std::min<qint64>(size, kHeaderFixed)), Qt::Uninitialized);
+    qint64 got = preadAll(m_fd, bytes.data(), bytes.size(), 0);
+    if (got < 0)
+        fail(QStringLiteral("cannot read: %1").arg(errnoText(errno)));
+    bytes.truncate(got);
+    if (bytes.size() == kHeaderFixed) {
+        const int headerLength = le16(bytes.constData() + 8);
+        const int wanted = int(std::min<qint64>(size, headerLength));
+        if (wanted > kHeaderFixed) {
+            bytes.resize(wanted);
+            got = preadAll(m_fd, bytes.data() + kHeaderFixed, wanted - kHeaderFixed, kHeaderFixed);
+            if (got < 0)
+                fail(QStringLiteral("cannot read: %1").arg(errnoText(errno)));
+            bytes.truncate(kHeaderFixed + got);
+        }
+    }
+    m_header = parseHeader(bytes, size, m_path);
+}
+
+void DbfFile::create(const QString& path, const QVector<Field>& fields, quint8 language) {
+    auto fail = [&](const QString& what) -> void { throw DbfError(path, what); };
+    if (fields.isEmpty())
+        fail(QStringLiteral("cannot create a table without fields"));
+    const qint64 headerLength = kHeaderFixed + qint64(fields.size()) * kDescriptorSize + 1;
+    if (headerLength > 0xFFFF)
+        fail(QStringLiteral("cannot create a table of %1 fields").arg(fields.size()));
+    QByteArray bytes(int(headerLength + 1), '\0');
+    char* p = bytes.data();
+    qint64 recordLength = 1;
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        const Field& f = fields[i];
+        const QByteArray name = text::toCp1251(f.name);
+        bool nameOk = !name.isEmpty() && name.size() <= 10;
+        for (qsizetype k = 0; nameOk && k < f.name.size(); ++k)
+            nameOk = f.name[k].unicode() > 0x20 && text::cp1251Byte(f.name[k]) >= 0;
+        if (!nameOk)
+            fail(QStringLiteral("field %1: \"%2\" is not a field name").arg(i + 1).arg(f.name));
+        for (qsizetype k = 0; k < i; ++k)
+            if (fields[k].name.compare(f.name, Qt::CaseInsensitive) == 0)
+                fail(QStringLiteral("field %1: the name %2 is used twice").arg(i + 1).arg(f.name));
+        bool sizeOk = false;
+        switch (f.type) {
+        case 'C':
+            sizeOk = f.length >= 1 && f.length <= 254;
+            break;
+        case 'N':
+        case 'F':
+            sizeOk = f.length >= 1 && f.length <= 20 && f.decimals >= 0 &&
+                     (f.decimals == 0 || f.decimals <= f.length - 2);
+            break;
+        case 'D':
+            sizeOk = f.length == 8;
+            break;
+        case 'L':
+            sizeOk = f.length == 1;
+            break;
+        default:
+            fail(QStringLiteral("field %1 (%2): type %3 cannot be created").arg(i + 1).arg(f.name).arg(QChar::fromLatin1(f.type)));
+        }
+        if (!sizeOk)
+            fail(QStringLiteral("field %1: invalid size %2").arg(i + 1).arg(layoutText(f)));
+        char* d = p + kHeaderFixed + i * kDescriptorSize;
+        std::memcpy(d, name.constData(), size_t(name.size()));
+        d[11] = f.type;
+        d[16] = char(f.length);
+        d[17] = (f.type == 'N' || f.type == 'F') ? char(f.decimals) : '\0';
+        recordLength += f.length;
+    }
+    if (recordLength > 0xFFFF)
+        fail(QStringLiteral("the record of %1 bytes is too long").arg(recordLength));
+    const QDate today = QDate::currentDate();
+    p[0] = 0x03;
+    p[1] = char(std::clamp(today.year() - 1900, 0, 255));
+    p[2] = char(today.month());
+    p[3] = char(today.day());
+    putLe32(p + 4, 0);
+    putLe16(p + 8, quint16(headerLength));
+    putLe16(p + 10, quint16(recordLength));
+    p[29] = char(language);
+    p[headerLength - 1] = kTerminator;
+    p[headerLength] = kEndOfFile;
+
+    // Written beside the target and renamed over it (over whatever spelling of the name is on disk),
+    // so a reader never meets half a header.
+    QString temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 10 && fd < 0; ++attempt) {
+        temp = files::tempPathBeside(path);
+        fd = ::open(encodedPath(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0)
+        fail(QStringLiteral("cannot create: %1").arg(errnoText(errno)));
+    const bool written = pwriteAll(fd, bytes.constData(), bytes.size(), 0) && ::fsync(fd) == 0;
+    const int writeErrno = errno;
+    ::close(fd);
+    if (!written) {
+        ::unlink(encodedPath(temp).constData());
+        fail(QStringLiteral("cannot create: %1").arg(errnoText(writeErrno)));
+    }
+    try {
+        files::replaceFile(temp, path);
+    } catch (const files::FileError& e) {
+        fail(e.message());
+    }
+}
+
+// ------------------------------------------------------------------------------------------------
+// Layout
+
+int DbfFile::fieldIndex(const QString& name) const {
+    for (qsizetype i = 0; i < m_header.fields.size(); ++i)
+        if (m_header.fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+FileIdentity DbfFile::identity() const {
+    struct stat st {};
+    if (m_fd < 0 || ::fstat(m_fd, &st) != 0)
+        return {};
+    return identityFromStat(st);
+}
+
+QByteArray DbfFile::signature() const { return signatureOf(m_header.fields); }
+
+QByteArray DbfFile::signatureOf(const QVector<Field>& fields) {
+    QByteArray out;
+    for (const Field& f : fields) {
+        out += f.name.toUpper().toUtf8();
+        out += '\0';
+        out += f.type;
+        char n[3];
+        putLe16(n, quint16(f.length));
+        n[2] = char(f.decimals);
+        out.append(n, 3);
+    }
+    return out;
+}
+
+// ------------------------------------------------------------------------------------------------
+// Reading
+
+qint64 DbfFile::readRaw(qint64 first, qint64 count, char* dest) const {
+    if (m_fd < 0)
+        fail(QStringLiteral("the file is not open"));
+    if (first < 0 || count <= 0 || first >= m_header.recordCount)
+        return 0;
+    count = std::min(count, m_header.recordCount - first);
+    const qint64 bytes = count * m_header.recordLength;
+    const qint64 got = preadAll(m_fd, dest, bytes, m_header.headerLength + first * m_header.recordLength);
+    if (got < 0)
+        fail(QStringLiteral("cannot read: %1").arg(errnoText(errno)));
+    return got / m_header.recordLength;  // another program may have cut the file meanwhile
+}
+
+QByteArray DbfFile::readRecord(qint64 index) const {
+    if (index < 0 || index >= m_header.recordCount)
+        fail(QStringLiteral("record %1 is out of range (%2 records)").arg(index).arg(m_header.recordCount));
+    QByteArray out(m_header.recordLength, Qt::Uninitialized);
+    if (readRaw(index, 1, out.data()) != 1)
+        fail(QStringLiteral("record %1 could not be read").arg(index));
+    return out;
+}
+
+bool DbfFile::isDeleted(qint64 index) const {
+    if (index < 0 || index >= m_header.recordCount)
+        fail(QStringLiteral("record %1 is out of range (%2 records)").arg(index).arg(m_header.recordCount));
+    char mark = 0;
+    const qint64 got = preadAll(m_fd, &mark, 1, m_header.headerLength + index * m_header.recordLength);
+    if (got != 1)
+        fail(QStringLiteral("record %1 could not be read").arg(index));
+    return mark == '*';
+}
+
+QVariantList DbfFile::readValues(qint64 index) const {
+    const QByteArray record = readRecord(index);
+    QVariantList out;
+    out.reserve(m_header.fields.size());
+    for (const Field& f : m_header.fields)
+        out.push_back(decode(f, record.constData()));
+    return out;
+}
+
+QVariant DbfFile::decode(const Field& f, const char* record) {
+    const char* p = record + f.offset;
+    switch (f.type) {
+    case 'N':
+    case 'F': {
+        QVariant v;
+        parseNumber(f, p, &v);
+        return v;
+    }
+    case 'D': {
+        if (f.length != 8)
+            return {};
+        int parts[3] = {0, 0, 0};
+        static constexpr int kStart[] = {0, 4, 6, 8};
+        for (int k = 0; k < 3; ++k) {
+            for (int i = kStart[k]; i < kStart[k + 1]; ++i) {
+                if (p[i] < '0' || p[i] > '9')
+                    return {};
+                parts[k] = parts[k] * 10 + (p[i] - '0');
+            }
+        }
+        const QDate date(parts[0], parts[1], parts[2]);
+        return date.isValid() ? QVariant(date) : QVariant();
+    }
+    case 'L':
+        switch (p[0]) {
+        case 'T': case 't': case 'Y': case 'y':
+            return QVariant(true);
+        case 'F': case 'f': case 'N': case 'n':
+            return QVariant(false);
+        default:
+            return {};
+        }
+    default: {
+        int n = f.length;
+        while (n > 0 && isBlankByte(p[n - 1]))
+            --n;
+        if (n == 0)
+            return {};
+        return QVariant(text::fromCp1251(p, n));
+    }
+    }
+}
+
+void DbfFile::encode(const Field& f, const QVariant& v, char* dest, const QString& fileName) {
+    if (!v.isValid() || v.isNull()) {
+        std::memset(dest, ' ', size_t(f.length));
+        return;
+    }
+    switch (f.type) {
+    case 'C':
+        encodeText(f, v, dest, fileName);
+        break;
+    case 'N':
+    case 'F':
+        encodeNumber(f, v, dest, fileName);
+        break;
+    case 'D':
+        encodeDate(f, v, dest, fileName);
+        break;
+    case 'L':
+        encodeLogical(f, v, dest, fileName);
+        break;
+    default:
+        fieldFail(fileName, f, QStringLiteral("fields of type %1 are not written").arg(QChar::fromLatin1(f.type)));
+    }
+}
+
+// ------------------------------------------------------------------------------------------------
+// Writing
+
+qint64 DbfFile::append(const QVariantList& values) {
+    requireWritable();
+    if (values.size() > m_header.fields.size())
+        fail(QStringLiteral("%1 values for %2 fields").arg(values.size()).arg(m_header.fields.size()));
+    QByteArray record(m_header.recordLength, ' ');
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const Field& f = m_header.fields[i];
+        encode(f, values[i], record.data() + f.offset, m_path);
+    }
+    return appendRaw(record.constData());
+}
+
+qint64 DbfFile::appendRaw(const char* record) {
+    requireWritable();
+    const HeaderLock lock(m_fd, m_path);
+    // Another program may have appended since we opened: its count is the one that counts. A count
+    // larger than the data (a writer that died half way) is trimmed so no gap of garbage records
+    // appears before ours.
+    char fixed[kHeaderFixed];
+    if (preadAll(m_fd, fixed, kHeaderFixed, 0) != kHeaderFixed)
+        fail(QStringLiteral("cannot read the header"));
+    if (le16(fixed + 8) != m_header.headerLength || le16(fixed + 10) != m_header.recordLength)
+        fail(QStringLiteral("the table's layout changed while it was open"));
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0)
+        fail(QStringLiteral("cannot read: %1").arg(errnoText(errno)));
+    const qint64 available = (qint64(st.st_size) - m_header.headerLength) / m_header.recordLength;
+    const qint64 count = std::max<qint64>(0, std::min<qint64>(le32(fixed + 4), available));
+    if (count >= 0xFFFFFFFFLL)
+        fail(QStringLiteral("the table is full"));
+    // The end byte goes with the record so the file is whole after every append.
+    const qint64 rl = m_header.recordLength;
+    char stackBuffer[1024];
+    QByteArray heapBuffer;
+    char* buf = stackBuffer;
+    if (rl + 1 > qint64(sizeof stackBuffer)) {
+        heapBuffer.resize(rl + 1);
+        buf = heapBuffer.data();
+    }
+    std::memcpy(buf, record, size_t(rl));
+    buf[rl] = kEndOfFile;
+    m_dirty = true;
+    if (!pwriteAll(m_fd, buf, rl + 1, m_header.headerLength + count * rl))
+        fail(QStringLiteral("cannot write record %1: %2").arg(count).arg(errnoText(errno)));
+    char countBytes[4];
+    putLe32(countBytes, quint32(count + 1));
+    if (!pwriteAll(m_fd, countBytes, 4, 4))
+        fail(QStringLiteral("cannot write the header: %1").arg(errnoText(errno)));
+    m_header.storedCount = count + 1;
+    m_header.recordCount = count + 1;
+    return count;
+}
+
+void DbfFile::writeRecord(qint64 index, const QVariantList& values) {
+    requireWritable();
+    if (index < 0 || index >= m_header.recordCount)
+        fail(QStringLiteral("record %1 is out of range (%2 records)").arg(index).arg(m_header.recordCount));
+    if (values.size() > m_header.fields.size())
+        fail(QStringLiteral("%1 values for %2 fields").arg(values.size()).arg(m_header.fields.size()));
+    QByteArray record(m_header.recordLength, ' ');
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const Field& f = m_header.fields[i];
+        encode(f, values[i], record.data() + f.offset, m_path);
+    }
+    // The deletion mark is not a value: it stays as it is.
+    m_dirty = true;
+    if (!pwriteAll(m_fd, record.constData() + 1, m_header.recordLength - 1,
+                   m_header.headerLength + index * m_header.recordLength + 1))
+        fail(QStringLiteral("cannot write record %1: %2").arg(index).arg(errnoText(errno)));
+}
+
+void DbfFile::updateFields(qint64 index, const QVector<int>& fieldIndexes, const QVariantList& values) {
+    requireWritable();
+    if (index < 0 || index >= m_header.recordCount)
+        fail(QStringLiteral("record %1 is out of range (%2 records)").arg(index).arg(m_header.recordCount));
+    if (fieldIndexes.size() != values.size())
+        fail(QStringLiteral("%1 values for %2 fields").arg(values.size()).arg(fieldIndexes.size()));
+    if (fieldIndexes.isEmpty())
+        return;
+    int lo = m_header.recordLength, hi = 0;
+    for (int k : fieldIndexes) {
+        if (k < 0 || k >= m_header.fields.size())
+            fail(QStringLiteral("there is no field %1").arg(k));
+        const Field& f = m_header.fields[k];
+        lo = std::min(lo, f.offset);
+        hi = std::max(hi, f.offset + f.length);
+    }
+    const qint64 recordStart = m_header.headerLength + index * m_header.recordLength;
+    // One read and one write of the span the fields cover; every value is encoded before anything
+    // is written, so a value that does not fit leaves the record untouched.
+    QByteArray span(hi - lo, Qt::Uninitialized);
+    if (fieldIndexes.size() > 1 && preadAll(m_fd, span.data(), span.size(), recordStart + lo) != span.size())
+        fail(QStringLiteral("record %1 could not be read").arg(index));
+    for (qsizetype i = 0; i < fieldIndexes.size(); ++i) {
+        const Field& f = m_header.fields[fieldIndexes[i]];
+        encode(f, values[i], span.data() + (f.offset - lo), m_path);
+    }
+    m_dirty = true;
+    if (!pwriteAll(m_fd, span.constData(), span.size(), recordStart + lo))
+        fail(QStringLiteral("cannot write record %1: %2").arg(index).arg(errnoText(errno)));
+}
+
+void DbfFile::setDeleted(qint64 index, bool deleted) {
+    requireWritable();
+    if (index < 0 || index >= m_header.recordCount)
+        fail(QStringLiteral("record %1 is out of range (%2 records)").arg(index).arg(m_header.recordCount));
+    const char mark = deleted ? '*' : ' ';
+    m_dirty = true;
+    if (!pwriteAll(m_fd, &mark, 1, m_header.headerLength + index * m_header.recordLength))
+        fail(QStringLiteral("cannot write record %1: %2").arg(index).arg(errnoText(errno)));
+}
+
+void DbfFile::finish() {
+    requireWritable();
+    const HeaderLock lock(m_fd, m_path);
+    char fixed[kHeaderFixed];
+    if (preadAll(m_fd, fixed, kHeaderFixed, 0) != kHeaderFixed)
+        fail(QStringLiteral("cannot read the header"));
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0)
+        fail(QStringLiteral("cannot read: %1").arg(errnoText(errno)));
+    const qint64 available = (qint64(st.st_size) - m_header.headerLength) / m_header.recordLength;
+    const qint64 count = std::max<qint64>(0, std::min<qint64>(le32(fixed + 4), available));
+    const QDate today = QDate::currentDate();
+    const char date[3] = {char(std::clamp(today.year() - 1900, 0, 255)), char(today.month()), char(today.day())};
+    if (!pwriteAll(m_fd, date, 3, 1))
+        fail(QStringLiteral("cannot write the header: %1").arg(errnoText(errno)));
+    const char end = kEndOfFile;
+    if (!pwriteAll(m_fd, &end, 1, m_header.headerLength + count * m_header.recordLength))
+        fail(QStringLiteral("cannot write the end of the file: %1").arg(errnoText(errno)));
+    m_header.year = today.year();
+    m_header.month = today.month();
+    m_header.day = today.day();
+    m_dirty = false;
+}
+
+}  // namespace dbf

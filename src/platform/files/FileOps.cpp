@@ -1,1 +1,219 @@
-// placeholder
+#include "platform/files/FileOps.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace files {
+
+FileError::FileError(const QString& message)
+    : std::runtime_error(message.toStdString()), m_message(message) {}
+
+namespace {
+
+QByteArray nativePath(const QString& path) { return QFile::encodeName(path); }
+
+[[noreturn]] void cannotOpen(const QString& path) {
+    throw FileError(QStringLiteral("Cannot open file %1").arg(QDir::toNativeSeparators(path)));
+}
+[[noreturn]] void cannotCreate(const QString& path) {
+    throw FileError(QStringLiteral("Cannot create file %1").arg(QDir::toNativeSeparators(path)));
+}
+
+bool isRegularFile(const QString& path, struct stat* st = nullptr) {
+    struct stat s;
+    if (::stat(nativePath(path).constData(), &s) != 0 || !S_ISREG(s.st_mode))
+        return false;
+    if (st)
+        *st = s;
+    return true;
+}
+
+bool writeAll(int fd, const char* data, qint64 size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+// Copies the bytes of `from` into the new file `temp` and gives it the source's modification time.
+// The caller removes `temp` when this fails.
+bool copyContents(int in, const struct stat& st, const QString& temp) {
+    const int out = ::open(nativePath(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (out < 0)
+        return false;
+    static constexpr qint64 kBlock = 1 << 18;
+    QByteArray buffer(kBlock, Qt::Uninitialized);
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = ::read(in, buffer.data(), size_t(kBlock));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            ok = false;
+            break;
+        }
+        if (n == 0)
+            break;
+        if (!writeAll(out, buffer.constData(), n)) {
+            ok = false;
+            break;
+        }
+    }
+    // Keep the modification time to the nanosecond: other programs judge a table by it.
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    if (ok && ::futimens(out, times) != 0)
+        ok = false;
+    if (::close(out) != 0)
+        ok = false;
+    return ok;
+}
+
+QString joined(const QString& folder, const QString& name) {
+    if (folder.isEmpty())
+        return name;
+    if (folder.endsWith(u'/'))
+        return folder + name;
+    return folder + u'/' + name;
+}
+
+}  // namespace
+
+QString findInFolder(const QString& folder, const QString& name) {
+    if (name.isEmpty())
+        return {};
+    const QString dir = folder.isEmpty() ? QStringLiteral(".") : folder;
+    if (QFileInfo::exists(joined(dir, name)))
+        return name;
+    const QStringList entries =
+        QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& e : entries)
+        if (QString::compare(e, name, Qt::CaseInsensitive) == 0)
+            return e;
+    return {};
+}
+
+QString resolve(const QString& path) {
+    if (path.isEmpty() || QFileInfo::exists(path))
+        return path;
+    const QString p = QDir::fromNativeSeparators(path);
+    const bool absolute = p.startsWith(u'/');
+    const QStringList parts = p.split(u'/', Qt::SkipEmptyParts);
+    QString out = absolute ? QStringLiteral("/") : QString();
+    bool lost = false;  // once a folder is missing, nothing below it can be found
+    for (const QString& part : parts) {
+        QString name = part;
+        if (!lost && part != u"." && part != u"..") {
+            const QString found = findInFolder(out.isEmpty() ? QStringLiteral(".") : out, part);
+            if (found.isEmpty())
+                lost = true;
+            else
+                name = found;
+        }
+        out = out.isEmpty() ? name : joined(out, name);
+    }
+    if (p.endsWith(u'/') && !out.endsWith(u'/'))
+        out += u'/';
+    return out;
+}
+
+bool exists(const QString& path) { return isRegularFile(resolve(path)); }
+
+QString tempPathBeside(const QString& target) {
+    static std::atomic<unsigned> counter{0};
+    const QFileInfo fi(target);
+    const QString folder = fi.path();
+    for (;;) {
+        const QString name = QStringLiteral(".%1.%2-%3.tmp")
+                                 .arg(fi.fileName())
+                                 .arg(::getpid())
+                                 .arg(counter.fetch_add(1));
+        const QString candidate = joined(folder, name);
+        struct stat st;
+        if (::lstat(nativePath(candidate).constData(), &st) != 0)
+            return candidate;
+    }
+}
+
+void replaceFile(const QString& temp, const QString& target) {
+    // Rename onto the spelling already on disk: one rename replaces it, and readers never see the
+    // table missing. Only a target that does not exist in any spelling takes the given one.
+    const QString onDisk = resolve(target);
+    if (::rename(nativePath(temp).constData(), nativePath(onDisk).constData()) != 0) {
+        const int err = errno;
+        ::unlink(nativePath(temp).constData());
+        errno = err;
+        cannotCreate(target);
+    }
+}
+
+void copyFile(const QString& from, const QString& to) {
+    const QString source = resolve(from);
+    struct stat st;
+    if (!isRegularFile(source, &st))
+        cannotOpen(from);
+    const int in = ::open(nativePath(source).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        cannotOpen(from);
+
+    const QString target = resolve(to);
+    const QString folder = QFileInfo(target).path();
+    if (!QDir().mkpath(folder)) {
+        ::close(in);
+        cannotCreate(to);
+    }
+    const QString temp = tempPathBeside(target);
+    const bool ok = copyContents(in, st, temp);
+    ::close(in);
+    if (!ok) {
+        ::unlink(nativePath(temp).constData());
+        cannotCreate(to);
+    }
+    replaceFile(temp, target);
+}
+
+void moveFile(const QString& from, const QString& to) {
+    const QString source = resolve(from);
+    struct stat st;
+    if (!isRegularFile(source, &st))
+        cannotOpen(from);
+    QString target = resolve(to);
+    const QString folder = QFileInfo(target).path();
+    if (!QDir().mkpath(folder))
+        cannotCreate(to);
+
+    // Renaming a file to another spelling of its own name must not delete it.
+    struct stat tst;
+    if (isRegularFile(target, &tst) && tst.st_dev == st.st_dev && tst.st_ino == st.st_ino)
+        target = joined(folder, QFileInfo(to).fileName());
+
+    if (::rename(nativePath(source).constData(), nativePath(target).constData()) == 0)
+        return;
+    if (errno != EXDEV)
+        cannotCreate(to);
+    copyFile(source, target);
+    ::unlink(nativePath(source).constData());
+}
+
+bool deleteFile(const QString& path) {
+    const QString p = resolve(path);
+    if (!isRegularFile(p))
+        return false;
+    return ::unlink(nativePath(p).constData()) == 0;
+}
+
+}  // namespace files

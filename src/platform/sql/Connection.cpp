@@ -1,1 +1,410 @@
-// placeholder
+#include "platform/sql/Connection.h"
+
+#include "platform/files/FileOps.h"
+#include "platform/sql/SqlInternal.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace sql {
+
+SqlError::SqlError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
+
+namespace detail {
+
+QString quoteIdentifier(const QString& name) {
+    QString s = name;
+    s.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + s + u'"';
+}
+
+namespace {
+
+bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$' || c.unicode() >= 0x80; }
+
+// Index just past a quoted run starting at i (quote doubled inside), or the end of the text.
+qsizetype skipQuoted(const QString& s, qsizetype i, QChar close) {
+    for (++i; i < s.size(); ++i) {
+        if (s[i] == close) {
+            if (i + 1 < s.size() && s[i + 1] == close && close != u']') {
+                ++i;
+                continue;
+            }
+            return i + 1;
+        }
+    }
+    return s.size();
+}
+
+}  // namespace
+
+QString quoteDbfNames(const QString& s) {
+    QString out;
+    out.reserve(s.size() + 8);
+    qsizetype i = 0;
+    const qsizetype n = s.size();
+    while (i < n) {
+        const QChar c = s[i];
+        qsizetype j = i;
+        if (c == u'\'' || c == u'"' || c == u'`') {
+            j = skipQuoted(s, i, c);
+        } else if (c == u'[') {
+            j = skipQuoted(s, i, u']');
+        } else if (c == u'-' && i + 1 < n && s[i + 1] == u'-') {
+            j = s.indexOf(u'\n', i);
+            j = j < 0 ? n : j + 1;
+        } else if (c == u'/' && i + 1 < n && s[i + 1] == u'*') {
+            j = s.indexOf(QStringLiteral("*/"), i + 2);
+            j = j < 0 ? n : j + 2;
+        } else if (isWordChar(c)) {
+            while (j < n && isWordChar(s[j]))
+                ++j;
+            const bool parameter = i > 0 && (s[i - 1] == u':' || s[i - 1] == u'@' || s[i - 1] == u'$' || s[i - 1] == u'?');
+            if (!parameter && j + 4 <= n && s[j] == u'.' &&
+                s.mid(j + 1, 3).compare(QLatin1String("dbf"), Qt::CaseInsensitive) == 0 &&
+                (j + 4 == n || !isWordChar(s[j + 4]))) {
+                out += quoteIdentifier(s.mid(i, j + 4 - i));
+                i = j + 4;
+                continue;
+            }
+        } else {
+            j = i + 1;
+        }
+        out += QStringView(s).mid(i, j - i);
+        i = j;
+    }
+    return out;
+}
+
+QString findTableFile(const QString& folder, const QString& name) {
+    if (name.isEmpty() || name.contains(u'/') || name.contains(u'\\') || name == u"." || name == u"..")
+        return {};
+    const QDir dir(folder);
+    for (const QString& candidate : {name, name + QStringLiteral(".dbf")}) {
+        const QString found = files::findInFolder(folder, candidate);
+        if (!found.isEmpty() && QFileInfo(dir.filePath(found)).isFile())
+            return dir.filePath(found);
+        if (candidate.endsWith(QLatin1String(".dbf"), Qt::CaseInsensitive))
+            break;
+    }
+    return {};
+}
+
+}  // namespace detail
+
+// ------------------------------------------------------------------------------------------------
+// Impl
+
+QString Connection::Impl::tableKey(const QString& schema, const QString& name) {
+    // SQLite folds only ASCII letters in names; so do we.
+    QString key = schema.toLower() + u'\x1f' + name;
+    for (QChar& c : key)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + 32);
+    return key;
+}
+
+QString Connection::Impl::folderOf(const QString& schema) const {
+    const QString s = schema.toLower();
+    if (s.isEmpty() || s == u"main" || s == u"temp")
+        return folder;
+    return attached.value(s);
+}
+
+std::shared_ptr<detail::FileState> Connection::Impl::fileState(const QString& path) {
+    auto& slot = files[QFileInfo(path).absoluteFilePath().toStdString()];
+    if (!slot)
+        slot = std::make_shared<detail::FileState>();
+    return slot;
+}
+
+void Connection::Impl::noteTouched(const QString& schema, const QString& name) {
+    if (collecting) {
+        const QString key = tableKey(schema, name);
+        if (!collecting->contains(key))
+            collecting->append(key);
+    }
+}
+
+namespace {
+
+int authorizer(void* data, int action, const char* a, const char*, const char* schema, const char*) {
+    auto* impl = static_cast<Connection::Impl*>(data);
+    if (impl->collecting && a && schema &&
+        (action == SQLITE_READ || action == SQLITE_INSERT || action == SQLITE_UPDATE || action == SQLITE_DELETE))
+        impl->noteTouched(QString::fromUtf8(schema), QString::fromUtf8(a));
+    return SQLITE_OK;
+}
+
+}  // namespace
+
+QString Connection::Impl::errorMessage() const {
+    const void* p = sqlite3_errmsg16(db);
+    return p ? QString::fromUtf16(static_cast<const char16_t*>(p)) : QStringLiteral("unknown error");
+}
+
+void Connection::Impl::fail(const QString& message, const QString& shownText) const {
+    if (shownText.trimmed().isEmpty())
+        throw SqlError(message);
+    throw SqlError(message + QStringLiteral("\nSQL: ") + shownText.trimmed());
+}
+
+void Connection::Impl::execInternal(const QString& sqlText) {
+    QStringList* saved = collecting;
+    collecting = nullptr;
+    const int rc = sqlite3_exec(db, sqlText.toUtf8().constData(), nullptr, nullptr, nullptr);
+    collecting = saved;
+    if (rc != SQLITE_OK)
+        fail(errorMessage(), sqlText);
+}
+
+void Connection::Impl::createVtab(const QString& schema, const QString& name, const QString& path) {
+    QString quotedPath = path;
+    quotedPath.replace(u'\'', QStringLiteral("''"));
+    const QString ddl = QStringLiteral("CREATE VIRTUAL TABLE %1.%2 USING dbf('%3')")
+                            .arg(detail::quoteIdentifier(schema), detail::quoteIdentifier(name), quotedPath);
+    QStringList* saved = collecting;
+    collecting = nullptr;
+    const int rc = sqlite3_exec(db, ddl.toUtf8().constData(), nullptr, nullptr, nullptr);
+    collecting = saved;
+    if (rc != SQLITE_OK)
+        throw SqlError(errorMessage());  // the file's fault, named by DbfError
+}
+
+void Connection::Impl::dropVtab(const QString& schema, const QString& name) {
+    execInternal(QStringLiteral("DROP TABLE IF EXISTS %1.%2").arg(detail::quoteIdentifier(schema), detail::quoteIdentifier(name)));
+}
+
+void Connection::Impl::createTableFor(const QString& qualifiedName) {
+    struct Candidate {
+        QString schema;  // empty: not named
+        QString name;
+    };
+    QVector<Candidate> candidates;
+    const qsizetype dot = qualifiedName.indexOf(u'.');
+    if (dot > 0) {
+        const QString schema = qualifiedName.left(dot).toLower();
+        if (schema == u"main" || schema == u"temp" || attached.contains(schema))
+            candidates.append({schema, qualifiedName.mid(dot + 1)});
+    }
+    candidates.append({QString(), qualifiedName});
+    for (const Candidate& c : candidates) {
+        const QString path = detail::findTableFile(folderOf(c.schema), c.name);
+        if (!path.isEmpty()) {
+            // Tables of the data folder live in temp, which SQLite searches first, so a name
+            // without a prefix never lands on a file of an attached folder.
+            createVtab(c.schema.isEmpty() ? QStringLiteral("temp") : c.schema, c.name, path);
+            return;
+        }
+    }
+    const Candidate& c = candidates.first();
+    QString shown = c.name;
+    if (!shown.endsWith(QLatin1String(".dbf"), Qt::CaseInsensitive))
+        shown += QStringLiteral(".dbf");
+    throw SqlError(QStringLiteral("no table file %1 in %2").arg(shown, QDir::toNativeSeparators(folderOf(c.schema))));
+}
+
+bool Connection::Impl::refreshTables(const QStringList& touched) {
+    bool remade = false;
+    for (const QString& key : touched) {
+        detail::DbfTable* t = tables.value(key);
+        if (!t)
+            continue;
+        const dbf::FileIdentity id = dbf::identityOf(t->path);
+        if (t->writer) {
+            // Our own writes of this transaction change the size and times; only another file in
+            // its place matters, and then the transaction goes on writing the new one.
+            if (id.device == t->writerIdentity.device && id.inode == t->writerIdentity.inode)
+                continue;
+            t->closeWriter();
+        }
+        if (id == t->identity)
+            continue;
+        const QString schema = t->schema;
+        const QString name = t->name;
+        QString path = t->path;
+        if (id.inode == 0 && id.device == 0)
+            path = detail::findTableFile(folderOf(schema), name);  // gone, or another spelling now
+        QByteArray signature;
+        dbf::FileIdentity seen;
+        if (!path.isEmpty()) {
+            try {
+                const dbf::DbfFile file(path, dbf::DbfFile::ReadOnly);
+                signature = file.signature();
+                seen = file.identity();
+            } catch (const dbf::DbfError& e) {
+                throw SqlError(e.message());
+            }
+        }
+        if (path == t->path && signature == t->signature) {
+            t->identity = seen;
+            continue;
+        }
+        // Another layout (a template of other fields copied over a scratch name) or another file:
+        // statements must be prepared against the new columns.
+        dropVtab(schema, name);
+        if (!path.isEmpty())
+            createVtab(schema, name, path);
+        remade = true;
+    }
+    // A name without prefix must mean the data folder even when an attached folder has a table of
+    // that name already.
+    for (const QString& key : touched) {
+        detail::DbfTable* t = tables.value(key);
+        if (!t || t->schema == u"temp" || t->schema == u"main")
+            continue;
+        if (tables.contains(tableKey(QStringLiteral("temp"), t->name)))
+            continue;
+        const QString path = detail::findTableFile(folder, t->name);
+        if (!path.isEmpty()) {
+            createVtab(QStringLiteral("temp"), t->name, path);
+            remade = true;
+        }
+    }
+    return remade;
+}
+
+sqlite3_stmt* Connection::Impl::prepare(const QString& text, qsizetype from, qsizetype* tail, QStringList* touched,
+                                        bool persistent, const QString& shownText) {
+    const auto* base = reinterpret_cast<const char16_t*>(text.utf16());
+    // Each round makes at most one missing table, or re-makes changed ones; a statement names few.
+    bool refreshedAll = false;
+    for (int round = 0; round < 200; ++round) {
+        QStringList seen;
+        collecting = &seen;
+        sqlite3_stmt* stmt = nullptr;
+        const void* end = nullptr;
+        const int rc = sqlite3_prepare16_v3(db, base + from, int((text.size() - from) * 2),
+                                            persistent ? SQLITE_PREPARE_PERSISTENT : 0, &stmt, &end);
+        collecting = nullptr;
+        if (rc == SQLITE_OK) {
+            if (tail)
+                *tail = end ? static_cast<const char16_t*>(end) - base : text.size();
+            if (!stmt)
+                return nullptr;
+            bool remade = false;
+            try {
+                remade = refreshTables(seen);
+            } catch (const SqlError& e) {
+                sqlite3_finalize(stmt);
+                fail(e.message(), shownText);
+            }
+            if (remade) {
+                sqlite3_finalize(stmt);
+                continue;
+            }
+            if (touched)
+                *touched = seen;
+            return stmt;
+        }
+        const QString message = errorMessage();
+        sqlite3_finalize(stmt);
+        static const QString kNoSuchTable = QStringLiteral("no such table: ");
+        if (message.startsWith(kNoSuchTable)) {
+            try {
+                createTableFor(message.mid(kNoSuchTable.size()));
+            } catch (const SqlError& e) {
+                fail(e.message(), shownText);
+            }
+            continue;
+        }
+        // "no such column" and the like may come from a table whose file took another layout since
+        // its virtual table was made: look at every table once before giving up.
+        bool remade = false;
+        if (!refreshedAll) {
+            refreshedAll = true;
+            try {
+                remade = refreshTables(tables.keys());
+            } catch (const SqlError&) {
+            }
+        }
+        if (!remade)
+            fail(message, shownText);
+    }
+    fail(QStringLiteral("the statement names too many tables"), shownText);
+}
+
+// ------------------------------------------------------------------------------------------------
+// Connection
+
+Connection::Connection(const QString& folder, Mode mode) : d(std::make_unique<Impl>()) {
+    const QFileInfo info(folder);
+    if (!info.isDir())
+        throw SqlError(QStringLiteral("no folder %1").arg(QDir::toNativeSeparators(folder)));
+    d->folder = info.absoluteFilePath();
+    d->mode = mode;
+    if (sqlite3_open_v2(":memory:", &d->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
+        const QString message = d->db ? d->errorMessage() : QStringLiteral("out of memory");
+        sqlite3_close(d->db);
+        throw SqlError(QStringLiteral("cannot open SQLite: %1").arg(message));
+    }
+    // Text stays UTF-16 from the record to the QString: no UTF-8 round trip on the way.
+    d->execInternal(QStringLiteral("PRAGMA encoding = 'UTF-16le'"));
+    sqlite3_extended_result_codes(d->db, 1);
+    detail::registerFunctions(d->db);
+    detail::registerModule(d->db, d.get());
+    sqlite3_set_authorizer(d->db, authorizer, d.get());
+}
+
+Connection::~Connection() {
+    for (detail::StatementOwner* owner : QSet<detail::StatementOwner*>(d->owners))
+        owner->connectionClosing();
+    d->owners.clear();
+    sqlite3_close_v2(d->db);
+}
+
+const QString& Connection::folder() const { return d->folder; }
+Connection::Mode Connection::mode() const { return d->mode; }
+sqlite3* Connection::handle() const { return d->db; }
+
+void Connection::attachFolder(const QString& prefix, const QString& folder) {
+    static const QRegularExpression kPlain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    const QString p = prefix.toLower();
+    if (!kPlain.match(prefix).hasMatch() || p == u"main" || p == u"temp")
+        throw SqlError(QStringLiteral("\"%1\" cannot name a folder in SQL").arg(prefix));
+    const QFileInfo info(folder);
+    if (!info.isDir())
+        throw SqlError(QStringLiteral("no folder %1").arg(QDir::toNativeSeparators(folder)));
+    if (d->attached.contains(p)) {
+        d->execInternal(QStringLiteral("DETACH DATABASE %1").arg(detail::quoteIdentifier(p)));
+        d->attached.remove(p);
+    }
+    d->execInternal(QStringLiteral("ATTACH DATABASE ':memory:' AS %1").arg(detail::quoteIdentifier(p)));
+    d->attached.insert(p, info.absoluteFilePath());
+}
+
+void Connection::exec(const QString& sqlText) {
+    const QString text = detail::quoteDbfNames(sqlText);
+    qsizetype from = 0;
+    while (from < text.size()) {
+        qsizetype tail = text.size();
+        QStringList touched;
+        sqlite3_stmt* stmt = d->prepare(text, from, &tail, &touched, false, sqlText);
+        if (!stmt)
+            break;
+        ++d->statementSerial;
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE) {
+            const QString message = d->errorMessage();
+            sqlite3_finalize(stmt);
+            d->fail(message, sqlText);
+        }
+        sqlite3_finalize(stmt);
+        from = tail;
+    }
+}
+
+QString Connection::tableName(const QString& name) {
+    bool ok = !name.isEmpty() && !name.startsWith(u'.') && !name.contains(QStringLiteral(".."));
+    for (QChar c : name)
+        ok = ok && (c.isLetterOrNumber() || c == u'_' || c == u'-' || c == u'.');
+    if (!ok)
+        throw SqlError(QStringLiteral("\"%1\" is not a plain table file name").arg(name));
+    return u'"' + name + u'"';
+}
+
+}  // namespace sql

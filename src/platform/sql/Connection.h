@@ -54,6 +54,7 @@ public:
     struct Impl;
 
 private:
+    friend class Query;
     std::unique_ptr<Impl> d;
 };
 

@@ -14,6 +14,10 @@ qint64 roundHalfAwayFromZero(qint64 units, qint64 step) {
 
 Currency Currency::fromDouble(double x) { return fromUnits(std::llround(x * 1e4)); }
 
+// Only ASCII digits: QChar::isDigit() also takes Arabic-Indic, fullwidth and other digits, whose
+// code points are not '0' + value.
+static bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
 Currency Currency::parse(const QString& text, bool* ok) {
     if (ok)
         *ok = false;
@@ -27,7 +31,7 @@ Currency Currency::parse(const QString& text, bool* ok) {
     // Whole part, then up to 4 decimals kept exactly; one more digit decides the rounding.
     qint64 whole = 0;
     int wholeDigits = 0;
-    for (; i < s.size() && s[i].isDigit(); ++i) {
+    for (; i < s.size() && isAsciiDigit(s[i]); ++i) {
         if (whole > (INT64_MAX / kScale - 9) / 10)
             return {};  // out of range
         whole = whole * 10 + (s[i].unicode() - u'0');
@@ -38,7 +42,7 @@ Currency Currency::parse(const QString& text, bool* ok) {
     bool roundUp = false;
     if (i < s.size() && (s[i] == u'.' || s[i] == u',')) {
         ++i;
-        for (; i < s.size() && s[i].isDigit(); ++i, ++fracDigits) {
+        for (; i < s.size() && isAsciiDigit(s[i]); ++i, ++fracDigits) {
             const int d = s[i].unicode() - u'0';
             if (fracDigits < 4)
                 frac = frac * 10 + d;

@@ -1,2 +1,657 @@
+#include "DbfTestUtil.h"
+
+#include "platform/text/Codec.h"
+#include "platform/text/Currency.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
-// placeholder until the folder has its tests
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <set>
+#include <thread>
+
+using namespace dbf;
+using namespace dbftest;
+
+namespace {
+
+QByteArray cp(const char* s) { return QByteArray(s); }
+QByteArray cpText(const QString& s) { return text::toCp1251(s); }
+
+// ---- decoding -----------------------------------------------------------------------------------
+
+struct DecodeCase {
+    const char* label;
+    Field field;
+    QByteArray bytes;  // the field's bytes
+    QVariant expected;
+};
+
+class Decode : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(Decode, ReadsTheFieldAsItsValue) {
+    const DecodeCase& c = GetParam();
+    ASSERT_EQ(c.bytes.size(), c.field.length);
+    const QByteArray record = ' ' + c.bytes;
+    const QVariant v = DbfFile::decode(c.field, record.constData());
+    if (c.expected.isNull()) {
+        EXPECT_TRUE(v.isNull()) << v.toString().toStdString();
+        return;
+    }
+    EXPECT_EQ(v.typeId(), c.expected.typeId()) << v.typeName();
+    EXPECT_EQ(v, c.expected) << v.toString().toStdString();
+}
+
+const QString kControl = text::fromCp1251(QByteArray("\x98\x01x", 3));
+
+INSTANTIATE_TEST_SUITE_P(Fields, Decode, ::testing::Values(
+    DecodeCase{"C padded", single('C', 6), cp("abc   "), QString("abc")},
+    DecodeCase{"C leading blanks kept", single('C', 6), cp("  ab  "), QString("  ab")},
+    DecodeCase{"C all blank", single('C', 6), cp("      "), QVariant()},
+    DecodeCase{"C trailing NULs", single('C', 6), QByteArray("ab\0\0\0\0", 6), QString("ab")},
+    DecodeCase{"C 0x98 and a control byte", single('C', 4), QByteArray("\x98\x01x ", 4), kControl},
+    DecodeCase{"C Cyrillic", single('C', 8), cpText(QString::fromUtf8("Їжак ҐЄ ")), QString::fromUtf8("Їжак ҐЄ")},
+    DecodeCase{"N whole", single('N', 5), cp("   42"), QVariant(qint64(42))},
+    DecodeCase{"N negative", single('N', 5), cp("  -42"), QVariant(qint64(-42))},
+    DecodeCase{"N17.2", single('N', 17, 2), cp("       1234567.89"), QVariant(1234567.89)},
+    DecodeCase{"N 3 decimals", single('N', 8, 3), cp("  -1.005"), QVariant(-1.005)},
+    DecodeCase{"N decimals with whole text", single('N', 6, 2), cp("    12"), QVariant(12.0)},
+    DecodeCase{"N blank", single('N', 5), cp("     "), QVariant()},
+    DecodeCase{"N not a number", single('N', 5), cp("1.2.3"), QVariant()},
+    DecodeCase{"N overflow stars", single('N', 5), cp("*****"), QVariant()},
+    DecodeCase{"F", single('F', 10, 4), cp("   -0.0001"), QVariant(-0.0001)},
+    DecodeCase{"N 20 digits", single('N', 20), cp("12345678901234567890"), QVariant(12345678901234567890.0)},
+    DecodeCase{"D valid", single('D', 8), cp("20240229"), QVariant(QDate(2024, 2, 29))},
+    DecodeCase{"D blank", single('D', 8), cp("        "), QVariant()},
+    DecodeCase{"D zeros", single('D', 8), cp("00000000"), QVariant()},
+    DecodeCase{"D impossible", single('D', 8), cp("20230229"), QVariant()},
+    DecodeCase{"L T", single('L', 1), cp("T"), QVariant(true)},
+    DecodeCase{"L y", single('L', 1), cp("y"), QVariant(true)},
+    DecodeCase{"L f", single('L', 1), cp("f"), QVariant(false)},
+    DecodeCase{"L N", single('L', 1), cp("N"), QVariant(false)},
+    DecodeCase{"L blank", single('L', 1), cp(" "), QVariant()},
+    DecodeCase{"L ?", single('L', 1), cp("?"), QVariant()},
+    DecodeCase{"M raw text", single('M', 10), cp("        12"), QString("        12")}),
+    [](const auto& info) {
+        QString name = QString::fromLatin1(info.param.label);
+        for (QChar& ch : name)
+            if (!ch.isLetterOrNumber())
+                ch = u'_';
+        return name.toStdString();
+    });
+
+// ---- encoding -----------------------------------------------------------------------------------
+
+struct EncodeCase {
+    const char* label;
+    Field field;
+    QVariant value;
+    QByteArray expected;
+};
+
+class Encode : public ::testing::TestWithParam<EncodeCase> {};
+
+TEST_P(Encode, WritesTheFieldBytes) {
+    const EncodeCase& c = GetParam();
+    QByteArray record(c.field.length + 1, '#');
+    DbfFile::encode(c.field, c.value, record.data() + 1, "t.dbf");
+    EXPECT_EQ(record.mid(1), c.expected);
+    EXPECT_EQ(record[0], '#');
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, Encode, ::testing::Values(
+    EncodeCase{"C padded", single('C', 6), QString("abc"), cp("abc   ")},
+    EncodeCase{"C leading blanks kept", single('C', 6), QString("  ab"), cp("  ab  ")},
+    EncodeCase{"C trailing blanks dropped to fit", single('C', 4), QString("abcd   "), cp("abcd")},
+    EncodeCase{"C Cyrillic", single('C', 9), QString::fromUtf8("ІіЇїЄєҐґ"), cpText(QString::fromUtf8("ІіЇїЄєҐґ "))},
+    EncodeCase{"C 0x98 survives", single('C', 4), kControl, QByteArray("\x98\x01x ", 4)},
+    EncodeCase{"C null", single('C', 3), QVariant(), cp("   ")},
+    EncodeCase{"C number", single('C', 5), QVariant(qint64(17)), cp("17   ")},
+    EncodeCase{"N whole", single('N', 5), QVariant(qint64(42)), cp("   42")},
+    EncodeCase{"N negative", single('N', 5), QVariant(-42), cp("  -42")},
+    EncodeCase{"N17.2 double", single('N', 17, 2), QVariant(1234567.891), cp("       1234567.89")},
+    EncodeCase{"N17.2 integer", single('N', 17, 2), QVariant(qint64(5)), cp("             5.00")},
+    EncodeCase{"N 3 decimals text", single('N', 8, 3), QString("1.0005"), cp("   1.001")},
+    EncodeCase{"N 3 decimals text comma", single('N', 8, 3), QString(" -1,0005 "), cp("  -1.001")},
+    EncodeCase{"round 2.675", single('N', 6, 2), QVariant(2.675), cp("  2.68")},
+    EncodeCase{"round -2.675", single('N', 6, 2), QVariant(-2.675), cp(" -2.68")},
+    EncodeCase{"round 1.005", single('N', 6, 2), QVariant(1.005), cp("  1.01")},
+    EncodeCase{"round text 2.675", single('N', 6, 2), QString("2.675"), cp("  2.68")},
+    EncodeCase{"round Currency", single('N', 6, 2), QVariant::fromValue(Currency::fromUnits(-26750)), cp(" -2.68")},
+    EncodeCase{"round to whole", single('N', 4), QVariant(-2.5), cp("  -3")},
+    EncodeCase{"tiny negative is zero", single('N', 5, 2), QVariant(-0.004), cp(" 0.00")},
+    EncodeCase{"carry into a new digit", single('N', 6, 2), QString("99.995"), cp("100.00")},
+    EncodeCase{"6 decimals", single('N', 12, 6), QVariant(0.1234565), cp("    0.123457")},
+    EncodeCase{"6 decimals Currency", single('N', 12, 6), QVariant::fromValue(Currency::fromUnits(12345)), cp("    1.234500")},
+    EncodeCase{"N blank", single('N', 5), QVariant(), cp("     ")},
+    EncodeCase{"N blank text", single('N', 5), QString("  "), cp("     ")},
+    EncodeCase{"N largest integer", single('N', 20), QVariant(std::numeric_limits<qint64>::max()), cp(" 9223372036854775807")},
+    EncodeCase{"N smallest integer", single('N', 20), QVariant(std::numeric_limits<qint64>::min()), cp("-9223372036854775808")},
+    EncodeCase{"N huge double", single('N', 20, 2), QVariant(1e15), cp(" 1000000000000000.00")},
+    EncodeCase{"D QDate", single('D', 8), QVariant(QDate(2024, 1, 31)), cp("20240131")},
+    EncodeCase{"D ISO text", single('D', 8), QString("2024-01-31"), cp("20240131")},
+    EncodeCase{"D compact text", single('D', 8), QString("20240131"), cp("20240131")},
+    EncodeCase{"D null", single('D', 8), QVariant(), cp("        ")},
+    EncodeCase{"D invalid QDate", single('D', 8), QVariant(QDate()), cp("        ")},
+    EncodeCase{"L true", single('L', 1), QVariant(true), cp("T")},
+    EncodeCase{"L false", single('L', 1), QVariant(false), cp("F")},
+    EncodeCase{"L text", single('L', 1), QString("y"), cp("T")},
+    EncodeCase{"L null", single('L', 1), QVariant(), cp(" ")}),
+    [](const auto& info) {
+        QString name = QString::fromLatin1(info.param.label);
+        for (QChar& ch : name)
+            if (!ch.isLetterOrNumber())
+                ch = u'_';
+        return name.toStdString();
+    });
+
+struct BadValueCase {
+    const char* label;
+    Field field;
+    QVariant value;
+};
+
+class BadValue : public ::testing::TestWithParam<BadValueCase> {};
+
+TEST_P(BadValue, IsRefusedNamingFileAndField) {
+    const BadValueCase& c = GetParam();
+    QByteArray record(c.field.length, '#');
+    try {
+        DbfFile::encode(c.field, c.value, record.data(), "/data/t.dbf");
+        FAIL() << "no error";
+    } catch (const DbfError& e) {
+        EXPECT_EQ(e.file(), "/data/t.dbf");
+        EXPECT_TRUE(e.message().startsWith("/data/t.dbf: ")) << e.what();
+        EXPECT_TRUE(e.what_().contains("F ")) << e.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, BadValue, ::testing::Values(
+    BadValueCase{"N too many digits", single('N', 5), QVariant(qint64(123456))},
+    BadValueCase{"N negative too wide", single('N', 3), QVariant(-100)},
+    BadValueCase{"N decimals make it too wide", single('N', 5, 2), QVariant(100.0)},
+    BadValueCase{"N rounding makes it too wide", single('N', 5, 2), QVariant(99.995)},
+    BadValueCase{"N text", single('N', 5), QString("abc")},
+    BadValueCase{"N exponent", single('N', 5), QString("1e3")},
+    BadValueCase{"N NaN", single('N', 5), QVariant(std::nan(""))},
+    BadValueCase{"N bool", single('N', 5), QVariant(true)},
+    BadValueCase{"C too long", single('C', 3), QString("abcd")},
+    BadValueCase{"C too long after blanks", single('C', 3), QString(" abc")},
+    BadValueCase{"D impossible", single('D', 8), QString("2024-02-30")},
+    BadValueCase{"D other format", single('D', 8), QString("31.01.2024")},
+    BadValueCase{"D number", single('D', 8), QVariant(20240131)},
+    BadValueCase{"L word", single('L', 1), QString("maybe")},
+    BadValueCase{"M not written", single('M', 10), QString("x")}),
+    [](const auto& info) {
+        QString name = QString::fromLatin1(info.param.label);
+        for (QChar& ch : name)
+            if (!ch.isLetterOrNumber())
+                ch = u'_';
+        return name.toStdString();
+    });
+
+// ---- files --------------------------------------------------------------------------------------
+
+class DbfFileTest : public ::testing::Test {
+protected:
+    QString pathOf(const QString& name) const { return m_dir.filePath(name); }
+    QString sample(const QString& name = "t.dbf") {
+        const QString p = pathOf(name);
+        DbfFile::create(p, sampleLayout());
+        return p;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+QVariantList row(const QString& name, qint64 cnt, double sum, QDate dt, QVariant ok) {
+    return {name, cnt, sum, dt, ok};
+}
+
+TEST_F(DbfFileTest, CreateWritesAnEmptyTable) {
+    const QString p = pathOf("new.dbf");
+    DbfFile::create(p, sampleLayout(), 0x26);
+    const QByteArray b = readAll(p);
+    const int headerLength = 32 + 5 * 32 + 1;
+    ASSERT_EQ(b.size(), headerLength + 1);
+    EXPECT_EQ(b[0], 3);
+    const QDate today = QDate::currentDate();
+    EXPECT_EQ(quint8(b[1]) + 1900, today.year());
+    EXPECT_EQ(b[2], today.month());
+    EXPECT_EQ(b[3], today.day());
+    EXPECT_EQ(le32At(b, 4), 0u);
+    EXPECT_EQ(quint8(b[8]) | quint8(b[9]) << 8, headerLength);
+    EXPECT_EQ(quint8(b[10]) | quint8(b[11]) << 8, 1 + 20 + 6 + 15 + 8 + 1);
+    EXPECT_EQ(quint8(b[29]), 0x26);
+    EXPECT_EQ(b[headerLength - 1], 0x0D);
+    EXPECT_EQ(b[headerLength], 0x1A);
+    EXPECT_EQ(b.mid(32, 11), QByteArray("NAME\0\0\0\0\0\0\0", 11));
+    EXPECT_EQ(b[32 + 32 * 2 + 11], 'N');
+    EXPECT_EQ(b[32 + 32 * 2 + 16], 15);
+    EXPECT_EQ(b[32 + 32 * 2 + 17], 2);
+
+    DbfFile f(p, DbfFile::ReadOnly);
+    EXPECT_EQ(f.recordCount(), 0);
+    EXPECT_EQ(f.header().language, 0x26);
+    ASSERT_EQ(f.fields().size(), 5);
+    EXPECT_EQ(f.fields()[0].offset, 1);
+    EXPECT_EQ(f.fields()[2].offset, 27);
+    EXPECT_EQ(f.fieldIndex("suma"), 2);
+    EXPECT_EQ(f.fieldIndex("nope"), -1);
+    // The left-over temporary file is gone.
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+TEST_F(DbfFileTest, CreateReplacesAnExistingFile) {
+    const QString p = pathOf("t.dbf");
+    writeAll(p, QByteArray(5000, 'x'));
+    DbfFile::create(p, {field("A", 'C', 1)});
+    EXPECT_EQ(readAll(p).size(), 32 + 32 + 1 + 1);
+
+    // Another spelling of the name on disk is the file that gets replaced.
+    const QString upper = pathOf("U.DBF");
+    writeAll(upper, QByteArray(5000, 'x'));
+    DbfFile::create(pathOf("u.dbf"), {field("A", 'C', 1)});
+    EXPECT_EQ(readAll(upper).size(), 32 + 32 + 1 + 1);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+
+    EXPECT_THROW(DbfFile::create(pathOf("no/such/folder/x.dbf"), {field("A", 'C', 1)}), DbfError);
+}
+
+TEST_F(DbfFileTest, CreateRefusesBadLayouts) {
+    const QVector<QVector<Field>> bad = {
+        {},
+        {field("", 'C', 5)},
+        {field("ELEVENCHARS", 'C', 5)},
+        {field("A B", 'C', 5)},
+        {field("A", 'C', 5), field("a", 'N', 5)},
+        {field("A", 'M', 10)},
+        {field("A", 'C', 0)},
+        {field("A", 'C', 255)},
+        {field("A", 'N', 21)},
+        {field("A", 'N', 5, 4)},
+        {field("A", 'D', 7)},
+        {field("A", 'L', 2)},
+    };
+    for (const auto& layout : bad) {
+        const QString p = pathOf("bad.dbf");
+        EXPECT_THROW(DbfFile::create(p, layout), DbfError) << layout.size();
+        EXPECT_FALSE(QFile::exists(p));
+    }
+}
+
+TEST_F(DbfFileTest, RoundTripOfAppendReadUpdateDelete) {
+    const QString p = sample();
+    const QString name = QString::fromUtf8("Їжак і ґава");
+    {
+        DbfFile f(p, DbfFile::ReadWrite);
+        EXPECT_EQ(f.append(row(name, 42, 2.675, QDate(2024, 2, 29), true)), 0);
+        EXPECT_EQ(f.append(row("  two", -7, -1.005, QDate(), false)), 1);
+        EXPECT_EQ(f.append({QString("three")}), 2);  // the rest blank
+        EXPECT_EQ(f.recordCount(), 3);
+    }
+    {
+        DbfFile f(p, DbfFile::ReadOnly);
+        ASSERT_EQ(f.recordCount(), 3);
+        EXPECT_EQ(f.readValues(0), QVariantList({name, qint64(42), 2.68, QDate(2024, 2, 29), true}));
+        EXPECT_EQ(f.readValues(1), QVariantList({"  two", qint64(-7), -1.01, QVariant(), false}));
+        EXPECT_EQ(f.readValues(2), QVariantList({"three", QVariant(), QVariant(), QVariant(), QVariant()}));
+        EXPECT_EQ(f.readRecord(0).mid(21, 6), "    42");
+        EXPECT_EQ(f.header().year, QDate::currentDate().year());
+    }
+    {
+        DbfFile f(p, DbfFile::ReadWrite);
+        const QByteArray before = f.readRecord(1);
+        f.updateFields(1, {1, 3}, {qint64(9), QString("2023-12-31")});
+        const QByteArray after = f.readRecord(1);
+        EXPECT_EQ(after.left(21), before.left(21));      // mark and NAME
+        EXPECT_EQ(after.mid(27, 15), before.mid(27, 15));  // SUMA
+        EXPECT_EQ(after.mid(50), before.mid(50));          // OK
+        EXPECT_EQ(f.readValues(1), QVariantList({"  two", qint64(9), -1.01, QDate(2023, 12, 31), false}));
+
+        // A value that does not fit leaves the record as it was.
+        EXPECT_THROW(f.updateFields(1, {0, 1}, {QString("x"), qint64(1234567)}), DbfError);
+        EXPECT_EQ(f.readRecord(1), after);
+
+        f.setDeleted(1, true);
+        EXPECT_TRUE(f.isDeleted(1));
+        EXPECT_FALSE(f.isDeleted(0));
+        EXPECT_TRUE(DbfFile::isDeletedRecord(f.readRecord(1).constData()));
+        f.writeRecord(2, row("new", 1, 0.5, QDate(2000, 1, 1), false));
+        f.setDeleted(2, true);
+        f.writeRecord(2, row("newer", 1, 0.5, QDate(2000, 1, 1), false));
+        EXPECT_TRUE(f.isDeleted(2));  // writing values keeps the mark
+        f.setDeleted(2, false);
+        EXPECT_FALSE(f.isDeleted(2));
+        EXPECT_EQ(f.recordCount(), 3);
+        EXPECT_THROW(f.readRecord(3), DbfError);
+        EXPECT_THROW(f.writeRecord(3, {}), DbfError);
+        EXPECT_THROW(f.setDeleted(-1, true), DbfError);
+        EXPECT_THROW(f.append({1, 2, 3, 4, 5, 6}), DbfError);
+    }
+    const QByteArray b = readAll(p);
+    EXPECT_EQ(le32At(b, 4), 3u);
+    EXPECT_EQ(b.size(), 193 + 3 * 51 + 1);
+    EXPECT_EQ(b.back(), 0x1A);
+    DbfFile f(p, DbfFile::ReadOnly);
+    EXPECT_EQ(f.readValues(2), QVariantList({"newer", qint64(1), 0.5, QDate(2000, 1, 1), false}));
+    EXPECT_TRUE(f.isDeleted(1));
+}
+
+TEST_F(DbfFileTest, ReadRawReadsWholeRecordsUpToTheEnd) {
+    const QString p = sample();
+    {
+        DbfFile f(p, DbfFile::ReadWrite);
+        for (int i = 0; i < 10; ++i)
+            f.append({QString::number(i)});
+    }
+    DbfFile f(p, DbfFile::ReadOnly);
+    QByteArray buf(f.recordLength() * 4, '\0');
+    EXPECT_EQ(f.readRaw(8, 4, buf.data()), 2);
+    EXPECT_EQ(DbfFile::decode(f.fields()[0], buf.constData()), "8");
+    EXPECT_EQ(DbfFile::decode(f.fields()[0], buf.constData() + f.recordLength()), "9");
+    EXPECT_EQ(f.readRaw(10, 4, buf.data()), 0);
+    EXPECT_EQ(f.readRaw(-1, 4, buf.data()), 0);
+    EXPECT_EQ(f.readRaw(0, 4, buf.data()), 4);
+    EXPECT_EQ(DbfFile::decode(f.fields()[0], buf.constData() + 3 * f.recordLength()), "3");
+}
+
+TEST_F(DbfFileTest, FinishStampsTodayAndEndsTheFile) {
+    const QString p = sample();
+    QByteArray b = readAll(p);
+    b[1] = 80;  // 1980-01-01
+    b[2] = 1;
+    b[3] = 1;
+    b.chop(1);  // no end byte
+    writeAll(p, b);
+    {
+        DbfFile f(p, DbfFile::ReadWrite);
+        EXPECT_EQ(f.header().year, 1980);
+        f.append({QString("a")});
+        f.finish();
+        EXPECT_EQ(f.header().year, QDate::currentDate().year());
+    }
+    b = readAll(p);
+    const QDate today = QDate::currentDate();
+    EXPECT_EQ(quint8(b[1]) + 1900, today.year());
+    EXPECT_EQ(b[2], today.month());
+    EXPECT_EQ(b[3], today.day());
+    EXPECT_EQ(b.size(), 193 + 51 + 1);
+    EXPECT_EQ(b.back(), 0x1A);
+}
+
+TEST_F(DbfFileTest, NothingWrittenLeavesTheFileAlone) {
+    const QString p = sample();
+    QByteArray b = readAll(p);
+    b[1] = 80;
+    writeAll(p, b);
+    {
+        DbfFile f(p, DbfFile::ReadWrite);
+        EXPECT_EQ(f.recordCount(), 0);
+    }
+    EXPECT_EQ(readAll(p), b);
+}
+
+TEST_F(DbfFileTest, HeaderCountLargerThanTheDataIsClamped) {
+    const QString p = sample();
+    {
+        DbfFile f(p, DbfFile::ReadWrite);
+        for (int i = 0; i < 3; ++i)
+            f.append({QString::number(i)});
+    }
+    QByteArray b = readAll(p);
+    setLe32(b, 4, 10);
+    writeAll(p, b);
+    {
+        DbfFile f(p, DbfFile::ReadWrite);
+        EXPECT_EQ(f.header().storedCount, 10);
+        EXPECT_EQ(f.recordCount(), 3);
+        EXPECT_THROW(f.readRecord(3), DbfError);
+        // The next record follows the real data, and the header count is put right.
+        EXPECT_EQ(f.append({QString("3")}), 3);
+        EXPECT_EQ(f.header().storedCount, 4);
+    }
+    b = readAll(p);
+    EXPECT_EQ(le32At(b, 4), 4u);
+    EXPECT_EQ(b.size(), 193 + 4 * 51 + 1);
+    DbfFile f(p, DbfFile::ReadOnly);
+    EXPECT_EQ(f.readValues(3).front(), "3");
+}
+
+TEST_F(DbfFileTest, MissingEndByteAndAHalfRecordAreTolerated) {
+    const QString p = sample();
+    {
+        DbfFile f(p, DbfFile::ReadWrite);
+        f.append({QString("a")});
+        f.append({QString("b")});
+    }
+    QByteArray b = readAll(p);
+    b.chop(1);
+    writeAll(p, b);
+    EXPECT_EQ(DbfFile(p, DbfFile::ReadOnly).recordCount(), 2);
+    b.chop(10);  // the second record cut short
+    writeAll(p, b);
+    DbfFile f(p, DbfFile::ReadOnly);
+    EXPECT_EQ(f.header().storedCount, 2);
+    EXPECT_EQ(f.recordCount(), 1);
+}
+
+TEST_F(DbfFileTest, HeaderCountSmallerThanTheDataHidesTheRest) {
+    const QString p = sample();
+    {
+        DbfFile f(p, DbfFile::ReadWrite);
+        f.append({QString("a")});
+        f.append({QString("b")});
+    }
+    QByteArray b = readAll(p);
+    setLe32(b, 4, 1);
+    writeAll(p, b);
+    DbfFile f(p, DbfFile::ReadWrite);
+    EXPECT_EQ(f.recordCount(), 1);
+    EXPECT_EQ(f.append({QString("c")}), 1);
+    EXPECT_EQ(f.readValues(1).front(), "c");
+}
+
+// Byte-level variants of a good file, each broken in one way.
+struct BrokenCase {
+    const char* label;
+    std::function<void(QByteArray&)> breakIt;
+};
+
+TEST_F(DbfFileTest, BrokenFilesRaiseDbfErrorNamingTheFile) {
+    const QString good = sample("good.dbf");
+    {
+        DbfFile f(good, DbfFile::ReadWrite);
+        f.append(row("x", 1, 1, QDate(2024, 1, 1), true));
+    }
+    const QByteArray original = readAll(good);
+    const int field2 = 32 + 32;  // descriptor of CNT
+    const std::vector<BrokenCase> cases = {
+        {"empty file", [](QByteArray& b) { b.clear(); }},
+        {"short header", [](QByteArray& b) { b.truncate(20); }},
+        {"unknown version", [](QByteArray& b) { b[0] = 0; }},
+        {"header length too small", [](QByteArray& b) { setLe16(b, 8, 32); }},
+        {"header length past the end", [](QByteArray& b) { setLe16(b, 8, 4000); }},
+        {"field area past the end", [](QByteArray& b) { b.truncate(100); }},
+        {"record length mismatch", [](QByteArray& b) { setLe16(b, 10, 52); }},
+        {"zero length field", [=](QByteArray& b) { b[field2 + 16] = 0; }},
+        {"bad type letter", [=](QByteArray& b) { b[field2 + 11] = 'x'; }},
+        {"control byte in a name", [=](QByteArray& b) { b[field2 + 1] = 0x05; }},
+        {"empty name", [=](QByteArray& b) { b[field2] = 0; }},
+        {"no terminator", [](QByteArray& b) { b[192] = 'X'; }},
+        {"too many decimals", [=](QByteArray& b) { b[field2 + 17] = 6; }},
+        {"date of 9 bytes", [](QByteArray& b) {
+             b[32 + 3 * 32 + 16] = 9;
+             setLe16(b, 10, 52);
+         }},
+        {"no fields", [](QByteArray& b) {
+             b[32] = 0x0D;
+             setLe16(b, 8, 33);
+         }},
+    };
+    for (const BrokenCase& c : cases) {
+        QByteArray b = original;
+        c.breakIt(b);
+        const QString p = pathOf(QStringLiteral("broken.dbf"));
+        writeAll(p, b);
+        try {
+            DbfFile f(p, DbfFile::ReadOnly);
+            ADD_FAILURE() << c.label << ": opened";
+        } catch (const DbfError& e) {
+            EXPECT_EQ(e.file(), p) << c.label;
+            EXPECT_TRUE(e.message().startsWith(p + ": ")) << c.label << ": " << e.what();
+            EXPECT_FALSE(e.what_().isEmpty()) << c.label;
+        }
+        EXPECT_EQ(readAll(p), b) << c.label;  // nothing was touched
+    }
+    EXPECT_THROW(DbfFile(pathOf("missing.dbf"), DbfFile::ReadOnly), DbfError);
+    EXPECT_THROW(DbfFile(m_dir.path(), DbfFile::ReadOnly), DbfError);
+    EXPECT_THROW(DbfFile(m_dir.path(), DbfFile::ReadWrite), DbfError);
+}
+
+TEST_F(DbfFileTest, WritersThatDifferAreRead) {
+    const QString p = sample();
+    {
+        DbfFile f(p, DbfFile::ReadWrite);
+        f.append(row("x", 1, 1, QDate(2024, 1, 1), true));
+    }
+    QByteArray b = readAll(p);
+    // Extra bytes between 0x0D and the data, as FoxPro and others leave them.
+    QByteArray padded = b.left(193) + QByteArray(7, '\0') + b.mid(193);
+    setLe16(padded, 8, 200);
+    writeAll(p, padded);
+    {
+        DbfFile f(p, DbfFile::ReadOnly);
+        EXPECT_EQ(f.headerLength(), 200);
+        EXPECT_EQ(f.readValues(0).front(), "x");
+    }
+    // A long text field with its high length byte in the decimals byte, and names padded by blanks.
+    QByteArray longText = b.left(32 + 32) + "\x0D";
+    longText[32 + 16] = char(300 & 0xFF);
+    longText[32 + 17] = char(300 >> 8);
+    longText[32 + 4] = ' ';
+    setLe16(longText, 8, 65);
+    setLe16(longText, 10, 301);
+    setLe32(longText, 4, 1);
+    longText += ' ' + QByteArray(299, 'a') + 'b';
+    writeAll(p, longText);
+    DbfFile f(p, DbfFile::ReadOnly);
+    ASSERT_EQ(f.fields().size(), 1);
+    EXPECT_EQ(f.fields()[0].name, "NAME");
+    EXPECT_EQ(f.fields()[0].length, 300);
+    EXPECT_EQ(f.readValues(0).front().toString().size(), 300);
+}
+
+TEST_F(DbfFileTest, ReadOnlyRefusesEveryWrite) {
+    const QString p = sample();
+    {
+        DbfFile f(p, DbfFile::ReadWrite);
+        f.append({QString("a")});
+    }
+    const QByteArray before = readAll(p);
+    DbfFile f(p, DbfFile::ReadOnly);
+    const QByteArray record(f.recordLength(), ' ');
+    EXPECT_THROW(f.append({QString("b")}), DbfError);
+    EXPECT_THROW(f.appendRaw(record.constData()), DbfError);
+    EXPECT_THROW(f.writeRecord(0, {QString("b")}), DbfError);
+    EXPECT_THROW(f.updateFields(0, {0}, {QString("b")}), DbfError);
+    EXPECT_THROW(f.setDeleted(0, true), DbfError);
+    EXPECT_THROW(f.finish(), DbfError);
+    EXPECT_EQ(readAll(p), before);
+}
+
+TEST_F(DbfFileTest, AppendsFromTwoObjectsAreAllKept) {
+    const QString p = sample();
+    DbfFile a(p, DbfFile::ReadWrite);
+    DbfFile b(p, DbfFile::ReadWrite);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(a.append({QString("a%1").arg(i)}), 2 * i);
+        EXPECT_EQ(b.append({QString("b%1").arg(i)}), 2 * i + 1);
+    }
+    a.refresh();
+    EXPECT_EQ(a.recordCount(), 10);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(a.readValues(2 * i).front(), QString("a%1").arg(i));
+        EXPECT_EQ(a.readValues(2 * i + 1).front(), QString("b%1").arg(i));
+    }
+}
+
+TEST_F(DbfFileTest, ConcurrentAppendersNeverTearTheCount) {
+    const QString p = sample();
+    constexpr int kThreads = 4, kEach = 200;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            DbfFile f(p, DbfFile::ReadWrite);
+            for (int i = 0; i < kEach; ++i)
+                f.append({QString("%1-%2").arg(t).arg(i), qint64(t)});
+        });
+    for (auto& th : threads)
+        th.join();
+    DbfFile f(p, DbfFile::ReadOnly);
+    ASSERT_EQ(f.recordCount(), kThreads * kEach);
+    EXPECT_EQ(f.header().storedCount, kThreads * kEach);
+    std::set<QString> seen;
+    for (qint64 i = 0; i < f.recordCount(); ++i)
+        seen.insert(f.readValues(i).front().toString());
+    EXPECT_EQ(int(seen.size()), kThreads * kEach);
+    EXPECT_EQ(readAll(p).back(), 0x1A);
+}
+
+TEST_F(DbfFileTest, MovedFileKeepsWorking) {
+    const QString p = sample();
+    DbfFile a(p, DbfFile::ReadWrite);
+    a.append({QString("a")});
+    DbfFile b(std::move(a));
+    b.append({QString("b")});
+    DbfFile c(sample("other.dbf"), DbfFile::ReadOnly);
+    c = std::move(b);
+    EXPECT_EQ(c.recordCount(), 2);
+    EXPECT_EQ(c.readValues(1).front(), "b");
+}
+
+TEST_F(DbfFileTest, IdentityFollowsTheFile) {
+    const QString p = sample();
+    EXPECT_EQ(identityOf(pathOf("missing.dbf")), FileIdentity());
+    const FileIdentity before = identityOf(p);
+    EXPECT_NE(before.inode, 0u);
+    EXPECT_EQ(before.size, 194);
+    {
+        DbfFile f(p, DbfFile::ReadWrite);
+        EXPECT_EQ(f.identity(), before);
+        f.append({QString("a")});
+        EXPECT_EQ(f.identity(), identityOf(p));
+    }
+    const FileIdentity after = identityOf(p);
+    EXPECT_EQ(after.size, 194 + 51);
+    EXPECT_EQ(after.inode, before.inode);
+    DbfFile::create(p, sampleLayout());  // replaced: a new file
+    EXPECT_NE(identityOf(p), after);
+}
+
+TEST_F(DbfFileTest, SignatureCoversNamesTypesLengthsAndDecimals) {
+    const QVector<Field> base = {field("A", 'C', 5), field("B", 'N', 10, 2)};
+    QVector<Field> lower = base;
+    lower[0].name = "a";
+    EXPECT_EQ(DbfFile::signatureOf(base), DbfFile::signatureOf(lower));
+    for (int k = 0; k < 4; ++k) {
+        QVector<Field> other = base;
+        switch (k) {
+        case 0: other[1].name = "C"; break;
+        case 1: other[1].type = 'F'; break;
+        case 2: other[1].length = 11; break;
+        case 3: other[1].decimals = 3; break;
+        }
+        EXPECT_NE(DbfFile::signatureOf(base), DbfFile::signatureOf(other)) << k;
+    }
+    const QString p = pathOf("s.dbf");
+    DbfFile::create(p, base);
+    EXPECT_EQ(DbfFile(p, DbfFile::ReadOnly).signature(), DbfFile::signatureOf(base));
+}
+
+}  // namespace

@@ -1,2 +1,533 @@
+#include "platform/dbf/DbfFile.h"
+#include "platform/files/FileOps.h"
+#include "platform/sql/Query.h"
+#include "platform/text/Currency.h"
+
 #include <gtest/gtest.h>
-// placeholder until the folder has its tests
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <ostream>
+#include <utility>
+
+inline std::ostream& operator<<(std::ostream& os, const QString& s) { return os << s.toStdString(); }
+inline void PrintTo(const QString& s, std::ostream* os) { *os << s.toStdString(); }
+inline void PrintTo(const QVariant& v, std::ostream* os) { *os << v.toString().toStdString(); }
+
+namespace {
+
+using Binds = QVector<std::pair<QString, QVariant>>;
+
+dbf::Field field(const char* name, char type, int length, int decimals = 0) {
+    dbf::Field f;
+    f.name = QString::fromLatin1(name);
+    f.type = type;
+    f.length = length;
+    f.decimals = decimals;
+    return f;
+}
+
+void makeTable(const QString& path, const QVector<dbf::Field>& fields, const QVector<QVariantList>& rows) {
+    dbf::DbfFile::create(path, fields);
+    dbf::DbfFile f(path, dbf::DbfFile::ReadWrite);
+    for (const QVariantList& r : rows)
+        f.append(r);
+}
+
+QByteArray bytesOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// A result as text: cells by '|', rows by ';'. Integers plain, reals with two decimals, so the type
+// shows: SUM of integers prints "5", of reals "5.00".
+QString cell(const QVariant& v) {
+    if (!v.isValid() || v.isNull())
+        return QStringLiteral("NULL");
+    switch (v.typeId()) {
+    case QMetaType::Double:
+        return QString::number(v.toDouble(), 'f', 2);
+    case QMetaType::QDate:
+        return v.toDate().toString(Qt::ISODate);
+    default:
+        return v.toString();
+    }
+}
+
+QString rowsOf(const sql::Query& q) {
+    QStringList rows;
+    for (const QVariantList& r : q.rows()) {
+        QStringList cells;
+        for (const QVariant& v : r)
+            cells << cell(v);
+        rows << cells.join(u'|');
+    }
+    return rows.join(u';');
+}
+
+QString run(sql::Connection& c, const QString& text, const Binds& binds = {}) {
+    sql::Query q(c, text);
+    for (const auto& [name, value] : binds)
+        q.bind(name, value);
+    q.exec();
+    return rowsOf(q);
+}
+
+QString errorOf(sql::Connection& c, const QString& text, const Binds& binds = {}) {
+    try {
+        run(c, text, binds);
+    } catch (const sql::SqlError& e) {
+        return e.message();
+    }
+    return QStringLiteral("<no error>");
+}
+
+QVector<dbf::Field> qvFields() {
+    return {field("NLS", 'C', 14), field("KOD", 'N', 6),  field("S", 'N', 17, 2), field("DA", 'D', 8),
+            field("SK", 'N', 1),   field("NAME", 'C', 20), field("OK", 'L', 1)};
+}
+
+class SqlTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+    void SetUp() override {
+        makeTable(path("QV.dbf"), qvFields(),
+                  {
+                      {"2600001", 2210, 100.10, QDate(2024, 1, 5), 1, QString::fromUtf8("Ґанок"), true},
+                      {"2600002", 2240, 0.50, QDate(2024, 2, 10), 2, QString::fromUtf8("Єва"), false},
+                      {"2600001", 2210, 20.00, QVariant(), 1, QString::fromUtf8("Їжак"), true},
+                      {"2600003", 3110, 7.25, QDate(2024, 3, 1), 2, QString::fromUtf8("Іван"), QVariant()},
+                      {"2600002", 2240, 1.15, QDate(2024, 1, 20), 1, QString::fromUtf8("Андрій"), true},
+                  });
+        makeTable(path("Book.dbf"), {field("KOD", 'N', 6), field("NAME", 'C', 30)},
+                  {{2210, "Goods"}, {2240, "Services"}, {3110, "Equipment"}});
+        makeTable(path("Zqv.dbf"), qvFields(), {});  // an empty template
+    }
+};
+
+TEST_F(SqlTest, Selects) {
+    struct Case {
+        const char* sql;
+        Binds binds;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"SELECT NAME FROM QV WHERE NLS = '2600001'", {}, "Ґанок;Їжак"},
+        {"SELECT rowid, KOD FROM qv WHERE NLS IN ('2600003', '2600002')", {}, "2|2240;4|3110;5|2240"},
+        {"SELECT rowid FROM QV WHERE KOD IN (3110, 2210)", {}, "1;3;4"},  // record order, not list order
+        {"SELECT NAME FROM QV WHERE NAME LIKE 'І%'", {}, "Іван"},
+        {"SELECT rowid FROM QV WHERE KOD LIKE '22%'", {}, "1;2;3;5"},
+        {"SELECT COUNT(*) FROM QV WHERE SK LIKE 1", {}, "3"},
+        {"SELECT rowid FROM QV WHERE KOD = '2210'", {}, "1;3"},
+        {"SELECT rowid FROM QV WHERE NLS = 2600003", {}, "4"},
+        {"SELECT rowid FROM QV WHERE KOD <> 2210 AND SK = 1", {}, "5"},
+        {"SELECT rowid FROM QV WHERE NLS = :n AND KOD = :k", {{"n", "2600002"}, {"k", "2240"}}, "2;5"},
+        {"SELECT INT(S), INT(-S), MOD(KOD, 100), KOD / 100 FROM QV WHERE rowid = 1", {}, "100|-101|10|22"},
+        {"SELECT NLS, SUM(S), COUNT(*) FROM QV GROUP BY NLS ORDER BY NLS", {},
+         "2600001|120.10|2;2600002|1.65|2;2600003|7.25|1"},
+        {"SELECT DISTINCT KOD FROM QV ORDER BY KOD DESC", {}, "3110;2240;2210"},
+        {"SELECT NAME FROM QV ORDER BY NAME", {}, "Ґанок;Єва;Їжак;Іван;Андрій"},
+        {"SELECT DA FROM QV WHERE DA >= :d ORDER BY DA", {{"d", QDate(2024, 2, 1)}}, "2024-02-10;2024-03-01"},
+        {"SELECT rowid, OK FROM QV WHERE DA IS NULL OR OK IS NULL", {}, "3|1;4|NULL"},
+        {"SELECT q.NAME, (SELECT b.NAME FROM Book b WHERE b.KOD = q.KOD) FROM QV q WHERE q.SK = 2", {},
+         "Єва|Services;Іван|Equipment"},
+        {"SELECT b.NAME, (SELECT COUNT(*) FROM QV q WHERE q.KOD = b.KOD) FROM Book b", {},
+         "Goods|2;Services|2;Equipment|1"},
+        {"SELECT COUNT(*) FROM QV WHERE NAME = :n", {{"n", "x' OR '1'='1"}}, "0"},
+    };
+    sql::Connection c(dir.path());
+    for (const Case& k : cases) {
+        Binds binds = k.binds;
+        EXPECT_EQ(run(c, QString::fromUtf8(k.sql), binds), QString::fromUtf8(k.expected)) << k.sql;
+    }
+}
+
+TEST_F(SqlTest, NamesOfOneFileInAnySpelling) {
+    sql::Connection c(dir.path());
+    for (const char* name : {"QV.dbf", "qv", "\"Qv.DBF\"", "QV", "qv.DBF", "\"qv\""})
+        EXPECT_EQ(run(c, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(name))), "5") << name;
+    EXPECT_EQ(run(c, "SELECT QV.dbf.NAME FROM QV.dbf WHERE QV.dbf.rowid = 2"), QString::fromUtf8("Єва"));
+    // A string that looks like a file name stays a string.
+    EXPECT_EQ(run(c, "SELECT 'QV.dbf' FROM QV WHERE rowid = 1"), "QV.dbf");
+}
+
+TEST_F(SqlTest, MissingTableNamesTheFile) {
+    sql::Connection c(dir.path());
+    for (const char* sqlText : {"SELECT * FROM Nope", "SELECT * FROM Nope.dbf", "DELETE FROM \"Nope.DBF\""}) {
+        const QString e = errorOf(c, QString::fromLatin1(sqlText));
+        EXPECT_TRUE(e.contains("Nope") && e.contains(".dbf", Qt::CaseInsensitive) && e.contains(dir.path())) << e;
+    }
+    EXPECT_THROW(sql::Connection(path("no-such-folder")), sql::SqlError);
+
+    // A broken file is named too, and left as it was.
+    QFile bad(path("Bad.dbf"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("not a table at all, just some text");
+    bad.close();
+    const QByteArray before = bytesOf(path("Bad.dbf"));
+    const QString e = errorOf(c, "SELECT * FROM Bad");
+    EXPECT_TRUE(e.contains("Bad.dbf") && e.contains("SELECT * FROM Bad")) << e;
+    EXPECT_EQ(bytesOf(path("Bad.dbf")), before);
+    // A table that breaks while the connection knows it.
+    EXPECT_EQ(run(c, "SELECT COUNT(*) FROM Book"), "3");
+    files::copyFile(path("Bad.dbf"), path("Book.dbf"));
+    EXPECT_TRUE(errorOf(c, "SELECT COUNT(*) FROM Book").contains("Book.dbf"));
+}
+
+TEST_F(SqlTest, SumIsExact) {
+    QVector<QVariantList> rows;
+    for (int i = 0; i < 1000; ++i)
+        rows.append({0.10, i});
+    makeTable(path("T.dbf"), {field("S", 'N', 10, 2), field("K", 'N', 5)}, rows);
+    sql::Connection c(dir.path());
+    sql::Query q(c, "SELECT SUM(S), SUM(K), AVG(S), TOTAL(S) FROM T");
+    q.exec();
+    EXPECT_EQ(q.value(0, 0).typeId(), QMetaType::Double);
+    EXPECT_EQ(q.value(0, 0).toDouble(), 100.0);  // SQLite's own sum gives 99.9999999999986
+    EXPECT_EQ(q.value(0, 1).typeId(), QMetaType::LongLong);
+    EXPECT_EQ(q.value(0, 1).toLongLong(), 499500);
+    EXPECT_EQ(q.value(0, 2).toDouble(), 0.1);
+    EXPECT_EQ(q.value(0, 3).toDouble(), 100.0);
+    EXPECT_EQ(run(c, "SELECT SUM(S), TOTAL(S), AVG(S), COUNT(*) FROM T WHERE K < 0"), "NULL|0.00|NULL|0");
+}
+
+TEST_F(SqlTest, ColumnsReadAsTheTableFileReadsThem) {
+    // Odd field contents other programs leave behind: SQL must see what DbfFile::decode sees.
+    const QVector<dbf::Field> fields = {field("N2", 'N', 8, 2), field("N0", 'N', 20), field("D", 'D', 8),
+                                        field("C", 'C', 6), field("L", 'L', 1)};
+    const QVector<QVector<QByteArray>> records = {
+        {"   12.50", "              002210", "20240229", "ab cd ", "y"},
+        {"12.5    ", "                  -3", "20240230", QByteArray("a\0b\0\0\0", 6), "n"},
+        {"  -0.00 ", "                 1.5", "2024 1 5", "      ", "?"},
+        {"1,5     ", "99999999999999999999", "00000000", QByteArray("\0\0\0\0\0\0", 6), " "},
+        {"1.5e3   ", "                 abc", "        ", "  x   ", "T"},
+        {"        ", "                  +7", "19991231", "\xb2\xbf\xaa\xa5\xc0 ", "F"},
+    };
+    makeTable(path("Odd.dbf"), fields, {});
+    {
+        dbf::DbfFile f(path("Odd.dbf"), dbf::DbfFile::ReadWrite);
+        for (const auto& values : records) {
+            QByteArray raw(f.recordLength(), ' ');
+            for (int i = 0; i < fields.size(); ++i)
+                raw.replace(f.fields()[i].offset, values[i].size(), values[i]);
+            f.appendRaw(raw.constData());
+        }
+    }
+    sql::Connection c(dir.path());
+    sql::Query q(c, "SELECT * FROM Odd");
+    q.exec();
+    dbf::DbfFile f(path("Odd.dbf"), dbf::DbfFile::ReadOnly);
+    ASSERT_EQ(q.rowCount(), records.size());
+    for (int r = 0; r < q.rowCount(); ++r) {
+        const QByteArray raw = f.readRecord(r);
+        for (int i = 0; i < fields.size(); ++i) {
+            QVariant expected = dbf::DbfFile::decode(f.fields()[i], raw.constData());
+            if (expected.typeId() == QMetaType::Bool)
+                expected = QVariant(qint64(expected.toBool() ? 1 : 0));
+            const QVariant got = q.value(r, i);
+            EXPECT_EQ(got.typeId(), expected.typeId()) << "record " << r << " field " << i;
+            EXPECT_EQ(got, expected) << "record " << r << " field " << i;
+        }
+    }
+}
+
+TEST_F(SqlTest, ResultColumnsAndTypes) {
+    sql::Connection c(dir.path());
+    sql::Query q(c, "SELECT NLS, KOD, S, DA, OK, COUNT(*) AS N FROM QV WHERE rowid = :r");
+    q.bind(":r", 1);
+    q.exec();
+    const QStringList expected = {"NLS TEXT 14 0", "KOD INTEGER 6 0", "S REAL 17 2", "DA DATE 0 0",
+                                  "OK INTEGER 1 0", "N  0 0"};
+    ASSERT_EQ(q.columnCount(), expected.size());
+    for (int i = 0; i < q.columnCount(); ++i) {
+        const sql::Column& col = q.column(i);
+        EXPECT_EQ(QStringLiteral("%1 %2 %3 %4").arg(col.name, col.type).arg(col.width).arg(col.decimals), expected[i]);
+    }
+    EXPECT_EQ(q.value(0, "da"), QVariant(QDate(2024, 1, 5)));
+    EXPECT_EQ(q.value(0, "KOD").typeId(), QMetaType::LongLong);
+    EXPECT_EQ(q.columnIndex("name"), -1);
+    EXPECT_THROW(q.value(0, "nothing"), sql::SqlError);
+
+    // Prepared once, run again with another value.
+    q.bind("r", 4);
+    q.exec();
+    EXPECT_EQ(rowsOf(q), "2600003|3110|7.25|2024-03-01|NULL|1");
+    q.bind("nothing", 1);
+    EXPECT_THROW(q.exec(), sql::SqlError);
+
+    EXPECT_EQ(run(c, "SELECT COUNT(*) FROM QV; -- all of them\n"), "5");
+    EXPECT_NE(errorOf(c, "SELECT 1; SELECT 2"), "<no error>");
+}
+
+TEST_F(SqlTest, InsertValues) {
+    sql::Connection c(dir.path());
+    sql::Query q(c, "INSERT INTO QV (NLS, KOD, S, DA, NAME, OK) VALUES (:n, :k, :s, :d, :name, :ok)");
+    q.bind("n", "2600009");
+    q.bind("k", qint64(2210));
+    q.bind("s", QVariant::fromValue(Currency::parse("12.345")));  // rounds half away from zero
+    q.bind("d", QDate(2025, 12, 31));
+    q.bind("name", QString::fromUtf8("O'Ніл \"Ю\""));
+    q.bind("ok", false);
+    q.exec();
+    EXPECT_EQ(q.rowsAffected(), 1);
+    q.bind("n", "2600010");
+    q.bind("s", 2.675);  // the double just below 2.675 still rounds as money does
+    q.bind("d", QVariant());
+    q.exec();
+    EXPECT_EQ(run(c, "SELECT rowid, NLS, KOD, S, DA, NAME, OK FROM QV WHERE rowid > 5"),
+              QString::fromUtf8("6|2600009|2210|12.35|2025-12-31|O'Ніл \"Ю\"|0;7|2600010|2210|2.68|NULL|O'Ніл \"Ю\"|0"));
+    EXPECT_EQ(dbf::DbfFile(path("QV.dbf"), dbf::DbfFile::ReadOnly).recordCount(), 7);
+}
+
+TEST_F(SqlTest, ValueThatDoesNotFitIsAnErrorAndEarlierRowsStay) {
+    sql::Connection c(dir.path());
+    const QString e = errorOf(c, "INSERT INTO QV (NAME) VALUES ('a name much longer than twenty')");
+    EXPECT_TRUE(e.contains("QV.dbf") && e.contains("NAME")) << e;
+    // The second row of the SELECT does not fit N(6): the first stays written, nothing is undone.
+    makeTable(path("Src.dbf"), {field("K", 'N', 10)}, {{1}, {12345678}, {3}});
+    EXPECT_NE(errorOf(c, "INSERT INTO QV (KOD) SELECT K FROM Src"), "<no error>");
+    EXPECT_EQ(run(c, "SELECT rowid, KOD FROM QV WHERE rowid > 5"), "6|1");
+}
+
+TEST_F(SqlTest, InsertSelectIntoCopiedTemplate) {
+    sql::Connection c(dir.path());
+    files::copyFile(path("Zqv.dbf"), path("Scratch.dbf"));
+    sql::Query q(c, "INSERT INTO \"Scratch.dbf\" (NLS, S, NAME) SELECT NLS, S * 2, NAME FROM QV WHERE KOD = :k");
+    q.bind("k", 2210);
+    q.exec();
+    EXPECT_EQ(q.rowsAffected(), 2);
+    EXPECT_EQ(run(c, "SELECT rowid, NLS, KOD, S, NAME FROM Scratch"),
+              QString::fromUtf8("1|2600001|NULL|200.20|Ґанок;2|2600001|NULL|40.00|Їжак"));
+    // A fresh copy of the template over it empties it for the next statement.
+    files::copyFile(path("Zqv.dbf"), path("SCRATCH.DBF"));
+    EXPECT_EQ(run(c, "SELECT COUNT(*) FROM Scratch"), "0");
+    q.exec();
+    EXPECT_EQ(run(c, "SELECT COUNT(*) FROM Scratch"), "2");
+    EXPECT_EQ(QDir(dir.path()).entryList({"scratch*"}, QDir::Files), QStringList{"Scratch.dbf"});
+}
+
+TEST_F(SqlTest, InsertSelectFromItselfCopiesEachRowOnce) {
+    sql::Connection c(dir.path());
+    run(c, "INSERT INTO QV SELECT * FROM QV");
+    EXPECT_EQ(run(c, "SELECT COUNT(*), SUM(S) FROM QV"), "10|258.00");
+}
+
+TEST_F(SqlTest, Updates) {
+    sql::Connection c(dir.path());
+    sql::Query q(c, "UPDATE QV SET KOD = :new WHERE KOD = :old");
+    q.bind("new", 2211);
+    q.bind("old", 2210);
+    q.exec();
+    EXPECT_EQ(q.rowsAffected(), 2);
+    EXPECT_EQ(run(c, "SELECT rowid, KOD FROM QV"), "1|2211;2|2240;3|2211;4|3110;5|2240");
+
+    run(c, "UPDATE QV SET S = S + :p WHERE rowid = :r", {{"p", 0.05}, {"r", 2}});
+    run(c, "UPDATE QV SET S = S + :p WHERE NLS = :n", {{"p", QVariant::fromValue(Currency::parse("1.5"))}, {"n", "2600003"}});
+    EXPECT_EQ(run(c, "SELECT S FROM QV WHERE rowid IN (2, 4)"), "0.55;8.75");
+
+    EXPECT_NE(errorOf(c, "UPDATE QV SET rowid = 10 WHERE rowid = 1"), "<no error>");
+    EXPECT_EQ(run(c, "SELECT COUNT(*) FROM QV WHERE rowid = 1"), "1");
+}
+
+TEST_F(SqlTest, UpdateLeavesOtherColumnsBytesAlone) {
+    // A record as another program writes it: leading zeros, left-justified numbers, NUL padding.
+    QByteArray raw;
+    {
+        dbf::DbfFile f(path("QV.dbf"), dbf::DbfFile::ReadWrite);
+        raw = QByteArray(f.recordLength(), ' ');
+        const auto put = [&](int i, const QByteArray& bytes) { raw.replace(f.fields()[i].offset, bytes.size(), bytes); };
+        put(0, QByteArray("2600007\0\0\0\0\0\0\0", 14));
+        put(1, "002210");
+        put(2, "5.5              ");
+        put(3, "20240229");
+        put(4, "1");
+        f.appendRaw(raw.constData());
+    }
+    sql::Connection c(dir.path());
+    for (const char* sqlText : {"UPDATE QV SET NAME = 'X' WHERE rowid = 6", "UPDATE QV SET NAME = 'Y' WHERE NLS = '2600007'",
+                                "UPDATE QV SET NAME = 'Z', KOD = KOD WHERE KOD = 2210 AND SK = 1 AND S > 5"}) {
+        run(c, QString::fromLatin1(sqlText));
+        const QByteArray now = dbf::DbfFile(path("QV.dbf"), dbf::DbfFile::ReadOnly).readRecord(5);
+        const int nameAt = qvFields().size() - 2;
+        dbf::DbfFile f(path("QV.dbf"), dbf::DbfFile::ReadOnly);
+        const dbf::Field& name = f.fields()[nameAt];
+        EXPECT_EQ(now.left(name.offset), raw.left(name.offset)) << sqlText;
+        EXPECT_EQ(now.mid(name.offset + name.length), raw.mid(name.offset + name.length)) << sqlText;
+    }
+    EXPECT_EQ(run(c, "SELECT NAME, KOD, S FROM QV WHERE rowid = 6"), "Z|2210|5.50");
+}
+
+TEST_F(SqlTest, DeleteMarksAndCompactionTakesLiveRows) {
+    sql::Connection c(dir.path());
+    sql::Query del(c, "DELETE FROM QV WHERE NLS = :n");
+    del.bind("n", "2600002");
+    del.exec();
+    EXPECT_EQ(del.rowsAffected(), 2);
+    {
+        dbf::DbfFile f(path("QV.dbf"), dbf::DbfFile::ReadOnly);
+        EXPECT_EQ(f.recordCount(), 5);
+        EXPECT_TRUE(f.isDeleted(1));
+        EXPECT_TRUE(f.isDeleted(4));
+    }
+    EXPECT_EQ(run(c, "SELECT rowid, NAME FROM QV"), QString::fromUtf8("1|Ґанок;3|Їжак;4|Іван"));
+    EXPECT_EQ(run(c, "SELECT NAME FROM QV WHERE rowid = 2"), "");
+    EXPECT_EQ(run(c, "SELECT NAME FROM QV WHERE rowid = :r", {{"r", 4}}), QString::fromUtf8("Іван"));
+
+    // Compaction: the live rows into a copy of the template, put in place of the table.
+    files::copyFile(path("Zqv.dbf"), path("Tmp.dbf"));
+    run(c, "INSERT INTO Tmp SELECT * FROM QV");
+    files::moveFile(path("Tmp.dbf"), path("qv.DBF"));
+    EXPECT_EQ(run(c, "SELECT rowid, NAME FROM QV"), QString::fromUtf8("1|Ґанок;2|Їжак;3|Іван"));
+    EXPECT_EQ(dbf::DbfFile(path("QV.dbf"), dbf::DbfFile::ReadOnly).recordCount(), 3);
+    // An INSERT appends after the last record; it never takes a deleted slot.
+    run(c, "DELETE FROM QV WHERE rowid = 1");
+    run(c, "INSERT INTO QV (NLS) VALUES ('new')");
+    EXPECT_EQ(run(c, "SELECT rowid, NLS FROM QV"), "2|2600001;3|2600003;4|new");
+}
+
+TEST_F(SqlTest, TemplateOfAnotherLayoutOverAScratchName) {
+    makeTable(path("ZA.dbf"), {field("X", 'C', 5)}, {{"a"}, {"b"}});
+    makeTable(path("ZB.dbf"), {field("Y", 'N', 3), field("Z", 'C', 2)}, {{7, "q"}});
+    sql::Connection c(dir.path());
+    sql::Query all(c, "SELECT * FROM Work");
+    files::copyFile(path("ZA.dbf"), path("Work.dbf"));
+    all.exec();
+    EXPECT_EQ(all.columnCount(), 1);
+    EXPECT_EQ(rowsOf(all), "a;b");
+
+    files::copyFile(path("ZB.dbf"), path("work.dbf"));
+    all.exec();
+    ASSERT_EQ(all.columnCount(), 2);
+    EXPECT_EQ(all.column(0).name, "Y");
+    EXPECT_EQ(rowsOf(all), "7|q");
+    run(c, "INSERT INTO Work (Y, Z) VALUES (8, 'r')");
+    EXPECT_EQ(run(c, "SELECT Y FROM Work ORDER BY Y DESC"), "8;7");
+
+    files::copyFile(path("ZA.dbf"), path("Work.dbf"));
+    EXPECT_EQ(run(c, "SELECT X FROM Work"), "a;b");
+    QFile::remove(path("Work.dbf"));
+    EXPECT_THROW(all.exec(), sql::SqlError);
+}
+
+TEST_F(SqlTest, ReadOnlyConnectionRefusesWrites) {
+    const QByteArray before = bytesOf(path("QV.dbf"));
+    sql::Connection c(dir.path(), sql::Connection::ReadOnly);
+    EXPECT_EQ(run(c, "SELECT COUNT(*) FROM QV"), "5");
+    for (const char* sqlText : {"DELETE FROM QV", "UPDATE QV SET KOD = 1", "INSERT INTO QV (KOD) VALUES (1)"}) {
+        const QString e = errorOf(c, QString::fromLatin1(sqlText));
+        EXPECT_TRUE(e.contains("read-only")) << e;
+    }
+    EXPECT_EQ(bytesOf(path("QV.dbf")), before);
+}
+
+TEST_F(SqlTest, JoinWithAnAttachedFolder) {
+    QTemporaryDir other;
+    makeTable(other.filePath("Fp00012.DBF"), {field("KOD", 'N', 6), field("SUMA", 'N', 12, 2)}, {{3110, 1.5}, {2240, 2}});
+    // A book of the same name in the data folder must not be confused with the attached one.
+    makeTable(path("Fp00012.dbf"), {field("KOD", 'N', 6), field("SUMA", 'N', 12, 2)}, {{1, 9}});
+    const QStringList before = QDir(dir.path()).entryList(QDir::Files);
+    sql::Connection c(dir.path());
+    c.attachFolder("ext", other.path());
+    for (const char* table : {"ext.Fp00012", "ext.fp00012.dbf", "ext.\"Fp00012.dbf\""}) {
+        EXPECT_EQ(run(c, QStringLiteral("SELECT q.rowid, e.SUMA FROM QV q JOIN %1 e ON e.KOD = q.KOD ORDER BY q.rowid")
+                             .arg(QLatin1String(table))),
+                  "2|2.00;4|1.50;5|2.00")
+            << table;
+    }
+    EXPECT_EQ(run(c, "SELECT KOD FROM Fp00012"), "1");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), before);
+    EXPECT_NE(errorOf(c, "SELECT * FROM ext.Nope"), "<no error>");
+    EXPECT_THROW(c.attachFolder("ext;", other.path()), sql::SqlError);
+    c.attachFolder("ext", dir.path());  // offered again: now the data folder
+    EXPECT_EQ(run(c, "SELECT KOD FROM ext.Fp00012"), "1");
+}
+
+TEST(SqlTableName, AcceptsPlainFileNamesOnly) {
+    struct Case {
+        const char* name;
+        const char* quoted;  // null: refused
+    };
+    const Case cases[] = {
+        {"Zvdb_25.dbf", "\"Zvdb_25.dbf\""}, {"Fp-001", "\"Fp-001\""}, {"Книга", "\"Книга\""},
+        {"", nullptr}, {"a/b.dbf", nullptr}, {"a\\b", nullptr}, {"..", nullptr}, {"x..y", nullptr},
+        {".hidden", nullptr}, {"q\"t", nullptr}, {"q't", nullptr}, {"a b", nullptr}, {"x;DROP", nullptr},
+    };
+    for (const Case& k : cases) {
+        const QString name = QString::fromUtf8(k.name);
+        if (k.quoted)
+            EXPECT_EQ(sql::Connection::tableName(name), QString::fromUtf8(k.quoted)) << k.name;
+        else
+            EXPECT_THROW(sql::Connection::tableName(name), sql::SqlError) << k.name;
+    }
+}
+
+TEST_F(SqlTest, LookupsSeeChangesMadeElsewhere) {
+    QVector<QVariantList> rows;
+    for (int i = 1; i <= 3000; ++i)
+        rows.append({i, QStringLiteral("n%1").arg(i)});
+    makeTable(path("Big.dbf"), {field("KOD", 'N', 6), field("NAME", 'C', 10)}, rows);
+    sql::Connection c(dir.path());
+    sql::Query q(c, "SELECT rowid, NAME FROM Big WHERE KOD = :k");
+    q.bind("k", "2210");  // text finds the number
+    q.exec();
+    EXPECT_EQ(rowsOf(q), "2210|n2210");
+
+    dbf::DbfFile(path("Big.dbf"), dbf::DbfFile::ReadWrite).append({5000, "other"});
+    q.bind("k", 5000);
+    q.exec();
+    EXPECT_EQ(rowsOf(q), "3001|other");
+
+    sql::Connection another(dir.path());
+    run(another, "INSERT INTO Big (KOD, NAME) VALUES (5001, 'third')");
+    run(another, "UPDATE Big SET KOD = 7777 WHERE KOD = 10");
+    q.bind("k", 5001);
+    q.exec();
+    EXPECT_EQ(rowsOf(q), "3002|third");
+    q.bind("k", 7777);
+    q.exec();
+    EXPECT_EQ(rowsOf(q), "10|n10");
+    q.bind("k", 10);
+    q.exec();
+    EXPECT_EQ(rowsOf(q), "");
+    // Our own writes, and a join that looks up every row.
+    run(c, "UPDATE Big SET NAME = 'mine' WHERE KOD = 7777");
+    EXPECT_EQ(run(c, "SELECT NAME FROM Big WHERE KOD = 7777"), "mine");
+    EXPECT_EQ(run(c, "SELECT COUNT(*) FROM Big a JOIN Big b ON b.KOD = a.KOD"), "3002");
+}
+
+TEST_F(SqlTest, TransactionSeesItsOwnRowsAndOthersSeeThemAtOnce) {
+    sql::Connection c(dir.path());
+    sql::Connection another(dir.path());
+    EXPECT_EQ(run(another, "SELECT COUNT(*) FROM QV"), "5");
+    c.exec("BEGIN");
+    sql::Query ins(c, "INSERT INTO QV (NLS, KOD) VALUES (:n, 1)");
+    ins.bind("n", "a");
+    ins.exec();
+    EXPECT_EQ(run(c, "SELECT COUNT(*) FROM QV"), "6");
+    EXPECT_EQ(run(another, "SELECT COUNT(*) FROM QV"), "6");
+    ins.bind("n", "b");
+    ins.exec();
+    c.exec("COMMIT");
+    EXPECT_EQ(run(another, "SELECT NLS FROM QV WHERE KOD = 1"), "a;b");
+
+    // Autocommit: each statement is seen by another program at once.
+    run(another, "INSERT INTO QV (NLS, KOD) VALUES ('c', 1)");
+    EXPECT_EQ(run(c, "SELECT NLS FROM QV WHERE KOD = 1"), "a;b;c");
+    c.exec("BEGIN; DELETE FROM QV WHERE KOD = 1; COMMIT");
+    EXPECT_EQ(run(another, "SELECT COUNT(*) FROM QV"), "5");
+    EXPECT_EQ(dbf::DbfFile(path("QV.dbf"), dbf::DbfFile::ReadOnly).recordCount(), 8);
+}
+
+TEST_F(SqlTest, QueryOutlivingItsConnectionFailsCleanly) {
+    auto c = std::make_unique<sql::Connection>(dir.path());
+    sql::Query q(*c, "SELECT COUNT(*) FROM QV");
+    q.exec();
+    c.reset();
+    EXPECT_THROW(q.exec(), sql::SqlError);
+}
+
+}  // namespace

@@ -1,0 +1,135 @@
+#include "BenchTables.h"
+
+#include <QFile>
+#include <QtEndian>
+
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+namespace bench {
+namespace {
+
+dbf::Field field(const char* name, char type, int len, int dec = 0) {
+    dbf::Field f;
+    f.name = QString::fromLatin1(name);
+    f.type = type;
+    f.length = len;
+    f.decimals = dec;
+    return f;
+}
+
+// Writes the records after the header that DbfFile::create() made, then the count and 0x1A.
+template <typename Fill>
+void writeRows(const QString& path, const QVector<dbf::Field>& fields, qint64 rows, Fill fill) {
+    dbf::DbfFile::create(path, fields);
+    int headerLength = 0, recordLength = 0;
+    QVector<dbf::Field> laid;
+    {
+        dbf::DbfFile f(path, dbf::DbfFile::ReadOnly);
+        headerLength = f.headerLength();
+        recordLength = f.recordLength();
+        laid = f.fields();
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        throw std::runtime_error("cannot open bench table");
+    file.seek(headerLength);
+    const qint64 perBlock = 4096;
+    QByteArray block;
+    for (qint64 done = 0; done < rows;) {
+        const qint64 n = qMin(perBlock, rows - done);
+        block.fill(' ', n * recordLength);
+        for (qint64 i = 0; i < n; ++i)
+            fill(done + i, block.data() + i * recordLength, laid);
+        file.write(block);
+        done += n;
+    }
+    file.write("\x1A", 1);
+    uchar count[4];
+    qToLittleEndian<quint32>(quint32(rows), count);
+    file.seek(4);
+    file.write(reinterpret_cast<const char*>(count), 4);
+}
+
+void put(char* rec, const dbf::Field& f, const QByteArray& text, bool right) {
+    const int n = qMin<int>(text.size(), f.length);
+    char* dst = rec + f.offset;
+    std::memset(dst, ' ', f.length);
+    std::memcpy(right ? dst + f.length - n : dst, text.constData(), n);
+}
+
+void putNum(char* rec, const dbf::Field& f, qint64 units100) {  // value in 1/100 for 2 decimals
+    QByteArray t;
+    if (f.decimals == 2)
+        t = QByteArray::number(units100 / 100) + '.' + QByteArray::number(units100 % 100).rightJustified(2, '0');
+    else
+        t = QByteArray::number(units100);
+    put(rec, f, t, true);
+}
+
+}  // namespace
+
+qint64 benchRows(qint64 fallback) {
+    if (const char* env = std::getenv("MIR_BENCH_ROWS"))
+        return qMax<qint64>(10, std::atoll(env));
+    return fallback;
+}
+
+QVector<dbf::Field> payOrderFields() {
+    return {field("OP", 'N', 1),       field("ND", 'C', 10),    field("DA", 'D', 8),
+            field("MFOP", 'N', 6),     field("NLSA", 'C', 14),  field("KOKPOR", 'C', 14),
+            field("KPK", 'N', 7),      field("S", 'N', 17, 2),  field("KEKV", 'N', 4),
+            field("NAZB", 'C', 38),    field("MFO", 'N', 6),    field("NLSK", 'C', 14),
+            field("POLUT", 'C', 38),   field("NAZ", 'C', 160),  field("SK", 'N', 1)};
+}
+
+QString accountNo(int i) { return QStringLiteral("3541%1").arg(i, 9, 10, QLatin1Char('0')) + u'0'; }
+
+void writePayOrders(const QString& path, qint64 rows, int accounts) {
+    QVector<QByteArray> accountBytes;
+    for (int i = 0; i < accounts; ++i)
+        accountBytes << accountNo(i).toLatin1();
+    // cp1251 names, as the real tables hold them.
+    const QByteArray bank("\xc3\xd3\x20\xc4\xca\xd1\xd3\x20\xf3\x20\xcb\xfc\xe2\xb3\xe2\xf1\xfc\xea\xb3\xe9\x20\xee\xe1\xeb\x2e");
+    const QByteArray name("\xd2\xce\xc2\x20\x22\xcf\xee\xf1\xf2\xe0\xf7\xe0\xeb\xfc\xed\xe8\xea\x22");
+    const QByteArray purpose("\xce\xef\xeb\xe0\xf2\xe0\x20\xe7\xe0\x20\xf2\xee\xe2\xe0\xf0\xe8\x20\xe7\xe3\xb3\xe4\xed\xee\x20\xe4\xee\xe3\xee\xe2\xee\xf0\xf3\x20\xb9");
+    writeRows(path, payOrderFields(), rows, [&](qint64 i, char* rec, const QVector<dbf::Field>& f) {
+        rec[0] = (i % 50 == 49) ? '*' : ' ';
+        putNum(rec, f[0], (i % 7 == 6) ? 3 : 0);
+        put(rec, f[1], QByteArray::number(i % 100000 + 1), true);
+        put(rec, f[2], QByteArray("2026") + QByteArray::number(101 + i % 12 * 100 + i % 28), false);
+        putNum(rec, f[3], 820172);
+        put(rec, f[4], accountBytes[int(i % accounts)], false);
+        put(rec, f[5], "02012345", false);
+        putNum(rec, f[6], 2301000 + i % 90);
+        putNum(rec, f[7], (i * 7919) % 10000000 + 1);
+        putNum(rec, f[8], 2210 + 10 * (i % 9));
+        put(rec, f[9], bank, false);
+        putNum(rec, f[10], 300000 + i % 1000);
+        put(rec, f[11], "26001" + QByteArray::number(i % 100000), false);
+        put(rec, f[12], name + ' ' + QByteArray::number(i % 500), false);
+        put(rec, f[13], purpose + QByteArray::number(i), false);
+        putNum(rec, f[14], 1 + i % 2);
+    });
+}
+
+void writeBook(const QString& path, int rows) {
+    writeRows(path, {field("KOD", 'N', 6), field("NAME", 'C', 100)}, rows,
+              [&](qint64 i, char* rec, const QVector<dbf::Field>& f) {
+                  // A permutation of 1..rows, so the book is not in key order.
+                  const qint64 code = (i * 7919) % rows + 1;
+                  putNum(rec, f[0], code);
+                  put(rec, f[1], "Name of " + QByteArray::number(code), false);
+              });
+}
+
+void writeRefs(const QString& path, int rows, int bookRows) {
+    writeRows(path, {field("KOD", 'N', 6), field("S", 'N', 17, 2)}, rows,
+              [&](qint64 i, char* rec, const QVector<dbf::Field>& f) {
+                  putNum(rec, f[0], (i * 31) % bookRows + 1);
+                  putNum(rec, f[1], i * 100 + 5);
+              });
+}
+
+}  // namespace bench

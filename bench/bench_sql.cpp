@@ -1,0 +1,131 @@
+// SQL over table files: the scans, fills and look-ups the registers, exchange files and print forms
+// lean on. Figures are records (or rows) per second; MIR_BENCH_ROWS shrinks the big table.
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "BenchTables.h"
+#include "platform/files/FileOps.h"
+#include "platform/sql/Query.h"
+
+namespace {
+
+constexpr int kAccounts = 20;
+
+struct Tables {
+    QTemporaryDir dir;
+    qint64 rows = 0;
+    int bookRows = 10000;
+    int refRows = 2000;
+
+    Tables() {
+        rows = bench::benchRows(1000000);
+        if (rows < 100000) {
+            bookRows = int(qMin<qint64>(10000, rows));
+            refRows = int(qMin<qint64>(2000, rows));
+        }
+        bench::writePayOrders(dir.filePath(QStringLiteral("QV.dbf")), rows, kAccounts);
+        bench::writePayOrders(dir.filePath(QStringLiteral("Zplat.dbf")), 0, kAccounts);
+        bench::writeBook(dir.filePath(QStringLiteral("Book.dbf")), bookRows);
+        bench::writeRefs(dir.filePath(QStringLiteral("Refs.dbf")), refRows, bookRows);
+    }
+    QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+};
+
+Tables& tables() {
+    static Tables t;
+    return t;
+}
+
+void freshCopy(const char* templ, const char* target) {
+    files::copyFile(tables().path(templ), tables().path(target));
+}
+
+void BM_CountSumWhere(benchmark::State& state) {
+    sql::Connection c(tables().dir.path());
+    sql::Query q(c, QStringLiteral("SELECT COUNT(*), SUM(S) FROM QV WHERE NLSA = :a AND OP <> 3"));
+    q.bind(QStringLiteral("a"), bench::accountNo(3));
+    for (auto _ : state) {
+        q.exec();
+        benchmark::DoNotOptimize(q.value(0, 0));
+    }
+    state.SetItemsProcessed(state.iterations() * tables().rows);
+}
+BENCHMARK(BM_CountSumWhere)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SelectAll(benchmark::State& state) {
+    sql::Connection c(tables().dir.path());
+    sql::Query q(c, QStringLiteral("SELECT * FROM QV"));
+    for (auto _ : state) {
+        q.exec();
+        benchmark::DoNotOptimize(q.rowCount());
+    }
+    state.SetItemsProcessed(state.iterations() * tables().rows);
+}
+BENCHMARK(BM_SelectAll)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+const char* kColumns = "OP, ND, DA, MFOP, NLSA, KOKPOR, KPK, S, KEKV, NAZB, MFO, NLSK, POLUT, NAZ, SK";
+
+void BM_InsertSelect(benchmark::State& state) {
+    const qint64 n = qMin<qint64>(100000, tables().rows / 2);
+    sql::Connection c(tables().dir.path());
+    sql::Query q(c, QStringLiteral("INSERT INTO \"Work.dbf\" (%1) SELECT %1 FROM QV LIMIT %2")
+                        .arg(QString::fromLatin1(kColumns))
+                        .arg(n));
+    for (auto _ : state) {
+        state.PauseTiming();
+        freshCopy("Zplat.dbf", "Work.dbf");
+        state.ResumeTiming();
+        q.exec();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_InsertSelect)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_InsertSingleInTransaction(benchmark::State& state) {
+    const qint64 n = qMin<qint64>(100000, tables().rows);
+    sql::Connection c(tables().dir.path());
+    sql::Query q(c, QStringLiteral("INSERT INTO \"Work.dbf\" (OP, ND, DA, NLSA, S, KEKV, POLUT, NAZ, SK) "
+                                   "VALUES (0, :nd, :da, :nlsa, :s, :kekv, :polut, :naz, 1)"));
+    const QDate day(2026, 3, 15);
+    const QString account = bench::accountNo(1);
+    const QString name = QStringLiteral("ТОВ \"Постачальник\"");
+    const QString purpose = QStringLiteral("Оплата за товари згідно з договором");
+    for (auto _ : state) {
+        state.PauseTiming();
+        freshCopy("Zplat.dbf", "Work.dbf");
+        state.ResumeTiming();
+        c.exec(QStringLiteral("BEGIN"));
+        for (qint64 i = 0; i < n; ++i) {
+            q.bind(QStringLiteral("nd"), QString::number(i + 1).rightJustified(10));
+            q.bind(QStringLiteral("da"), day);
+            q.bind(QStringLiteral("nlsa"), account);
+            q.bind(QStringLiteral("s"), double(i % 100000) / 100.0);
+            q.bind(QStringLiteral("kekv"), 2210);
+            q.bind(QStringLiteral("polut"), name);
+            q.bind(QStringLiteral("naz"), purpose);
+            q.exec();
+        }
+        c.exec(QStringLiteral("COMMIT"));
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_InsertSingleInTransaction)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CorrelatedSubselect(benchmark::State& state) {
+    sql::Connection c(tables().dir.path());
+    sql::Query q(c, QStringLiteral("SELECT r.KOD, r.S, (SELECT b.NAME FROM Book b WHERE b.KOD = r.KOD) AS NAME "
+                                   "FROM Refs r ORDER BY r.KOD"));
+    for (auto _ : state) {
+        q.exec();
+        benchmark::DoNotOptimize(q.rowCount());
+    }
+    state.SetItemsProcessed(state.iterations() * tables().refRows);
+}
+BENCHMARK(BM_CorrelatedSubselect)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

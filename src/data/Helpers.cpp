@@ -1,0 +1,126 @@
+#include "data/Helpers.h"
+
+#include "platform/interaction/Interaction.h"
+#include "platform/text/Codec.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+QVariant VarNvl(const QVariant& value, const QVariant& def) { return value.isNull() ? def : value; }
+
+void ErrorMessage(const QString& text) { ia::ui().errorMessage(text); }
+
+namespace {
+
+// The tables are kept as the bytes of the reference tables and compared on the decoded text; the
+// cp1251 codec gives every byte its own character, so nothing is lost either way.
+struct ByteSwap {
+    unsigned char from;
+    unsigned char to;
+};
+
+QString swapBytes(const QString& text, const ByteSwap* table, size_t count) {
+    QString result = text;
+    for (QChar& c : result) {
+        for (size_t i = 0; i < count; ++i) {
+            if (c == text::cp1251Char(table[i].from)) {
+                c = text::cp1251Char(table[i].to);
+                break;
+            }
+        }
+    }
+    return result;
+}
+
+constexpr ByteSwap kFixUkr[] = {
+    {0x07, 0xBA}, {0x5F, 0xB2}, {0x95, 0xBF}, {0xA1, 0xB2}, {0xA2, 0xB3},
+    {0xAF, 0xAA}, {0xB0, 0xAF}, {0xB7, 0xBF}, {0xBF, 0xBA},
+};
+constexpr ByteSwap kFixUkrPrint[] = {
+    {0x07, 0xBA}, {0x5F, 0xB3}, {0x95, 0xBF}, {0xA1, 0xB2}, {0xA2, 0xB3},
+    {0xAF, 0xAF}, {0xB0, 0xAA}, {0xB7, 0xBF}, {0xBF, 0xBA},
+};
+constexpr ByteSwap kUkrIToLatin[] = {{0xB2, 'I'}, {0xB3, 'i'}};
+
+}  // namespace
+
+QString FixUkrLetters(const QString& text) { return swapBytes(text, kFixUkr, std::size(kFixUkr)); }
+
+QString FixUkrLettersPrint(const QString& text) { return swapBytes(text, kFixUkrPrint, std::size(kFixUkrPrint)); }
+
+QString UkrIToLatin(const QString& text) { return swapBytes(text, kUkrIToLatin, std::size(kUkrIToLatin)); }
+
+char oemByte(QChar ch) {
+    const int b = text::cp866Byte(ch);
+    if (b >= 0)
+        return char(b);
+    switch (ch.unicode()) {
+    case 0x0406: return 'I';               // І
+    case 0x0456: return 'i';               // і
+    case 0x0490: return char(text::cp866Byte(QChar(0x0413)));  // Ґ -> Г
+    case 0x0491: return char(text::cp866Byte(QChar(0x0433)));  // ґ -> г
+    default: return '?';
+    }
+}
+
+QByteArray toOem(const QString& text) {
+    QByteArray result;
+    result.reserve(text.size());
+    for (QChar c : text)
+        result += oemByte(c);
+    return result;
+}
+
+QByteArray WinToDosUkr(const QString& text) {
+    // The DOS programs' letters, by the cp1251 byte of the character. Each entry is what the three
+    // passes of the old conversion made of that byte, written down directly, except that a "!"
+    // of the text is no longer taken for the byte 7 and turned into F9 as well.
+    struct DosLetter {
+        unsigned char win;
+        unsigned char dos;
+    };
+    static constexpr DosLetter kDos[] = {
+        {0x07, 0xF9},  // the tables' stand-in for є
+        {0x5F, 0xF7},  // "_": the tables' stand-in for і, as ў
+        {0x95, 0xF9},
+        {0xAA, 0xF4},  // Є, read as Ї
+        {0xB3, 0xF7},  // і, read as ў
+        {0xBA, 0xF5},  // є, read as ї
+        {0xBF, 0xF5},  // ї
+    };
+    QByteArray result;
+    result.reserve(text.size());
+    for (QChar c : text) {
+        char out = 0;
+        bool special = false;
+        for (const DosLetter& d : kDos) {
+            if (c == text::cp1251Char(d.win)) {
+                out = char(d.dos);
+                special = true;
+                break;
+            }
+        }
+        result += special ? out : oemByte(c);
+    }
+    return result;
+}
+
+DirectoryError::DirectoryError(Kind kind, const QString& message)
+    : std::runtime_error(message.toStdString()), m_kind(kind), m_message(message) {}
+
+void CheckDirectory(const QString& path, bool create) {
+    if (!path.isEmpty() && QFileInfo(path).isDir())
+        return;
+    if (!create)
+        throw DirectoryError(DirectoryError::Missing, QStringLiteral("Відсутній каталог: ") + path);
+    if (path.isEmpty() || !QDir().mkpath(path) || !QFileInfo(path).isDir())
+        throw DirectoryError(DirectoryError::CannotCreate, QStringLiteral("Помилка утворення каталогу: ") + path);
+}
+
+QDate FirstDayOfMonth(const QDate& date) { return QDate(date.year(), date.month(), 1); }
+
+QDate LastDayOfMonth(const QDate& date) { return QDate(date.year(), date.month(), date.daysInMonth()); }
+
+QDate FirstDayOfQuarter(int year, int quarter) { return QDate(year, 3 * quarter - 2, 1); }
+
+QDate LastDayOfQuarter(int year, int quarter) { return LastDayOfMonth(QDate(year, 3 * quarter, 1)); }

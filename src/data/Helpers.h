@@ -1,0 +1,60 @@
+#pragma once
+// Small stateless helpers the whole program shares: empty table values, the error box, the letter
+// fix-ups between the program, its reference tables and the DOS programs of the treasury, the test
+// of a folder, and the bounds of months and quarters.
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <QVariant>
+
+#include <stdexcept>
+
+// `value` unless it is NULL, else `def`.
+QVariant VarNvl(const QVariant& value, const QVariant& def);
+
+// The modal error box with the error icon and OK.
+void ErrorMessage(const QString& text);
+
+// The reference tables came to us with some Ukrainian letters stored on the wrong bytes; these put
+// them back. FixUkrLetters is for the screens, FixUkrLettersPrint for the print forms of
+// distributions and orders. Note that they also turn a genuine "ї" into "є" and "Ї" into "Є".
+QString FixUkrLetters(const QString& text);
+QString FixUkrLettersPrint(const QString& text);
+
+// Ukrainian "І" and "і" as the Latin "I" and "i", as the document tables store them.
+QString UkrIToLatin(const QString& text);
+
+// Text for the DOS exchange files (cp866), one byte per character. The treasury's DOS programs
+// read the Ukrainian letters on their own bytes: Є as F4, є and ї as F5, і as F7, and the
+// reference tables' stand-ins (byte 7, 149) as F9. A "!" of the text stays "!".
+QByteArray WinToDosUkr(const QString& text);
+// Plain cp866 for the other texts of the exchange files.
+QByteArray toOem(const QString& text);
+// The one rule for characters cp866 lacks, shared by both: І -> "I", і -> "i", Ґ -> "Г", ґ -> "г",
+// anything else -> "?".
+char oemByte(QChar ch);
+
+// A folder that is missing or could not be made.
+class DirectoryError : public std::runtime_error {
+public:
+    enum Kind { Missing, CannotCreate };
+    DirectoryError(Kind kind, const QString& message);
+    Kind kind() const { return m_kind; }
+    const QString& message() const { return m_message; }
+
+private:
+    Kind m_kind;
+    QString m_message;
+};
+
+// Returns when `path` is a folder. A missing folder is made with its missing parents when
+// `create` allows, else DirectoryError "Відсутній каталог: <path>"; a folder that cannot be made
+// gives "Помилка утворення каталогу: <path>".
+void CheckDirectory(const QString& path, bool create);
+
+QDate FirstDayOfMonth(const QDate& date);
+QDate LastDayOfMonth(const QDate& date);
+// quarter is 1..4.
+QDate FirstDayOfQuarter(int year, int quarter);
+QDate LastDayOfQuarter(int year, int quarter);

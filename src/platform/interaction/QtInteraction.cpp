@@ -1,0 +1,280 @@
+#include "platform/interaction/QtInteraction.h"
+
+#include "platform/interaction/GaugeWindows.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QLibraryInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStorageInfo>
+#include <QTranslator>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace ia {
+
+namespace {
+
+QWidget* boxParent() { return QApplication::activeModalWidget() ? QApplication::activeModalWidget()
+                                                                 : QApplication::activeWindow(); }
+
+int showBox(QMessageBox::Icon icon, const QString& caption, const QString& text,
+            QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton) {
+    QMessageBox box(icon, caption, boxText(text), buttons, boxParent());
+    box.setDefaultButton(defaultButton);
+    return box.exec();
+}
+
+QMessageBox::Icon qtIcon(Icon icon) {
+    switch (icon) {
+    case Icon::Information: return QMessageBox::Information;
+    case Icon::Warning: return QMessageBox::Warning;
+    case Icon::Error: return QMessageBox::Critical;
+    case Icon::Question: return QMessageBox::Question;
+    case Icon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QString userName() {
+    QString user = qEnvironmentVariable("USER");
+    return user.isEmpty() ? QDir::home().dirName() : user;
+}
+
+QStringList mountPoints() {
+    QStringList result;
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
+        if (volume.isValid() && volume.isReady())
+            result << volume.rootPath();
+    return result;
+}
+
+QString startFolder(const QString& startDir) {
+    return dialogStartFolder(startDir, mountPoints(), userName(), QDir::homePath());
+}
+
+}  // namespace
+
+bool installQtTranslations() {
+    static bool installed = false;
+    static bool tried = false;
+    if (tried || !QCoreApplication::instance())
+        return installed;
+    tried = true;
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (translator->load(QStringLiteral("qtbase_uk"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(translator);
+        installed = true;
+    } else {
+        delete translator;
+    }
+    return installed;
+}
+
+QString boxText(const QString& text) {
+    QString result = text;
+    result.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    result.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return result;
+}
+
+QString qtFileFilter(const QString& filter) {
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList entries;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns;
+        for (const QString& pattern : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            QString caseless;
+            for (QChar c : pattern.trimmed()) {
+                if (c.isLetter() && c.toLower() != c.toUpper())
+                    caseless += QLatin1Char('[') + c.toLower() + c.toUpper() + QLatin1Char(']');
+                else
+                    caseless += c;
+            }
+            patterns << caseless;
+        }
+        entries << parts[i].trimmed() + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    }
+    return entries.join(QStringLiteral(";;"));
+}
+
+QString firstRemovableMedium(const QStringList& mountPoints, const QString& user) {
+    if (user.isEmpty())
+        return {};
+    QStringList bases{QStringLiteral("/media/") + user + QLatin1Char('/'),
+                      QStringLiteral("/run/media/") + user + QLatin1Char('/')};
+    QStringList found;
+    for (QString point : mountPoints) {
+        while (point.size() > 1 && point.endsWith(QLatin1Char('/')))
+            point.chop(1);
+        for (const QString& base : bases) {
+            const QString rest = point.mid(base.size());
+            if (point.startsWith(base) && !rest.isEmpty() && !rest.contains(QLatin1Char('/')))
+                found << point;
+        }
+    }
+    std::sort(found.begin(), found.end());
+    return found.isEmpty() ? QString() : found.first();
+}
+
+QString dialogStartFolder(const QString& startDir, const QStringList& mountPoints, const QString& user,
+                          const QString& home) {
+    static const QRegularExpression floppy(QStringLiteral("^[aA]:[\\\\/]?$"));
+    if (!floppy.match(startDir.trimmed()).hasMatch())
+        return startDir;
+    const QString medium = firstRemovableMedium(mountPoints, user);
+    return medium.isEmpty() ? home : medium;
+}
+
+QtInteraction::QtInteraction() { installQtTranslations(); }
+
+QtInteraction::~QtInteraction() {
+    // After the application object is gone its windows went with it.
+    if (QCoreApplication::instance()) {
+        delete m_gauge.data();
+        delete m_progress.data();
+    }
+}
+
+void QtInteraction::errorMessage(const QString& text) {
+    showBox(QMessageBox::Critical, QStringLiteral("Error"), text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+void QtInteraction::appError(const QString& text) {
+    showBox(QMessageBox::Critical, applicationTitle(), appErrorText(text), QMessageBox::Ok, QMessageBox::Ok);
+}
+
+void QtInteraction::message(const QString& text) {
+    showBox(QMessageBox::NoIcon, applicationTitle(), text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+void QtInteraction::information(const QString& text) {
+    showBox(QMessageBox::Information, QStringLiteral("Information"), text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+bool QtInteraction::warningYesNo(const QString& text) {
+    return showBox(QMessageBox::Warning, QStringLiteral("Warning"), text, QMessageBox::Yes | QMessageBox::No,
+                   QMessageBox::Yes) == QMessageBox::Yes;
+}
+
+bool QtInteraction::confirmYesNo(const QString& text) {
+    return showBox(QMessageBox::Question, QStringLiteral("Confirm"), text, QMessageBox::Yes | QMessageBox::No,
+                   QMessageBox::Yes) == QMessageBox::Yes;
+}
+
+void QtInteraction::errorBox(const QString& caption, const QString& text) {
+    showBox(QMessageBox::Critical, caption, text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+int QtInteraction::threeButtons(const QString& caption, const QString& text, Icon icon, const QStringList& buttons,
+                                const QStringList& hints) {
+    QMessageBox box(qtIcon(icon), caption, boxText(text), QMessageBox::NoButton, boxParent());
+    QList<QAbstractButton*> ours;
+    for (qsizetype i = 0; i < buttons.size(); ++i) {
+        // All of one role, so the box finds no Escape button and ignores Escape and the close button.
+        QPushButton* b = box.addButton(buttons[i], QMessageBox::ActionRole);
+        if (i < hints.size())
+            b->setToolTip(hints[i]);
+        ours << b;
+    }
+    if (!ours.isEmpty())
+        box.setDefaultButton(static_cast<QPushButton*>(ours.first()));
+    box.setEscapeButton(static_cast<QAbstractButton*>(nullptr));
+    for (;;) {
+        box.exec();
+        const qsizetype chosen = ours.indexOf(box.clickedButton());
+        if (chosen >= 0 || ours.isEmpty())
+            return int(chosen);
+    }
+}
+
+QString QtInteraction::openFileName(const QString& caption, const QString& startDir, const QString& filter) {
+    return QFileDialog::getOpenFileName(boxParent(), caption, startFolder(startDir), qtFileFilter(filter), nullptr,
+                                        QFileDialog::HideNameFilterDetails);
+}
+
+QString QtInteraction::saveFileName(const QString& caption, const QString& startDir, const QString& filter,
+                                    const QString& suggestedName) {
+    QString start = startFolder(startDir);
+    if (!suggestedName.isEmpty())
+        start = start.isEmpty() ? suggestedName : QDir(start).filePath(suggestedName);
+    return QFileDialog::getSaveFileName(boxParent(), caption, start, qtFileFilter(filter), nullptr,
+                                        QFileDialog::HideNameFilterDetails);
+}
+
+QString QtInteraction::folderName(const QString& caption, const QString& startDir) {
+    return QFileDialog::getExistingDirectory(boxParent(), caption, startFolder(startDir));
+}
+
+int QtInteraction::runModal(QDialog* dialog) { return dialog->exec(); }
+
+bool QtInteraction::openWithShell(const QString& path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+TfrmGauge* QtInteraction::messageWindow() const { return m_gauge.data(); }
+
+TfrmGauge1* QtInteraction::progressWindow() const { return m_progress.data(); }
+
+TfrmGauge* QtInteraction::gauge() {
+    if (!m_gauge)
+        m_gauge = new TfrmGauge;
+    return m_gauge;
+}
+
+TfrmGauge1* QtInteraction::progress() {
+    if (!m_progress)
+        m_progress = new TfrmGauge1;
+    return m_progress;
+}
+
+void QtInteraction::showMessageWindow(const QString& line) {
+    TfrmGauge* w = gauge();
+    w->setLine(line);
+    if (!w->isVisible()) {
+        centreOnScreen(w);
+        w->show();
+    }
+    processPendingEvents();
+}
+
+void QtInteraction::addMessageLine(const QString& line) {
+    gauge()->addLine(line);
+    processPendingEvents();
+}
+
+void QtInteraction::hideMessageWindow() {
+    if (m_gauge)
+        m_gauge->hide();
+    processPendingEvents();
+}
+
+void QtInteraction::showProgress(int min, int max, int step, const QString& header) {
+    TfrmGauge1* w = progress();
+    w->start(min, max, step, header);
+    if (!w->isVisible()) {
+        centreOnScreen(w);
+        w->show();
+    }
+    processPendingEvents();
+}
+
+void QtInteraction::stepProgress(const QString& text) {
+    progress()->stepIt(text);
+    processPendingEvents();
+}
+
+void QtInteraction::hideProgress() {
+    if (m_progress)
+        m_progress->hide();
+    processPendingEvents();
+}
+
+}  // namespace ia

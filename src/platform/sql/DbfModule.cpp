@@ -1,0 +1,1039 @@
+// The "dbf" virtual-table module: a table file of a folder as an SQLite table.
+//
+// Nothing is kept open between statements: a scan opens the file and reads its header in xFilter,
+// a writer lives from the first write to the end of the transaction. Records are read in big
+// blocks and a column is decoded only when SQLite asks for it. The rowid of a row is its 1-based
+// record number.
+
+#include "platform/sql/SqlInternal.h"
+
+#include "platform/text/Codec.h"
+#include "platform/text/CodecTables.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <optional>
+#include <string_view>
+#include <unordered_set>
+
+namespace sql::detail {
+namespace {
+
+constexpr qint64 kBlockBytes = 256 * 1024;
+// Up to this many records an equality index is built at the first lookup; larger tables get one
+// only when a statement looks into the same column a second time (a join, a correlated sub-select).
+constexpr qint64 kSmallTable = 65536;
+// File times come from a coarse clock: a file untouched for this long gets a new time on any
+// write, so an index built from it can be trusted while its identity stays.
+constexpr qint64 kStableAfterNs = 2'000'000'000;
+
+enum IdxNum { kScan = 0, kLookup = 1, kRowid = 2 };
+enum class Kind { Text, Integer, Real, Date, Logical };
+
+Kind kindOf(const dbf::Field& f) {
+    switch (f.type) {
+    case 'N':
+    case 'F':
+        return f.decimals > 0 ? Kind::Real : Kind::Integer;
+    case 'D':
+        return Kind::Date;
+    case 'L':
+        return Kind::Logical;
+    default:
+        return Kind::Text;
+    }
+}
+
+QString declaredType(const dbf::Field& f) {
+    switch (kindOf(f)) {
+    case Kind::Integer:
+        return QStringLiteral("INTEGER(%1)").arg(f.length);
+    case Kind::Real:
+        return QStringLiteral("REAL(%1,%2)").arg(f.length).arg(f.decimals);
+    case Kind::Date:
+        return QStringLiteral("DATE");
+    case Kind::Logical:
+        return QStringLiteral("INTEGER(1)");
+    case Kind::Text:
+        break;
+    }
+    return QStringLiteral("TEXT(%1) COLLATE CP1251").arg(f.length);
+}
+
+quint64 fieldKeyOf(const dbf::Field& f) {
+    return quint64(quint32(f.offset)) << 32 | quint64(quint16(f.length)) << 16 |
+           quint64(uchar(f.type)) << 8 | quint64(uchar(f.decimals));
+}
+
+inline bool isBlankByte(char c) { return c == ' ' || c == '\0'; }
+
+// ---- decoding straight from the record -----------------------------------------------------
+
+enum class Num { Null, Int, Real, Slow };
+
+// The common shapes of a numeric field, read the way DbfFile::decode reads them; anything unusual
+// (exponents, stray characters, very long numbers) answers Slow and goes to DbfFile::decode.
+Num parseNumber(const char* p, int length, int decimals, qint64* iv, double* dv) {
+    const char* b = p;
+    const char* e = p + length;
+    while (e - b >= 8) {  // numbers are right-justified behind blanks
+        quint64 w;
+        std::memcpy(&w, b, 8);
+        if ((w & 0xDFDFDFDFDFDFDFDFull) != 0)
+            break;
+        b += 8;
+    }
+    while (b < e && isBlankByte(*b))
+        ++b;
+    while (e > b && isBlankByte(e[-1]))
+        --e;
+    if (b == e)
+        return Num::Null;
+    bool negative = false;
+    if (*b == '-' || *b == '+') {
+        negative = *b == '-';
+        ++b;
+    }
+    quint64 mantissa = 0;
+    int digits = 0, fracDigits = 0;
+    bool point = false, any = false;
+    for (const char* c = b; c < e; ++c) {
+        const char ch = *c;
+        if (ch >= '0' && ch <= '9') {
+            any = true;
+            if (point)
+                ++fracDigits;
+            if (mantissa == 0 && ch == '0')
+                continue;
+            if (++digits > 17)
+                return Num::Slow;
+            mantissa = mantissa * 10 + quint64(ch - '0');
+        } else if ((ch == '.' || ch == ',') && !point) {
+            point = true;
+        } else {
+            return Num::Slow;
+        }
+    }
+    if (!any)
+        return Num::Slow;
+    if (!point && decimals == 0) {
+        *iv = negative ? -qint64(mantissa) : qint64(mantissa);
+        return Num::Int;
+    }
+    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (mantissa >= (quint64(1) << 53) || fracDigits > 22)
+        return Num::Slow;
+    const double v = double(mantissa) / kPow10[fracDigits];
+    *dv = negative && v != 0 ? -v : v;
+    return Num::Real;
+}
+
+// A numeric field as a number: false when it is NULL.
+bool numberOf(const dbf::Field& f, const char* rec, double* out) {
+    qint64 iv = 0;
+    double dv = 0;
+    switch (parseNumber(rec + f.offset, f.length, f.decimals, &iv, &dv)) {
+    case Num::Null:
+        return false;
+    case Num::Int:
+        *out = double(iv);
+        return true;
+    case Num::Real:
+        *out = dv;
+        return true;
+    case Num::Slow:
+        break;
+    }
+    const QVariant v = dbf::DbfFile::decode(f, rec);
+    if (v.isNull())
+        return false;
+    *out = v.toDouble();
+    return true;
+}
+
+// Date digits of a D field when it holds a valid date.
+bool dateOf(const dbf::Field& f, const char* rec, int* y, int* m, int* d) {
+    if (f.length != 8)
+        return false;
+    const char* p = rec + f.offset;
+    int v[8];
+    for (int i = 0; i < 8; ++i) {
+        if (p[i] < '0' || p[i] > '9')
+            return false;
+        v[i] = p[i] - '0';
+    }
+    *y = v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[3];
+    *m = v[4] * 10 + v[5];
+    *d = v[6] * 10 + v[7];
+    return QDate::isValid(*y, *m, *d);
+}
+
+// Text fields are mostly padding: skip it eight bytes at a time (a byte is blank when it is ' ' or
+// NUL, i.e. nothing but bit 5 may be set).
+int trimmedLength(const char* p, int n) {
+    while (n >= 8) {
+        quint64 w;
+        std::memcpy(&w, p + n - 8, 8);
+        if ((w & 0xDFDFDFDFDFDFDFDFull) != 0)
+            break;
+        n -= 8;
+    }
+    while (n > 0 && isBlankByte(p[n - 1]))
+        --n;
+    return n;
+}
+
+// ---- keys: one normalised form of a value for equality ------------------------------------
+// Text: its cp1251 bytes; numbers and logicals: the 8 bytes of the double; dates: YYYYMMDD. So the
+// text '2210' finds the number 2210, as SQLite's own comparison with the column's affinity would.
+
+std::string_view doubleKey(double x, char* scratch) {
+    if (x == 0)
+        x = 0;  // no negative zero
+    std::memcpy(scratch, &x, 8);
+    return std::string_view(scratch, 8);
+}
+
+// The key of a field of a record; false for NULL.
+bool fieldKey(const dbf::Field& f, Kind kind, const char* rec, char* scratch, std::string_view* out) {
+    switch (kind) {
+    case Kind::Text: {
+        const int n = trimmedLength(rec + f.offset, f.length);
+        if (n == 0)
+            return false;
+        *out = std::string_view(rec + f.offset, size_t(n));
+        return true;
+    }
+    case Kind::Integer:
+    case Kind::Real: {
+        double x;
+        if (!numberOf(f, rec, &x))
+            return false;
+        *out = doubleKey(x, scratch);
+        return true;
+    }
+    case Kind::Date: {
+        int y, m, d;
+        if (!dateOf(f, rec, &y, &m, &d))
+            return false;
+        *out = std::string_view(rec + f.offset, 8);
+        return true;
+    }
+    case Kind::Logical:
+        switch (rec[f.offset]) {
+        case 'T': case 't': case 'Y': case 'y':
+            *out = doubleKey(1, scratch);
+            return true;
+        case 'F': case 'f': case 'N': case 'n':
+            *out = doubleKey(0, scratch);
+            return true;
+        default:
+            return false;
+        }
+    }
+    return false;
+}
+
+enum class ArgKey { Null, Impossible, Ok };
+
+QString valueText(sqlite3_value* v) {
+    const void* p = sqlite3_value_text16(v);
+    const int bytes = sqlite3_value_bytes16(v);
+    return p ? QString(reinterpret_cast<const QChar*>(p), bytes / 2) : QString();
+}
+
+// The key a value from the statement would have in this column. Impossible: no field equals it.
+ArgKey argKey(Kind kind, sqlite3_value* v, std::string* out) {
+    const int type = sqlite3_value_type(v);
+    if (type == SQLITE_NULL)
+        return ArgKey::Null;
+    if (type == SQLITE_BLOB)
+        return ArgKey::Impossible;
+    char scratch[8];
+    switch (kind) {
+    case Kind::Text: {
+        QString s;
+        if (type == SQLITE_TEXT) {
+            s = valueText(v);
+        } else {
+            // A number meets a text column as SQLite would write it.
+            sqlite3_value* copy = sqlite3_value_dup(v);
+            s = valueText(copy);
+            sqlite3_value_free(copy);
+        }
+        if (s.isEmpty())
+            return ArgKey::Impossible;
+        out->resize(size_t(s.size()));
+        for (qsizetype i = 0; i < s.size(); ++i) {
+            const int b = text::cp1251Byte(s[i]);
+            if (b < 0)
+                return ArgKey::Impossible;
+            (*out)[size_t(i)] = char(b);
+        }
+        return ArgKey::Ok;
+    }
+    case Kind::Integer:
+    case Kind::Real:
+    case Kind::Logical: {
+        double x;
+        if (type == SQLITE_TEXT) {
+            sqlite3_value* copy = sqlite3_value_dup(v);
+            const int t = sqlite3_value_numeric_type(copy);
+            x = sqlite3_value_double(copy);
+            sqlite3_value_free(copy);
+            if (t != SQLITE_INTEGER && t != SQLITE_FLOAT)
+                return ArgKey::Impossible;
+        } else {
+            x = type == SQLITE_INTEGER ? double(sqlite3_value_int64(v)) : sqlite3_value_double(v);
+        }
+        if (std::isnan(x))
+            return ArgKey::Impossible;
+        out->assign(doubleKey(x, scratch));
+        return ArgKey::Ok;
+    }
+    case Kind::Date: {
+        if (type != SQLITE_TEXT)
+            return ArgKey::Impossible;
+        const QString s = valueText(v);
+        if (s.size() != 10 || s[4] != u'-' || s[7] != u'-')
+            return ArgKey::Impossible;
+        out->clear();
+        for (int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+            if (s[i] < u'0' || s[i] > u'9')
+                return ArgKey::Impossible;
+            out->push_back(char(s[i].unicode()));
+        }
+        return ArgKey::Ok;
+    }
+    }
+    return ArgKey::Impossible;
+}
+
+quint64 hashKey(std::string_view key) { return quint64(std::hash<std::string_view>{}(key)); }
+
+// One pushed-down comparison: column = value, column IN (...), or column <> value.
+struct Filter {
+    int field = 0;
+    Kind kind = Kind::Text;
+    bool notEqual = false;
+    enum State { Keys, Never, AnyNonNull } state = Keys;
+    std::vector<std::string> keys;
+    std::unordered_set<std::string_view> keySet;  // for long IN lists
+
+    void finish() {
+        if (keys.size() > 8)
+            keySet.insert(keys.begin(), keys.end());
+    }
+    bool contains(std::string_view k) const {
+        if (!keySet.empty())
+            return keySet.count(k) != 0;
+        for (const std::string& s : keys)
+            if (s == k)
+                return true;
+        return false;
+    }
+    bool matches(const dbf::Field& f, const char* rec) const {
+        char scratch[8];
+        std::string_view k;
+        if (!fieldKey(f, kind, rec, scratch, &k))
+            return false;  // NULL equals nothing and differs from nothing
+        if (state == AnyNonNull)
+            return true;
+        return notEqual ? !contains(k) : contains(k);
+    }
+};
+
+// Whether a file opened for a scan still has the columns its virtual table was declared with.
+bool sameLayout(const QVector<dbf::Field>& a, const QVector<dbf::Field>& b) {
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const dbf::Field& x = a[i];
+        const dbf::Field& y = b[i];
+        if (x.type != y.type || x.length != y.length || x.decimals != y.decimals || x.offset != y.offset ||
+            x.name.compare(y.name, Qt::CaseInsensitive) != 0)
+            return false;
+    }
+    return true;
+}
+
+// ---- the table and its cursor ----------------------------------------------------------------
+
+struct DbfCursor : sqlite3_vtab_cursor {
+    std::optional<dbf::DbfFile> file;
+    qint64 count = 0;  // records when the scan began: rows appended by the statement itself stay out
+    int recordLength = 0;
+    QByteArray block;
+    qint64 blockFirst = 0, blockRecords = 0, perBlock = 0;
+    qint64 rec = -1;
+    const char* cur = nullptr;
+    bool eof = true;
+    bool useCandidates = false;
+    std::vector<quint32> candidates;
+    size_t candidatePos = 0;
+    std::vector<Filter> filters;
+    std::vector<char16_t> text;
+};
+
+DbfTable* tableOf(sqlite3_vtab_cursor* c) { return static_cast<DbfTable*>(c->pVtab); }
+
+void setError(sqlite3_vtab* vt, const QString& message) {
+    sqlite3_free(vt->zErrMsg);
+    vt->zErrMsg = sqlite3_mprintf("%s", message.toUtf8().constData());
+}
+
+QString unquoteArgument(const char* arg) {
+    QString s = QString::fromUtf8(arg).trimmed();
+    if (s.size() >= 2 && (s.front() == u'\'' || s.front() == u'"') && s.back() == s.front()) {
+        const QChar q = s.front();
+        s = s.mid(1, s.size() - 2);
+        s.replace(QString(2, q), QString(q));
+    }
+    return s;
+}
+
+int xConnect(sqlite3* db, void* aux, int argc, const char* const* argv, sqlite3_vtab** out, char** err) {
+    auto* conn = static_cast<Connection::Impl*>(aux);
+    if (argc < 4) {
+        *err = sqlite3_mprintf("dbf: no file named");
+        return SQLITE_ERROR;
+    }
+    const QString path = unquoteArgument(argv[3]);
+    try {
+        const dbf::DbfFile file(path, dbf::DbfFile::ReadOnly);
+        QStringList columns;
+        QSet<QString> seen;
+        for (const dbf::Field& f : file.fields()) {
+            QString name = f.name;
+            for (int k = 2; seen.contains(name.toLower()); ++k)
+                name = f.name + QStringLiteral("_%1").arg(k);
+            seen.insert(name.toLower());
+            columns << quoteIdentifier(name) + u' ' + declaredType(f);
+        }
+        const QString ddl = QStringLiteral("CREATE TABLE x(%1)").arg(columns.join(QStringLiteral(", ")));
+        const int rc = sqlite3_declare_vtab(db, ddl.toUtf8().constData());
+        if (rc != SQLITE_OK) {
+            *err = sqlite3_mprintf("%s: %s", path.toUtf8().constData(), sqlite3_errmsg(db));
+            return rc;
+        }
+        auto* t = new DbfTable;
+        t->conn = conn;
+        t->schema = QString::fromUtf8(argv[1]).toLower();
+        t->name = QString::fromUtf8(argv[2]);
+        t->path = path;
+        t->fields = file.fields();
+        t->signature = file.signature();
+        t->identity = file.identity();
+        t->knownCount = file.recordCount();
+        t->file = conn->fileState(path);
+        conn->tables.insert(Connection::Impl::tableKey(t->schema, t->name), t);
+        *out = t;
+        return SQLITE_OK;
+    } catch (const dbf::DbfError& e) {
+        *err = sqlite3_mprintf("%s", e.message().toUtf8().constData());
+        return SQLITE_ERROR;
+    }
+}
+
+int xDisconnect(sqlite3_vtab* vt) {
+    auto* t = static_cast<DbfTable*>(vt);
+    const QString key = Connection::Impl::tableKey(t->schema, t->name);
+    if (t->conn->tables.value(key) == t)
+        t->conn->tables.remove(key);
+    t->closeWriter();
+    delete t;
+    return SQLITE_OK;
+}
+
+bool collationAllowsBytes(const char* coll) {
+    // Equality under our collation and under BINARY is equality of the cp1251 bytes.
+    return !coll || sqlite3_stricmp(coll, "BINARY") == 0 || sqlite3_stricmp(coll, "CP1251") == 0;
+}
+
+int xBestIndex(sqlite3_vtab* vt, sqlite3_index_info* info) {
+    auto* t = static_cast<DbfTable*>(vt);
+    t->conn->noteTouched(t->schema, t->name);
+    const double n = double(std::max<qint64>(t->knownCount, 1));
+
+    int rowidConstraint = -1;
+    struct Use {
+        int constraint;
+        int field;
+        bool notEqual;
+    };
+    std::vector<Use> uses;
+    for (int i = 0; i < info->nConstraint; ++i) {
+        const auto& c = info->aConstraint[i];
+        if (!c.usable)
+            continue;
+        if (c.iColumn < 0) {
+            if (c.op == SQLITE_INDEX_CONSTRAINT_EQ && rowidConstraint < 0)
+                rowidConstraint = i;
+            continue;
+        }
+        if (c.iColumn >= t->fields.size())
+            continue;
+        if (c.op != SQLITE_INDEX_CONSTRAINT_EQ && c.op != SQLITE_INDEX_CONSTRAINT_NE)
+            continue;
+        if (kindOf(t->fields[c.iColumn]) == Kind::Text && !collationAllowsBytes(sqlite3_vtab_collation(info, i)))
+            continue;
+        uses.push_back({i, c.iColumn, c.op == SQLITE_INDEX_CONSTRAINT_NE});
+    }
+
+    if (rowidConstraint >= 0) {
+        info->aConstraintUsage[rowidConstraint].argvIndex = 1;
+        info->aConstraintUsage[rowidConstraint].omit = 1;
+        info->idxNum = kRowid;
+        info->estimatedCost = 1;
+        info->estimatedRows = 1;
+        info->idxFlags = SQLITE_INDEX_SCAN_UNIQUE;
+        return SQLITE_OK;
+    }
+
+    // The looked-up column goes first; the other comparisons are checked on the raw records.
+    std::stable_partition(uses.begin(), uses.end(), [](const Use& u) { return !u.notEqual; });
+    const bool lookup = !uses.empty() && !uses.front().notEqual;
+    QByteArray plan;
+    int argv = 0;
+    for (const Use& u : uses) {
+        info->aConstraintUsage[u.constraint].argvIndex = ++argv;
+        info->aConstraintUsage[u.constraint].omit = 1;
+        bool in = false;
+        if (!u.notEqual && sqlite3_vtab_in(info, u.constraint, -1)) {
+            sqlite3_vtab_in(info, u.constraint, 1);
+            in = true;
+        }
+        plan += QByteArray::number(u.field) + (u.notEqual ? 'N' : (in ? 'I' : 'E')) + ';';
+    }
+    info->idxNum = lookup ? kLookup : kScan;
+    info->idxStr = sqlite3_mprintf("%s", plan.constData());
+    info->needToFreeIdxStr = 1;
+    if (lookup) {
+        const double rows = std::max(1.0, std::min(n, 10.0));
+        info->estimatedRows = sqlite3_int64(rows);
+        info->estimatedCost = std::log2(n + 1) + rows;
+    } else {
+        info->estimatedRows = sqlite3_int64(uses.empty() ? n : std::max(1.0, n * 0.9));
+        info->estimatedCost = n;
+    }
+    return SQLITE_OK;
+}
+
+int xOpen(sqlite3_vtab*, sqlite3_vtab_cursor** out) {
+    *out = new DbfCursor;
+    return SQLITE_OK;
+}
+
+int xClose(sqlite3_vtab_cursor* c) {
+    delete static_cast<DbfCursor*>(c);
+    return SQLITE_OK;
+}
+
+bool passes(const DbfTable* t, const DbfCursor* c, const char* rec) {
+    if (dbf::DbfFile::isDeletedRecord(rec))
+        return false;
+    for (const Filter& f : c->filters)
+        if (!f.matches(t->fields[f.field], rec))
+            return false;
+    return true;
+}
+
+void advance(DbfCursor* c) {
+    const DbfTable* t = tableOf(c);
+    if (c->useCandidates) {
+        while (c->candidatePos < c->candidates.size()) {
+            const qint64 r = c->candidates[c->candidatePos++];
+            if (r >= c->count)
+                continue;
+            if (c->file->readRaw(r, 1, c->block.data()) != 1)
+                continue;
+            if (!passes(t, c, c->block.constData()))
+                continue;
+            c->rec = r;
+            c->cur = c->block.constData();
+            return;
+        }
+    } else {
+        for (;;) {
+            const qint64 r = c->rec + 1;
+            if (r >= c->count)
+                break;
+            if (r >= c->blockFirst + c->blockRecords) {
+                const qint64 got = c->file->readRaw(r, std::min(c->perBlock, c->count - r), c->block.data());
+                if (got <= 0)
+                    break;  // another program cut the file short
+                c->blockFirst = r;
+                c->blockRecords = got;
+            }
+            c->rec = r;
+            const char* rec = c->block.constData() + (r - c->blockFirst) * c->recordLength;
+            if (!passes(t, c, rec))
+                continue;
+            c->cur = rec;
+            return;
+        }
+    }
+    c->eof = true;
+    c->cur = nullptr;
+}
+
+// Reads every live record once and files its key.
+void buildIndex(DbfCursor* c, const dbf::Field& f, ColumnIndex* index) {
+    const Kind kind = kindOf(f);
+    index->entries.clear();
+    index->entries.reserve(size_t(c->count));
+    char scratch[8];
+    for (qint64 first = 0; first < c->count;) {
+        const qint64 got = c->file->readRaw(first, std::min(c->perBlock, c->count - first), c->block.data());
+        if (got <= 0)
+            break;
+        for (qint64 i = 0; i < got; ++i) {
+            const char* rec = c->block.constData() + i * c->recordLength;
+            std::string_view k;
+            if (!dbf::DbfFile::isDeletedRecord(rec) && fieldKey(f, kind, rec, scratch, &k))
+                index->entries.emplace_back(hashKey(k), quint32(first + i));
+        }
+        first += got;
+    }
+    c->blockFirst = c->blockRecords = 0;  // the block buffer was used for the build
+    std::sort(index->entries.begin(), index->entries.end());
+    size_t distinct = 0;
+    for (size_t i = 0; i < index->entries.size(); ++i)
+        if (i == 0 || index->entries[i].first != index->entries[i - 1].first)
+            ++distinct;
+    index->count = c->count;
+    index->useless = c->count > kSmallTable && distinct * 8 < index->entries.size();
+    if (index->useless)
+        std::vector<std::pair<quint64, quint32>>().swap(index->entries);
+}
+
+// Candidate records of an equality lookup, from the column's index when it is there and current
+// (or worth building now). False: scan instead.
+bool lookUp(DbfCursor* c, DbfTable* t, const Filter& key) {
+    FileState& fs = *t->file;
+    const quint64 serial = t->conn->statementSerial;
+    const dbf::Field& f = t->fields[key.field];
+    const quint64 fk = fieldKeyOf(f);
+    const dbf::FileIdentity id = c->file->identity();
+
+    auto it = fs.indexes.find(fk);
+    const bool valid = it != fs.indexes.end() && it->second.identity == id &&
+                       it->second.generation == fs.generation && it->second.count == c->count &&
+                       (it->second.stable || it->second.serial == serial);
+    if (!valid) {
+        auto& seen = fs.lookups[fk];
+        if (seen.first != serial)
+            seen = {serial, 0};
+        ++seen.second;
+        if (c->count > kSmallTable && seen.second < 2)
+            return false;  // one lookup into a big table: a scan costs less than an index
+        ColumnIndex& index = fs.indexes[fk];
+        buildIndex(c, f, &index);
+        index.identity = id;
+        index.generation = fs.generation;
+        index.serial = serial;
+        const qint64 now = QDateTime::currentMSecsSinceEpoch() * 1000000;
+        index.stable = now - std::max(id.mtimeNs, id.ctimeNs) > kStableAfterNs;
+        it = fs.indexes.find(fk);
+    }
+    const ColumnIndex& index = it->second;
+    if (index.useless)
+        return false;
+    c->candidates.clear();
+    for (const std::string& k : key.keys) {
+        const quint64 h = hashKey(k);
+        auto lo = std::lower_bound(index.entries.begin(), index.entries.end(), std::make_pair(h, quint32(0)));
+        for (; lo != index.entries.end() && lo->first == h; ++lo)
+            c->candidates.push_back(lo->second);
+    }
+    if (key.keys.size() > 1) {
+        std::sort(c->candidates.begin(), c->candidates.end());
+        c->candidates.erase(std::unique(c->candidates.begin(), c->candidates.end()), c->candidates.end());
+    }
+    // Many hits are read faster by one pass through the file than one by one.
+    if (qint64(c->candidates.size()) * 16 > c->count && c->count > 4096)
+        return false;
+    return true;
+}
+
+int xFilter(sqlite3_vtab_cursor* vc, int idxNum, const char* idxStr, int argc, sqlite3_value** argv) {
+    auto* c = static_cast<DbfCursor*>(vc);
+    DbfTable* t = tableOf(c);
+    c->eof = true;
+    c->cur = nullptr;
+    c->rec = -1;
+    c->blockFirst = c->blockRecords = 0;
+    c->useCandidates = false;
+    c->candidates.clear();
+    c->candidatePos = 0;
+    c->filters.clear();
+    try {
+        // A sub-select runs its scan once per outer row: within the statement the descriptor is
+        // kept, but every scan reads the header afresh.
+        if (c->file && c->file->path() == t->path)
+            c->file->refresh();
+        else
+            c->file.emplace(t->path, dbf::DbfFile::ReadOnly);
+        if (!sameLayout(c->file->fields(), t->fields)) {
+            c->file.reset();
+            setError(t, QStringLiteral("%1: the table's layout changed").arg(t->path));
+            return SQLITE_SCHEMA;
+        }
+        c->count = c->file->recordCount();
+        c->recordLength = c->file->recordLength();
+        t->knownCount = c->count;
+        c->perBlock = std::max<qint64>(1, kBlockBytes / c->recordLength);
+        if (c->block.size() < c->perBlock * c->recordLength)
+            c->block.resize(c->perBlock * c->recordLength);
+
+        if (idxNum == kRowid) {
+            sqlite3_value* copy = sqlite3_value_dup(argv[0]);
+            const int type = sqlite3_value_numeric_type(copy);
+            const double d = sqlite3_value_double(copy);
+            const qint64 r = sqlite3_value_int64(copy);
+            sqlite3_value_free(copy);
+            c->useCandidates = true;
+            if ((type == SQLITE_INTEGER || (type == SQLITE_FLOAT && d == double(r))) && r >= 1 && r <= c->count)
+                c->candidates.push_back(quint32(r - 1));
+        } else {
+            // The plan: "<field><E|I|N>;" for each argument, in argument order.
+            const QByteArray plan(idxStr ? idxStr : "");
+            int arg = 0;
+            for (const QByteArray& item : plan.split(';')) {
+                if (item.isEmpty() || arg >= argc)
+                    continue;
+                Filter flt;
+                flt.field = item.left(item.size() - 1).toInt();
+                flt.kind = kindOf(t->fields[flt.field]);
+                const char op = item.back();
+                flt.notEqual = op == 'N';
+                sqlite3_value* v = argv[arg++];
+                std::string key;
+                if (op == 'I') {
+                    sqlite3_value* item2 = nullptr;
+                    for (int rc = sqlite3_vtab_in_first(v, &item2); rc == SQLITE_OK && item2;
+                         rc = sqlite3_vtab_in_next(v, &item2))
+                        if (argKey(flt.kind, item2, &key) == ArgKey::Ok)
+                            flt.keys.push_back(key);
+                    if (flt.keys.empty())
+                        flt.state = Filter::Never;
+                } else {
+                    switch (argKey(flt.kind, v, &key)) {
+                    case ArgKey::Null:
+                        flt.state = Filter::Never;
+                        break;
+                    case ArgKey::Impossible:
+                        flt.state = flt.notEqual ? Filter::AnyNonNull : Filter::Never;
+                        break;
+                    case ArgKey::Ok:
+                        flt.keys.push_back(key);
+                        break;
+                    }
+                }
+                flt.finish();
+                if (flt.state == Filter::Never)
+                    return SQLITE_OK;  // no row can pass
+                c->filters.push_back(std::move(flt));
+            }
+            if (idxNum == kLookup && !c->filters.empty() && !c->filters.front().notEqual)
+                c->useCandidates = lookUp(c, t, c->filters.front());
+        }
+        c->eof = false;
+        advance(c);
+        return SQLITE_OK;
+    } catch (const dbf::DbfError& e) {
+        c->file.reset();
+        c->eof = true;
+        setError(t, e.message());
+        return SQLITE_ERROR;
+    }
+}
+
+int xNext(sqlite3_vtab_cursor* vc) {
+    auto* c = static_cast<DbfCursor*>(vc);
+    try {
+        advance(c);
+        return SQLITE_OK;
+    } catch (const dbf::DbfError& e) {
+        c->eof = true;
+        c->file.reset();
+        setError(c->pVtab, e.message());
+        return SQLITE_ERROR;
+    }
+}
+
+int xEof(sqlite3_vtab_cursor* vc) { return static_cast<DbfCursor*>(vc)->eof ? 1 : 0; }
+
+void resultText16(sqlite3_context* ctx, DbfCursor* c, const char* p, int n) {
+    if (c->text.size() < size_t(n) + 1)
+        c->text.resize(size_t(n) + 1);
+    char16_t* d = c->text.data();
+    const auto* s = reinterpret_cast<const unsigned char*>(p);
+    unsigned char all = 0xFF;
+    for (int i = 0; i < n; ++i) {
+        d[i] = text::detail::kCp1251[s[i]];
+        all &= s[i] ? 0xFF : 0;
+    }
+    d[n] = 0;
+    // Handing SQLite a terminated text saves it growing the value again when the caller reads it
+    // with sqlite3_column_text16(); a NUL inside the text needs the explicit length.
+    sqlite3_result_text16(ctx, d, all ? -1 : n * 2, SQLITE_TRANSIENT);
+}
+
+void resultVariant(sqlite3_context* ctx, const QVariant& v) {
+    if (v.isNull()) {
+        sqlite3_result_null(ctx);
+    } else if (v.typeId() == QMetaType::LongLong) {
+        sqlite3_result_int64(ctx, v.toLongLong());
+    } else if (v.typeId() == QMetaType::Double) {
+        sqlite3_result_double(ctx, v.toDouble());
+    } else {
+        const QString s = v.toString();
+        sqlite3_result_text16(ctx, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+    }
+}
+
+int xColumn(sqlite3_vtab_cursor* vc, sqlite3_context* ctx, int i) {
+    // An UPDATE that does not assign this column: leave it unread, and xUpdate leaves it unwritten.
+    if (sqlite3_vtab_nochange(ctx))
+        return SQLITE_OK;
+    auto* c = static_cast<DbfCursor*>(vc);
+    const DbfTable* t = tableOf(c);
+    if (!c->cur || i < 0 || i >= t->fields.size()) {
+        sqlite3_result_null(ctx);
+        return SQLITE_OK;
+    }
+    const dbf::Field& f = t->fields[i];
+    const char* p = c->cur + f.offset;
+    switch (kindOf(f)) {
+    case Kind::Text: {
+        const int n = trimmedLength(p, f.length);
+        if (n == 0)
+            sqlite3_result_null(ctx);
+        else
+            resultText16(ctx, c, p, n);
+        break;
+    }
+    case Kind::Integer:
+    case Kind::Real: {
+        qint64 iv = 0;
+        double dv = 0;
+        switch (parseNumber(p, f.length, f.decimals, &iv, &dv)) {
+        case Num::Null:
+            sqlite3_result_null(ctx);
+            break;
+        case Num::Int:
+            sqlite3_result_int64(ctx, iv);
+            break;
+        case Num::Real:
+            sqlite3_result_double(ctx, dv);
+            break;
+        case Num::Slow:
+            resultVariant(ctx, dbf::DbfFile::decode(f, c->cur));
+            break;
+        }
+        break;
+    }
+    case Kind::Date: {
+        int y, m, d;
+        if (!dateOf(f, c->cur, &y, &m, &d)) {
+            sqlite3_result_null(ctx);
+            break;
+        }
+        char16_t iso[10] = {char16_t(p[0]), char16_t(p[1]), char16_t(p[2]), char16_t(p[3]), u'-',
+                            char16_t(p[4]), char16_t(p[5]), u'-',          char16_t(p[6]), char16_t(p[7])};
+        sqlite3_result_text16(ctx, iso, 20, SQLITE_TRANSIENT);
+        break;
+    }
+    case Kind::Logical:
+        switch (*p) {
+        case 'T': case 't': case 'Y': case 'y':
+            sqlite3_result_int(ctx, 1);
+            break;
+        case 'F': case 'f': case 'N': case 'n':
+            sqlite3_result_int(ctx, 0);
+            break;
+        default:
+            sqlite3_result_null(ctx);
+        }
+        break;
+    }
+    return SQLITE_OK;
+}
+
+int xRowid(sqlite3_vtab_cursor* vc, sqlite3_int64* rowid) {
+    *rowid = static_cast<DbfCursor*>(vc)->rec + 1;
+    return SQLITE_OK;
+}
+
+// ---- writing -------------------------------------------------------------------------------
+
+QVariant variantOf(sqlite3_value* v) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_value_int64(v)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_value_double(v));
+    case SQLITE_TEXT:
+        return QVariant(valueText(v));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v)));
+    default:
+        return {};
+    }
+}
+
+// Whether a value SQLite hands back for a column is the one the record already holds: an UPDATE
+// must not rewrite what it did not change (leading zeros, odd spacing stay as they were).
+bool holdsValue(const dbf::Field& f, const char* rec, const QVariant& v) {
+    const QVariant cur = dbf::DbfFile::decode(f, rec);
+    if (v.isNull() || cur.isNull())
+        return v.isNull() && cur.isNull();
+    switch (cur.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+    case QMetaType::Bool:
+        return (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Double) &&
+               cur.toDouble() == v.toDouble();
+    case QMetaType::QDate:
+        return v.typeId() == QMetaType::QString && cur.toDate().toString(Qt::ISODate) == v.toString();
+    default:
+        return v.typeId() == QMetaType::QString && cur.toString() == v.toString();
+    }
+}
+
+dbf::DbfFile& writerOf(DbfTable* t) {
+    if (!t->writer) {
+        auto w = std::make_unique<dbf::DbfFile>(t->path, dbf::DbfFile::ReadWrite);
+        if (!sameLayout(w->fields(), t->fields))
+            throw dbf::DbfError(t->path, QStringLiteral("the table's layout changed"));
+        t->writerIdentity = w->identity();
+        t->writer = std::move(w);
+    }
+    return *t->writer;
+}
+
+qint64 recordIndexOf(dbf::DbfFile& w, sqlite3_value* rowid) {
+    const qint64 index = sqlite3_value_int64(rowid) - 1;
+    if (index >= w.recordCount())
+        w.refresh();  // appended by somebody since the writer opened
+    return index;
+}
+
+int xUpdate(sqlite3_vtab* vt, int argc, sqlite3_value** argv, sqlite3_int64* rowid) {
+    auto* t = static_cast<DbfTable*>(vt);
+    if (t->conn->mode == Connection::ReadOnly) {
+        setError(t, QStringLiteral("%1: the connection is read-only").arg(t->path));
+        return SQLITE_READONLY;
+    }
+    try {
+        dbf::DbfFile& w = writerOf(t);
+        ++t->file->generation;
+        if (argc == 1) {
+            w.setDeleted(recordIndexOf(w, argv[0]), true);
+            return SQLITE_OK;
+        }
+        const int nFields = int(t->fields.size());
+        if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+            if (sqlite3_value_type(argv[1]) != SQLITE_NULL) {
+                setError(t, QStringLiteral("%1: a new row goes after the last record; its rowid cannot be chosen").arg(t->path));
+                return SQLITE_CONSTRAINT;
+            }
+            QByteArray record(w.recordLength(), ' ');
+            for (int i = 0; i < nFields && i + 2 < argc; ++i) {
+                if (sqlite3_value_type(argv[i + 2]) == SQLITE_NULL)
+                    continue;
+                const dbf::Field& f = t->fields[i];
+                dbf::DbfFile::encode(f, variantOf(argv[i + 2]), record.data() + f.offset, t->path);
+            }
+            *rowid = w.appendRaw(record.constData()) + 1;
+            return SQLITE_OK;
+        }
+        if (sqlite3_value_type(argv[1]) != SQLITE_INTEGER ||
+            sqlite3_value_int64(argv[1]) != sqlite3_value_int64(argv[0])) {
+            setError(t, QStringLiteral("%1: the rowid is the record number and cannot be changed").arg(t->path));
+            return SQLITE_CONSTRAINT;
+        }
+        const qint64 index = recordIndexOf(w, argv[0]);
+        const QByteArray current = w.readRecord(index);
+        QVector<int> which;
+        QVariantList values;
+        QByteArray bytes;
+        for (int i = 0; i < nFields && i + 2 < argc; ++i) {
+            sqlite3_value* v = argv[i + 2];
+            if (sqlite3_value_nochange(v))
+                continue;
+            const dbf::Field& f = t->fields[i];
+            const QVariant value = variantOf(v);
+            bytes.resize(f.length);
+            dbf::DbfFile::encode(f, value, bytes.data(), t->path);
+            if (std::memcmp(bytes.constData(), current.constData() + f.offset, size_t(f.length)) == 0 ||
+                holdsValue(f, current.constData(), value))
+                continue;
+            which << i;
+            values << value;
+        }
+        w.updateFields(index, which, values);
+        return SQLITE_OK;
+    } catch (const dbf::DbfError& e) {
+        setError(t, e.message());
+        return SQLITE_ERROR;
+    }
+}
+
+int xBegin(sqlite3_vtab*) { return SQLITE_OK; }
+int xSync(sqlite3_vtab*) { return SQLITE_OK; }
+// No undo: rows written stay written, whether the transaction commits or not.
+int xCommit(sqlite3_vtab* vt) {
+    static_cast<DbfTable*>(vt)->closeWriter();
+    return SQLITE_OK;
+}
+
+sqlite3_module makeModule() {
+    sqlite3_module m{};
+    m.iVersion = 1;
+    m.xCreate = xConnect;
+    m.xConnect = xConnect;
+    m.xBestIndex = xBestIndex;
+    m.xDisconnect = xDisconnect;
+    m.xDestroy = xDisconnect;
+    m.xOpen = xOpen;
+    m.xClose = xClose;
+    m.xFilter = xFilter;
+    m.xNext = xNext;
+    m.xEof = xEof;
+    m.xColumn = xColumn;
+    m.xRowid = xRowid;
+    m.xUpdate = xUpdate;
+    m.xBegin = xBegin;
+    m.xSync = xSync;
+    m.xCommit = xCommit;
+    m.xRollback = xCommit;
+    return m;
+}
+
+const sqlite3_module kModule = makeModule();
+
+}  // namespace
+
+void DbfTable::closeWriter() noexcept {
+    if (!writer)
+        return;
+    try {
+        writer->finish();
+        identity = writer->identity();
+    } catch (...) {
+    }
+    writer.reset();
+}
+
+void registerModule(sqlite3* db, Connection::Impl* conn) {
+    sqlite3_create_module_v2(db, "dbf", &kModule, conn, nullptr);
+}
+
+}  // namespace sql::detail

@@ -1,0 +1,117 @@
+#pragma once
+// Inside of the SQL layer: the connection's bookkeeping shared by Connection, Query and the "dbf"
+// virtual-table module. Nothing outside src/platform/sql includes this.
+
+#include "platform/dbf/DbfFile.h"
+#include "platform/sql/Connection.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <sqlite3.h>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace sql::detail {
+
+// An equality index of one column of one file: (hash of the normalised key, record) pairs sorted,
+// so a lookup yields candidate records in record order. Candidates are checked against the record
+// itself, so a hash collision never shows as a false row.
+struct ColumnIndex {
+    std::vector<std::pair<quint64, quint32>> entries;
+    dbf::FileIdentity identity;  // of the file it was built from
+    quint64 generation = 0;      // FileState::generation at build time
+    quint64 serial = 0;          // the statement that built it
+    bool stable = false;         // usable by later statements while the identity stays
+    bool useless = false;        // too few distinct keys to beat a scan
+    qint64 count = 0;
+};
+
+// What one connection knows of one file, shared by every virtual table naming it.
+struct FileState {
+    quint64 generation = 0;  // bumped by every write of ours
+    std::unordered_map<quint64, ColumnIndex> indexes;              // by field key
+    std::unordered_map<quint64, std::pair<quint64, int>> lookups;  // field key -> (serial, count)
+};
+
+// One virtual table: a name of a statement bound to a file of a catalogue.
+struct DbfTable : sqlite3_vtab {
+    Connection::Impl* conn = nullptr;
+    QString schema;  // lower case: "temp", "main" or an attached prefix
+    QString name;    // as the statement named it
+    QString path;    // the file, as found on disk
+    QVector<dbf::Field> fields;
+    QByteArray signature;
+    dbf::FileIdentity identity;  // last seen by refreshTables(), or left by our own writer
+    qint64 knownCount = 0;       // records at the last scan, for the planner
+    std::shared_ptr<FileState> file;
+    // The writer lives from the first write of a transaction to its end (one statement in
+    // autocommit mode), never longer.
+    std::unique_ptr<dbf::DbfFile> writer;
+    dbf::FileIdentity writerIdentity;
+    void closeWriter() noexcept;
+};
+
+// Something holding prepared statements of a connection, told when the connection goes.
+class StatementOwner {
+public:
+    virtual void connectionClosing() = 0;
+
+protected:
+    ~StatementOwner() = default;
+};
+
+void registerModule(sqlite3* db, Connection::Impl* conn);
+void registerFunctions(sqlite3* db);
+
+// "name" with inner quotes doubled.
+QString quoteIdentifier(const QString& name);
+// Rewrites bare name.dbf tokens into quoted names, leaving literals, comments, quoted names and
+// parameters alone: SQLite would read QV.dbf as table dbf of schema QV.
+QString quoteDbfNames(const QString& sqlText);
+// The file of `folder` a table name means (with or without ".dbf", any case), or empty.
+QString findTableFile(const QString& folder, const QString& name);
+
+}  // namespace sql::detail
+
+namespace sql {
+
+struct Connection::Impl {
+    sqlite3* db = nullptr;
+    QString folder;
+    Mode mode = ReadWrite;
+    QHash<QString, QString> attached;                 // prefix (lower case) -> folder
+    QHash<QString, detail::DbfTable*> tables;         // tableKey() -> live virtual table
+    std::unordered_map<std::string, std::shared_ptr<detail::FileState>> files;
+    QSet<detail::StatementOwner*> owners;
+    QStringList* collecting = nullptr;                // tables touched by the statement being prepared
+    quint64 statementSerial = 1;
+
+    static QString tableKey(const QString& schema, const QString& name);
+    QString folderOf(const QString& schema) const;  // empty when the schema is not a catalogue
+    std::shared_ptr<detail::FileState> fileState(const QString& path);
+    void noteTouched(const QString& schema, const QString& name);
+
+    // Prepares the statement starting at `from` of an already rewritten text, making the virtual
+    // tables it names and re-making those whose file changed its layout. *tail gets where the next
+    // statement starts; *touched the tables the statement uses. Null for a text of no statement.
+    sqlite3_stmt* prepare(const QString& text, qsizetype from, qsizetype* tail, QStringList* touched,
+                          bool persistent, const QString& shownText);
+    // Before a run of a prepared statement: notices files replaced or re-laid since the last look.
+    // True when a virtual table was re-made, so the statement must be prepared again.
+    bool refreshTables(const QStringList& touched);
+    void createTableFor(const QString& qualifiedName);  // throws SqlError naming the file
+    void createVtab(const QString& schema, const QString& name, const QString& path);
+    void dropVtab(const QString& schema, const QString& name);
+    void execInternal(const QString& sqlText);
+    [[noreturn]] void fail(const QString& message, const QString& shownText) const;
+    QString errorMessage() const;
+};
+
+}  // namespace sql

@@ -1,0 +1,1184 @@
+#include "platform/widgets/DataGrid.h"
+
+#include "platform/interaction/Interaction.h"
+#include "platform/memdata/MemTable.h"
+#include "platform/memdata/MemTableModel.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSortFilterProxyModel>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace datagrid {
+
+namespace {
+const QColor kMarkedColour(255, 240, 170);
+const char kFilledProperty[] = "mirGridEditorFilled";
+}  // namespace
+
+// ---- the grid's columns over the table's model ---------------------------------------------------
+
+class GridModel : public QAbstractTableModel {
+public:
+    explicit GridModel(DataGrid* grid) : QAbstractTableModel(grid), m_grid(grid) {}
+
+    void setSource(MemTable* table) {
+        beginResetModel();
+        for (const auto& c : m_links)
+            disconnect(c);
+        m_links.clear();
+        m_source = table ? table->model() : nullptr;
+        if (m_source) {
+            m_links << connect(m_source, &QAbstractItemModel::rowsAboutToBeInserted, this,
+                               [this](const QModelIndex&, int a, int b) { beginInsertRows({}, a, b); });
+            m_links << connect(m_source, &QAbstractItemModel::rowsInserted, this, [this] { endInsertRows(); });
+            m_links << connect(m_source, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+                               [this](const QModelIndex&, int a, int b) { beginRemoveRows({}, a, b); });
+            m_links << connect(m_source, &QAbstractItemModel::rowsRemoved, this, [this] { endRemoveRows(); });
+            m_links << connect(m_source, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
+            m_links << connect(m_source, &QAbstractItemModel::modelReset, this, [this] {
+                refields();
+                endResetModel();
+            });
+            m_links << connect(m_source, &QAbstractItemModel::dataChanged, this,
+                               [this](const QModelIndex& a, const QModelIndex& b) {
+                                   if (columnCount() > 0)
+                                       Q_EMIT dataChanged(index(a.row(), 0), index(b.row(), columnCount() - 1));
+                               });
+        }
+        refields();
+        endResetModel();
+    }
+
+    void columnsChanged() {
+        beginResetModel();
+        refields();
+        endResetModel();
+    }
+
+    void refreshAll() {
+        if (rowCount() > 0 && columnCount() > 0)
+            Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+        Q_EMIT headerDataChanged(Qt::Horizontal, 0, std::max(0, columnCount() - 1));
+    }
+
+    int field(int column) const { return column >= 0 && column < m_fields.size() ? m_fields[column] : -1; }
+    MemField::Type fieldType(int column) const {
+        const int f = field(column);
+        return f >= 0 ? m_grid->m_table->fields()[f].type : MemField::Text;
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() || !m_source ? 0 : m_source->rowCount();
+    }
+    int columnCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : int(m_grid->columns().size());
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || !m_grid->m_table)
+            return {};
+        const int row = index.row(), col = index.column();
+        const GridColumn& c = m_grid->columns()[col];
+        const int f = field(col);
+        switch (role) {
+        case Qt::DisplayRole:
+            return c.kind == GridColumn::StateImage ? QVariant() : QVariant(m_grid->formatValue(col, raw(row, f)));
+        case Qt::EditRole:
+        case MemTableModel::ValueRole:
+            return raw(row, f);
+        case Qt::DecorationRole: {
+            if (c.kind != GridColumn::StateImage)
+                return {};
+            const QVariant v = raw(row, f);
+            if (!v.isValid())
+                return {};
+            const auto it = c.images.constFind(v.toLongLong());
+            return it == c.images.constEnd() ? QVariant() : QVariant::fromValue(*it);
+        }
+        case Qt::TextAlignmentRole: {
+            if (c.alignment) {
+                Qt::Alignment a = c.alignment;
+                if (!(a & Qt::AlignVertical_Mask))
+                    a |= Qt::AlignVCenter;
+                return int(a);
+            }
+            if (c.kind == GridColumn::Integer || c.kind == GridColumn::Money)
+                return int(Qt::AlignRight | Qt::AlignVCenter);
+            if (c.kind == GridColumn::StateImage)
+                return int(Qt::AlignCenter);
+            return int(Qt::AlignLeft | Qt::AlignVCenter);
+        }
+        case Qt::BackgroundRole: {
+            if (m_grid->m_background) {
+                const QColor colour = m_grid->m_background(row, col);
+                if (colour.isValid())
+                    return colour;
+            }
+            if (m_grid->m_table->isMarked(row))
+                return kMarkedColour;
+            return {};
+        }
+        case MemTableModel::MarkedRole:
+            return m_grid->m_table->isMarked(row);
+        default:
+            return {};
+        }
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        if (!index.isValid())
+            return Qt::NoItemFlags;
+        Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        if (m_grid->m_mode == DataGrid::Mode::Edit && m_grid->m_cells.canEdit(index.column()))
+            f |= Qt::ItemIsEditable;
+        return f;
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
+            return {};
+        const GridColumn& c = m_grid->columns()[section];
+        if (role == Qt::DisplayRole)
+            return c.caption.isEmpty() ? c.field : c.caption;
+        if (role == Qt::TextAlignmentRole)
+            return int(Qt::AlignCenter);
+        return {};
+    }
+
+private:
+    QVariant raw(int row, int f) const { return f >= 0 ? m_grid->m_table->value(row, f) : QVariant(); }
+    void refields() {
+        m_fields.clear();
+        for (const GridColumn& c : m_grid->columns())
+            m_fields.append(m_grid->m_table ? m_grid->m_table->fieldIndex(c.field) : -1);
+    }
+
+    DataGrid* m_grid;
+    QAbstractItemModel* m_source = nullptr;
+    QVector<int> m_fields;
+    QVector<QMetaObject::Connection> m_links;
+};
+
+// ---- sort and header filters ---------------------------------------------------------------------
+
+class GridProxy : public QSortFilterProxyModel {
+public:
+    GridProxy(DataGrid* grid, GridModel* model) : QSortFilterProxyModel(grid), m_model(model) {
+        setSourceModel(model);
+        setSortRole(MemTableModel::ValueRole);
+        setDynamicSortFilter(true);
+    }
+
+    QHash<int, QVariant> filters;
+    void refilter() { invalidateFilter(); }
+
+protected:
+    bool lessThan(const QModelIndex& a, const QModelIndex& b) const override {
+        return MemTable::compareValues(m_model->fieldType(a.column()), a.data(MemTableModel::ValueRole),
+                                       b.data(MemTableModel::ValueRole)) < 0;
+    }
+    bool filterAcceptsRow(int row, const QModelIndex&) const override {
+        for (auto it = filters.cbegin(); it != filters.cend(); ++it) {
+            const QVariant v = m_model->index(row, it.key()).data(MemTableModel::ValueRole);
+            if (MemTable::compareValues(m_model->fieldType(it.key()), v, it.value()) != 0)
+                return false;
+        }
+        return true;
+    }
+
+private:
+    GridModel* m_model;
+};
+
+// ---- header: bands over the captions, filter buttons ------------------------------------------------
+
+class GridHeader : public QHeaderView {
+public:
+    GridHeader(DataGrid* grid, QWidget* parent) : QHeaderView(Qt::Horizontal, parent), m_grid(grid) {
+        setSectionsClickable(true);
+        setSortIndicatorShown(true);
+        setSortIndicator(-1, Qt::AscendingOrder);
+        setHighlightSections(false);
+    }
+
+    int bandHeight() const { return m_grid->m_bands.isEmpty() ? 0 : fontMetrics().height() + 8; }
+
+    QSize sizeHint() const override {
+        QSize s = QHeaderView::sizeHint();
+        s.rheight() += bandHeight();
+        return s;
+    }
+
+protected:
+    const GridBand* bandOf(int column) const {
+        for (const GridBand& b : m_grid->m_bands)
+            if (column >= b.firstColumn && column < b.firstColumn + b.columnCount)
+                return &b;
+        return nullptr;
+    }
+
+    QRect filterButton(const QRect& section) const {
+        const int w = 14;
+        return QRect(section.right() - w, section.top(), w, section.height());
+    }
+
+    bool filterable(int column) const {
+        return column >= 0 && column < m_grid->columns().size() && m_grid->columns()[column].filterable &&
+               m_grid->columns()[column].kind != GridColumn::StateImage;
+    }
+
+    void paintSection(QPainter* painter, const QRect& rect, int logical) const override {
+        const QRect r = bandOf(logical) ? rect.adjusted(0, bandHeight(), 0, 0) : rect;
+        QHeaderView::paintSection(painter, r, logical);
+        if (!filterable(logical))
+            return;
+        QStyleOption arrow;
+        arrow.initFrom(this);
+        arrow.rect = filterButton(r).adjusted(2, r.height() / 2 - 5, -2, -(r.height() / 2 - 5));
+        if (m_grid->hasFilter(logical))
+            painter->fillRect(filterButton(r), palette().highlight());
+        style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &arrow, painter, this);
+    }
+
+    void paintEvent(QPaintEvent* e) override {
+        QHeaderView::paintEvent(e);
+        if (m_grid->m_bands.isEmpty())
+            return;
+        QPainter p(viewport());
+        for (const GridBand& b : m_grid->m_bands) {
+            int left = INT_MAX, right = INT_MIN;
+            for (int c = b.firstColumn; c < b.firstColumn + b.columnCount && c < count(); ++c) {
+                if (isSectionHidden(c))
+                    continue;
+                const int x = sectionViewportPosition(c);
+                left = std::min(left, x);
+                right = std::max(right, x + sectionSize(c));
+            }
+            if (left >= right)
+                continue;
+            QStyleOptionHeader opt;
+            initStyleOption(&opt);
+            opt.rect = QRect(left, 0, right - left, bandHeight());
+            opt.text = b.caption;
+            opt.textAlignment = Qt::AlignCenter;
+            opt.section = 0;
+            opt.position = QStyleOptionHeader::Middle;
+            style()->drawControl(QStyle::CE_Header, &opt, &p, this);
+        }
+    }
+
+    void mousePressEvent(QMouseEvent* e) override {
+        const QPoint pos = e->position().toPoint();
+        const int column = logicalIndexAt(pos);
+        m_eaten = false;
+        if (column >= 0 && bandOf(column) && pos.y() < bandHeight()) {
+            m_eaten = true;  // a band caption is not a column
+            return;
+        }
+        if (column >= 0 && filterable(column) && e->button() == Qt::LeftButton) {
+            QRect section(sectionViewportPosition(column), 0, sectionSize(column), height());
+            if (filterButton(section).contains(pos)) {
+                m_eaten = true;
+                m_grid->showFilterMenu(column, mapToGlobal(QPoint(section.left(), height())));
+                return;
+            }
+        }
+        QHeaderView::mousePressEvent(e);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (m_eaten) {
+            m_eaten = false;
+            return;
+        }
+        QHeaderView::mouseReleaseEvent(e);
+    }
+
+private:
+    DataGrid* m_grid;
+    bool m_eaten = false;
+};
+
+// ---- footer sums -----------------------------------------------------------------------------------
+
+class GridFooter : public QWidget {
+public:
+    explicit GridFooter(DataGrid* grid) : QWidget(grid), m_grid(grid) {
+        setAutoFillBackground(true);
+        setBackgroundRole(QPalette::Button);
+    }
+
+    void invalidate() {
+        m_dirty = true;
+        update();
+    }
+
+    const QString& text(int column) {
+        if (m_dirty) {
+            m_texts.clear();
+            for (int c = 0; c < m_grid->columns().size(); ++c)
+                m_texts.append(m_grid->footerText(c));
+            m_dirty = false;
+        }
+        static const QString none;
+        return column < m_texts.size() ? m_texts[column] : none;
+    }
+
+    QSize sizeHint() const override { return QSize(100, fontMetrics().height() + 8); }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    DataGrid* m_grid;
+    QVector<QString> m_texts;
+    bool m_dirty = true;
+};
+
+// ---- cell editors ----------------------------------------------------------------------------------
+
+class GridDelegate : public QStyledItemDelegate {
+public:
+    explicit GridDelegate(DataGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+    static QLineEdit* lineOf(QWidget* editor) {
+        if (auto* l = qobject_cast<QLineEdit*>(editor))
+            return l;
+        return editor ? editor->findChild<QLineEdit*>() : nullptr;
+    }
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override {
+        const int row = m_grid->tableRowOf(index.row());
+        const int column = index.column();
+        if (!m_grid->m_cells.begin(row, column))
+            return nullptr;
+        const GridColumn& c = m_grid->columns()[column];
+        auto* line = new QLineEdit;
+        line->setFrame(false);
+        const QVariant align = index.data(Qt::TextAlignmentRole);
+        if (align.isValid())
+            line->setAlignment(Qt::Alignment(align.toInt()));
+        QWidget* editor = line;
+        if (c.picker) {
+            editor = new QWidget(parent);
+            editor->setAutoFillBackground(true);
+            auto* layout = new QHBoxLayout(editor);
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->setSpacing(0);
+            layout->addWidget(line);
+            auto* button = new QToolButton(editor);
+            button->setText(QStringLiteral("…"));
+            button->setFocusPolicy(Qt::NoFocus);
+            button->setCursor(Qt::ArrowCursor);
+            layout->addWidget(button);
+            editor->setFocusProxy(line);
+            QObject::connect(button, &QToolButton::clicked, m_grid, [grid = m_grid, column] { grid->openPicker(column); });
+        } else {
+            line->setParent(parent);
+        }
+        line->installEventFilter(const_cast<GridDelegate*>(this));
+        m_grid->m_editor = editor;
+        return editor;
+    }
+
+    // Filled once: later model updates (other fields of the row changing) keep what is typed.
+    void setEditorData(QWidget* editor, const QModelIndex&) const override {
+        if (editor->property(kFilledProperty).toBool())
+            return;
+        if (QLineEdit* line = lineOf(editor))
+            line->setText(m_grid->m_cells.originalText());
+        editor->setProperty(kFilledProperty, true);
+    }
+
+    // The cell controller writes; the model is never written from here.
+    void setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const override {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const int column = index.column();
+        if (column < 0 || column >= m_grid->columns().size() ||
+            m_grid->columns()[column].kind != GridColumn::StateImage) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QIcon icon = opt.icon;
+        opt.icon = QIcon();
+        opt.features &= ~QStyleOptionViewItem::HasDecoration;
+        opt.text.clear();
+        const QWidget* w = option.widget;
+        QStyle* style = w ? w->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
+        if (!icon.isNull())
+            icon.paint(painter, opt.rect.adjusted(1, 1, -1, -1), Qt::AlignCenter);
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        auto* line = qobject_cast<QLineEdit*>(object);
+        if (!line || !m_grid->m_cells.isEditing() || !m_grid->m_editor || lineOf(m_grid->m_editor) != line)
+            return false;
+        switch (event->type()) {
+        case QEvent::ShortcutOverride: {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {
+                event->accept();  // ours, not the window's default button or Esc
+                return true;
+            }
+            return false;
+        }
+        case QEvent::KeyPress: {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab) {
+                m_grid->enterPressed();
+                return true;
+            }
+            if (key == Qt::Key_Backtab) {
+                m_grid->commitEdit();
+                return true;
+            }
+            if (key == Qt::Key_Escape) {
+                m_grid->cancelEdit();
+                return true;
+            }
+            return false;
+        }
+        case QEvent::FocusOut: {
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            if (m_grid->m_committing || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+                return false;  // our own message box, another application, a menu
+            for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+                if (w == m_grid->m_editor)
+                    return false;
+            if (m_grid->commitOpenEditor(false)) {
+                m_grid->closeEditorNow();
+            } else {
+                QPointer<QWidget> editor = m_grid->m_editor;
+                QTimer::singleShot(0, line, [editor] {
+                    if (editor)
+                        editor->setFocus();
+                });
+            }
+            return false;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    DataGrid* m_grid;
+};
+
+// ---- the view (and the overlay of frozen columns) ------------------------------------------------------
+
+class GridView : public QTableView {
+public:
+    GridView(DataGrid* grid, QWidget* parent, bool overlay) : QTableView(parent), m_grid(grid), m_overlay(overlay) {
+        setHorizontalHeader(new GridHeader(grid, this));
+    }
+
+    void closeNow(QWidget* editor) { QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint); }
+    void revertNow(QWidget* editor) { QTableView::closeEditor(editor, QAbstractItemDelegate::RevertModelCache); }
+
+protected:
+    void commitData(QWidget*) override {}
+
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override {
+        if (m_grid->m_committing)
+            return;  // our own message box took the focus
+        if (m_grid->m_cells.isEditing() && editor == m_grid->m_editor) {
+            if (hint == QAbstractItemDelegate::RevertModelCache) {
+                m_grid->m_cells.cancel();
+            } else if (!m_grid->commitOpenEditor(false)) {
+                editor->setFocus();
+                return;
+            }
+        }
+        QTableView::closeEditor(editor, hint == QAbstractItemDelegate::SubmitModelCache ? QAbstractItemDelegate::NoHint : hint);
+    }
+
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override {
+        // The program moved the cursor under an open editor: try the value, and drop it when it is
+        // refused (the message has been shown), since the move cannot be undone from here.
+        if (!m_overlay && m_grid->m_cells.isEditing() && !m_grid->m_committing && !m_grid->commitOpenEditor(false))
+            m_grid->m_cells.cancel();
+        QTableView::currentChanged(current, previous);
+    }
+
+    void keyPressEvent(QKeyEvent* e) override {
+        const int key = e->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            m_grid->enterPressed();
+            e->accept();
+            return;
+        }
+        if (m_grid->m_cells.isEditing() &&
+            (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown)) {
+            if (!m_grid->commitOpenEditor(false)) {
+                e->accept();
+                return;
+            }
+            m_grid->closeEditorNow();
+        }
+        QTableView::keyPressEvent(e);
+    }
+
+    void mousePressEvent(QMouseEvent* e) override {
+        if (m_grid->m_cells.isEditing()) {
+            if (!m_grid->commitOpenEditor(false)) {
+                e->accept();  // the refused value keeps its cell
+                return;
+            }
+            m_grid->closeEditorNow();
+        }
+        QTableView::mousePressEvent(e);
+        if (m_overlay)
+            m_grid->m_view->setFocus();
+    }
+
+    void mouseDoubleClickEvent(QMouseEvent* e) override {
+        const QModelIndex index = indexAt(e->position().toPoint());
+        if (index.isValid() && e->button() == Qt::LeftButton)
+            m_grid->doubleClicked(index.row());
+        e->accept();
+    }
+
+    void scrollContentsBy(int dx, int dy) override {
+        QTableView::scrollContentsBy(dx, dy);
+        if (dx && m_grid->m_footer)
+            m_grid->m_footer->update();
+    }
+
+    void updateGeometries() override {
+        QTableView::updateGeometries();
+        if (!m_overlay)
+            m_grid->updateFrozen();
+    }
+
+    void resizeEvent(QResizeEvent* e) override {
+        QTableView::resizeEvent(e);
+        if (!m_overlay)
+            m_grid->updateFrozen();
+    }
+
+private:
+    DataGrid* m_grid;
+    bool m_overlay;
+};
+
+void GridFooter::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setPen(palette().color(QPalette::Mid));
+    p.drawLine(0, 0, width(), 0);
+    p.setPen(palette().color(QPalette::ButtonText));
+    QTableView* main = m_grid->m_view;
+    QTableView* frozen = m_grid->m_frozen;
+    const int n = frozen ? m_grid->m_frozenCount : 0;
+    const int mainX = main->x() + main->viewport()->x() - x();
+    int frozenRight = mainX;
+    int frozenX = mainX;
+    if (frozen) {
+        frozenX = main->x() + frozen->x() + frozen->viewport()->x() - x();
+        frozenRight = frozenX + frozen->viewport()->width();
+    }
+    const int viewRight = mainX + main->viewport()->width();
+    for (int c = 0; c < m_grid->columns().size(); ++c) {
+        if (!m_grid->columns()[c].footerSum)
+            continue;
+        QRect r;
+        if (c < n) {
+            r = QRect(frozenX + frozen->horizontalHeader()->sectionViewportPosition(c), 0,
+                      frozen->horizontalHeader()->sectionSize(c), height());
+        } else {
+            QHeaderView* h = main->horizontalHeader();
+            r = QRect(mainX + h->sectionViewportPosition(c), 0, h->sectionSize(c), height());
+            r.setLeft(std::max(r.left(), frozenRight));
+            r.setRight(std::min(r.right(), viewRight));
+            if (r.width() <= 0)
+                continue;
+        }
+        p.save();
+        p.setClipRect(r);
+        const QString t = text(c);
+        p.drawText(r.adjusted(3, 0, -3, 0), int(Qt::AlignRight | Qt::AlignVCenter), t);
+        p.restore();
+    }
+}
+
+}  // namespace datagrid
+
+using namespace datagrid;
+
+// ---- DataGrid ----------------------------------------------------------------------------------------
+
+DataGrid::DataGrid(QWidget* parent) : QWidget(parent), m_moneyFormat(kopecksFormat()) {
+    m_model = new GridModel(this);
+    m_proxy = new GridProxy(this, m_model);
+    m_delegate = new GridDelegate(this);
+    m_view = new GridView(this, this, false);
+    m_view->setModel(m_proxy);
+    m_view->setItemDelegate(m_delegate);
+    m_view->setSortingEnabled(false);
+    m_view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_view->setShowGrid(true);
+    m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 6);
+    m_footer = new GridFooter(this);
+    m_footer->hide();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_view, 1);
+    layout->addWidget(m_footer);
+    setFocusProxy(m_view);
+
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { viewCurrentChanged(); });
+    connect(m_view->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        if (column >= 0 && column < columns().size() && columns()[column].sortable &&
+            columns()[column].kind != GridColumn::StateImage) {
+            const bool flip = column == m_sortColumn && m_sortOrder == Qt::AscendingOrder;
+            sortBy(column, flip ? Qt::DescendingOrder : Qt::AscendingOrder);
+        } else {
+            m_view->horizontalHeader()->setSortIndicator(m_sortColumn, m_sortOrder);
+        }
+    });
+    connect(m_view->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int size) {
+        if (m_frozen && column < m_frozenCount)
+            m_frozen->horizontalHeader()->resizeSection(column, size);
+        updateFrozen();
+        m_footer->update();
+    });
+    auto changed = [this] { updateFooter(); };
+    connect(m_proxy, &QAbstractItemModel::dataChanged, this, changed);
+    connect(m_proxy, &QAbstractItemModel::rowsInserted, this, changed);
+    connect(m_proxy, &QAbstractItemModel::rowsRemoved, this, changed);
+    connect(m_proxy, &QAbstractItemModel::layoutChanged, this, [this] {
+        updateFooter();
+        followTable();
+    });
+    connect(m_proxy, &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_cells.cancel(); });
+    connect(m_proxy, &QAbstractItemModel::modelReset, this, [this] {
+        updateFooter();
+        followTable();
+    });
+    connect(m_proxy, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this](const QModelIndex&, int first, int last) {
+        if (!m_cells.isEditing())
+            return;
+        const int shown = shownRowOf(m_cells.cell().row);
+        if (shown >= first && shown <= last)
+            m_cells.cancel();  // the view drops the editor of a row that goes
+    });
+    connect(m_proxy, &QAbstractItemModel::rowsInserted, this, [this] { followTable(); });
+    setMode(Mode::Edit);
+}
+
+DataGrid::~DataGrid() {
+    for (const auto& c : m_tableLinks)
+        disconnect(c);
+    // The views ask the grid's columns and bands while they are torn down; they go while those
+    // still exist.
+    m_proxy->disconnect(this);
+    delete m_frozen;
+    m_frozen = nullptr;
+    delete m_view;
+    m_view = nullptr;
+}
+
+QTableView* DataGrid::view() const { return m_view; }
+
+void DataGrid::setTable(MemTable* table) {
+    cancelEdit();
+    for (const auto& c : m_tableLinks)
+        disconnect(c);
+    m_tableLinks.clear();
+    m_table = table;
+    m_cells.setTable(table);
+    m_model->setSource(table);
+    if (table) {
+        m_tableLinks << connect(table, &MemTable::currentRowChanged, this, [this](int row) { tableCurrentChanged(row); });
+        m_tableLinks << connect(table, &MemTable::frozenChanged, this, [this](bool frozen) {
+            m_view->setUpdatesEnabled(!frozen);
+            m_footer->setUpdatesEnabled(!frozen);
+            if (!frozen)
+                updateFooter();
+        });
+        m_tableLinks << connect(table, &QObject::destroyed, this, [this] {
+            m_table = nullptr;
+            m_cells.setTable(nullptr);
+            m_model->setSource(nullptr);
+        });
+        if (table->isFrozen())
+            m_view->setUpdatesEnabled(false);
+    }
+    followTable();
+}
+
+void DataGrid::setColumns(const QVector<GridColumn>& columns) {
+    cancelEdit();
+    m_cells.setColumns(columns);
+    m_proxy->filters.clear();
+    m_sortColumn = -1;
+    m_proxy->sort(-1);
+    rebuildFormats();
+    m_model->columnsChanged();
+    m_view->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    bool sums = false;
+    for (const GridColumn& c : columns)
+        sums = sums || c.footerSum;
+    m_footer->setVisible(sums);
+    applyWidths();
+    setFrozenColumns(m_frozenCount);
+    updateFooter();
+    followTable();
+}
+
+int DataGrid::columnOf(const QString& field) const {
+    for (int c = 0; c < columns().size(); ++c)
+        if (columns()[c].field.compare(field, Qt::CaseInsensitive) == 0)
+            return c;
+    return -1;
+}
+
+void DataGrid::setBands(const QVector<GridBand>& bands) {
+    m_bands = bands;
+    for (QTableView* v : {static_cast<QTableView*>(m_view), static_cast<QTableView*>(m_frozen)}) {
+        if (!v)
+            continue;
+        v->horizontalHeader()->updateGeometry();
+        v->horizontalHeader()->viewport()->update();
+        QMetaObject::invokeMethod(v, "updateGeometries");  // a protected slot: the header's height changed
+    }
+}
+
+void DataGrid::applyWidths() {
+    for (int c = 0; c < columns().size(); ++c) {
+        m_view->horizontalHeader()->resizeSection(c, columns()[c].width);
+        if (m_frozen)
+            m_frozen->horizontalHeader()->resizeSection(c, columns()[c].width);
+    }
+}
+
+void DataGrid::rebuildFormats() {
+    m_formats.clear();
+    for (const GridColumn& c : columns()) {
+        QString mask = c.format;
+        if (mask.isEmpty() && c.kind == GridColumn::Money)
+            mask = m_moneyFormat;
+        m_formats.append(text::NumberFormat(mask));
+    }
+}
+
+void DataGrid::setMode(Mode mode) {
+    cancelEdit();
+    m_mode = mode;
+    for (QTableView* v : {static_cast<QTableView*>(m_view), static_cast<QTableView*>(m_frozen)}) {
+        if (!v)
+            continue;
+        v->setSelectionMode(QAbstractItemView::SingleSelection);
+        if (mode == Mode::Pick) {
+            v->setSelectionBehavior(QAbstractItemView::SelectRows);
+            v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        } else {
+            v->setSelectionBehavior(QAbstractItemView::SelectItems);
+            v->setEditTriggers(v == m_frozen ? QAbstractItemView::NoEditTriggers
+                                             : QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
+                                                   QAbstractItemView::SelectedClicked);
+        }
+    }
+    followTable();
+}
+
+void DataGrid::setMoneyFormat(const QString& mask) {
+    if (mask == m_moneyFormat)
+        return;
+    m_moneyFormat = mask;
+    rebuildFormats();
+    m_model->refreshAll();
+    updateFooter();
+}
+
+void DataGrid::setBackgroundHook(std::function<QColor(int, int)> hook) {
+    m_background = std::move(hook);
+    m_view->viewport()->update();
+    if (m_frozen)
+        m_frozen->viewport()->update();
+}
+
+void DataGrid::setFrozenColumns(int count) {
+    m_frozenCount = std::max(0, count);
+    if (m_frozenCount == 0) {
+        delete m_frozen;
+        m_frozen = nullptr;
+        return;
+    }
+    if (!m_frozen) {
+        m_frozen = new GridView(this, m_view, true);
+        m_frozen->setModel(m_proxy);
+        m_frozen->setSelectionModel(m_view->selectionModel());
+        m_frozen->setItemDelegate(m_delegate);
+        m_frozen->setFocusPolicy(Qt::NoFocus);
+        m_frozen->setFrameShape(QFrame::NoFrame);
+        m_frozen->verticalHeader()->hide();
+        m_frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_frozen->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        m_frozen->verticalHeader()->setDefaultSectionSize(m_view->verticalHeader()->defaultSectionSize());
+        m_frozen->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        m_frozen->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, m_frozen->verticalScrollBar(), &QScrollBar::setValue);
+        connect(m_frozen->verticalScrollBar(), &QScrollBar::valueChanged, m_view->verticalScrollBar(), &QScrollBar::setValue);
+        connect(m_frozen->horizontalHeader(), &QHeaderView::sectionClicked, m_view->horizontalHeader(), &QHeaderView::sectionClicked);
+        m_frozen->show();
+        setMode(m_mode);
+    }
+    for (int c = 0; c < columns().size(); ++c) {
+        m_frozen->setColumnHidden(c, c >= m_frozenCount);
+        m_frozen->horizontalHeader()->resizeSection(c, m_view->horizontalHeader()->sectionSize(c));
+    }
+    updateFrozen();
+}
+
+void DataGrid::updateFrozen() {
+    if (!m_frozen)
+        return;
+    int width = 0;
+    for (int c = 0; c < m_frozenCount && c < columns().size(); ++c)
+        width += m_view->horizontalHeader()->sectionSize(c);
+    const int frame = m_view->frameWidth();
+    const int left = frame + (m_view->verticalHeader()->isVisible() ? m_view->verticalHeader()->width() : 0);
+    m_frozen->setGeometry(left, frame, width + 1, m_view->viewport()->height() + m_view->horizontalHeader()->height());
+    m_frozen->verticalScrollBar()->setValue(m_view->verticalScrollBar()->value());
+}
+
+void DataGrid::updateFooter() { m_footer->invalidate(); }
+
+// ---- sort and filters ---------------------------------------------------------------------------------
+
+void DataGrid::sortBy(int column, Qt::SortOrder order) {
+    if (column >= columns().size() ||
+        (column >= 0 && (!columns()[column].sortable || columns()[column].kind == GridColumn::StateImage)))
+        return;
+    m_sortColumn = column;
+    m_sortOrder = order;
+    m_proxy->sort(column, order);
+    m_view->horizontalHeader()->setSortIndicator(column, order);
+    if (m_frozen)
+        m_frozen->horizontalHeader()->setSortIndicator(column, order);
+    followTable();
+}
+
+void DataGrid::setFilter(int column, const QVariant& value) {
+    const int f = m_cells.fieldOf(column);
+    if (f < 0)
+        return;
+    QVariant v;
+    try {
+        v = MemTable::convert(m_table->fields()[f], value);
+    } catch (const MemTableError&) {
+        return;  // nothing of this column could equal it
+    }
+    m_proxy->filters.insert(column, v);
+    m_proxy->refilter();
+    m_view->horizontalHeader()->viewport()->update();
+    updateFooter();
+    followTable();
+}
+
+void DataGrid::clearFilter(int column) {
+    if (m_proxy->filters.remove(column)) {
+        m_proxy->refilter();
+        m_view->horizontalHeader()->viewport()->update();
+        updateFooter();
+        followTable();
+    }
+}
+
+void DataGrid::clearFilters() {
+    if (m_proxy->filters.isEmpty())
+        return;
+    m_proxy->filters.clear();
+    m_proxy->refilter();
+    m_view->horizontalHeader()->viewport()->update();
+    updateFooter();
+    followTable();
+}
+
+bool DataGrid::hasFilter(int column) const { return m_proxy->filters.contains(column); }
+
+QVariantList DataGrid::filterValues(int column) const {
+    const int f = m_cells.fieldOf(column);
+    if (f < 0)
+        return {};
+    const MemField::Type type = m_table->fields()[f].type;
+    QVariantList values;
+    values.reserve(m_table->rowCount());
+    for (int r = 0; r < m_table->rowCount(); ++r)
+        values.append(m_table->value(r, f));
+    auto less = [type](const QVariant& a, const QVariant& b) { return MemTable::compareValues(type, a, b) < 0; };
+    std::stable_sort(values.begin(), values.end(), less);
+    auto same = [type](const QVariant& a, const QVariant& b) { return MemTable::compareValues(type, a, b) == 0; };
+    values.erase(std::unique(values.begin(), values.end(), same), values.end());
+    return values;
+}
+
+void DataGrid::showFilterMenu(int column, const QPoint& globalPos) {
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction* all = menu->addAction(QStringLiteral("(Усі)"));
+    connect(all, &QAction::triggered, this, [this, column] { clearFilter(column); });
+    const QVariant current = m_proxy->filters.value(column);
+    const bool filtered = hasFilter(column);
+    for (const QVariant& v : filterValues(column)) {
+        QString caption = formatValue(column, v);
+        if (caption.trimmed().isEmpty())
+            caption = QStringLiteral("(Порожні)");
+        QAction* a = menu->addAction(caption);
+        a->setCheckable(true);
+        a->setChecked(filtered && MemTable::compareValues(m_table->fields()[m_cells.fieldOf(column)].type, v, current) == 0);
+        connect(a, &QAction::triggered, this, [this, column, v] { setFilter(column, v); });
+    }
+    menu->popup(globalPos);
+}
+
+// ---- what is shown ------------------------------------------------------------------------------------
+
+int DataGrid::shownRowCount() const { return m_proxy->rowCount(); }
+
+int DataGrid::tableRowOf(int shownRow) const {
+    if (shownRow < 0 || shownRow >= m_proxy->rowCount() || m_proxy->columnCount() == 0)
+        return -1;
+    return m_proxy->mapToSource(m_proxy->index(shownRow, 0)).row();
+}
+
+int DataGrid::shownRowOf(int tableRow) const {
+    if (tableRow < 0 || tableRow >= m_model->rowCount() || m_model->columnCount() == 0)
+        return -1;
+    return m_proxy->mapFromSource(m_model->index(tableRow, 0)).row();
+}
+
+QModelIndex DataGrid::shownIndex(int shownRow, int column) const { return m_proxy->index(shownRow, column); }
+
+QString DataGrid::cellText(int shownRow, int column) const {
+    return shownIndex(shownRow, column).data(Qt::DisplayRole).toString();
+}
+
+QString DataGrid::formatValue(int column, const QVariant& value) const {
+    if (!value.isValid() || column < 0 || column >= columns().size())
+        return {};
+    const GridColumn& c = columns()[column];
+    switch (c.kind) {
+    case GridColumn::Money: {
+        Currency m;
+        if (value.typeId() == qMetaTypeId<Currency>()) {
+            m = value.value<Currency>();
+        } else {
+            try {
+                m = MemTable::convert({c.field, MemField::Money}, value).value<Currency>();
+            } catch (const MemTableError&) {
+                return value.toString();
+            }
+        }
+        return m_formats[column].format(m);
+    }
+    case GridColumn::Integer:
+        if (c.format.isEmpty() || value.typeId() == QMetaType::QString)
+            return value.toString();
+        return m_formats[column].format(value.toLongLong());
+    case GridColumn::Date:
+        return value.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+    case GridColumn::StateImage:
+        return {};
+    case GridColumn::Text:
+        break;
+    }
+    return value.typeId() == QMetaType::QDate ? value.toDate().toString(QStringLiteral("dd.MM.yyyy")) : value.toString();
+}
+
+QString DataGrid::footerText(int column) const {
+    if (column < 0 || column >= columns().size() || !columns()[column].footerSum || !m_table)
+        return {};
+    const GridColumn& c = columns()[column];
+    const int f = m_cells.fieldOf(column);
+    if (f < 0)
+        return {};
+    const bool whole = m_table->fields()[f].type == MemField::Integer && c.kind != GridColumn::Money;
+    Currency sum;
+    for (int r = 0; r < m_proxy->rowCount(); ++r) {
+        const QVariant v = m_table->value(tableRowOf(r), f);
+        if (!v.isValid())
+            continue;
+        if (v.typeId() == qMetaTypeId<Currency>())
+            sum += v.value<Currency>();
+        else
+            sum += Currency::fromWhole(v.toLongLong());
+    }
+    if (whole)
+        return formatValue(column, sum.units() / Currency::kScale);
+    return m_formats[column].format(sum);
+}
+
+// ---- cursor --------------------------------------------------------------------------------------------
+
+int DataGrid::currentColumn() const { return m_view->currentIndex().column(); }
+
+void DataGrid::followTable() { tableCurrentChanged(m_table ? m_table->currentRow() : -1); }
+
+void DataGrid::tableCurrentChanged(int row) {
+    if (m_syncing || !m_table || m_table->isFrozen())
+        return;
+    const int shown = shownRowOf(row);
+    if (shown < 0)
+        return;
+    int column = m_view->currentIndex().column();
+    if (column < 0 || !m_cells.canFocus(column)) {
+        column = -1;
+        for (int c = 0; c < columns().size() && column < 0; ++c)
+            if (m_cells.canFocus(c))
+                column = c;
+    }
+    if (column < 0)
+        return;
+    const QModelIndex index = shownIndex(shown, column);
+    m_syncing = true;
+    if (index != m_view->currentIndex())
+        m_view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                             (m_mode == Mode::Pick ? QItemSelectionModel::Rows
+                                                                                   : QItemSelectionModel::NoUpdate));
+    m_syncing = false;
+    m_view->scrollTo(index);
+}
+
+void DataGrid::viewCurrentChanged() {
+    if (m_syncing || !m_table)
+        return;
+    const int row = tableRowOf(m_view->currentIndex().row());
+    if (row < 0 || row == m_table->currentRow())
+        return;
+    m_syncing = true;
+    m_table->setCurrentRow(row);
+    m_syncing = false;
+}
+
+// ---- editing ---------------------------------------------------------------------------------------------
+
+QWidget* DataGrid::editor() const { return m_cells.isEditing() ? m_editor.data() : nullptr; }
+
+bool DataGrid::commitOpenEditor(bool explicitly) {
+    if (!m_cells.isEditing())
+        return true;
+    if (m_committing)
+        return false;
+    if (QLineEdit* line = GridDelegate::lineOf(m_editor))
+        m_cells.setText(line->text());
+    m_committing = true;
+    bool ok = false;
+    try {
+        ok = m_cells.commit(!explicitly);
+    } catch (...) {
+        m_committing = false;
+        throw;
+    }
+    m_committing = false;
+    if (!ok) {
+        if (QLineEdit* line = GridDelegate::lineOf(m_editor)) {
+            line->setFocus();
+            line->selectAll();
+        }
+    }
+    return ok;
+}
+
+void DataGrid::closeEditorNow() {
+    QWidget* editor = m_editor;
+    m_editor = nullptr;  // closing moves the focus, and that focus-out must find no editor
+    if (editor)
+        m_view->closeNow(editor);
+}
+
+bool DataGrid::commitEdit() {
+    if (!m_cells.isEditing())
+        return true;
+    if (!commitOpenEditor(true))
+        return false;
+    closeEditorNow();
+    return true;
+}
+
+void DataGrid::cancelEdit() {
+    if (!m_cells.isEditing())
+        return;
+    m_cells.cancel();
+    QWidget* editor = m_editor;
+    m_editor = nullptr;
+    if (editor)
+        m_view->revertNow(editor);
+}
+
+bool DataGrid::editCell(int tableRow, int column) {
+    if (m_mode != Mode::Edit || !commitEdit())
+        return false;
+    const int shown = shownRowOf(tableRow);
+    if (shown < 0 || !m_cells.canEdit(column))
+        return false;
+    const QModelIndex index = shownIndex(shown, column);
+    m_view->setCurrentIndex(index);
+    m_view->edit(index);
+    return m_cells.isEditing();
+}
+
+void DataGrid::enterPressed() {
+    if (m_mode == Mode::Pick) {
+        const int row = tableRowOf(m_view->currentIndex().row());
+        if (row >= 0)
+            Q_EMIT picked(row);
+        return;
+    }
+    if (!commitEdit())
+        return;
+    const QModelIndex current = m_view->currentIndex();
+    if (!current.isValid())
+        return;
+    const auto next = m_cells.nextCell(current.row(), current.column(), shownRowCount());
+    if (next.row >= 0)
+        m_view->setCurrentIndex(shownIndex(next.row, next.column));
+}
+
+void DataGrid::doubleClicked(int shownRow) {
+    const int row = tableRowOf(shownRow);
+    if (row < 0)
+        return;
+    if (m_mode == Mode::Pick) {
+        Q_EMIT picked(row);
+        return;
+    }
+    if (m_markOnDoubleClick)
+        m_table->toggleMark(row);
+    Q_EMIT rowDoubleClicked(row);
+}
+
+void DataGrid::openPicker(int column) {
+    if (!m_cells.isEditing() || column < 0 || column >= columns().size() || !columns()[column].picker)
+        return;
+    const int row = m_cells.cell().row;
+    const auto picker = columns()[column].picker;
+    cancelEdit();  // the picker starts from the row's value and writes what it picks
+    ia::guarded([&] { picker(row); });
+    m_view->setFocus();
+}

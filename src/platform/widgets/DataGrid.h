@@ -1,0 +1,149 @@
+#pragma once
+// DataGrid: the grid of registers, books and working sets. A QTableView (view()) over a MemTable,
+// with the footer row under it in one widget: described columns (GridColumn), money shown in a
+// format switched at run time, footer sums, banded captions, a state-image column, marking by
+// double click, one-column sort, header value filters, frozen leading columns, a per-cell
+// background hook, and two modes:
+//   Pick: whole rows are selected; Enter or a double click confirms the row (picked()).
+//   Edit: cells are edited in place; Enter moves to the next cell. An edited value goes through
+//         the column's check (GridCellController); a refused one shows the message and keeps the
+//         editor open.
+// The grid follows the table's current row and moves it when the user moves.
+
+#include "platform/widgets/DataGridColumn.h"
+#include "platform/widgets/GridCellController.h"
+
+#include "platform/text/Currency.h"
+#include "platform/text/NumberFormat.h"
+
+#include <QColor>
+#include <QPointer>
+#include <QVector>
+#include <QWidget>
+
+#include <functional>
+
+class MemTable;
+class QTableView;
+class QSortFilterProxyModel;
+
+namespace datagrid {
+class GridModel;
+class GridProxy;
+class GridView;
+class GridHeader;
+class GridFooter;
+class GridDelegate;
+}  // namespace datagrid
+
+class DataGrid : public QWidget {
+    Q_OBJECT
+public:
+    enum class Mode { Edit, Pick };
+
+    // The two money formats of the sums setting: whole hryvnias, or with kopecks.
+    static QString wholeFormat() { return QStringLiteral(",0;-,0"); }
+    static QString kopecksFormat() { return QStringLiteral(",0.00;-,0.00"); }
+
+    explicit DataGrid(QWidget* parent = nullptr);
+    ~DataGrid() override;
+
+    void setTable(MemTable* table);
+    MemTable* table() const { return m_table; }
+    void setColumns(const QVector<GridColumn>& columns);
+    const QVector<GridColumn>& columns() const { return m_cells.columns(); }
+    int columnOf(const QString& field) const;  // the first grid column of a field; -1 when none
+    void setBands(const QVector<GridBand>& bands);
+
+    void setMode(Mode mode);
+    Mode mode() const { return m_mode; }
+    void setMoneyFormat(const QString& mask);
+    const QString& moneyFormat() const { return m_moneyFormat; }
+    void setFrozenColumns(int count);
+    int frozenColumns() const { return m_frozenCount; }
+    void setMarkOnDoubleClick(bool on) { m_markOnDoubleClick = on; }
+    // Colour of a cell that is neither selected nor current (row = table row); an invalid colour
+    // leaves the cell as it is.
+    void setBackgroundHook(std::function<QColor(int row, int column)> hook);
+
+    // Sort by one column (-1: the table's own order). Columns that are not sortable are ignored.
+    void sortBy(int column, Qt::SortOrder order = Qt::AscendingOrder);
+    int sortColumn() const { return m_sortColumn; }
+    // Header value filters: only rows whose column equals the value stay; several filters combine.
+    void setFilter(int column, const QVariant& value);
+    void clearFilter(int column);
+    void clearFilters();
+    bool hasFilter(int column) const;
+    // The distinct values of a column (as the filter's drop-down offers them), in sort order.
+    QVariantList filterValues(int column) const;
+
+    // What the grid shows: cells by shown row (after sort and filter), footers by column.
+    int shownRowCount() const;
+    int tableRowOf(int shownRow) const;
+    int shownRowOf(int tableRow) const;  // -1 when filtered out
+    QString cellText(int shownRow, int column) const;
+    QString footerText(int column) const;  // empty for columns without a sum
+    QString formatValue(int column, const QVariant& value) const;
+
+    // Editing.
+    GridCellController& cells() { return m_cells; }
+    bool isEditing() const { return m_cells.isEditing(); }
+    QWidget* editor() const;                 // the open cell editor, if any
+    bool editCell(int tableRow, int column);  // makes the cell current and opens its editor
+    // Commits an open editor (an OK button calls this first); false when the value was refused
+    // and the editor stays open.
+    bool commitEdit();
+    void cancelEdit();
+    int currentColumn() const;
+
+    QTableView* view() const;
+
+Q_SIGNALS:
+    void picked(int row);            // pick mode: Enter or double click on a row (table row)
+    void rowDoubleClicked(int row);  // edit mode: double click on a row (table row)
+
+private:
+    friend class datagrid::GridView;
+    friend class datagrid::GridDelegate;
+    friend class datagrid::GridHeader;
+    friend class datagrid::GridFooter;
+    friend class datagrid::GridModel;
+
+    void followTable();
+    void tableCurrentChanged(int row);
+    void viewCurrentChanged();
+    bool commitOpenEditor(bool explicitly);
+    void enterPressed();
+    void doubleClicked(int shownRow);
+    void openPicker(int column);
+    void showFilterMenu(int column, const QPoint& globalPos);
+    void updateFrozen();
+    void updateFooter();
+    void applyWidths();
+    void rebuildFormats();
+    void closeEditorNow();
+    QModelIndex shownIndex(int shownRow, int column) const;
+
+    MemTable* m_table = nullptr;
+    GridCellController m_cells;
+    QVector<GridBand> m_bands;
+    Mode m_mode = Mode::Edit;
+    QString m_moneyFormat;
+    QVector<text::NumberFormat> m_formats;  // per column
+    int m_frozenCount = 0;
+    bool m_markOnDoubleClick = false;
+    std::function<QColor(int, int)> m_background;
+    int m_sortColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    bool m_syncing = false;
+    bool m_committing = false;
+
+    datagrid::GridModel* m_model = nullptr;
+    datagrid::GridProxy* m_proxy = nullptr;
+    datagrid::GridView* m_view = nullptr;
+    datagrid::GridView* m_frozen = nullptr;
+    datagrid::GridFooter* m_footer = nullptr;
+    datagrid::GridDelegate* m_delegate = nullptr;
+    QPointer<QWidget> m_editor;
+    QVector<QMetaObject::Connection> m_tableLinks;
+};

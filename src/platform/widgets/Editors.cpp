@@ -1,0 +1,472 @@
+#include "platform/widgets/Editors.h"
+
+#include "platform/interaction/Interaction.h"
+#include "platform/widgets/FocusCheck.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QCalendarWidget>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStyle>
+#include <QToolButton>
+#include <QValidator>
+#include <QVBoxLayout>
+
+namespace {
+
+bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+bool allDigits(const QString& s) {
+    for (QChar c : s)
+        if (!isAsciiDigit(c))
+            return false;
+    return true;
+}
+
+// Whole hryvnias the amount edit takes: far above any budget, and sums of a few such fields still
+// fit the 64-bit count of 1/10000.
+constexpr int kMaxWholeDigits = 14;
+
+class AmountValidator : public QValidator {
+public:
+    explicit AmountValidator(MoneyEdit* edit) : QValidator(edit), m_edit(edit) {}
+
+    State validate(QString& input, int& pos) const override {
+        // The decimal key of the keypad gives "," under a Ukrainian desktop, and an amount copied from
+        // a print or a grid has blanks between the groups: both are taken as meant.
+        QString text;
+        text.reserve(input.size());
+        int cursor = pos;
+        for (qsizetype i = 0; i < input.size(); ++i) {
+            const QChar c = input[i];
+            if (c.isSpace()) {
+                if (i < pos)
+                    --cursor;
+                continue;
+            }
+            text += c == u',' ? QChar(u'.') : c;
+        }
+        input = text;
+        pos = cursor;
+
+        qsizetype i = 0;
+        if (i < text.size() && text[i] == u'-')
+            ++i;
+        int whole = 0;
+        for (; i < text.size() && isAsciiDigit(text[i]); ++i)
+            ++whole;
+        if (whole > kMaxWholeDigits)
+            return Invalid;
+        if (i < text.size() && text[i] == u'.') {
+            if (m_edit->decimals() == 0)
+                return Invalid;
+            ++i;
+            int decimals = 0;
+            for (; i < text.size() && isAsciiDigit(text[i]); ++i)
+                ++decimals;
+            if (decimals > m_edit->decimals())
+                return Invalid;
+        }
+        return i == text.size() ? Acceptable : Invalid;
+    }
+
+private:
+    const MoneyEdit* m_edit;
+};
+
+const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
+const QString kDateMask = QStringLiteral("99.99.9999");
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// ButtonEdit
+
+ButtonEdit::ButtonEdit(QWidget* parent) : QLineEdit(parent), m_button(new QToolButton(this)) {
+    m_button->setText(QStringLiteral("…"));
+    m_button->setFocusPolicy(Qt::NoFocus);
+    m_button->setCursor(Qt::ArrowCursor);
+    connect(m_button, &QToolButton::clicked, this, &ButtonEdit::buttonClicked);
+    placeButton();
+}
+
+void ButtonEdit::setButtonText(const QString& text) {
+    m_button->setText(text);
+    placeButton();
+}
+
+void ButtonEdit::setDigitsMask(int maxLength) {
+    m_digits = qMax(0, maxLength);
+    setAcceptDrops(m_digits == 0);
+}
+
+void ButtonEdit::resizeEvent(QResizeEvent* event) {
+    QLineEdit::resizeEvent(event);
+    placeButton();
+}
+
+void ButtonEdit::placeButton() {
+    const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+    const int width = m_button->sizeHint().width();
+    m_button->setGeometry(this->width() - frame - width, frame, width, qMax(0, height() - 2 * frame));
+    if (textMargins().right() != width)
+        setTextMargins(0, 0, width, 0);
+}
+
+bool ButtonEdit::accepts(const QString& typed) const {
+    return !typed.isEmpty() && allDigits(typed) &&
+           text().size() - selectedText().size() + typed.size() <= m_digits;
+}
+
+void ButtonEdit::insertChecked(const QString& text) {
+    const QString s = text.trimmed();
+    if (!isReadOnly() && accepts(s))
+        insert(s);
+}
+
+void ButtonEdit::keyPressEvent(QKeyEvent* event) {
+    if (m_digits > 0) {
+        if (event->matches(QKeySequence::Paste)) {
+            insertChecked(QGuiApplication::clipboard()->text());
+            event->accept();
+            return;
+        }
+        // Keys that type a character must type a digit that fits; editing and navigation keys pass.
+        const QString typed = event->text();
+        if (!typed.isEmpty() && typed.front().isPrint() && !accepts(typed)) {
+            event->accept();
+            return;
+        }
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void ButtonEdit::contextMenuEvent(QContextMenuEvent* event) {
+    if (m_digits == 0) {
+        QLineEdit::contextMenuEvent(event);
+        return;
+    }
+    QMenu* menu = createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    // The menu's own Paste is found by its text, which is the line edit's own translation.
+    const QString pasteText = QLineEdit::tr("&Paste");
+    for (QAction* action : menu->actions()) {
+        if (action->text().section(u'\t', 0, 0) == pasteText) {
+            disconnect(action, &QAction::triggered, nullptr, nullptr);
+            connect(action, &QAction::triggered, this,
+                    [this] { insertChecked(QGuiApplication::clipboard()->text()); });
+        }
+    }
+    menu->popup(event->globalPos());
+}
+
+void ButtonEdit::mouseReleaseEvent(QMouseEvent* event) {
+    // The middle button pastes the X selection.
+    if (m_digits > 0 && event->button() == Qt::MiddleButton &&
+        QGuiApplication::clipboard()->supportsSelection()) {
+        insertChecked(QGuiApplication::clipboard()->text(QClipboard::Selection));
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+// ---------------------------------------------------------------------------------------------
+// FolderEdit
+
+FolderEdit::FolderEdit(QWidget* parent) : ButtonEdit(parent) {
+    connect(this, &ButtonEdit::buttonClicked, this, &FolderEdit::chooseFolder);
+}
+
+bool FolderEdit::chooseFolder() {
+    const QString folder = ia::ui().folderName(m_caption, text());
+    if (folder.isEmpty())
+        return false;
+    setText(QDir::toNativeSeparators(folder));
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// MoneyEdit
+
+MoneyEdit::MoneyEdit(QWidget* parent) : QLineEdit(parent) {
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setValidator(new AmountValidator(this));
+    display(m_value, false);
+    connect(this, &QLineEdit::textEdited, this, [this] { m_typed = true; });
+    connect(this, &QLineEdit::editingFinished, this, &MoneyEdit::commit);
+}
+
+void MoneyEdit::display(Currency value, bool null) {
+    m_value = value;
+    m_null = null;
+    m_typed = false;
+    m_shownText = null ? QString() : value.toString(m_decimals);
+    setText(m_shownText);
+}
+
+bool MoneyEdit::standsForValue() const { return !m_typed && text() == m_shownText; }
+
+void MoneyEdit::setDecimals(int decimals) {
+    commit();
+    m_decimals = qBound(0, decimals, 4);
+    // The value itself stays as it was: only its text follows the setting.
+    display(m_value, m_null);
+}
+
+bool MoneyEdit::isNull() const { return m_allowNull && text().trimmed().isEmpty(); }
+
+Currency MoneyEdit::value() const {
+    if (standsForValue())
+        return m_null ? Currency() : m_value;
+    bool ok = false;
+    const Currency typed = Currency::parse(text(), &ok);
+    return ok ? typed.rounded(m_decimals) : Currency();  // empty, "-" or "." alone: nothing typed
+}
+
+void MoneyEdit::setValue(Currency value) {
+    const bool changed = m_null || value != m_value;
+    display(value, false);
+    if (changed)
+        Q_EMIT valueChanged(value);
+}
+
+void MoneyEdit::setNull() {
+    if (!m_allowNull) {
+        setValue(Currency());
+        return;
+    }
+    const bool changed = !m_null;
+    display(Currency(), true);
+    if (changed)
+        Q_EMIT valueChanged(Currency());
+}
+
+void MoneyEdit::commit() {
+    if (standsForValue())
+        return;
+    if (isNull())
+        setNull();
+    else
+        setValue(value());
+}
+
+// ---------------------------------------------------------------------------------------------
+// DateEdit
+
+DateEdit::DateEdit(QWidget* parent) : ButtonEdit(parent) {
+    setButtonText(QStringLiteral("▾"));
+    connect(this, &ButtonEdit::buttonClicked, this, &DateEdit::showCalendar);
+    connect(this, &QLineEdit::returnPressed, this, &DateEdit::commit);
+    FocusCheck::attach(this, [this] { return isAcceptable() ? QString() : invalidDateText(text()); });
+}
+
+QString DateEdit::invalidDateText(const QString& typed) {
+    return QStringLiteral("Невірна дата: %1").arg(typed.trimmed());
+}
+
+bool DateEdit::isEmpty() const {
+    for (QChar c : text())
+        if (isAsciiDigit(c))
+            return false;
+    return true;
+}
+
+QDate DateEdit::date() const {
+    const QStringList parts = text().split(u'.');
+    if (parts.size() != 3)
+        return {};
+    const QString day = parts[0].trimmed(), month = parts[1].trimmed(), year = parts[2].trimmed();
+    if (day.isEmpty() || day.size() > 2 || month.isEmpty() || month.size() > 2 || year.size() != 4 ||
+        !allDigits(day) || !allDigits(month) || !allDigits(year))
+        return {};
+    return QDate(year.toInt(), month.toInt(), day.toInt());  // null when no such day
+}
+
+bool DateEdit::isAcceptable() const { return isEmpty() || date().isValid(); }
+
+void DateEdit::setMasked(bool masked) {
+    if (masked == !inputMask().isEmpty())
+        return;
+    if (masked) {
+        // A date the program put in while unmasked is rewritten in the mask's own digits.
+        const QDate d = date();
+        const QString keep = isEmpty() ? QString() : d.isValid() ? d.toString(kDateFormat) : text();
+        setInputMask(kDateMask);
+        setText(keep);
+        if (keep.isEmpty())
+            setCursorPosition(0);
+    } else {
+        setInputMask(QString());
+        setText(QString());
+    }
+}
+
+void DateEdit::setDate(const QDate& date) {
+    const QDate d = date.isValid() ? date : QDate();
+    if (d.isValid()) {
+        setMasked(true);
+        setText(d.toString(kDateFormat));
+    } else if (hasFocus()) {
+        setMasked(true);
+        setText(QString());
+        setCursorPosition(0);
+    } else {
+        setMasked(false);
+    }
+    if (d != m_committed) {
+        m_committed = d;
+        Q_EMIT dateChanged(d);
+    }
+}
+
+void DateEdit::commit() {
+    if (!isAcceptable())
+        return;  // the field's own check refuses it when the field is left
+    const QDate d = date();
+    if (d != m_committed) {
+        m_committed = d;
+        Q_EMIT dateChanged(d);
+    }
+}
+
+void DateEdit::focusInEvent(QFocusEvent* event) {
+    // The dots and blanks of the mask appear only while the date is being typed; an empty date left
+    // alone shows nothing.
+    setMasked(true);
+    ButtonEdit::focusInEvent(event);
+    if (isEmpty())
+        setCursorPosition(0);
+}
+
+void DateEdit::mousePressEvent(QMouseEvent* event) {
+    ButtonEdit::mousePressEvent(event);
+    // A click anywhere into an empty date starts the typing at the day.
+    if (isEmpty())
+        setCursorPosition(0);
+}
+
+void DateEdit::focusOutEvent(QFocusEvent* event) {
+    ButtonEdit::focusOutEvent(event);
+    if (event->reason() == Qt::PopupFocusReason)
+        return;
+    commit();
+    if (isEmpty())
+        setMasked(false);
+}
+
+void DateEdit::showCalendar() {
+    if (isReadOnly() || !isEnabled())
+        return;
+    if (!m_popup) {
+        m_popup = new QFrame(this, Qt::Popup);
+        m_popup->setFrameShape(QFrame::StyledPanel);
+        auto* layout = new QVBoxLayout(m_popup);
+        layout->setContentsMargins(2, 2, 2, 2);
+        m_calendar = new QCalendarWidget(m_popup);
+        m_calendar->setFirstDayOfWeek(Qt::Monday);
+        auto* today = new QPushButton(QStringLiteral("Сьогодні"), m_popup);
+        today->setObjectName(QStringLiteral("today"));
+        layout->addWidget(m_calendar);
+        layout->addWidget(today);
+        connect(m_calendar, &QCalendarWidget::clicked, this, &DateEdit::pick);
+        connect(m_calendar, &QCalendarWidget::activated, this, &DateEdit::pick);
+        connect(today, &QPushButton::clicked, this, [this] { pick(QDate::currentDate()); });
+    }
+    const QDate current = date();
+    m_calendar->setSelectedDate(current.isValid() ? current : QDate::currentDate());
+    m_popup->adjustSize();
+    QPoint at = mapToGlobal(QPoint(0, height()));
+    if (const QScreen* s = screen()) {
+        const QRect area = s->availableGeometry();
+        if (at.y() + m_popup->height() > area.bottom())
+            at.setY(mapToGlobal(QPoint(0, 0)).y() - m_popup->height());
+        at.setX(qBound(area.left(), at.x(), qMax(area.left(), area.right() - m_popup->width())));
+    }
+    m_popup->move(at);
+    m_popup->show();
+    m_calendar->setFocus(Qt::PopupFocusReason);
+}
+
+void DateEdit::pick(const QDate& date) {
+    if (m_popup)
+        m_popup->hide();
+    setDate(date);
+}
+
+// ---------------------------------------------------------------------------------------------
+// RadioGroup
+
+RadioGroup::RadioGroup(const QString& title, QWidget* parent)
+    : QGroupBox(title, parent), m_group(new QButtonGroup(this)), m_layout(new QGridLayout(this)) {
+    m_group->setExclusive(true);
+    connect(m_group, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        if (checked)
+            changed(id);
+    });
+}
+
+QRadioButton* RadioGroup::button(int index) const {
+    return qobject_cast<QRadioButton*>(m_group->button(index));
+}
+
+void RadioGroup::setItems(const QStringList& items) {
+    const QList<QAbstractButton*> old = m_group->buttons();
+    for (QAbstractButton* b : old) {
+        m_group->removeButton(b);
+        delete b;
+    }
+    m_items = items;
+    for (int i = 0; i < items.size(); ++i)
+        m_group->addButton(new QRadioButton(items[i], this), i);
+    changed(-1);
+    arrange();
+}
+
+void RadioGroup::setColumns(int columns) {
+    m_columns = qMax(1, columns);
+    arrange();
+}
+
+void RadioGroup::arrange() {
+    while (m_layout->count() > 0)
+        delete m_layout->takeAt(0);
+    const int n = int(m_items.size());
+    const int perColumn = qMax(1, (n + m_columns - 1) / m_columns);
+    for (int i = 0; i < n; ++i)
+        m_layout->addWidget(button(i), i % perColumn, i / perColumn);
+}
+
+void RadioGroup::setItemIndex(int index) {
+    if (index < 0 || index >= m_items.size())
+        index = -1;
+    if (index == m_index)
+        return;
+    if (index >= 0) {
+        button(index)->setChecked(true);  // idToggled reports it
+        return;
+    }
+    // An exclusive group never lets its last checked button go by itself.
+    m_group->setExclusive(false);
+    if (QAbstractButton* b = m_group->checkedButton())
+        b->setChecked(false);
+    m_group->setExclusive(true);
+    changed(-1);
+}
+
+void RadioGroup::changed(int index) {
+    if (index == m_index)
+        return;
+    m_index = index;
+    Q_EMIT itemIndexChanged(index);
+}

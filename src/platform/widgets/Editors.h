@@ -1,0 +1,177 @@
+#pragma once
+// The editors of the entry windows: an edit with a button (codes and accounts with a picker, the
+// data folder), the amount edit, the date edit and the titled radio group.
+
+#include "platform/text/Currency.h"
+
+#include <QDate>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QStringList>
+
+class QButtonGroup;
+class QCalendarWidget;
+class QFrame;
+class QGridLayout;
+class QRadioButton;
+class QToolButton;
+
+// A line edit with a small "…" button inside its right edge. The button never takes the focus, so
+// opening a picker from it does not count as leaving the field.
+class ButtonEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit ButtonEdit(QWidget* parent = nullptr);
+
+    QToolButton* button() const { return m_button; }
+    void setButtonText(const QString& text);
+
+    // Only the digits 0..9 can be typed, pasted or dropped, and no more than `maxLength` of them;
+    // 0 lifts the restriction. The program itself may still put any text in: the budget field
+    // shows code, KVK and name joined by "-" although the user may type only the code.
+    void setDigitsMask(int maxLength);
+    int digitsMask() const { return m_digits; }
+
+Q_SIGNALS:
+    void buttonClicked();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void placeButton();
+    bool accepts(const QString& typed) const;
+    void insertChecked(const QString& text);
+
+    QToolButton* m_button;
+    int m_digits = 0;
+};
+
+// The data-folder edit: the button opens the system's folder chooser at the folder typed so far.
+class FolderEdit : public ButtonEdit {
+    Q_OBJECT
+public:
+    explicit FolderEdit(QWidget* parent = nullptr);
+    void setDialogCaption(const QString& caption) { m_caption = caption; }
+
+    // What the button does; true when a folder was chosen (the text is then that folder).
+    bool chooseFolder();
+
+private:
+    QString m_caption;
+};
+
+// An amount in hryvnias. Typed with "." as the decimal separator whatever the desktop's locale
+// ("," is turned into "." as it is typed or pasted, blanks of a pasted grouped amount dropped), with
+// as many decimals as the amounts setting allows: 0 (whole hryvnias) or 2.
+class MoneyEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit MoneyEdit(QWidget* parent = nullptr);
+
+    void setDecimals(int decimals);
+    int decimals() const { return m_decimals; }
+    // An empty field reads as 0 and shows 0 once left, unless empty is allowed.
+    void setAllowNull(bool allow) { m_allowNull = allow; }
+    bool allowsNull() const { return m_allowNull; }
+
+    // The amount as it stands: what the program set while its text is left alone (so an amount
+    // with kopecks shown in whole hryvnias keeps its kopecks), else what the text says.
+    Currency value() const;
+    bool isNull() const;
+    // Shows the value with the editor's decimals and fires valueChanged when it differs.
+    void setValue(Currency value);
+    // Empties the field; where empty is not allowed this is setValue(0).
+    void setNull();
+
+Q_SIGNALS:
+    // The value changed, by the user (when the field is left or Enter pressed) or by the program.
+    void valueChanged(Currency value);
+
+private:
+    void commit();
+    void display(Currency value, bool null);
+    // The text stands for m_value until the user edits it or the program puts other text in.
+    bool standsForValue() const;
+
+    int m_decimals = 2;
+    bool m_allowNull = false;
+    Currency m_value;
+    bool m_null = false;
+    QString m_shownText;
+    bool m_typed = false;
+};
+
+// A date as dd.MM.yyyy with a calendar under the button. An empty field shows nothing and reads as
+// a null date. Leaving the field with a date that is half typed or does not exist is refused.
+class DateEdit : public ButtonEdit {
+    Q_OBJECT
+public:
+    explicit DateEdit(QWidget* parent = nullptr);
+
+    // Null when the field is empty or does not hold a whole, existing date.
+    QDate date() const;
+    void setDate(const QDate& date);
+    bool isEmpty() const;
+    // Empty, or a whole existing date.
+    bool isAcceptable() const;
+
+    // The text of the refusal when the field is left with a date that does not exist.
+    static QString invalidDateText(const QString& typed);
+
+    void showCalendar();
+    QCalendarWidget* calendar() const { return m_calendar; }
+
+Q_SIGNALS:
+    // The date changed, by the user (when the field is left, Enter pressed or a day picked in the
+    // calendar) or by the program.
+    void dateChanged(const QDate& date);
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void setMasked(bool masked);
+    void commit();
+    void pick(const QDate& date);
+
+    QFrame* m_popup = nullptr;
+    QCalendarWidget* m_calendar = nullptr;
+    QDate m_committed;
+};
+
+// A titled group of radio buttons, one of which (or none: -1) is chosen.
+class RadioGroup : public QGroupBox {
+    Q_OBJECT
+public:
+    explicit RadioGroup(const QString& title = {}, QWidget* parent = nullptr);
+
+    void setItems(const QStringList& items);
+    QStringList items() const { return m_items; }
+    // Items fill the first column top to bottom, then the next.
+    void setColumns(int columns);
+    int columns() const { return m_columns; }
+
+    int itemIndex() const { return m_index; }
+    void setItemIndex(int index);
+    QRadioButton* button(int index) const;
+
+Q_SIGNALS:
+    // Fires for every change of the choice, the program's own included.
+    void itemIndexChanged(int index);
+
+private:
+    void arrange();
+    void changed(int index);
+
+    QStringList m_items;
+    int m_columns = 1;
+    int m_index = -1;
+    QButtonGroup* m_group;
+    QGridLayout* m_layout;
+};
