@@ -949,8 +949,12 @@ qint64 DbfFile::append(const QVariantList& values) {
     return appendRaw(record.constData());
 }
 
-qint64 DbfFile::appendRaw(const char* record) {
+qint64 DbfFile::appendRaw(const char* record) { return appendRaw(record, 1); }
+
+qint64 DbfFile::appendRaw(const char* records, qint64 n) {
     requireWritable();
+    if (n <= 0)
+        return m_header.recordCount;
     const HeaderLock lock(m_fd, m_path);
     // Another program may have appended since we opened: its count is the one that counts. A count
     // larger than the data (a writer that died half way) is trimmed so no gap of garbage records
@@ -965,28 +969,29 @@ qint64 DbfFile::appendRaw(const char* record) {
         fail(QStringLiteral("cannot read: %1").arg(errnoText(errno)));
     const qint64 available = (qint64(st.st_size) - m_header.headerLength) / m_header.recordLength;
     const qint64 count = std::max<qint64>(0, std::min<qint64>(le32(fixed + 4), available));
-    if (count >= 0xFFFFFFFFLL)
+    if (count + n >= 0xFFFFFFFFLL)
         fail(QStringLiteral("the table is full"));
-    // The end byte goes with the record so the file is whole after every append.
+    // The end byte goes with the records so the file is whole after every append.
     const qint64 rl = m_header.recordLength;
+    const qint64 bytes = rl * n;
     char stackBuffer[1024];
     QByteArray heapBuffer;
     char* buf = stackBuffer;
-    if (rl + 1 > qint64(sizeof stackBuffer)) {
-        heapBuffer.resize(rl + 1);
+    if (bytes + 1 > qint64(sizeof stackBuffer)) {
+        heapBuffer.resize(bytes + 1);
         buf = heapBuffer.data();
     }
-    std::memcpy(buf, record, size_t(rl));
-    buf[rl] = kEndOfFile;
+    std::memcpy(buf, records, size_t(bytes));
+    buf[bytes] = kEndOfFile;
     m_dirty = true;
-    if (!pwriteAll(m_fd, buf, rl + 1, m_header.headerLength + count * rl))
+    if (!pwriteAll(m_fd, buf, bytes + 1, m_header.headerLength + count * rl))
         fail(QStringLiteral("cannot write record %1: %2").arg(count).arg(errnoText(errno)));
     char countBytes[4];
-    putLe32(countBytes, quint32(count + 1));
+    putLe32(countBytes, quint32(count + n));
     if (!pwriteAll(m_fd, countBytes, 4, 4))
         fail(QStringLiteral("cannot write the header: %1").arg(errnoText(errno)));
-    m_header.storedCount = count + 1;
-    m_header.recordCount = count + 1;
+    m_header.storedCount = count + n;
+    m_header.recordCount = count + n;
     return count;
 }
 

@@ -124,6 +124,9 @@ public:
     // programs appending to one file never tear the header. Returns the new record's index.
     qint64 append(const QVariantList& values);  // in field order; missing trailing values are blank
     qint64 appendRaw(const char* record);       // recordLength bytes
+    // Appends `count` whole records (count * recordLength bytes) under one lock, with one write;
+    // returns the index of the first.
+    qint64 appendRaw(const char* records, qint64 count);
     void writeRecord(qint64 index, const QVariantList& values);
     // Rewrites only the named fields of one record, leaving the other bytes as they are.
     void updateFields(qint64 index, const QVector<int>& fieldIndexes, const QVariantList& values);

@@ -9,9 +9,14 @@
 
 #include <exception>
 #include <functional>
+#include <stdexcept>
 
 class QDialog;
 class QWidget;
+
+namespace report {
+class Document;
+}
 
 namespace ia {
 
@@ -71,6 +76,15 @@ public:
     virtual void showProgress(int min, int max, int step, const QString& header) = 0;
     virtual void stepProgress(const QString& text) = 0;
     virtual void hideProgress() = 0;
+
+    // The modal print preview of a laid-out document, opening at zoomPercent; the user pages
+    // through it, chooses and sets up the printer and prints from it. Returns when it is closed.
+    // An interaction that was written without previews refuses rather than silently showing nothing.
+    virtual void showPreview(const report::Document& doc, int zoomPercent) {
+        (void)doc;
+        (void)zoomPercent;
+        throw std::logic_error("this interaction cannot show a print preview");
+    }
 };
 
 // The current interaction (a QtInteraction unless a test installed another).

@@ -1,6 +1,8 @@
 #include "platform/interaction/QtInteraction.h"
 
 #include "platform/interaction/GaugeWindows.h"
+#include "platform/report/Document.h"
+#include "platform/report/Painter.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -10,6 +12,9 @@
 #include <QFileDialog>
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStorageInfo>
@@ -17,6 +22,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <memory>
 
 namespace ia {
 
@@ -217,6 +223,28 @@ int QtInteraction::runModal(QDialog* dialog) { return dialog->exec(); }
 
 bool QtInteraction::openWithShell(const QString& path) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+QPrintPreviewDialog* makePreviewDialog(const report::Document& doc, int zoomPercent, QPrinter* printer,
+                                       QWidget* parent) {
+    report::preparePrinter(*printer, doc);
+    auto* dialog = new QPrintPreviewDialog(printer, parent);
+    // Printing from the preview goes through here again with the chosen printer: the same pages,
+    // not a new layout, so a reprint shows the totals the preview showed.
+    QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, dialog,
+                     [&doc](QPrinter* target) { report::printDocument(doc, *target); });
+    if (auto* view = dialog->findChild<QPrintPreviewWidget*>()) {
+        view->setZoomMode(QPrintPreviewWidget::CustomZoom);
+        view->setZoomFactor(qMax(10, zoomPercent) / 100.0);
+    }
+    return dialog;
+}
+
+void QtInteraction::showPreview(const report::Document& doc, int zoomPercent) {
+    QPrinter printer(QPrinter::HighResolution);
+    std::unique_ptr<QPrintPreviewDialog> dialog(makePreviewDialog(doc, zoomPercent, &printer, boxParent()));
+    dialog->setWindowState(dialog->windowState() | Qt::WindowMaximized);
+    dialog->exec();
 }
 
 TfrmGauge* QtInteraction::messageWindow() const { return m_gauge.data(); }

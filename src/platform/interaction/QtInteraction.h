@@ -7,6 +7,10 @@
 #include <QString>
 #include <QStringList>
 
+class QPrinter;
+class QPrintPreviewDialog;
+class QWidget;
+
 namespace ia {
 
 class TfrmGauge;
@@ -38,6 +42,7 @@ public:
     void showProgress(int min, int max, int step, const QString& header) override;
     void stepProgress(const QString& text) override;
     void hideProgress() override;
+    void showPreview(const report::Document& doc, int zoomPercent) override;
 
     // The gauge windows, or nullptr while they were never needed.
     TfrmGauge* messageWindow() const;
@@ -50,6 +55,12 @@ private:
     QPointer<TfrmGauge> m_gauge;
     QPointer<TfrmGauge1> m_progress;
 };
+
+// The preview window of a document, not yet shown: it draws the laid-out pages on `printer` (set
+// up for the document), opens at zoomPercent, and prints the same pages from its print button.
+// `doc` and `printer` must outlive the window.
+QPrintPreviewDialog* makePreviewDialog(const report::Document& doc, int zoomPercent, QPrinter* printer,
+                                       QWidget* parent = nullptr);
 
 // Loads Qt's own Ukrainian texts (standard buttons, file dialogs, edit menus) once, when the
 // translations are installed on this machine. Returns whether they are in use.

@@ -206,4 +206,8 @@ void ScriptedInteraction::hideProgress() {
     m_progress.visible = false;
 }
 
+void ScriptedInteraction::showPreview(const report::Document& doc, int zoomPercent) {
+    m_previews << Preview{doc, zoomPercent};
+}
+
 }  // namespace ia

@@ -11,6 +11,7 @@
 //     EXPECT_EQ(ui.texts(), QStringList{"Збережено"});
 
 #include "platform/interaction/Interaction.h"
+#include "platform/report/Document.h"
 
 #include <QHash>
 #include <QList>
@@ -61,6 +62,11 @@ public:
         QString text;
         bool operator==(const WindowCall&) const = default;
     };
+    // A print preview that was asked for: the document as laid out and the starting zoom.
+    struct Preview {
+        report::Document document;
+        int zoomPercent = 100;
+    };
     struct Progress {
         bool visible = false;
         int min = 0, max = 0, step = 0, position = 0;
@@ -97,6 +103,8 @@ public:
     const QStringList& messageLines() const { return m_messageLines; }
     bool messageWindowVisible() const { return m_messageVisible; }
     const Progress& progress() const { return m_progress; }
+    // Every preview, in order; none opens a window.
+    const QList<Preview>& previews() const { return m_previews; }
 
     // --- Interaction
     void errorMessage(const QString& text) override;
@@ -120,6 +128,7 @@ public:
     void showProgress(int min, int max, int step, const QString& header) override;
     void stepProgress(const QString& text) override;
     void hideProgress() override;
+    void showPreview(const report::Document& doc, int zoomPercent) override;
 
 private:
     struct Answer {
@@ -145,6 +154,7 @@ private:
     QStringList m_messageLines;
     bool m_messageVisible = false;
     Progress m_progress;
+    QList<Preview> m_previews;
 };
 
 }  // namespace ia

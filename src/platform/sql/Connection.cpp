@@ -211,14 +211,12 @@ bool Connection::Impl::refreshTables(const QStringList& touched) {
         detail::DbfTable* t = tables.value(key);
         if (!t)
             continue;
+        // A writer is open only inside a transaction: until it ends, the transaction keeps
+        // writing the file it began with (a stat per statement would halve the speed of a run of
+        // single-row inserts, and replacing a table under an open transaction is no use anyway).
+        if (t->writer)
+            continue;
         const dbf::FileIdentity id = dbf::identityOf(t->path);
-        if (t->writer) {
-            // Our own writes of this transaction change the size and times; only another file in
-            // its place matters, and then the transaction goes on writing the new one.
-            if (id.device == t->writerIdentity.device && id.inode == t->writerIdentity.inode)
-                continue;
-            t->closeWriter();
-        }
         if (id == t->identity)
             continue;
         const QString schema = t->schema;

@@ -23,6 +23,7 @@ namespace sql::detail {
 namespace {
 
 constexpr qint64 kBlockBytes = 256 * 1024;
+constexpr qsizetype kPendingBytes = 1024 * 1024;
 // Up to this many records an equality index is built at the first lookup; larger tables get one
 // only when a statement looks into the same column a second time (a join, a correlated sub-select).
 constexpr qint64 kSmallTable = 65536;
@@ -675,6 +676,8 @@ int xFilter(sqlite3_vtab_cursor* vc, int idxNum, const char* idxStr, int argc, s
     try {
         // A sub-select runs its scan once per outer row: within the statement the descriptor is
         // kept, but every scan reads the header afresh.
+        if (!t->file->pendingTables.empty())
+            flushPending(*t->file);  // this connection's own appends are part of what it reads
         if (c->file && c->file->path() == t->path)
             c->file->refresh();
         else
@@ -888,6 +891,80 @@ QVariant variantOf(sqlite3_value* v) {
     }
 }
 
+// The common values of an INSERT written straight into the record: text into C fields, whole
+// numbers into N fields, ISO dates into D fields. Anything else, and anything that does not fit,
+// goes the general way through DbfFile::encode, which also words the errors.
+bool encodeFast(const dbf::Field& f, sqlite3_value* v, char* dest) {
+    const int type = sqlite3_value_type(v);
+    if (f.type == 'C' && type == SQLITE_TEXT) {
+        const auto* p = static_cast<const char16_t*>(sqlite3_value_text16(v));
+        qsizetype n = sqlite3_value_bytes16(v) / 2;
+        while (n > 0 && p[n - 1] == u' ')
+            --n;
+        if (n > f.length)
+            return false;
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t ch = p[i];
+            int b = ch < 0x80 ? int(ch) : text::cp1251Byte(QChar(ch));
+            if (b < 0)
+                b = '?';
+            dest[i] = char(b);
+        }
+        std::memset(dest + n, ' ', size_t(f.length - n));
+        return true;
+    }
+    if ((f.type == 'N' || f.type == 'F') && type == SQLITE_INTEGER) {
+        const qint64 x = sqlite3_value_int64(v);
+        char digits[48];
+        int len = 0;
+        quint64 u = x < 0 ? quint64(0) - quint64(x) : quint64(x);
+        char rev[24];
+        int r = 0;
+        do {
+            rev[r++] = char('0' + u % 10);
+            u /= 10;
+        } while (u);
+        if (x < 0)
+            digits[len++] = '-';
+        while (r)
+            digits[len++] = rev[--r];
+        if (f.decimals > 0) {
+            if (f.decimals > 20)
+                return false;
+            digits[len++] = '.';
+            for (int k = 0; k < f.decimals; ++k)
+                digits[len++] = '0';
+        }
+        if (len > f.length)
+            return false;
+        std::memset(dest, ' ', size_t(f.length - len));
+        std::memcpy(dest + f.length - len, digits, size_t(len));
+        return true;
+    }
+    if (f.type == 'D' && f.length == 8 && type == SQLITE_TEXT && sqlite3_value_bytes16(v) == 20) {
+        const auto* p = static_cast<const char16_t*>(sqlite3_value_text16(v));
+        if (p[4] != u'-' || p[7] != u'-')
+            return false;
+        char out[8];
+        int k = 0;
+        for (int i = 0; i < 10; ++i) {
+            if (i == 4 || i == 7)
+                continue;
+            if (p[i] < u'0' || p[i] > u'9')
+                return false;
+            out[k++] = char(p[i]);
+        }
+        const int y = (out[0] - '0') * 1000 + (out[1] - '0') * 100 + (out[2] - '0') * 10 + (out[3] - '0');
+        const int m = (out[4] - '0') * 10 + (out[5] - '0');
+        const int d = (out[6] - '0') * 10 + (out[7] - '0');
+        if (!QDate::isValid(y, m, d))
+            return false;
+        std::memcpy(dest, out, 8);
+        return true;
+    }
+    return false;
+}
+
 // Whether a value SQLite hands back for a column is the one the record already holds: an UPDATE
 // must not rewrite what it did not change (leading zeros, odd spacing stay as they were).
 bool holdsValue(const dbf::Field& f, const char* rec, const QVariant& v) {
@@ -934,6 +1011,8 @@ int xUpdate(sqlite3_vtab* vt, int argc, sqlite3_value** argv, sqlite3_int64* row
     try {
         dbf::DbfFile& w = writerOf(t);
         ++t->file->generation;
+        if (argc == 1 || sqlite3_value_type(argv[0]) != SQLITE_NULL)
+            flushPending(*t->file);  // a change of a record must find every appended one on disk
         if (argc == 1) {
             w.setDeleted(recordIndexOf(w, argv[0]), true);
             return SQLITE_OK;
@@ -944,14 +1023,32 @@ int xUpdate(sqlite3_vtab* vt, int argc, sqlite3_value** argv, sqlite3_int64* row
                 setError(t, QStringLiteral("%1: a new row goes after the last record; its rowid cannot be chosen").arg(t->path));
                 return SQLITE_CONSTRAINT;
             }
-            QByteArray record(w.recordLength(), ' ');
-            for (int i = 0; i < nFields && i + 2 < argc; ++i) {
-                if (sqlite3_value_type(argv[i + 2]) == SQLITE_NULL)
-                    continue;
-                const dbf::Field& f = t->fields[i];
-                dbf::DbfFile::encode(f, variantOf(argv[i + 2]), record.data() + f.offset, t->path);
+            const qsizetype rl = w.recordLength();
+            const qsizetype at = t->pending.size();
+            if (t->pending.capacity() < kPendingBytes + rl)
+                t->pending.reserve(kPendingBytes + rl);  // kept across flushes: no page faults per batch
+            t->pending.resize(at + rl, ' ');
+            char* record = t->pending.data() + at;
+            try {
+                for (int i = 0; i < nFields && i + 2 < argc; ++i) {
+                    if (sqlite3_value_type(argv[i + 2]) == SQLITE_NULL)
+                        continue;
+                    const dbf::Field& f = t->fields[i];
+                    if (!encodeFast(f, argv[i + 2], record + f.offset))
+                        dbf::DbfFile::encode(f, variantOf(argv[i + 2]), record + f.offset, t->path);
+                }
+            } catch (...) {
+                t->pending.truncate(at);  // the refused row never happened
+                throw;
             }
-            *rowid = w.appendRaw(record.constData()) + 1;
+            if (t->pendingCount == 0) {
+                t->pendingBase = w.recordCount();
+                t->file->pendingTables.push_back(t);
+            }
+            ++t->pendingCount;
+            *rowid = t->pendingBase + t->pendingCount;
+            if (t->pending.size() >= kPendingBytes)
+                flushPending(*t->file);
             return SQLITE_OK;
         }
         if (sqlite3_value_type(argv[1]) != SQLITE_INTEGER ||
@@ -990,8 +1087,16 @@ int xBegin(sqlite3_vtab*) { return SQLITE_OK; }
 int xSync(sqlite3_vtab*) { return SQLITE_OK; }
 // No undo: rows written stay written, whether the transaction commits or not.
 int xCommit(sqlite3_vtab* vt) {
-    static_cast<DbfTable*>(vt)->closeWriter();
-    return SQLITE_OK;
+    auto* t = static_cast<DbfTable*>(vt);
+    int rc = SQLITE_OK;
+    try {
+        flushPending(*t->file);
+    } catch (const dbf::DbfError& e) {
+        setError(t, e.message());
+        rc = SQLITE_IOERR;
+    }
+    t->closeWriter();
+    return rc;
 }
 
 sqlite3_module makeModule() {
@@ -1021,9 +1126,35 @@ const sqlite3_module kModule = makeModule();
 
 }  // namespace
 
+void flushPending(FileState& fs) {
+    while (!fs.pendingTables.empty()) {
+        DbfTable* t = fs.pendingTables.back();
+        t->flushPending();
+        fs.pendingTables.pop_back();
+    }
+}
+
+void DbfTable::flushPending() {
+    if (pendingCount == 0 || !writer)
+        return;
+    writer->appendRaw(pending.constData(), pendingCount);
+    pending.resize(0);
+    pendingCount = 0;
+}
+
 void DbfTable::closeWriter() noexcept {
     if (!writer)
         return;
+    try {
+        flushPending();
+    } catch (...) {
+        // Reached only when the writer goes without a commit (the file was replaced under the
+        // transaction, the connection closes); a commit has flushed and reported already.
+    }
+    pending.clear();
+    pendingCount = 0;
+    auto& list = file->pendingTables;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
     try {
         writer->finish();
         identity = writer->identity();

@@ -39,6 +39,14 @@ struct Query::Impl : detail::StatementOwner {
 namespace {
 
 QString parameterKey(const QString& name) {
+    bool plain = !name.isEmpty();
+    for (QChar c : name)
+        if (!((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_')) {
+            plain = false;
+            break;
+        }
+    if (plain)
+        return name;  // the usual spelling: nothing to fold
     QString key = name.trimmed().toLower();
     if (key.startsWith(u':'))
         key.remove(0, 1);
@@ -138,7 +146,9 @@ int bindValue(sqlite3_stmt* stmt, int pos, const QVariant& v, bool* supported) {
     const int id = v.typeId();
     if (id == QMetaType::QString) {
         const auto* s = static_cast<const QString*>(v.constData());
-        return sqlite3_bind_text16(stmt, pos, s->utf16(), int(s->size() * 2), SQLITE_TRANSIENT);
+        // The text stays alive in the query's bindings until it is bound anew before the next
+        // run, so SQLite may read it where it lies instead of copying every value.
+        return sqlite3_bind_text16(stmt, pos, s->utf16(), int(s->size() * 2), SQLITE_STATIC);
     }
     if (!v.isValid() || v.isNull())
         return sqlite3_bind_null(stmt, pos);
@@ -280,8 +290,8 @@ void Query::exec() {
                     // Registers repeat the same texts down a column (banks, accounts, codes): the
                     // rows share one string instead of holding copies.
                     QString& last = lastText[i];
-                    if (last.size() != len || std::memcmp(last.constData(), p, size_t(len) * 2) != 0)
-                        last = QString(reinterpret_cast<const QChar*>(p), len);
+                    if (last.isNull() || last.size() != len || std::memcmp(last.constData(), p, size_t(len) * 2) != 0)
+                        last = len > 0 ? QString(reinterpret_cast<const QChar*>(p), len) : QStringLiteral("");
                     row.emplaceBack(last);
                     break;
                 }

@@ -34,8 +34,12 @@ struct ColumnIndex {
 };
 
 // What one connection knows of one file, shared by every virtual table naming it.
+struct DbfTable;
+
 struct FileState {
     quint64 generation = 0;  // bumped by every write of ours
+    // Tables of this file holding appended records not yet on disk (see DbfTable::pending).
+    std::vector<DbfTable*> pendingTables;
     std::unordered_map<quint64, ColumnIndex> indexes;              // by field key
     std::unordered_map<quint64, std::pair<quint64, int>> lookups;  // field key -> (serial, count)
 };
@@ -55,6 +59,14 @@ struct DbfTable : sqlite3_vtab {
     // autocommit mode), never longer.
     std::unique_ptr<dbf::DbfFile> writer;
     dbf::FileIdentity writerIdentity;
+    // Appended records wait here and go to disk in one write under one lock: at the end of the
+    // transaction (each statement, in autocommit mode), before this connection reads or changes
+    // the file again, and whenever a megabyte has gathered. One lock and two system calls per
+    // row would otherwise cap every bulk fill at a few tens of thousands of rows a second.
+    QByteArray pending;
+    qint64 pendingCount = 0;
+    qint64 pendingBase = 0;  // the record count the first pending record follows
+    void flushPending();     // throws dbf::DbfError; keeps the records when the write fails
     void closeWriter() noexcept;
 };
 
@@ -68,6 +80,8 @@ protected:
 };
 
 void registerModule(sqlite3* db, Connection::Impl* conn);
+// Writes the pending appends of every table of the file (throws dbf::DbfError).
+void flushPending(FileState& fs);
 void registerFunctions(sqlite3* db);
 
 // "name" with inner quotes doubled.

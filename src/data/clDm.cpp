@@ -1,0 +1,374 @@
+#include "data/clDm.h"
+
+#include "data/Helpers.h"
+#include "data/Progress.h"
+#include "data/Settings.h"
+#include "platform/files/FileOps.h"
+#include "platform/interaction/Interaction.h"
+#include "platform/sql/Query.h"
+
+#include <QDir>
+
+#include <stdexcept>
+
+Tdm* dm = nullptr;
+
+namespace {
+
+const QString kLocalKinds[] = {QStringLiteral("ПКВМБ"), QStringLiteral("ТКВМБ")};
+
+void bindAll(sql::Query& q, const QVariantMap& params) {
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        q.bind(it.key(), it.value());
+}
+
+QVariantMap maskParams(const QStringList& masks) {
+    QVariantMap p;
+    for (int i = 0; i < masks.size(); ++i)
+        p.insert(QStringLiteral("pa%1NLSA").arg(i + 1), masks[i]);
+    return p;
+}
+
+// A parameter that the statement compares with an integer column: the number when the text is one,
+// else the text itself, which matches no row.
+QVariant integerParam(const QString& text) {
+    bool ok = false;
+    const qint64 n = text.trimmed().toLongLong(&ok);
+    return ok ? QVariant(n) : QVariant(text);
+}
+
+// Drops the rows, keeps the columns; a cache never loaded stays without either.
+void emptyCache(MemTable& cache) {
+    if (cache.state() != MemTable::State::Browse)
+        cache.cancel();
+    cache.clear();
+}
+
+}  // namespace
+
+QString missingTableText(const QString& file, bool withFolderLine) {
+    QString text = QStringLiteral("Файл %1 не знайдено!").arg(file);
+    if (withFolderLine)
+        text += QStringLiteral("\r\nПеревірте його існування в папці ...\\NDI");
+    return text;
+}
+
+void showMissingTable(const QString& file, bool withFolderLine) {
+    ia::ui().message(missingTableText(file, withFolderLine));
+}
+
+QStringList accountMasks(const QString& vidB) {
+    if (vidB == u"ДБ")
+        return {"351%", "352%", "37%", "31%", "44%", "44%"};
+    return {"353%", "354%", "37%", "31%", "44%", "32%"};
+}
+
+QStringList accDisKrMasks(const QString& vidB) {
+    if (vidB == u"ДБ")
+        return {"351%", "352%", "907%", "31%", "32%"};
+    return {"353%", "354%", "907%", "31%", "32%"};
+}
+
+QString vzlRegion(const QString& cxObl) {
+    const int trimmed = int(cxObl.trimmed().size());
+    if (trimmed == 1 || trimmed == 2)
+        return cxObl;
+    return cxObl.rightJustified(4, QLatin1Char('0')).left(2);
+}
+
+const BookInfo& bookInfo(Book book) {
+    static const BookInfo books[kBookCount] = {
+        {Book::Budg, "TfrmBudg", true, true},      {Book::KPK, "TfrmKPK", true, false},
+        {Book::Kfk, "TfrmKfk", true, true},        {Book::AccD, "TfrmAccD", true, false},
+        {Book::AccKr, "TfrmAccKr", true, false},   {Book::Acc, "TfrmAcc", true, false},
+        {Book::Fpo, "TfrmFpo", false, false},      {Book::KEKVn, "TfrmKEKVn", true, true},
+        {Book::BNK, "TfrmBNK", true, false},       {Book::Bnp, "TfrmBnp", true, false},
+        {Book::OTRIM, "TfrmOTRIM", true, false},   {Book::RSK, "TfrmRSK", true, false},
+        {Book::Kvkmb, "TfrmKvkmb", true, true},    {Book::KpkMb, "TfrmKpkMb", true, false},
+        {Book::NDI, "TfrmNDI", false, true},
+    };
+    return books[int(book)];
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Tdm::Tdm(QObject* parent) : QObject(parent) {
+    setObjectName(QStringLiteral("dm"));
+    dm = this;
+    DataModuleCreate();
+}
+
+Tdm::~Tdm() {
+    if (dm == this)
+        dm = nullptr;
+}
+
+void Tdm::DataModuleCreate() { LoadSettings(); }
+
+void Tdm::setConnections(sql::Connection* ndi, sql::Connection* data) {
+    m_ndi = ndi;
+    m_data = data;
+}
+
+sql::Connection& Tdm::ndi() const {
+    if (!m_ndi)
+        throw std::runtime_error("Немає з'єднання з папкою довідників NDI");
+    return *m_ndi;
+}
+
+sql::Connection& Tdm::data() const {
+    if (!m_data)
+        throw std::runtime_error("Немає з'єднання з папкою бази даних");
+    return *m_data;
+}
+
+QString Tdm::dataDir() const { return m_data ? QDir::toNativeSeparators(m_data->folder()) : QString(); }
+QString Tdm::ndiDir() const { return m_ndi ? QDir::toNativeSeparators(m_ndi->folder()) : QString(); }
+
+void Tdm::load(MemTable& target, sql::Connection& connection, const QString& sqlText, const QVariantMap& params) {
+    sql::Query q(connection, sqlText);
+    bindAll(q, params);
+    q.exec();
+    if (target.state() != MemTable::State::Browse)
+        target.cancel();
+    target.loadFrom(q);
+}
+
+qint64 Tdm::execute(sql::Connection& connection, const QString& sqlText, const QVariantMap& params) {
+    sql::Query q(connection, sqlText);
+    bindAll(q, params);
+    q.exec();
+    return q.rowsAffected();
+}
+
+bool Tdm::guardedLoad(MemTable& cache, sql::Connection& connection, const QString& sqlText, const QString& file,
+                      bool emptyOnFailure, const QVariantMap& params) {
+    try {
+        load(cache, connection, sqlText, params);
+        return true;
+    } catch (const ia::SilentAbort&) {
+        throw;
+    } catch (const std::exception&) {
+        if (emptyOnFailure)
+            emptyCache(cache);
+        showMissingTable(file);
+        return false;
+    }
+}
+
+bool Tdm::isLocal(const QString& vidB) { return vidB == kLocalKinds[0] || vidB == kLocalKinds[1]; }
+
+void Tdm::LoadDataFolder() {
+    sql::Connection& books = ndi();
+    Settings& s = settings();
+
+    guardedLoad(dxMemR_Uzl, books, dmsql::qrSelUzl, QStringLiteral("Uzl.dbf"), true);
+    guardedLoad(dxMemR_ZPB, books, dmsql::qrSelBNK, QStringLiteral("Bnk.dbf"), true);
+    guardedLoad(dxMemR_ZPBudg, books, dmsql::qrSelBudg, QStringLiteral("Budget.dbf"), true);
+
+    if (!dxMemR_ZPBudg.isEmpty()) {
+        if (s.BUDG != kUndefined)
+            locateBudget(s.BUDG);
+        else
+            setBudgChosen(budgetThreeParts());
+        LoadProgramClassifier();
+        s.VidB = budgetText(QStringLiteral("Vidb"));
+    }
+
+    guardedLoad(dxMemR_ZPF, books, dmsql::qrSelKFK, QStringLiteral("Klvid.dbf"), true);
+    guardedLoad(dxMemR_ZppMb, books, dmsql::qrSelKpkMb, QStringLiteral("PklvidMB.dbf"), true);
+
+    // Not reopened means closed: the previous folder's rows must not answer for this one.
+    if (isLocal(s.VidB))
+        reopenTPklvkmb();
+    else
+        qrSelTPklvkmb.setFields({});
+    if (isLocal(s.VidB) && kvkMbFileExists())
+        reopenKvkMb();
+    else
+        qrSelKVK_MB.setFields({});
+
+    guardedLoad(dxMemR_ZPK, books, dmsql::qrSelKEKV, QStringLiteral("Klstt.dbf"), true);
+    guardedLoad(dxMemR_BNP, books, dmsql::qrSelBnp, QStringLiteral("Bnp.dbf"), true);
+    guardedLoad(dxMemR_SK, books, dmsql::qrSelRSK, QStringLiteral("Rsk.dbf"), true);
+}
+
+bool Tdm::LoadProgramClassifier(bool withMessageLine) {
+    if (withMessageLine)
+        AddMessageLine(QStringLiteral("Завантаження довідників ..."));
+    QVariantMap params{{QStringLiteral("paKpk"), budgetText(QStringLiteral("Kvk")) + QLatin1Char('%')}};
+    try {
+        load(dxMemR_ZPP, ndi(), dmsql::qrSelKPK, params);
+        return true;
+    } catch (const ia::SilentAbort&) {
+        throw;
+    } catch (const std::exception&) {
+        showMissingTable(QStringLiteral("Pklvid.dbf"));
+        return false;
+    }
+}
+
+bool Tdm::reopenKvkMb(const QString& shownName) {
+    return guardedLoad(qrSelKVK_MB, ndi(), dmsql::qrSelKVK_MB, shownName, true);
+}
+
+bool Tdm::reopenTPklvkmb() {
+    return guardedLoad(qrSelTPklvkmb, ndi(), dmsql::qrSelTPklvkmb, QStringLiteral("TPklvkmb.dbf"), true);
+}
+
+bool Tdm::kvkMbFileExists() const {
+    return m_ndi && files::exists(m_ndi->folder() + QStringLiteral("/Kvk_mb.dbf"));
+}
+
+bool Tdm::loadVzl() {
+    return guardedLoad(dxMemR_Vzl, ndi(), dmsql::qrSelVzl, QStringLiteral("Uzl.dbf"), false,
+                       {{QStringLiteral("paUzl"), integerParam(vzlRegion(settings().cxObl))}});
+}
+
+bool Tdm::prepareBook(Book book, const QString& budgetFieldText) {
+    const QString& riv = settings().cxRiv;
+    const bool districts = riv == u"2" || riv == u"3";
+    switch (book) {
+    case Book::Budg: {
+        const bool ok = guardedLoad(dxMemR_ZPBudg, ndi(), dmsql::qrSelBudg, QStringLiteral("Budget.dbf"), false);
+        if (ok && !dxMemR_ZPBudg.isEmpty())
+            locateBudget(budgetFieldText);
+        return ok;
+    }
+    case Book::KPK:
+        return LoadProgramClassifier(false);
+    case Book::AccD:
+        return guardedLoad(dxMemAccD, ndi(), dmsql::qrSelAccD, QStringLiteral("AccDistr.dbf"), false);
+    case Book::AccKr:
+        guardedLoad(dxMemR_Uzl, ndi(), dmsql::qrSelUzl, QStringLiteral("Uzl.dbf"), false);
+        if (districts && !loadVzl())
+            return false;
+        return guardedLoad(dxMemAccKr, ndi(), dmsql::qrBookAccKr, QStringLiteral("AccDisKr.dbf"), false,
+                           maskParams(accDisKrMasks(settings().VidB)));
+    case Book::Acc:
+        return guardedLoad(dxMemR_ACC, ndi(), dmsql::qrBookAcc, QStringLiteral("Accounts.dbf"), false,
+                           maskParams(accountMasks(settings().VidB)));
+    case Book::Fpo:
+        try {
+            load(dxMemR_FPO, data(), dmsql::qrBookFpo);
+        } catch (const ia::SilentAbort&) {
+            throw;
+        } catch (const std::exception&) {
+            showMissingTable(QStringLiteral("Fpo.dbf"), false);
+            return false;
+        }
+        return !districts || loadVzl();
+    case Book::BNK:
+        return guardedLoad(dxMemR_ZPB, ndi(), dmsql::qrSelBNK, QStringLiteral("Bnk.dbf"), false);
+    case Book::Bnp:
+        return guardedLoad(dxMemR_BNP, ndi(), dmsql::qrSelBnp, QStringLiteral("Bnp.dbf"), false);
+    case Book::OTRIM:
+        return guardedLoad(dxMemR_OTR, ndi(), dmsql::qrBookOtr, QStringLiteral("Otrim.dbf"), false);
+    case Book::RSK:
+        return guardedLoad(dxMemR_SK, ndi(), dmsql::qrSelRSK, QStringLiteral("Rsk.dbf"), false);
+    case Book::Kvkmb:
+        // The book reads the departmental classification through the shared data set, which is
+        // read afresh with it.
+        return guardedLoad(dxMemKvkMB, ndi(), dmsql::qrSelKVK_MB, QStringLiteral("Kvk_MB.dbf"), false) &&
+               guardedLoad(qrSelKVK_MB, ndi(), dmsql::qrSelKVK_MB, QStringLiteral("Kvk_MB.dbf"), false);
+    case Book::KpkMb:
+        return guardedLoad(dxMemR_ZppMb, ndi(), dmsql::qrSelKpkMb, QStringLiteral("PklvidMB.dbf"), false);
+    case Book::Kfk:
+    case Book::KEKVn:
+    case Book::NDI:
+        return true;
+    }
+    return true;
+}
+
+void Tdm::closeQueries() { qrSelTPklvkmb.setFields({}); }
+
+QVariant Tdm::budgetValue(const QString& column) const {
+    const int col = dxMemR_ZPBudg.fieldIndex(column);
+    if (col < 0 || dxMemR_ZPBudg.currentRow() < 0)
+        return QVariant();
+    return dxMemR_ZPBudg.value(col);
+}
+
+QString Tdm::budgetText(const QString& column) const {
+    const QVariant v = budgetValue(column);
+    return v.isValid() ? v.toString() : QString();
+}
+
+bool Tdm::locateBudget(const QString& budgText) {
+    const std::optional<qint64> kvk = budgKvk(budgText);
+    if (!kvk)
+        return false;
+    try {
+        return dxMemR_ZPBudg.locate(QStringLiteral("Code;Kvk"), {budgCode(budgText), *kvk});
+    } catch (const MemTableError&) {
+        return false;  // a budget book without these columns has no such row
+    }
+}
+
+namespace {
+QString wholeNumber(const QVariant& v) {
+    if (!v.isValid())
+        return QStringLiteral("0");
+    bool ok = false;
+    const qint64 n = v.toLongLong(&ok);
+    return ok ? QString::number(n) : v.toString();
+}
+}  // namespace
+
+QString Tdm::budgetThreeParts() const {
+    return budgThreeParts(budgetText(QStringLiteral("Code")), wholeNumber(budgetValue(QStringLiteral("Kvk"))),
+                          budgetText(QStringLiteral("Name")));
+}
+
+QString Tdm::budgetFourParts() const {
+    return budgFourParts(budgetText(QStringLiteral("Code")), wholeNumber(budgetValue(QStringLiteral("Kvk"))),
+                         budgetText(QStringLiteral("Vidb")), budgetText(QStringLiteral("Name")));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Shared statements
+
+void Tdm::InsertAccount(const QVariant& sk, const QString& account, const QString& naz, const QVariant& kpk,
+                        const QVariant& tag) {
+    execute(ndi(), dmsql::qrInACC,
+            {{"SK", sk}, {"ACCOUNT", account}, {"NAZ", naz}, {"KPK", kpk}, {"TAG", tag}});
+}
+
+void Tdm::InsertOtr(const QVariant& mfop, const QString& scep, const QString& kokpo, const QString& polut,
+                    const QVariant& tag) {
+    execute(ndi(), dmsql::qrInOTR, {{"Mfop", mfop}, {"Scep", scep}, {"Kokpo", kokpo}, {"Polut", polut}, {"Tag", tag}});
+}
+
+qint64 Tdm::UpdateOtrName(const QString& polut, const QVariant& mfop, const QString& scep, const QString& kokpo) {
+    return execute(ndi(), dmsql::qrUpOTR, {{"POLUT", polut}, {"MFOP", mfop}, {"SCEP", scep}, {"KOKPO", kokpo}});
+}
+
+void Tdm::InsertBnp(const QVariant& nom, const QString& nap, const QVariant& nomg) {
+    execute(ndi(), dmsql::qrInBNP, {{"Nom", nom}, {"Nap", nap}, {"Nomg", nomg}});
+}
+
+qint64 Tdm::MaxBnpNom() {
+    sql::Query q(ndi(), dmsql::qrBnpNom);
+    q.exec();
+    return q.rowCount() > 0 ? VarNvl(q.value(0, 0), 0).toLongLong() : 0;
+}
+
+void Tdm::SelACC(const QString& paSk, const QStringList& masks) {
+    QVariantMap p = maskParams(masks.isEmpty() ? accountMasks(settings().VidB) : masks);
+    p.insert(QStringLiteral("paSk"), paSk);
+    load(dxMemR_ACC, ndi(), dmsql::qrSelACC, p);
+}
+
+void Tdm::SelOtr(const QVariant& mfop) { load(dxMemR_OTR, ndi(), dmsql::qrSelOtr, {{"paMfop", mfop}}); }
+
+void Tdm::SelAccKr(const QStringList& masks, const QVariant& kpk, const QVariant& sk) {
+    QVariantMap p = maskParams(masks);
+    p.insert(QStringLiteral("paKpk"), kpk);
+    p.insert(QStringLiteral("paSk"), sk);
+    load(dxMemAccKr, ndi(), dmsql::qrSelAccKr, p);
+}
+
+void Tdm::SelFpo(const QVariant& uzl) { load(dxMemR_FPO, data(), dmsql::qrSelFpo, {{"paUzl", uzl}}); }
+
+void Tdm::SelKekv(const QString& subsetSql) { load(dxMemR_ZPK, ndi(), subsetSql); }
