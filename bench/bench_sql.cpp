@@ -10,6 +10,8 @@
 #include "platform/files/FileOps.h"
 #include "platform/sql/Query.h"
 
+#include <sqlite3.h>
+
 namespace {
 
 constexpr int kAccounts = 20;
@@ -65,6 +67,35 @@ void BM_SelectAll(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * tables().rows);
 }
 BENCHMARK(BM_SelectAll)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same scan without building QVariant rows: every column is decoded by the table layer and
+// handed to SQLite, and the loop touches each value. Shows what the layer itself costs, apart
+// from the result rows a Query keeps.
+void BM_SelectAllDecodedOnly(benchmark::State& state) {
+    sql::Connection c(tables().dir.path());
+    sql::Query warm(c, QStringLiteral("SELECT COUNT(*) FROM QV"));
+    warm.exec();  // makes the table known to the connection
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(c.handle(), "SELECT * FROM temp.\"QV\"", -1, &stmt, nullptr);
+    if (!stmt) {
+        state.SkipWithError(sqlite3_errmsg(c.handle()));
+        return;
+    }
+    for (auto _ : state) {
+        qint64 bytes = 0;
+        const int n = sqlite3_column_count(stmt);
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            for (int i = 0; i < n; ++i) {
+                sqlite3_value* v = sqlite3_column_value(stmt, i);
+                bytes += sqlite3_value_type(v) == SQLITE_TEXT ? sqlite3_value_bytes16(v) : 8;
+            }
+        sqlite3_reset(stmt);
+        benchmark::DoNotOptimize(bytes);
+    }
+    sqlite3_finalize(stmt);
+    state.SetItemsProcessed(state.iterations() * tables().rows);
+}
+BENCHMARK(BM_SelectAllDecodedOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 const char* kColumns = "OP, ND, DA, MFOP, NLSA, KOKPOR, KPK, S, KEKV, NAZB, MFO, NLSK, POLUT, NAZ, SK";
 

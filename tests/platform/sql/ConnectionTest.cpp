@@ -316,6 +316,37 @@ TEST_F(SqlTest, InsertSelectFromItselfCopiesEachRowOnce) {
     EXPECT_EQ(run(c, "SELECT COUNT(*), SUM(S) FROM QV"), "10|258.00");
 }
 
+TEST_F(SqlTest, BulkInsertWrittenInBatchesKeepsEveryRowInOrder) {
+    // More than a megabyte of records, so the appends reach the disk in several writes.
+    const QVector<dbf::Field> wide = {field("N", 'N', 8), field("T", 'C', 250)};
+    dbf::DbfFile::create(path("Big.dbf"), wide);
+    {
+        dbf::DbfFile f(path("Big.dbf"), dbf::DbfFile::ReadWrite);
+        for (int i = 1; i <= 9000; ++i)
+            f.append({i, QString::fromUtf8("рядок %1").arg(i)});
+    }
+    dbf::DbfFile::create(path("Copy.dbf"), wide);
+    sql::Connection c(dir.path());
+    sql::Connection another(dir.path());
+    run(c, "INSERT INTO Copy (N, T) SELECT N, T FROM Big WHERE N <> 5000");
+    EXPECT_EQ(run(another, "SELECT COUNT(*), MIN(N), MAX(N), SUM(N) FROM Copy"),
+              QString("8999|1|9000|%1").arg(9000 * 9001 / 2 - 5000));
+    EXPECT_EQ(run(another, "SELECT rowid, N, T FROM Copy WHERE rowid IN (1, 4999, 5000, 8999)"),
+              QString::fromUtf8("1|1|рядок 1;4999|4999|рядок 4999;5000|5001|рядок 5001;8999|9000|рядок 9000"));
+    // The same inside one transaction: an update by rowid finds a row appended just before.
+    c.exec("BEGIN");
+    sql::Query ins(c, "INSERT INTO Copy (N, T) VALUES (:n, 'x')");
+    for (int i = 0; i < 5000; ++i) {
+        ins.bind("n", 100000 + i);
+        ins.exec();
+    }
+    run(c, "UPDATE Copy SET T = 'last' WHERE rowid = 13999");
+    c.exec("COMMIT");
+    EXPECT_EQ(run(another, "SELECT COUNT(*), MAX(N) FROM Copy"), "13999|104999");
+    EXPECT_EQ(run(another, "SELECT N, T FROM Copy WHERE rowid = 13999"), "104999|last");
+    EXPECT_EQ(dbf::DbfFile(path("Copy.dbf"), dbf::DbfFile::ReadOnly).recordCount(), 13999);
+}
+
 TEST_F(SqlTest, Updates) {
     sql::Connection c(dir.path());
     sql::Query q(c, "UPDATE QV SET KOD = :new WHERE KOD = :old");
@@ -499,7 +530,7 @@ TEST_F(SqlTest, LookupsSeeChangesMadeElsewhere) {
     EXPECT_EQ(run(c, "SELECT COUNT(*) FROM Big a JOIN Big b ON b.KOD = a.KOD"), "3002");
 }
 
-TEST_F(SqlTest, TransactionSeesItsOwnRowsAndOthersSeeThemAtOnce) {
+TEST_F(SqlTest, TransactionSeesItsOwnRowsAndOthersSeeThemWhenWritten) {
     sql::Connection c(dir.path());
     sql::Connection another(dir.path());
     EXPECT_EQ(run(another, "SELECT COUNT(*) FROM QV"), "5");
@@ -507,6 +538,9 @@ TEST_F(SqlTest, TransactionSeesItsOwnRowsAndOthersSeeThemAtOnce) {
     sql::Query ins(c, "INSERT INTO QV (NLS, KOD) VALUES (:n, 1)");
     ins.bind("n", "a");
     ins.exec();
+    // Inside a transaction appends gather in memory until the connection reads the table again
+    // or the transaction ends.
+    EXPECT_EQ(run(another, "SELECT COUNT(*) FROM QV"), "5");
     EXPECT_EQ(run(c, "SELECT COUNT(*) FROM QV"), "6");
     EXPECT_EQ(run(another, "SELECT COUNT(*) FROM QV"), "6");
     ins.bind("n", "b");
