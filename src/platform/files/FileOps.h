@@ -36,8 +36,8 @@ void copyFile(const QString& from, const QString& to);
 void moveFile(const QString& from, const QString& to);
 // Deletes a file found without regard to case; false when there was none or it could not go.
 bool deleteFile(const QString& path);
-// Puts `temp` in place of `target` by one rename (removing another-case spelling of the target
-// first), so a reader sees either the old or the new file, never a half-written one.
+// Puts `temp` in place of `target` by one rename onto the spelling already on disk (found without
+// regard to case), so a reader sees either the old or the new file, never a half-written one or none.
 void replaceFile(const QString& temp, const QString& target);
 // A fresh name beside `target` for writing a replacement.
 QString tempPathBeside(const QString& target);
