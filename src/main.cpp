@@ -1,12 +1,19 @@
+// Start-up: the application, the main window, the data module; the main window's first showing
+// loads the data folder, and closing it ends the program.
+#include "app/clMainForm.h"
+#include "data/clDm.h"
+#include "platform/interaction/QtInteraction.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("MIRVOLKA"));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Облік фінансових документів"));
-    window.resize(800, 500);
-    window.show();
+    QApplication::setApplicationVersion(programVersion());
+    ia::installQtTranslations();
+
+    TfrmMainForm mainForm;
+    Tdm dataModule;  // reads the settings
+    mainForm.show();
     return app.exec();
 }

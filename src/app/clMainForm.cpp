@@ -289,7 +289,7 @@ void TfrmMainForm::folderConfirmed() {
     if (edDir->text() == m_connectedDir)
         return;
     ia::guarded([this] {
-        if (edDirChange() && m_shown)
+        if (edDirChange())
             showCurrentBudget();
     });
 }

@@ -1,0 +1,241 @@
+#include "app/clNastr.h"
+
+#include "data/CodeChecks.h"
+#include "data/Helpers.h"
+#include "data/Settings.h"
+#include "data/clDm.h"
+#include "platform/interaction/GaugeWindows.h"
+#include "platform/interaction/Interaction.h"
+#include "platform/widgets/EnterAsTab.h"
+#include "platform/widgets/FocusCheck.h"
+#include "platform/widgets/StatusHints.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+const QString TfrmNastr::kWriteError = QStringLiteral("Помилка запису параметрів налаштування в файл QZ5svr.ini!");
+
+namespace {
+
+QLineEdit* field(const char* name, int maxLength = 0) {
+    auto* e = new QLineEdit;
+    e->setObjectName(QString::fromLatin1(name));
+    e->setMinimumWidth(220);
+    if (maxLength > 0)
+        e->setMaxLength(maxLength);
+    return e;
+}
+
+QComboBox* levelList(const char* name, const QStringList& items) {
+    auto* c = new QComboBox;
+    c->setObjectName(QString::fromLatin1(name));
+    c->setEditable(true);
+    c->setMinimumWidth(220);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->addItems(items);
+    return c;
+}
+
+// A check that fails when the trimmed text is empty.
+FocusCheck::Validator notEmpty(QComboBox* box, const QString& message) {
+    return [box, message] { return box->currentText().trimmed().isEmpty() ? message : QString(); };
+}
+
+// The EDRPOU check: the text is trimmed in the field first.
+FocusCheck::Validator edrpouCheck(QLineEdit* edit, const QString& message) {
+    return [edit, message] {
+        edit->setText(edit->text().trimmed());
+        return IsEdrpouValid(edit->text()) ? QString() : message;
+    };
+}
+
+}  // namespace
+
+TfrmNastr::TfrmNastr(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmNastr"));
+    setWindowTitle(QStringLiteral("Налаштування програми"));
+
+    NameR = field("NameR", 38);
+    Edrpou = field("Edrpou", 14);
+    pker = field("pker");
+    ker = field("ker");
+    pbuh = field("pbuh");
+    buh = field("buh");
+    cxRiv = levelList("cxRiv", {QStringLiteral("1 - респ"), QStringLiteral("2 - обл"), QStringLiteral("3 - рай")});
+    cxSrk = levelList("cxSrk", {QStringLiteral("1 - гол. розп."), QStringLiteral("2 - розп. 2 ст."),
+                                QStringLiteral("3 - розп. 3 ст."), QStringLiteral("9 - одержувач")});
+    vik = field("vik");
+    pkeru = field("pkeru");
+    keru = field("keru");
+    cxObl = field("cxObl");
+    cxObl->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    NameK = field("NameK", 38);
+    EdrpouK = field("EdrpouK");
+    MFOA = field("MFOA", 10);
+    MFOA->installEventFilter(this);
+    NameA = field("NameA", 38);
+
+    auto* unit = new QGroupBox(QStringLiteral("Розпорядник коштів"));
+    auto* unitForm = new QFormLayout(unit);
+    unitForm->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    unitForm->addRow(QStringLiteral("Найменування "), NameR);
+    unitForm->addRow(QStringLiteral("Код за ЕДРПОУ"), Edrpou);
+    unitForm->addRow(QStringLiteral("Посада керівника відомства"), pker);
+    unitForm->addRow(QStringLiteral("Прізвище,ініціали"), ker);
+    unitForm->addRow(QStringLiteral("Посада гол. бухгалтера"), pbuh);
+    unitForm->addRow(QStringLiteral("Прізвище,ініціали"), buh);
+    unitForm->addRow(QStringLiteral("Рівень мережі"), cxRiv);
+    unitForm->addRow(QStringLiteral("Рівень розп. коштів"), cxSrk);
+    unitForm->addRow(QStringLiteral("Виконавець (прізв.,ініціали)"), vik);
+    unitForm->addRow(QStringLiteral("Посада керівника установи"), pkeru);
+    unitForm->addRow(QStringLiteral("Прізвище,ініціали"), keru);
+
+    auto* body = new QGroupBox(QStringLiteral("Орган Варнейства"));
+    auto* bodyForm = new QFormLayout(body);
+    bodyForm->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    bodyForm->addRow(QStringLiteral("Код УТОРВ"), cxObl);
+    bodyForm->addRow(QStringLiteral("Найменування "), NameK);
+    bodyForm->addRow(QStringLiteral("Код за ЕДРПОУ"), EdrpouK);
+    bodyForm->addRow(QStringLiteral("МФО"), MFOA);
+    bodyForm->addRow(QStringLiteral("Найменування банку"), NameA);
+
+    btOk = new QPushButton(QStringLiteral("OK"));
+    btOk->setObjectName(QStringLiteral("btOk"));
+    btClose = new QPushButton(QStringLiteral("Закрити"));
+    btClose->setObjectName(QStringLiteral("btClose"));
+    btOk->setAutoDefault(false);
+    btClose->setAutoDefault(false);
+    connect(btOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btClose, &QPushButton::clicked, this, &QDialog::reject);
+    // Leaving a field for the close buttons still checks it: closing saves whatever the fields
+    // hold, and the user should have seen what is wrong with it.
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btOk);
+    buttons->addWidget(btClose);
+
+    sb = new QStatusBar;
+    sb->setObjectName(QStringLiteral("sb"));
+    sb->setSizeGripEnabled(false);
+
+    auto* sections = new QHBoxLayout;
+    sections->addWidget(unit);
+    sections->addWidget(body, 0, Qt::AlignTop);
+    auto* main = new QVBoxLayout(this);
+    main->addLayout(sections);
+    main->addLayout(buttons);
+    main->addWidget(sb);
+
+    StatusHints::attach(this, sb);
+    EnterAsTab::install(this);
+    attachChecks();
+}
+
+void TfrmNastr::attachChecks() {
+    FocusCheck::attach(cxRiv, notEmpty(cxRiv, QStringLiteral("Відсутній рівень розподілу !")));
+    FocusCheck::attach(cxSrk, notEmpty(cxSrk, QStringLiteral("Відсутній рівень розпорядника коштів!")));
+    FocusCheck::attach(Edrpou, edrpouCheck(Edrpou, QStringLiteral("Помилка в ідентифікаційному коді розпорядника")));
+    FocusCheck::attach(EdrpouK, edrpouCheck(EdrpouK, QStringLiteral("Помилка в ідентифікаційному коді варнейства")));
+    FocusCheck::attach(MFOA, FocusCheck::Validator([this]() -> QString {
+        MFOA->setText(MFOA->text().trimmed());
+        const QString mfo = MFOA->text();
+        if (mfo.isEmpty())
+            return QStringLiteral("Відсутній код МФО!");
+        MemTable& banks = dm->dxMemR_ZPB;
+        int row = -1;
+        try {
+            row = banks.findRow(QStringLiteral("Mfo"), {mfo});
+        } catch (const MemTableError&) {
+            row = -1;  // not a code the bank book can hold
+        }
+        if (row < 0)
+            return QStringLiteral("Невірний код МФО!");
+        banks.setCurrentRow(row);
+        NameA->setText(FixUkrLetters(VarNvl(banks.value(row, QStringLiteral("Naz")), QString()).toString()));
+        return QString();
+    }));
+    FocusCheck::attach(cxObl, FocusCheck::Handler([this](FocusCheck&) {
+        cxObl->setText(cxObl->text().trimmed());
+        if (cxObl->text().isEmpty())
+            throw std::runtime_error("Відсутній код УЗЛ");
+    }));
+}
+
+bool TfrmNastr::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == MFOA && event->type() == QEvent::KeyPress) {
+        // Only digits and Escape are typed keys here; Backspace and letters are dropped. Keys that
+        // type nothing (Delete, arrows) and Enter, which moves on, go their usual way.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const int k = key->key();
+        if (k == Qt::Key_Escape || k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Delete)
+            return false;
+        if (k == Qt::Key_Backspace)
+            return true;
+        const QString text = key->text();
+        if (text.isEmpty())
+            return false;
+        return !(text.size() == 1 && text[0] >= u'0' && text[0] <= u'9');
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmNastr::FormActivate() {
+    const Settings& s = settings();
+    NameR->setText(s.NameR);
+    Edrpou->setText(s.EDRPOU);
+    pker->setText(s.PKer);
+    ker->setText(s.Ker);
+    pbuh->setText(s.PBuh);
+    buh->setText(s.Buh);
+    cxRiv->setEditText(s.cxRiv);
+    cxSrk->setEditText(s.cxSrk);
+    vik->setText(s.Vik);
+    pkeru->setText(s.PKeru);
+    keru->setText(s.Keru);
+    cxObl->setText(s.cxObl);
+    NameK->setText(s.NameK);
+    EdrpouK->setText(s.EdrpouK);
+    MFOA->setText(s.MFOA);
+    NameA->setText(s.NameA);
+}
+
+void TfrmNastr::FormClose() {
+    Settings& s = settings();
+    s.NameR = NameR->text();
+    s.EDRPOU = Edrpou->text();
+    s.MFOA = MFOA->text();
+    s.NameA = NameA->text();
+    s.EdrpouK = EdrpouK->text();
+    s.NameK = NameK->text();
+    s.Ker = ker->text();
+    s.PKer = pker->text();
+    s.Buh = buh->text();
+    s.PBuh = pbuh->text();
+    s.Vik = vik->text();
+    s.cxSrk = cxSrk->currentText().left(1);
+    s.cxRiv = cxRiv->currentText().left(1);
+    s.cxObl = cxObl->text();
+    s.Keru = keru->text();
+    s.PKeru = pkeru->text();
+    if (!WriteNastrSettings())
+        ErrorMessage(kWriteError);
+}
+
+void ShowSettings(QWidget* parent) {
+    TfrmNastr window(parent);
+    window.FormActivate();
+    window.adjustSize();
+    ia::centreOnScreen(&window);
+    ia::ui().runModal(&window);
+    // However the window was closed, what it holds is saved.
+    window.FormClose();
+}

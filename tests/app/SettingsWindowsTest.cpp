@@ -1,0 +1,208 @@
+#include "app/clConfsum.h"
+#include "app/clNastr.h"
+
+#include "data/BookFixture.h"
+#include "data/Settings.h"
+#include "data/clDm.h"
+#include "platform/ini/IniFile.h"
+#include "platform/interaction/ScriptedInteraction.h"
+#include "platform/widgets/Editors.h"
+#include "platform/widgets/FocusCheck.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using Shown = ia::ScriptedInteraction::Shown;
+
+class SettingsWindowsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetSettings();
+        setProgramFolder(dir.path());
+        module = std::make_unique<Tdm>();
+        module->dxMemR_ZPB.setFields({{"Mfo", MemField::Integer}, {"Naz", MemField::Text, 38}});
+        // The bank book stores "і" on byte 0xA2; the window shows it fixed.
+        module->dxMemR_ZPB.appendRow({820172, QString("ГУДКСУ у Вінницьк") + QChar(0x045E) + "й обл."});
+    }
+    void TearDown() override {
+        module.reset();
+        resetSettings();
+    }
+    QString ini(const QString& key) const {
+        return IniFile(dir.filePath("QZ5Svr.INI")).readString("DBConnection", key, "(none)");
+    }
+    QStringList iniKeys() const {
+        QFile f(dir.filePath("QZ5Svr.INI"));
+        QStringList keys;
+        if (f.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : f.readAll().split('\n'))
+                if (line.contains('='))
+                    keys << QString::fromLatin1(line.left(line.indexOf('=')));
+        return keys;
+    }
+    static void key(QWidget* w, int k, const QString& text = {}) {
+        QKeyEvent down(QEvent::KeyPress, k, Qt::NoModifier, text);
+        QApplication::sendEvent(w, &down);
+    }
+
+    QTemporaryDir dir;
+    ia::ScriptedInteraction ui;
+    std::unique_ptr<Tdm> module;
+};
+
+TEST_F(SettingsWindowsTest, NastrShowsTheSettingsAndSavesWhateverItHoldsOnClosing) {
+    settings().cxRiv = "3";
+    settings().NameA = "Банк";
+    ui.onModal("TfrmNastr", [](QDialog* d) {
+        auto* w = static_cast<TfrmNastr*>(d);
+        EXPECT_EQ(w->windowTitle(), "Налаштування програми");
+        EXPECT_EQ(w->cxRiv->currentText(), "3");
+        EXPECT_EQ(w->pker->text(), "Керівник");
+        EXPECT_EQ(w->NameA->text(), "Банк");
+        w->NameR->setText("\"ТОВ Зоря\"");
+        w->cxRiv->setCurrentIndex(1);  // "2 - обл"
+        w->cxSrk->setEditText("9 - одержувач");
+        w->Edrpou->setText("123");  // wrong, and saved all the same
+        w->ker->setText("Іваненко І.І.");
+        return int(QDialog::Rejected);  // "Закрити"
+    });
+    ShowSettings();
+    EXPECT_EQ(settings().cxRiv, "2");
+    EXPECT_EQ(settings().cxSrk, "9");
+    EXPECT_EQ(settings().EDRPOU, "123");
+    EXPECT_EQ(ini("cxRiv"), "2");
+    EXPECT_EQ(ini("Ker"), "Іваненко І.І.");
+    EXPECT_EQ(ini("NameR"), "\"ТОВ Зоря\"");
+    EXPECT_EQ(iniKeys(), QStringList({"NameR", "EDRPOU", "MFOA", "NameA", "EdrpouK", "NameK", "Ker", "PKer", "Buh",
+                                      "Vik", "PBuh", "cxSrk", "cxRiv", "cxObl", "Keru", "PKeru"}));
+    EXPECT_TRUE(ui.shown().isEmpty());
+}
+
+TEST_F(SettingsWindowsTest, NastrReportsAFailedWriteAndClosesAllTheSame) {
+    QDir(dir.path()).mkdir("QZ5Svr.INI");
+    ui.onModal("TfrmNastr", [](QDialog* d) {
+        static_cast<TfrmNastr*>(d)->NameK->setText("Казначейство");
+        return int(QDialog::Accepted);
+    });
+    ShowSettings();
+    EXPECT_EQ(ui.shown(), (QList<Shown>{{ia::BoxKind::Error, "Error", TfrmNastr::kWriteError}}));
+    EXPECT_EQ(settings().NameK, "Казначейство");
+    EXPECT_EQ(TfrmNastr::kWriteError, "Помилка запису параметрів налаштування в файл QZ5svr.ini!");
+}
+
+TEST_F(SettingsWindowsTest, NastrFieldChecks) {
+    TfrmNastr w;
+    w.FormActivate();
+    const auto edit = [&](QWidget* field, const QString& text) {
+        if (auto* box = qobject_cast<QComboBox*>(field))
+            box->setEditText(text);
+        else
+            static_cast<QLineEdit*>(field)->setText(text);
+    };
+    const struct {
+        QWidget* field;
+        QString text;
+        ia::BoxKind kind;
+        QString message;  // empty: passes
+    } cases[] = {
+        {w.cxRiv, "  ", ia::BoxKind::Error, "Відсутній рівень розподілу !"},
+        {w.cxRiv, "2 - обл", ia::BoxKind::Error, ""},
+        {w.cxSrk, "", ia::BoxKind::Error, "Відсутній рівень розпорядника коштів!"},
+        {w.Edrpou, " 1234567 ", ia::BoxKind::Error, "Помилка в ідентифікаційному коді розпорядника"},
+        {w.Edrpou, "1234567890", ia::BoxKind::Error, ""},
+        {w.EdrpouK, "<невизначено>", ia::BoxKind::Error, "Помилка в ідентифікаційному коді варнейства"},
+        {w.MFOA, " ", ia::BoxKind::Error, "Відсутній код МФО!"},
+        {w.MFOA, "820", ia::BoxKind::Error, "Невірний код МФО!"},
+        {w.cxObl, "  ", ia::BoxKind::AppError, "Відсутній код УЗЛ."},
+        {w.cxObl, " 2605", ia::BoxKind::AppError, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        ui.clearShown();
+        edit(c.field, c.text);
+        const bool passed = FocusCheck::of(c.field)->run();
+        EXPECT_EQ(passed, c.message.isEmpty());
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(ui.shown().isEmpty());
+        } else {
+            ASSERT_EQ(ui.shown().size(), 1);
+            EXPECT_EQ(ui.shown()[0].kind, c.kind);
+            EXPECT_EQ(ui.shown()[0].text, c.message);
+        }
+    }
+    EXPECT_EQ(w.Edrpou->text(), "1234567890");  // trimmed in the field
+    EXPECT_EQ(w.cxObl->text(), "2605");
+    EXPECT_EQ(w.NameA->text(), "<невизначено>");  // a wrong MFO leaves the bank's name
+
+    w.MFOA->setText("820172 ");
+    EXPECT_TRUE(FocusCheck::of(w.MFOA)->run());
+    EXPECT_EQ(w.MFOA->text(), "820172");
+    EXPECT_EQ(w.NameA->text(), "ГУДКСУ у Вінницькій обл.");
+}
+
+TEST_F(SettingsWindowsTest, TheMfoFieldTakesDigitsOnly) {
+    TfrmNastr w;
+    w.MFOA->setText("82");
+    w.MFOA->setCursorPosition(2);
+    key(w.MFOA, Qt::Key_0, "0");
+    key(w.MFOA, Qt::Key_A, "a");
+    key(w.MFOA, Qt::Key_Backspace, "\b");
+    EXPECT_EQ(w.MFOA->text(), "820");
+    w.MFOA->setCursorPosition(0);
+    key(w.MFOA, Qt::Key_Delete);  // Delete still works
+    EXPECT_EQ(w.MFOA->text(), "20");
+    w.MFOA->selectAll();
+    key(w.MFOA, Qt::Key_9, "9");  // and so does overtyping a selection
+    EXPECT_EQ(w.MFOA->text(), "9");
+}
+
+TEST_F(SettingsWindowsTest, ConfsumAppliesItsChoicesAtOnceAndSavesOnClosing) {
+    settings().NReg = "Вінниця";
+    ui.onModal("TfrmConfsum", [](QDialog* d) {
+        auto* w = static_cast<TfrmConfsum*>(d);
+        EXPECT_EQ(w->cxRadioGroup1->itemIndex(), 0);
+        EXPECT_EQ(w->cxRadioGroup2->itemIndex(), 0);
+        EXPECT_EQ(w->NReg->text(), "Вінниця");
+        w->cxRadioGroup1->setItemIndex(1);  // "дані з копійками"
+        EXPECT_EQ(settings().SumK, "коп.");
+        w->cxRadioGroup2->setItemIndex(1);
+        EXPECT_EQ(settings().Vrosp, "інд.");
+        w->dvik->setText("Відділ освіти");
+        return int(QDialog::Rejected);
+    });
+    ShowEstimateSettings();
+    EXPECT_EQ(settings().DVik, "Відділ освіти");
+    EXPECT_EQ(iniKeys(), QStringList({"NReg", "DVik", "SumK", "Vrosp"}));
+    EXPECT_EQ(ini("SumK"), "коп.");
+    EXPECT_EQ(ini("Vrosp"), "інд.");
+    EXPECT_EQ(ini("NReg"), "Вінниця");
+}
+
+TEST_F(SettingsWindowsTest, ConfsumShowsOtherValuesWithoutChangingThem) {
+    settings().SumK = "xyz";
+    settings().Vrosp = "xyz";
+    TfrmConfsum w;
+    w.FormActivate();
+    EXPECT_EQ(w.cxRadioGroup1->itemIndex(), 1);
+    EXPECT_EQ(w.cxRadioGroup2->itemIndex(), -1);
+    EXPECT_EQ(settings().SumK, "xyz");
+    EXPECT_EQ(settings().Vrosp, "xyz");
+
+    QDir(dir.path()).mkdir("QZ5Svr.INI");
+    w.FormClose();
+    ASSERT_EQ(ui.shown().size(), 1);
+    EXPECT_EQ(ui.shown()[0].kind, ia::BoxKind::AppError);
+}
+
+}  // namespace

@@ -1,0 +1,291 @@
+#include "data/clDm.h"
+
+#include "BookFixture.h"
+#include "data/Settings.h"
+#include "platform/interaction/ScriptedInteraction.h"
+#include "platform/sql/Connection.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+
+namespace {
+
+using Shown = ia::ScriptedInteraction::Shown;
+
+const QList<QVariantList> kBudgets{
+    {"9900000000", "Державний бюджет", 750, 7501, 0, QVariant(), "ДБ"},
+    {"0910100000", "Обласний бюджет", 991, 0, 0, "Облфінуправління", "ПКВМБ"},
+    {"0920100000", "Бюджет міста Івано-Франківськ", 992, QVariant(), 0, QVariant(), "ТКВМБ"},
+};
+
+class DmTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetSettings();
+        folder = dir.filePath("base");
+        fixture::makeDataFolder(folder);
+        setProgramFolder(folder);
+    }
+    void TearDown() override {
+        module.reset();
+        resetSettings();
+    }
+
+    // The data module on `folder` with BUDG as given, as the folder change leaves it.
+    Tdm& start(const QString& budg = QString()) {
+        module = std::make_unique<Tdm>();
+        if (!budg.isNull()) {
+            settings().BUDG = budg;
+            settings().VidB = budgVidb(budg);
+        }
+        return connect(folder);
+    }
+    Tdm& connect(const QString& f) {
+        books = std::make_unique<sql::Connection>(f + "/NDI");
+        data = std::make_unique<sql::Connection>(f);
+        module->setConnections(books.get(), data.get());
+        module->LoadDataFolder();
+        return *module;
+    }
+    QString book(const QString& name) const { return schema::tablePath(*schema::findTable(name), folder); }
+
+    static std::set<qint64> codes(const MemTable& t, const QString& column) {
+        std::set<qint64> out;
+        for (int r = 0; r < t.rowCount(); ++r)
+            out.insert(t.value(r, column).toLongLong());
+        return out;
+    }
+
+    QTemporaryDir dir;
+    QString folder;
+    ia::ScriptedInteraction ui;
+    std::unique_ptr<sql::Connection> books, data;
+    std::unique_ptr<Tdm> module;
+};
+
+TEST_F(DmTest, AnEmptyBudgetBookLeavesBudgAndVidBAsReadAndLoadsNoProgrammes) {
+    fixture::fillBook(folder, "Pklvid", {{7501010, 10, "Апарат", "Апарат", ""}});
+    Tdm& m = start("9900000000-750-ДБ-Держбюджет");
+    EXPECT_TRUE(m.dxMemR_ZPBudg.isEmpty());
+    EXPECT_EQ(settings().BUDG, "9900000000-750-ДБ-Держбюджет");
+    EXPECT_EQ(settings().VidB, "ДБ");
+    EXPECT_EQ(m.dxMemR_ZPP.fieldCount(), 0);
+    EXPECT_TRUE(ui.shown().isEmpty());
+    EXPECT_EQ(m.dxMemR_ZPB.fieldCount(), 3);  // the empty books still give their columns
+}
+
+TEST_F(DmTest, TheBudgetIsFoundByCodeAndKvkOrTheFirstRowServes) {
+    fixture::fillBook(folder, "Budget", kBudgets);
+    fixture::fillBook(folder, "Pklvid", {{7501010, 111, "A", "A", ""},
+                                         {9911010, 111, "B", "B", ""},
+                                         {9921010, 111, "C", "C", ""},
+                                         {9910160, 111, "D", "D", ""}});
+    const struct {
+        QString budg;
+        int row;
+        QString budgAfter;  // empty: unchanged
+        QString vidB;
+        std::set<qint64> programmes;
+    } cases[] = {
+        {"0910100000-991-ПКВМБ-Обласний бюджет", 1, "", "ПКВМБ", {9911010, 9910160}},
+        {"0910100000-991-Обласний бюджет", 1, "", "ПКВМБ", {9911010, 9910160}},
+        {"0910100000-992-ПКВМБ-Обласний", 0, "", "ДБ", {7501010}},
+        {"0910100000-x-ПКВМБ-Обласний", 0, "", "ДБ", {7501010}},  // not a number: no match, no crash
+        {"0910100000", 0, "", "ДБ", {7501010}},
+        {"<невизначено>", 0, "9900000000-750-Державний бюджет", "ДБ", {7501010}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.budg.toStdString());
+        Tdm& m = start(c.budg);
+        EXPECT_EQ(m.dxMemR_ZPBudg.currentRow(), c.row);
+        EXPECT_EQ(settings().BUDG, c.budgAfter.isEmpty() ? c.budg : c.budgAfter);
+        EXPECT_EQ(settings().BudgChosen, !c.budgAfter.isEmpty());
+        EXPECT_EQ(settings().VidB, c.vidB);
+        EXPECT_EQ(codes(m.dxMemR_ZPP, "Kpk"), c.programmes);
+        EXPECT_TRUE(ui.shown().isEmpty());
+    }
+    EXPECT_EQ(module->budgetFourParts(), "9900000000-750-ДБ-Державний бюджет");
+}
+
+TEST_F(DmTest, AMissingBookIsNamedItsCacheEmptiedAndTheNextStepRuns) {
+    fixture::fillBook(folder, "Budget", kBudgets);
+    fixture::fillBook(folder, "Bnk", {{820172, "ГУДКСУ", "1"}});
+    fixture::fillBook(folder, "Rsk", {{1, "Загальний фонд", 0}});
+    Tdm& m = start("9900000000-750-ДБ-Державний бюджет");
+    ASSERT_EQ(m.dxMemR_ZPB.rowCount(), 1);
+
+    // The same folder loses two books; the next folder change reports them in step order.
+    QFile::remove(book("Bnk"));
+    QFile::remove(book("KLstt"));
+    QFile::remove(book("Pklvid"));
+    QFile junk(book("Bnp"));  // a broken file fails its step the same way
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    junk.write("not a table");
+    junk.close();
+    connect(folder);
+    const QString second = "\r\nПеревірте його існування в папці ...\\NDI";
+    EXPECT_EQ(ui.texts(), QStringList({"Файл Bnk.dbf не знайдено!" + second, "Файл Pklvid.dbf не знайдено!" + second,
+                                       "Файл Klstt.dbf не знайдено!" + second, "Файл Bnp.dbf не знайдено!" + second}));
+    EXPECT_EQ(ui.shown().first().kind, ia::BoxKind::Message);
+    EXPECT_TRUE(m.dxMemR_ZPB.isEmpty());
+    EXPECT_EQ(m.dxMemR_ZPB.fieldCount(), 3);
+    EXPECT_EQ(m.dxMemR_SK.rowCount(), 1);  // the steps after the failures ran
+    EXPECT_EQ(m.dxMemR_ZPBudg.rowCount(), 3);
+}
+
+TEST_F(DmTest, LocalBudgetsReopenTheirClassificationsOnlyWhenTheFileIsThere) {
+    fixture::fillBook(folder, "Budget", kBudgets);
+    fixture::fillBook(folder, "TPklvkmb", {{"1010", 111, "Т", "Т", ""}});
+    fixture::fillBook(folder, "Kvk_mb", {{991, "Облфін", "Обласне фінуправління"}});
+    Tdm& m = start("0910100000-991-ПКВМБ-Обласний бюджет");
+    EXPECT_EQ(m.qrSelTPklvkmb.rowCount(), 1);
+    EXPECT_EQ(m.qrSelKVK_MB.rowCount(), 1);
+
+    QFile::remove(book("Kvk_mb"));
+    connect(folder);
+    EXPECT_TRUE(ui.shown().isEmpty());
+    EXPECT_EQ(m.qrSelKVK_MB.rowCount(), 0);  // not reopened, and nothing of the last folder kept
+    EXPECT_EQ(m.qrSelTPklvkmb.rowCount(), 1);
+
+    settings().BUDG = "9900000000-750-ДБ-Державний бюджет";
+    connect(folder);
+    EXPECT_EQ(settings().VidB, "ДБ");
+    EXPECT_EQ(m.qrSelTPklvkmb.rowCount(), 0);
+}
+
+TEST_F(DmTest, EconomicCodeSubsets) {
+    const qint64 all[] = {2110, 2111, 2200, 2210, 2270, 2280, 2281, 2282, 2610, 2700, 2800,
+                          3120, 3210, 4110, 4113, 4120, 4002, 4112, 4210, 5000, 9000};
+    QList<QVariantList> rows;
+    for (qint64 k : all)
+        rows.append({k, "К" + QString::number(k), QVariant(), QVariant()});
+    fixture::fillBook(folder, "KLstt", rows);
+    Tdm& m = start();
+    EXPECT_EQ(m.dxMemR_ZPK.rowCount(), int(std::size(all)));
+
+    const struct {
+        const char* name;
+        QString sql;
+        std::set<qint64> in;
+    } cases[] = {
+        // 2110 excluded by list, 2200 by mod 100, 4110 by its thousands digit; 2800 by the or.
+        {"A", dmsql::qrSelKekvA, {2111, 2210, 2281, 2282, 2610, 2800, 3210, 9000}},
+        {"APv", dmsql::qrSelKekvAPv,
+         {2111, 2210, 2280, 2281, 2282, 2610, 2800, 3210, 4110, 4113, 4120, 4002, 4112, 4210, 9000}},
+        {"Sh", dmsql::qrSelKekvSh, {2110, 2270, 2281, 2282, 2700, 5000}},
+        {"ShPv", dmsql::qrSelKekvShPv, {2110, 2270, 2281, 2282, 2700, 5000}},
+        {"Cr", dmsql::qrSelKekvCr, {4002, 4110, 4113, 4112, 4210}},
+        {"CrP", dmsql::qrSelKekvCrP, {4002, 4120}},
+        {"pv", dmsql::qrSelKEKVpv, {2281, 2282, 3210, 2610, 4113}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m.SelKekv(c.sql);
+        EXPECT_EQ(codes(m.dxMemR_ZPK, "Kekv"), c.in);
+    }
+    m.SelKekv(dmsql::qrSelKEKV);
+    EXPECT_EQ(m.dxMemR_ZPK.value(0, "Kekv").toLongLong(), 2110);  // in code order
+    EXPECT_EQ(m.dxMemR_ZPK.rowCount(), int(std::size(all)));
+}
+
+TEST(VzlRegion, FromCxObl) {
+    const QStringList in{"26", "2605", "605", "", "6", " 6", "26051"};
+    const QStringList out{"26", "26", "06", "00", "6", " 6", "26"};
+    for (int i = 0; i < in.size(); ++i)
+        EXPECT_EQ(vzlRegion(in[i]), out[i]) << in[i].toStdString();
+}
+
+TEST(AccountMasks, ByVidB) {
+    EXPECT_EQ(accountMasks("ДБ"), QStringList({"351%", "352%", "37%", "31%", "44%", "44%"}));
+    EXPECT_EQ(accDisKrMasks("ДБ"), QStringList({"351%", "352%", "907%", "31%", "32%"}));
+    for (const QString& other : QStringList{"ПКВМБ", "ТКВМБ", ""}) {
+        EXPECT_EQ(accountMasks(other), QStringList({"353%", "354%", "37%", "31%", "44%", "32%"}));
+        EXPECT_EQ(accDisKrMasks(other), QStringList({"353%", "354%", "907%", "31%", "32%"}));
+    }
+}
+
+TEST_F(DmTest, PayerAccountsOfOneFundKeepBlankStatesAndDropDeletedOnes) {
+    fixture::fillBook(folder, "Accounts", {{1, "35411000000001", "A", 7501010, QVariant()},
+                                           {1, "35412000000002", "B", 7501010, 3},
+                                           {1, "32411000000003", "C", 7501010, 0},
+                                           {2, "35413000000004", "D", 7501010, 1},
+                                           {1, "26000000000005", "E", 7501010, 0}});
+    Tdm& m = start("0910100000-991-ПКВМБ-Обласний бюджет");
+    m.SelACC("1");
+    QStringList accounts;
+    for (int r = 0; r < m.dxMemR_ACC.rowCount(); ++r)
+        accounts << m.dxMemR_ACC.value(r, "Account").toString();
+    EXPECT_EQ(accounts, QStringList({"35411000000001", "32411000000003"}));
+
+    // The book itself shows every masked account of the budget's kind.
+    settings().VidB = "ДБ";
+    ASSERT_TRUE(m.prepareBook(Book::Acc));
+    EXPECT_EQ(m.dxMemR_ACC.rowCount(), 0);
+    settings().VidB = "ПКВМБ";
+    ASSERT_TRUE(m.prepareBook(Book::Acc));
+    EXPECT_EQ(m.dxMemR_ACC.rowCount(), 4);
+}
+
+TEST_F(DmTest, RecipientsAndPurposesAreAddedThroughTheSharedStatements) {
+    Tdm& m = start();
+    EXPECT_EQ(m.MaxBnpNom(), 0);
+    m.InsertBnp(m.MaxBnpNom() + 1, "Оплата праці", 0);
+    m.InsertBnp(m.MaxBnpNom() + 1, "Комунальні послуги", 0);
+    EXPECT_EQ(m.MaxBnpNom(), 2);
+
+    m.InsertOtr(820172, "35411000000001", "12345678", "ТОВ Зоря", 0);
+    m.InsertOtr(820172, "35411000000002", "12345678", "ТОВ Схід", 0);
+    EXPECT_EQ(m.UpdateOtrName("ТОВ Зоря-2", 820172, "35411000000001", "12345678"), 1);
+    m.SelOtr(820172);
+    ASSERT_EQ(m.dxMemR_OTR.rowCount(), 2);
+    EXPECT_EQ(m.dxMemR_OTR.value(0, "Polut").toString(), "ТОВ Зоря-2");
+    EXPECT_EQ(m.dxMemR_OTR.value(1, "Polut").toString(), "ТОВ Схід");
+}
+
+TEST_F(DmTest, BookPreparations) {
+    fixture::fillBook(folder, "Uzl", {{26, 0, 0, "", "", "", "Івано-Франківське"},
+                                      {26, 5, 0, "", "", "", "Калуське"},
+                                      {6, 1, 0, "", "", "", "Житомирське"}});
+    fixture::fillBook(folder, "Budget", kBudgets);
+    Tdm& m = start("0910100000-991-ПКВМБ-Обласний бюджет");
+    ASSERT_EQ(m.dxMemR_Uzl.rowCount(), 1);
+
+    // The district departments of the region: not for the republic level.
+    settings().cxRiv = "1";
+    settings().cxObl = "2605";
+    ASSERT_TRUE(m.prepareBook(Book::AccKr));
+    EXPECT_EQ(m.dxMemR_Vzl.fieldCount(), 0);
+    settings().cxRiv = "2";
+    ASSERT_TRUE(m.prepareBook(Book::Fpo));
+    EXPECT_EQ(codes(m.dxMemR_Vzl, "Vzl"), (std::set<qint64>{0, 5}));
+
+    // The budget book is positioned by the field's text.
+    ASSERT_TRUE(m.prepareBook(Book::Budg, "0920100000-992-Бюджет"));
+    EXPECT_EQ(m.dxMemR_ZPBudg.currentRow(), 2);
+
+    // Failures: the network book names its file alone; a failed reload keeps the cache.
+    QFile::remove(folder + "/Fpo.dbf");
+    EXPECT_FALSE(m.prepareBook(Book::Fpo));
+    QFile::remove(book("Budget"));
+    EXPECT_FALSE(m.prepareBook(Book::Budg, "0920100000-992-Бюджет"));
+    EXPECT_EQ(m.dxMemR_ZPBudg.rowCount(), 3);
+    EXPECT_EQ(ui.texts(), QStringList({"Файл Fpo.dbf не знайдено!",
+                                       "Файл Budget.dbf не знайдено!\r\nПеревірте його існування в папці ...\\NDI"}));
+}
+
+TEST_F(DmTest, NetworkOfOneRegionFromTheDataFolder) {
+    fixture::fillBook(folder, "Fpo", {{1, 1, 991, 26, 1, 1, 123, 26, 5, 1, 1, "Школа", "Школа №1", "1111"},
+                                      {1, 1, 991, 6, 1, 1, 124, 6, 1, 1, 1, "Лікарня", "Лікарня", "2222"}});
+    Tdm& m = start();
+    m.SelFpo(26);
+    ASSERT_EQ(m.dxMemR_FPO.rowCount(), 1);
+    EXPECT_EQ(m.dxMemR_FPO.value(0, "kpol").toLongLong(), 123);
+    EXPECT_EQ(m.dxMemR_FPO.fields().first().name.toLower(), "ips");
+}
+
+}  // namespace
