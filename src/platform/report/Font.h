@@ -10,10 +10,15 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QHash>
 #include <QImage>
+#include <QRawFont>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
+#include <vector>
 
 namespace report {
 
@@ -41,9 +46,14 @@ QString familyName(Family family);
 QFont toQFont(const Font& font);
 
 // Widths and heights in millimetres, measured at 1200 dpi. Needs a QGuiApplication.
+//
+// A text is the sum of its characters' advances (no kerning, no ligatures, as the forms were
+// always drawn), so widths come from a per-font table instead of the shaper, and a painter on a
+// PDF device can put down the very glyphs that were measured.
 class TextMetrics {
 public:
     static TextMetrics& instance();
+    ~TextMetrics();
 
     double width(const Font& font, const QString& text);
     double lineHeight(const Font& font);  // the distance between two lines of a wrapped text
@@ -52,15 +62,23 @@ public:
     // does not fit alone). "\r\n", "\r" and "\n" break a line. Trailing blanks of a line are dropped.
     QStringList wrap(const Font& font, const QString& text, double width);
 
+    // The glyphs of `text` set at `dotsPerMm`, positioned from the start of its baseline; false
+    // when the font lacks one of its characters (the painter then leaves it to Qt's font fallback).
+    bool glyphRun(const Font& font, const QString& text, double dotsPerMm, QGlyphRun* run);
+
     static constexpr double kDpi = 1200;
     static constexpr double kDotsPerMm = kDpi / 25.4;
 
 private:
+    struct Face;
     TextMetrics();
-    const QFontMetricsF& metrics(const Font& font);
+    Face& face(const Font& font);
+    // Sums the advances (in 1200 dpi dots) of `text` into *dots and its glyphs into `indexes`
+    // (when given); false when a character has no glyph of its own.
+    bool advances(Face& face, const QString& text, double* dots, QList<quint32>* indexes, QList<double>* steps);
 
     QImage m_device;
-    QHash<quint64, QFontMetricsF> m_metrics;
+    QHash<quint64, std::shared_ptr<Face>> m_faces;
 };
 
 }  // namespace report

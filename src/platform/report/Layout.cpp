@@ -2,8 +2,6 @@
 
 #include "platform/report/Report.h"
 
-#include <QHash>
-
 #include <algorithm>
 #include <cmath>
 
@@ -20,8 +18,13 @@ struct Block {
     QList<Element> late;  // page-number texts, finished where the band lands
     QString band;
     bool keepWithNext = false;
+    QStringList keepWith;
     bool keepWithPrevious = false;
     bool fullPage = false;
+
+    bool keptWith(const Block& next) const {
+        return keepWithNext || next.keepWithPrevious || keepWith.contains(next.band);
+    }
 };
 
 // How a text element is cut into lines and how high it ends up.
@@ -104,9 +107,11 @@ void renderText(const Element& e, const QRectF& box, const TextPlan& plan, const
         item.text = s;
         item.font = e.font;
         item.baseline = item.rect.top() + plan.ascent;
-        if (item.rect.left() < box.left() - kEps || item.rect.right() > box.right() + kEps ||
-            item.rect.bottom() > box.bottom() + kEps || item.rect.top() < box.top() - kEps)
-            item.clip = box;
+        // Cut at the sides of the box only: a line a little taller than its box keeps its descenders.
+        if (item.rect.left() < box.left() - kEps || item.rect.right() > box.right() + kEps) {
+            const double top = qMin(box.top(), item.rect.top());
+            item.clip = QRectF(box.left(), top, box.width(), qMax(box.bottom(), item.rect.bottom()) - top);
+        }
         item.band = band;
         item.element = e.name;
         out << std::move(item);
@@ -165,10 +170,12 @@ Block renderBand(const BandPrint& bp, const Band& def) {
     Block block;
     block.band = bp.name;
     block.keepWithNext = def.keepWithNext;
+    block.keepWith = def.keepWith;
     block.keepWithPrevious = def.keepWithPrevious;
     block.fullPage = def.fullPage;
 
     double height = bp.height;
+    block.items.reserve(bp.elements.size() * 2);
     QList<TextPlan> plans(bp.elements.size());
     Pusher pusher;
     for (qsizetype i = 0; i < bp.elements.size(); ++i) {
@@ -295,7 +302,7 @@ private:
             return;
         if (block.height <= 0 && block.items.isEmpty() && block.late.isEmpty())
             return;
-        if (!m_chain.isEmpty() && (m_chain.last().keepWithNext || block.keepWithPrevious)) {
+        if (!m_chain.isEmpty() && m_chain.last().keptWith(block)) {
             m_chain << std::move(block);
             return;
         }

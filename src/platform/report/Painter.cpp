@@ -1,6 +1,8 @@
 #include "platform/report/Painter.h"
 
 #include <QFileInfo>
+#include <QGlyphRun>
+#include <QPaintEngine>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -14,11 +16,16 @@ namespace report {
 
 namespace {
 
-QPageLayout pageLayout(const Page& page) {
+QPageSize pageSize(const Page& page) {
     const QSizeF s = page.size;
-    const QPageSize size(QSizeF(qMin(s.width(), s.height()), qMax(s.width(), s.height())), QPageSize::Millimeter,
-                         QString(), QPageSize::FuzzyMatch);
-    return QPageLayout(size, page.orientation(), QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    return QPageSize(QSizeF(qMin(s.width(), s.height()), qMax(s.width(), s.height())), QPageSize::Millimeter,
+                     QString(), QPageSize::FuzzyMatch);
+}
+
+// Size and orientation only: a printer keeps the margins it needs, we draw from the paper's corner.
+void setUpPage(QPagedPaintDevice& device, const Page& page) {
+    device.setPageSize(pageSize(page));
+    device.setPageOrientation(page.orientation());
 }
 
 QRectF scaled(const QRectF& r, double k) { return QRectF(r.x() * k, r.y() * k, r.width() * k, r.height() * k); }
@@ -29,40 +36,28 @@ void paintPage(QPainter& painter, const Page& page, double k) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setBrush(Qt::NoBrush);
-    const Font* currentFont = nullptr;
-    for (const Item& item : page.items) {
-        switch (item.kind) {
-        case Item::Text: {
-            if (!currentFont || !(*currentFont == item.font)) {
-                painter.setFont(toQFont(item.font));
-                currentFont = &item.font;
-            }
-            painter.setPen(Qt::black);
-            const QPointF at(item.rect.left() * k, item.baseline * k);
-            if (item.clip.isNull()) {
-                painter.drawText(at, item.text);
-            } else {
-                painter.save();
-                painter.setClipRect(scaled(item.clip, k), Qt::IntersectClip);
-                painter.drawText(at, item.text);
-                painter.restore();
-            }
-            break;
-        }
-        case Item::Line: {
-            QPen pen(Qt::black, item.penWidth * k, Qt::SolidLine, Qt::FlatCap);
+    // Every change of pen is a change of state written into the page: only real changes, and the
+    // rules and frames (nothing is filled, so order does not matter) before all the texts.
+    QPen currentPen(Qt::NoPen);
+    painter.setPen(currentPen);
+    auto usePen = [&](const QPen& pen) {
+        if (pen != currentPen) {
             painter.setPen(pen);
-            painter.drawLine(QLineF(item.line.p1() * k, item.line.p2() * k));
-            break;
+            currentPen = pen;
         }
-        case Item::Box: {
+    };
+    for (const Item& item : page.items) {
+        if (item.kind == Item::Line) {
+            usePen(QPen(Qt::black, item.penWidth * k, Qt::SolidLine, Qt::FlatCap));
+            painter.drawLine(QLineF(item.line.p1() * k, item.line.p2() * k));
+        } else if (item.kind == Item::Box) {
             const QRectF r = scaled(item.rect, k);
             if (item.sides == AllSides) {
-                painter.setPen(QPen(Qt::black, item.penWidth * k, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+                usePen(QPen(Qt::black, item.penWidth * k, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
                 painter.drawRect(r);
-                break;
+                continue;
             }
-            painter.setPen(QPen(Qt::black, item.penWidth * k, Qt::SolidLine, Qt::SquareCap));
+            usePen(QPen(Qt::black, item.penWidth * k, Qt::SolidLine, Qt::SquareCap));
             if (item.sides & LeftSide)
                 painter.drawLine(r.topLeft(), r.bottomLeft());
             if (item.sides & TopSide)
@@ -71,8 +66,36 @@ void paintPage(QPainter& painter, const Page& page, double k) {
                 painter.drawLine(r.topRight(), r.bottomRight());
             if (item.sides & BottomSide)
                 painter.drawLine(r.bottomLeft(), r.bottomRight());
-            break;
         }
+    }
+
+    // On PDF (and so on the printer, which is fed PDF) the measured glyphs go down as they are: no
+    // second shaping of every text. Elsewhere (the preview's recording) Qt draws the text itself.
+    const bool glyphs = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Pdf;
+    TextMetrics& metrics = TextMetrics::instance();
+    QGlyphRun run;
+    const Font* currentFont = nullptr;
+    painter.setPen(QPen(Qt::black));
+    for (const Item& item : page.items) {
+        if (item.kind != Item::Text)
+            continue;
+        const QPointF at(item.rect.left() * k, item.baseline * k);
+        if (!item.clip.isNull()) {
+            painter.save();
+            painter.setClipRect(scaled(item.clip, k), Qt::IntersectClip);
+        }
+        if (glyphs && metrics.glyphRun(item.font, item.text, k, &run)) {
+            painter.drawGlyphRun(at, run);
+        } else {
+            if (!currentFont || !(*currentFont == item.font)) {
+                painter.setFont(toQFont(item.font));
+                currentFont = &item.font;
+            }
+            painter.drawText(at, item.text);
+        }
+        if (!item.clip.isNull()) {
+            painter.restore();
+            currentFont = nullptr;
         }
     }
     painter.restore();
@@ -83,7 +106,7 @@ bool paintPages(const Document& doc, QPagedPaintDevice& device, int from, int to
     to = qMin(to, doc.pageCount() - 1);
     if (from > to)
         return false;
-    device.setPageLayout(pageLayout(doc.pages[from]));
+    setUpPage(device, doc.pages[from]);
     QPainter painter;
     if (!painter.begin(&device))
         return false;
@@ -91,7 +114,7 @@ bool paintPages(const Document& doc, QPagedPaintDevice& device, int from, int to
     for (int i = from; i <= to; ++i) {
         if (i > from) {
             if (doc.pages[i].orientation() != doc.pages[i - 1].orientation())
-                device.setPageLayout(pageLayout(doc.pages[i]));
+                setUpPage(device, doc.pages[i]);
             device.newPage();
         }
         paintPage(painter, doc.pages[i], k);
@@ -132,6 +155,7 @@ bool writePdf(const Document& doc, const QString& path, QString* error) {
     QPdfWriter writer(path);
     writer.setResolution(1200);
     writer.setCreator(QStringLiteral("MIRVOLKA"));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     if (!paintPages(doc, writer, 0, doc.pageCount() - 1))
         return fail(QStringLiteral("Cannot write the PDF file %1").arg(QFileInfo(path).absoluteFilePath()));
     return true;

@@ -4,12 +4,22 @@
 #include "platform/text/NumberFormat.h"
 
 #include <QDate>
+#include <QHash>
 
 #include <stdexcept>
 
 namespace report {
 
 namespace {
+
+// A long register formats the same few masks thousands of times: read each once.
+const text::NumberFormat& numberFormat(const QString& mask) {
+    static QHash<QString, text::NumberFormat> formats;
+    auto it = formats.constFind(mask);
+    if (it == formats.constEnd())
+        it = formats.insert(mask, text::NumberFormat(mask));
+    return *it;
+}
 
 [[noreturn]] void noSuchElement(const QString& band, const QString& element) {
     throw std::invalid_argument(
@@ -154,7 +164,7 @@ QString displayText(const QVariant& value, const QString& mask, QChar decimalPoi
     const QMetaType type = value.metaType();
     if (type == QMetaType::fromType<Currency>()) {
         const Currency c = value.value<Currency>();
-        return text::NumberFormat(mask).format(c, decimalPoint);
+        return numberFormat(mask).format(c, decimalPoint);
     }
     switch (type.id()) {
     case QMetaType::Int:
@@ -164,11 +174,11 @@ QString displayText(const QVariant& value, const QString& mask, QChar decimalPoi
     case QMetaType::Short:
     case QMetaType::ULongLong:
     case QMetaType::ULong:
-        return mask.isEmpty() ? value.toString() : text::NumberFormat(mask).format(value.toLongLong(), decimalPoint);
+        return mask.isEmpty() ? value.toString() : numberFormat(mask).format(value.toLongLong(), decimalPoint);
     case QMetaType::Double:
     case QMetaType::Float:
         // A value read back from SQL REAL: to exact units first, like every amount.
-        return text::NumberFormat(mask).format(Currency::fromDouble(value.toDouble()), decimalPoint);
+        return numberFormat(mask).format(Currency::fromDouble(value.toDouble()), decimalPoint);
     case QMetaType::QDate:
         return value.toDate().toString(QStringLiteral("dd.MM.yyyy"));
     default:

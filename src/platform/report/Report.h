@@ -14,7 +14,9 @@
 // which runs whether or not the band printed; running totals live in the form and are kept there.
 //
 // Geometry is in millimetres: an element's x counts from the left margin, its y from the top of
-// its band. A band is as high as its `height` or its lowest element, whichever is more.
+// its band. A band is as high as its `height` or its lowest element, whichever is more. A text
+// that grows pushes what lies below it down, stretches what reaches across its bottom (the other
+// cells of its row, column rules) and makes its band taller.
 
 #include "platform/report/Document.h"
 #include "platform/report/Font.h"
@@ -26,6 +28,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <deque>
@@ -90,8 +93,11 @@ public:
     std::function<bool(BandPrint&)> beforePrint;  // false: the band does not print this time
     std::function<void(bool printed)> afterPrint;  // runs whether or not the band printed
     // Keep-with-next chains: a band kept with the next one moves to a new page with it when both do
-    // not fit; a band kept with the previous one pulls that one along.
+    // not fit; a band kept with the previous one pulls that one along. `keepWith` keeps it only with
+    // a band of one of those names that follows it directly (a unit's footer with the directorate
+    // footer or the summary, not with the next unit's header).
     bool keepWithNext = false;
+    QStringList keepWith;
     bool keepWithPrevious = false;
     // The band fills a whole page body on its own: every printing starts a page of its own.
     bool fullPage = false;
