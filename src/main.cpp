@@ -3,6 +3,7 @@
 #include "app/clMainForm.h"
 #include "data/clDm.h"
 #include "platform/interaction/QtInteraction.h"
+#include "refbooks/Register.h"
 
 #include <QApplication>
 
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(programVersion());
     ia::installQtTranslations();
 
+    registerRefbooks();
     TfrmMainForm mainForm;
     Tdm dataModule;  // reads the settings
     mainForm.show();

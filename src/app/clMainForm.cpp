@@ -1,6 +1,7 @@
 #include "app/clMainForm.h"
 
 #include "app/EntryPoints.h"
+#include "app/Maintenance.h"
 #include "app/clConfsum.h"
 #include "app/clNastr.h"
 #include "data/Helpers.h"
@@ -39,7 +40,13 @@ TfrmMainForm* frmMainForm = nullptr;
 const QString TfrmMainForm::kFillBudgets = QStringLiteral("Заповніть довідник бюджетів");
 
 MainEntryPoints& entryPoints() {
-    static MainEntryPoints points;
+    // The commands that live in this folder are in the table from the start; the other parts put
+    // theirs in when they join.
+    static MainEntryPoints points = [] {
+        MainEntryPoints p;
+        installMaintenance(p);
+        return p;
+    }();
     return points;
 }
 

@@ -405,4 +405,13 @@ QString Connection::tableName(const QString& name) {
     return u'"' + name + u'"';
 }
 
+QString Connection::fileTableName(const QString& name) {
+    bool ok = !name.isEmpty() && name != u"." && name != u"..";
+    for (QChar c : name)
+        ok = ok && c != u'/' && c != u'\\' && c.unicode() >= 0x20 && c.unicode() != 0x7f;
+    if (!ok)
+        throw SqlError(QStringLiteral("\"%1\" is not a plain file name").arg(name));
+    return detail::quoteIdentifier(name);
+}
+
 }  // namespace sql

@@ -48,6 +48,12 @@ public:
     // be a plain file name (letters, digits, '_', '-', '.', no path, no quote) and returned quoted
     // for splicing into SQL text: "Zvdb_25.dbf" -> "\"Zvdb_25.dbf\"". Throws SqlError otherwise.
     static QString tableName(const QString& name);
+    // The same for a file the user picked from a medium, which may have any extension (".dat"),
+    // blanks, letters of any script or quotes: anything but a folder separator, a control
+    // character, "." or "..". Returned quoted (inner quotes doubled); the statement then opens
+    // exactly that file (a name with its own extension gets no ".dbf" added while it exists).
+    // Throws SqlError otherwise.
+    static QString fileTableName(const QString& name);
 
     sqlite3* handle() const;
 

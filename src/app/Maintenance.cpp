@@ -1,0 +1,364 @@
+#include "app/Maintenance.h"
+
+#include "app/EntryPoints.h"
+#include "app/clClear.h"
+#include "app/clMainForm.h"
+#include "data/Helpers.h"
+#include "data/Progress.h"
+#include "data/Settings.h"
+#include "data/clDm.h"
+#include "platform/dbf/DbfFile.h"
+#include "platform/files/FileOps.h"
+#include "platform/interaction/Interaction.h"
+#include "platform/sql/Connection.h"
+#include "platform/sql/Query.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <stdexcept>
+
+namespace {
+
+QString pathIn(const QString& folder, const QString& name) { return QDir(folder).filePath(name); }
+
+// The message window of one operation: its first line opens the window, the others are added.
+class MessageLines {
+public:
+    void put(const QString& line) {
+        if (m_open) {
+            AddMessageLine(line);
+            return;
+        }
+        ShowMessageWindow(line);
+        m_open = true;
+    }
+    bool isOpen() const { return m_open; }
+
+private:
+    bool m_open = false;
+};
+
+QString quotedColumn(const QString& name) {
+    QString q = name;
+    q.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + q + u'"';
+}
+
+// The columns of the fill, in the work table's stored order, each taken from the table's column of
+// the same name. A work table made from an older template can miss a column of the table; filling
+// it would drop that column's data without a word, so it is refused. A column only the template
+// has stays blank.
+QString fillColumns(const dbf::DbfFile& source, const dbf::DbfFile& target, const QString& table,
+                    const QString& templPath) {
+    for (const dbf::Field& f : source.fields()) {
+        if (target.fieldIndex(f.name) < 0)
+            throw dbf::DbfError(templPath, QStringLiteral("the template has no field %1 of %2").arg(f.name, table));
+    }
+    QStringList columns;
+    for (const dbf::Field& f : target.fields()) {
+        if (source.fieldIndex(f.name) >= 0)
+            columns << quotedColumn(f.name);
+    }
+    return columns.join(QStringLiteral(", "));
+}
+
+// The live records of `source` appended to `target` as they stand. Only for two files of one
+// layout: every column then goes to the column of its name unchanged, and the records need no
+// decoding and encoding, which would make the fill of a big table many times slower than its copy.
+void copyLiveRecords(const dbf::DbfFile& source, dbf::DbfFile& target) {
+    const qint64 length = source.recordLength();
+    const qint64 block = std::max<qint64>(1, (qint64(1) << 20) / length);
+    QByteArray read(block * length, Qt::Uninitialized);
+    QByteArray live(block * length, Qt::Uninitialized);
+    for (qint64 first = 0; first < source.recordCount(); first += block) {
+        const qint64 n = source.readRaw(first, block, read.data());
+        qint64 kept = 0;
+        for (qint64 i = 0; i < n; ++i) {
+            const char* record = read.constData() + i * length;
+            if (dbf::DbfFile::isDeletedRecord(record))
+                continue;
+            std::memcpy(live.data() + kept * length, record, size_t(length));
+            ++kept;
+        }
+        if (kept > 0)
+            target.appendRaw(live.constData(), kept);
+        if (n < block)
+            break;
+    }
+    target.finish();
+}
+
+struct Compaction {
+    QString line;
+    QString table, templ, work;
+};
+
+QString yearTable(const QString& stem, const QString& gg) { return stem + gg + QStringLiteral(".dbf"); }
+
+const QString kIndividual = QStringLiteral("інд.");
+
+}  // namespace
+
+bool runGroup(const std::function<void()>& body) {
+    try {
+        body();
+        return true;
+    } catch (const std::exception& e) {
+        ia::ui().message(QString::fromUtf8(e.what()));
+    } catch (...) {
+        ia::ui().message(QStringLiteral("Unknown error"));
+    }
+    return false;
+}
+
+QString bakName(const QString& table) {
+    const qsizetype dot = table.lastIndexOf(u'.');
+    return (dot < 0 ? table : table.left(dot)) + QStringLiteral(".Bak");
+}
+
+QString yearDigits(const QDate& date) { return QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0')).mid(2, 2); }
+
+QString dayFolderName(const QDate& date) {
+    // Qt counts from Monday = 1 to Sunday = 7; the folders count from Sunday = 1.
+    return QString::number(date.dayOfWeek() % 7 + 1);
+}
+
+void compactTable(sql::Connection& connection, const QString& table, const QString& templ, const QString& work,
+                  const QString& where) {
+    const QString folder = connection.folder();
+    const QString workPath = pathIn(folder, work);
+    files::copyFile(pathIn(folder, templ), workPath);
+
+    // Deleted records are never read, so the work table gets the live rows only, in their order.
+    const QString sourcePath = files::resolve(pathIn(folder, table));
+    const QString targetPath = files::resolve(workPath);
+    QString columns;
+    bool sameLayout = false;
+    {
+        const dbf::DbfFile source(sourcePath, dbf::DbfFile::ReadOnly);
+        const dbf::DbfFile target(targetPath, dbf::DbfFile::ReadOnly);
+        columns = fillColumns(source, target, table, files::resolve(pathIn(folder, templ)));
+        sameLayout = source.signature() == target.signature();
+    }
+    if (where.isEmpty() && sameLayout) {
+        const dbf::DbfFile source(sourcePath, dbf::DbfFile::ReadOnly);
+        dbf::DbfFile target(targetPath, dbf::DbfFile::ReadWrite);
+        copyLiveRecords(source, target);
+    } else {
+        QString text = QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3")
+                           .arg(sql::Connection::tableName(work), columns, sql::Connection::tableName(table));
+        if (!where.isEmpty())
+            text += QStringLiteral(" WHERE ") + where;
+        sql::Query(connection, text).exec();
+    }
+
+    files::copyFile(pathIn(folder, table), pathIn(folder, bakName(table)));
+    // One rename: whoever looks finds the old table or the new one, never a part of either.
+    files::replaceFile(files::resolve(workPath), pathIn(folder, table));
+}
+
+void CompressDocuments(sql::Connection& data) {
+    const Compaction jobs[] = {
+        {QStringLiteral("Виконується стиснення бази розпоряджень!"), QStringLiteral("Order.dbf"),
+         QStringLiteral("Zorder.Dbf"), QStringLiteral("OrderTmp.Dbf")},
+        {QStringLiteral("Виконується стиснення бази розподілів!"), QStringLiteral("Vdd.dbf"), QStringLiteral("Zvdd.Dbf"),
+         QStringLiteral("VddTmp.Dbf")},
+        {QStringLiteral("Виконується стиснення бази юридичних зобов\"язань!"), QStringLiteral("URZB.dbf"),
+         QStringLiteral("Zurzb1.Dbf"), QStringLiteral("UrzbTmp.Dbf")},
+        {QStringLiteral("Виконується стиснення бази фінанс. зобов\"язань!"), QStringLiteral("FINZB.dbf"),
+         QStringLiteral("Zfinzb.Dbf"), QStringLiteral("FinzbTmp.Dbf")},
+        {QStringLiteral("Виконується стиснення бази платіжних документів!"), QStringLiteral("QV.dbf"),
+         QStringLiteral("Zplat.Dbf"), QStringLiteral("QvTmp.Dbf")},
+    };
+    MessageLines lines;
+    bool allDone = true;
+    const int count = int(std::size(jobs));
+    for (int i = 0; i < count; ++i) {
+        const Compaction& job = jobs[i];
+        allDone &= runGroup([&] {
+            lines.put(job.line);
+            compactTable(data, job.table, job.templ, job.work);
+            if (i + 1 < count)
+                return;
+            // A failure of an earlier group has been shown; it must not be followed by a success.
+            HideMessageWindow();
+            if (allDone)
+                ia::ui().message(QStringLiteral("Базу документів стиснуто успішно !"));
+        });
+    }
+}
+
+void CompressBooks(sql::Connection& ndi, sql::Connection& data) {
+    struct Book {
+        sql::Connection* connection;
+        Compaction job;
+        QString where;
+    };
+    const Book books[] = {
+        {&ndi,
+         {QStringLiteral("Виконується стиснення довідника рахунків(видат.)!"), QStringLiteral("Accounts.dbf"),
+          QStringLiteral("ZAccount.dbf"), QStringLiteral("AccouTmp.Dbf")},
+         {}},
+        {&ndi,
+         {QStringLiteral("Виконується стиснення довідника рахунків (розп.)!"), QStringLiteral("AccDistr.dbf"),
+          QStringLiteral("ZAccount.dbf"), QStringLiteral("AccDiTmp.Dbf")},
+         {}},
+        {&ndi,
+         {QStringLiteral("Виконується стиснення довідника рахунків(розп.)!"), QStringLiteral("AccDisKr.dbf"),
+          QStringLiteral("ZAccDist.dbf"), QStringLiteral("AccouTmp.Dbf")},
+         {}},
+        // A row of the network whose state is blank is a live row: only state 3 is dropped.
+        {&data,
+         {QStringLiteral("Виконується стиснення довідника мережі(файл Fpo.dbf)!"), QStringLiteral("Fpo.dbf"),
+          QStringLiteral("Zfpo.dbf"), QStringLiteral("FpoTmp.Dbf")},
+         QStringLiteral("IFNULL(\"IPS\", 0) <> 3")},
+        {&ndi,
+         {QStringLiteral("Виконується стиснення довідника отримувачів!"), QStringLiteral("Otrim.dbf"),
+          QStringLiteral("ZOtrim.dbf"), QStringLiteral("OtrimTmp.Dbf")},
+         {}},
+        {&ndi,
+         {QStringLiteral("Виконується стиснення довідника фондів!"), QStringLiteral("Rsk.dbf"),
+          QStringLiteral("ZRsk.dbf"), QStringLiteral("RskTmp.Dbf")},
+         {}},
+        {&ndi,
+         {QStringLiteral("Виконується стиснення довідника бюджетів!"), QStringLiteral("Budget.dbf"),
+          QStringLiteral("ZBudget.dbf"), QStringLiteral("BudgTmp.Dbf")},
+         {}},
+        {&ndi,
+         {QStringLiteral("Виконується стиснення довідника призн. платежу!"), QStringLiteral("Bnp.dbf"),
+          QStringLiteral("ZBnp.dbf"), QStringLiteral("BnpTmp.Dbf")},
+         {}},
+    };
+    MessageLines lines;
+    bool anyRan = false;
+    bool allDone = true;
+    for (int i = 0; i < int(std::size(books)); ++i) {
+        const Book& book = books[i];
+        if (!files::exists(pathIn(book.connection->folder(), book.job.templ)))
+            continue;
+        anyRan = true;
+        QString line = book.job.line;
+        if (i == 1 && !lines.isOpen())
+            line = QStringLiteral("Виконується стиснення довідника рахунків(розп.)!");
+        allDone &= runGroup([&] {
+            lines.put(line);
+            compactTable(*book.connection, book.job.table, book.job.templ, book.job.work, book.where);
+        });
+    }
+    if (!anyRan)
+        return;
+    HideMessageWindow();
+    if (allDone)
+        ia::ui().message(QStringLiteral("Базу довідників стиснуто успішно !"));
+}
+
+void CompressYearTables(sql::Connection& data) {
+    const QString gg = yearDigits(today());
+    struct Group {
+        QString line;
+        QStringList stems;
+        QString templ, work;
+        bool runs;
+    };
+    const Group groups[] = {
+        {QStringLiteral("Виконується стиснення бази річного кошторису та помісячного плану!"),
+         {QStringLiteral("Zvdb_"), QStringLiteral("Zkdb_"), QStringLiteral("Zpdb_")},
+         QStringLiteral("Zzdb.Dbf"),
+         QStringLiteral("ZdbTmp.Dbf"),
+         true},
+        {QStringLiteral("Виконується стиснення бази змін зведеного кошторису та помісячного плану за довідками Мінфіну!"),
+         {QStringLiteral("Zminv_"), QStringLiteral("Zmink_"), QStringLiteral("Zminp_")},
+         QStringLiteral("Zmin.Dbf"),
+         QStringLiteral("ZminTmp.Dbf"),
+         true},
+        {QStringLiteral("Виконується стиснення бази змін зведеного кошторису та помісячного плану за довідками ГРК!"),
+         {QStringLiteral("Zmglv_"), QStringLiteral("Zmglk_"), QStringLiteral("Zmglp_")},
+         QStringLiteral("Zmin.Dbf"),
+         QStringLiteral("ZminTmp.Dbf"),
+         true},
+        // The other receipts belong to the individual estimate only.
+        {QStringLiteral("Виконується стиснення бази інших надходжень ( інші доходи, фінансування )!"),
+         {QStringLiteral("Zvdbf_")},
+         QStringLiteral("Zzdbf.Dbf"),
+         QStringLiteral("ZdbfTmp.Dbf"),
+         settings().Vrosp == kIndividual},
+    };
+    MessageLines lines;
+    bool allDone = true;
+    for (const Group& group : groups) {
+        allDone &= runGroup([&] {
+            lines.put(group.line);
+            if (!group.runs)
+                return;
+            for (const QString& stem : group.stems) {
+                const QString table = yearTable(stem, gg);
+                if (files::exists(pathIn(data.folder(), table)))
+                    compactTable(data, table, group.templ, group.work);
+            }
+        });
+    }
+    HideMessageWindow();
+    if (allDone)
+        ia::ui().message(QStringLiteral("Базу кошторисів та помісячних планів стиснуто успішно !"));
+}
+
+void ArchiveDocuments(const QString& dataFolder) {
+    const QString archive = files::resolve(pathIn(dataFolder, QStringLiteral("ARCHIVE")));
+    CheckDirectory(archive, true);
+    runGroup([&] {
+        for (const QString& name : {QStringLiteral("URZB.dbf"), QStringLiteral("FINZB.dbf"), QStringLiteral("QV.dbf"),
+                                    QStringLiteral("VDD.dbf"), QStringLiteral("VDDARH.dbf"), QStringLiteral("ORDER.dbf")})
+            files::copyFile(pathIn(dataFolder, name), pathIn(archive, name));
+        ia::ui().message(QStringList{QStringLiteral("Базу документів збережено в архів!"),
+                                     QStringLiteral("ARCHIVE\\URZB.dbf,"), QStringLiteral("ARCHIVE\\FINZB.dbf,"),
+                                     QStringLiteral("ARCHIVE\\QV.dbf,"), QStringLiteral("ARCHIVE\\VDD.dbf,"),
+                                     QStringLiteral("ARCHIVE\\VDDARH.dbf,"), QStringLiteral("ARCHIVE\\ORDER.dbf")}
+                             .join(QStringLiteral("\r\n")));
+    });
+}
+
+void ArchiveYearTables(const QString& dataFolder) {
+    runGroup([&] {
+        const QDate day = today();
+        const QString gg = yearDigits(day);
+        const QString folder = QFileInfo(pathIn(dataFolder, dayFolderName(day))).absoluteFilePath();
+        CheckDirectory(folder, true);
+        for (const char* stem : {"Zvdb_", "Zkdb_", "Zpdb_", "Zminv_", "Zmink_", "Zminp_", "Zmglv_", "Zmglk_", "Zmglp_"}) {
+            const QString table = yearTable(QString::fromLatin1(stem), gg);
+            const QString source = pathIn(dataFolder, table);
+            if (files::exists(source))
+                files::copyFile(source, pathIn(folder, table));
+        }
+        ia::ui().message(QStringLiteral("Базу кошторисів та поміс.планів збережено в архів до каталогу %1 ")
+                             .arg(QDir::toNativeSeparators(folder)));
+    });
+}
+
+void ShowClear(const QString& dataFolder, QWidget* parent) {
+    TfrmClear window(dataFolder, parent);
+    ia::ui().runModal(&window);
+}
+
+namespace {
+
+Tdm& dataModule() {
+    if (!dm)
+        throw std::runtime_error("the data module is not created");
+    return *dm;
+}
+
+}  // namespace
+
+void installMaintenance(MainEntryPoints& points) {
+    points.CompressDocuments = [] { CompressDocuments(dataModule().data()); };
+    points.CompressBooks = [] { CompressBooks(dataModule().ndi(), dataModule().data()); };
+    points.ArchiveDocuments = [] { ArchiveDocuments(dataModule().data().folder()); };
+    points.ShowClear = [] { ShowClear(dataModule().data().folder(), frmMainForm); };
+    points.CompressYearTables = [] { CompressYearTables(dataModule().data()); };
+    points.ArchiveYearTables = [] { ArchiveYearTables(dataModule().data().folder()); };
+}

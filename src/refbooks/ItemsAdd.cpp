@@ -1,0 +1,165 @@
+#include "refbooks/ItemsAdd.h"
+
+#include "data/Helpers.h"
+#include "data/Settings.h"
+#include "data/clDm.h"
+#include "platform/interaction/Interaction.h"
+#include "platform/memdata/MemTable.h"
+#include "platform/sql/Query.h"
+#include "platform/widgets/EnterAsTab.h"
+#include "platform/widgets/FocusCheck.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+TItemsAddBase::TItemsAddBase(MemTable& cache, ItemsAddMember member, QWidget* parent)
+    : QDialog(parent), m_cache(cache), m_member(std::move(member)) {
+    setWindowTitle(m_member.caption);
+    auto* layout = new QVBoxLayout(this);
+    m_grid = new QGridLayout;
+    layout->addLayout(m_grid);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    BitBtn2 = new QPushButton(QStringLiteral("OK"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    bCancel = new QPushButton(QStringLiteral("Закрити"), this);
+    bCancel->setObjectName(QStringLiteral("bCancel"));
+    FocusCheck::setExempt(bCancel);
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { ia::guarded([this] { BitBtn2Click(); }); });
+    connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);
+    buttons->addWidget(BitBtn2);
+    buttons->addWidget(bCancel);
+    layout->addLayout(buttons);
+    EnterAsTab::install(this);
+    resize(560, 220);
+}
+
+QLineEdit* TItemsAddBase::addField(const QString& name, const QString& caption, int maxLength) {
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName(name);
+    edit->setMaxLength(maxLength);
+    m_grid->addWidget(new QLabel(caption, this), m_rows, 0);
+    m_grid->addWidget(edit, m_rows++, 1);
+    return edit;
+}
+
+QLineEdit* TItemsAddBase::addCodeField(const QString& name, const QString& caption, int digits) {
+    QLineEdit* edit = addField(name, caption, digits);
+    // Only digits can be typed (Enter, Tab, Esc and Backspace keep their work).
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), edit));
+    return edit;
+}
+
+QString TItemsAddBase::codeExit() const {
+    try {
+        if (m_member.minCode > 0 && code->text().trimmed().size() < m_member.minCode)
+            return m_member.codeShort;
+    } catch (...) {
+        return QStringLiteral("Помилка!");
+    }
+    return QString();
+}
+
+void TItemsAddBase::fillFromCache() {
+    if (code)
+        code->setText(m_cache.text(m_member.keyField));
+    Namek->setText(m_cache.text(QStringLiteral("Namek")));
+    Namep->setText(m_cache.text(m_member.fullField));
+    if (Prim)
+        Prim->setText(m_cache.text(QStringLiteral("Prim")));
+}
+
+QString TItemsAddBase::codeText() const { return code->text().trimmed(); }
+
+bool TItemsAddBase::checkFields() {
+    if (code->text().trimmed().isEmpty()) {
+        ErrorMessage(m_member.codeEmpty);
+        return false;
+    }
+    return true;
+}
+
+void TItemsAddBase::BitBtn2Click() {
+    setResult(0);  // the dialog stays open whatever happens
+    if (!checkFields())
+        return;
+    if (Namek->text().trimmed().isEmpty()) {
+        ErrorMessage(m_member.shortEmpty);
+        return;
+    }
+    store();
+}
+
+bool TItemsAddBase::isDuplicate(qint64 codeValue, bool skipCurrent) const {
+    const int skip = skipCurrent ? m_cache.currentRow() : -1;
+    for (int row = 0; row < m_cache.rowCount(); ++row)
+        if (row != skip && m_cache.value(row, m_member.keyField).isValid() &&
+            m_cache.value(row, m_member.keyField).toLongLong() == codeValue)
+            return true;
+    // The cache may hold a part of the book only (the programmes of one KVK, a KEKV subset).
+    const QVariant old = skipCurrent ? m_cache.value(m_member.keyField) : QVariant();
+    sql::Query q(dm->ndi(), QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :code%3")
+                                .arg(m_member.table, m_member.keyField,
+                                     old.isValid() ? QStringLiteral(" AND %1 <> :old").arg(m_member.keyField)
+                                                   : QString()));
+    q.bind(QStringLiteral("code"), codeValue);
+    if (old.isValid())
+        q.bind(QStringLiteral("old"), old);
+    q.exec();
+    return q.rowCount() > 0 && q.value(0, 0).toLongLong() > 0;
+}
+
+void TItemsAddBase::store() {
+    const bool adding = settings().FormMode == 1;
+    const QString typed = codeText();
+    bool ok = false;
+    const qint64 codeValue = typed.toLongLong(&ok);
+    try {
+        if (!ok)
+            throw std::runtime_error(QStringLiteral("\"%1\" не є числовим кодом").arg(typed).toStdString());
+        const QVariant oldKey = adding ? QVariant() : m_cache.value(m_member.keyField);
+        const bool changed = adding || !oldKey.isValid() || oldKey.toLongLong() != codeValue;
+        if (changed && isDuplicate(codeValue, !adding)) {
+            ErrorMessage(m_member.duplicate);
+            return;
+        }
+        QVariantMap params{{m_member.codeParam, codeValue},
+                           {QStringLiteral("NAMEK"), UkrIToLatin(Namek->text())},
+                           {m_member.fullParam, UkrIToLatin(Namep->text())}};
+        if (Prim)
+            params.insert(QStringLiteral("PRIM"), UkrIToLatin(Prim->text()));
+        addParams(params);
+        if (adding) {
+            Tdm::execute(dm->ndi(), m_member.inSql, params);
+        } else {
+            params.insert(m_member.oldKeyParam, oldKey);
+            Tdm::execute(dm->ndi(), m_member.upSql, params);
+        }
+    } catch (const std::exception& e) {
+        // Nothing was stored: the fields stay for the user to put right, the cache as it was.
+        ia::ui().appError(QString::fromUtf8(e.what()));
+        return;
+    }
+    ia::ui().information(adding ? m_member.added : m_member.changed);
+    if (adding)
+        m_cache.append();
+    m_cache.setValue(m_member.keyField, codeValue);
+    m_cache.setValue(QStringLiteral("Namek"), Namek->text());
+    m_cache.setValue(m_member.fullField, Namep->text());
+    if (Prim)
+        m_cache.setValue(QStringLiteral("Prim"), Prim->text());
+    setCacheExtra();
+    m_cache.post();
+}
+
+void runItemsAdd(TItemsAddBase& dialog, int mode) {
+    settings().FormMode = mode;
+    if (mode == 0)
+        dialog.fillFromCache();
+    ia::ui().runModal(&dialog);
+}

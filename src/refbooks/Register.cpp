@@ -1,0 +1,21 @@
+#include "refbooks/Register.h"
+
+#include "app/EntryPoints.h"
+#include "refbooks/clKEKVn.h"
+#include "refbooks/clKPK.h"
+#include "refbooks/clKfk.h"
+#include "refbooks/clKpkMb.h"
+#include "refbooks/clKvkmb.h"
+#include "refbooks/clNDI.h"
+#include "refbooks/clRSK.h"
+
+void registerRefbooks() {
+    auto& books = entryPoints().books;
+    books[int(Book::Kfk)] = ShowKfk;
+    books[int(Book::KPK)] = ShowKPK;
+    books[int(Book::KpkMb)] = ShowKpkMb;
+    books[int(Book::KEKVn)] = ShowKEKVn;
+    books[int(Book::Kvkmb)] = ShowKvkmb;
+    books[int(Book::RSK)] = ShowRSK;
+    books[int(Book::NDI)] = [](bool) { ShowNDI(); };
+}

@@ -1,0 +1,133 @@
+#include "refbooks/clBookFrame.h"
+
+#include "platform/interaction/Interaction.h"
+#include "platform/memdata/MemTable.h"
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/StatusHints.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+GridColumn bookColumn(const QString& field, const QString& caption, int width, GridColumn::Kind kind) {
+    GridColumn c;
+    c.field = field;
+    c.caption = caption;
+    c.width = width;
+    c.kind = kind;
+    return c;
+}
+
+QIcon formButtonImage(int index) {
+    QStyle* style = QApplication::style();
+    switch (index) {
+    case 0: return style->standardIcon(QStyle::SP_FileDialogNewFolder);
+    case 1: return style->standardIcon(QStyle::SP_FileDialogDetailedView);
+    case 2: return style->standardIcon(QStyle::SP_TrashIcon);
+    case 19: return style->standardIcon(QStyle::SP_DialogHelpButton);
+    case 21: return style->standardIcon(QStyle::SP_DialogApplyButton);
+    default: return style->standardIcon(QStyle::SP_FileIcon);
+    }
+}
+
+TBookFrame::TBookFrame(MemTable& cache, const QString& caption, QWidget* parent)
+    : QDialog(parent), m_cache(cache) {
+    setWindowTitle(caption);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 0);
+
+    ToolBar1 = new QToolBar(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setIconSize(QSize(20, 20));
+    ToolBar1->hide();
+    layout->addWidget(ToolBar1);
+
+    cxGrid1 = new DataGrid(this);
+    cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
+    cxGrid1->setTable(&cache);
+    layout->addWidget(cxGrid1, 1);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    cxGrid1->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(cxGrid1->view(), &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        if (!PopupMenu1->actions().isEmpty())
+            PopupMenu1->popup(cxGrid1->view()->viewport()->mapToGlobal(pos));
+    });
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    BitBtn2 = new QPushButton(QStringLiteral("OK"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2->setAutoDefault(false);
+    bCancel = new QPushButton(QStringLiteral("Закрити"), this);
+    bCancel->setObjectName(QStringLiteral("bCancel"));
+    bCancel->setAutoDefault(false);
+    connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);  // Esc does the same
+    buttons->addWidget(BitBtn2);
+    buttons->addWidget(bCancel);
+    layout->addLayout(buttons);
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    layout->addWidget(StatusBar1);
+    StatusHints::attach(this, StatusBar1);
+    resize(640, 440);
+}
+
+TBookFrame::~TBookFrame() = default;
+
+void TBookFrame::showToolBar(bool shown) { ToolBar1->setVisible(shown); }
+
+QToolButton* TBookFrame::addToolButton(const QString& name, int image, const QString& hint) {
+    auto* button = new QToolButton(ToolBar1);
+    button->setObjectName(name);
+    button->setIcon(formButtonImage(image));
+    button->setToolTip(hint);
+    button->setFocusPolicy(Qt::NoFocus);
+    ToolBar1->addWidget(button);
+    return button;
+}
+
+QAction* TBookFrame::addMenuEntry(const QString& name, const QString& text, const QKeySequence& shortcut) {
+    auto* action = new QAction(text, this);
+    action->setObjectName(name);
+    if (!shortcut.isEmpty())
+        action->setShortcut(shortcut);
+    action->setShortcutContext(Qt::WindowShortcut);
+    PopupMenu1->addAction(action);
+    addAction(action);  // the shortcut works without the menu being open, in both modes
+    return action;
+}
+
+QString TBookFrame::currentCode(const QString& field) const {
+    if (m_cache.currentRow() < 0 || m_cache.fieldIndex(field) < 0)
+        return QString();
+    return m_cache.text(field);
+}
+
+void TBookFrame::confirmRow() {
+    focusNextChild();
+    done(QDialog::Accepted);
+}
+
+PickResult runPicker(TBookFrame& window, const QString& codeField, const QString& current) {
+    PickResult result;
+    result.Confirmed = ia::ui().runModal(&window) == QDialog::Accepted;
+    result.Code = result.Confirmed ? window.currentCode(codeField) : current;
+    return result;
+}
+
+void runBook(TBookFrame& window, bool toolBar) {
+    window.showToolBar(toolBar);
+    ia::ui().runModal(&window);
+}

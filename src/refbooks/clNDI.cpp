@@ -1,0 +1,202 @@
+#include "refbooks/clNDI.h"
+
+#include "data/clDm.h"
+#include "platform/files/FileOps.h"
+#include "platform/interaction/Interaction.h"
+#include "platform/sql/Connection.h"
+#include "platform/sql/Query.h"
+#include "platform/widgets/DataGrid.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+const QString TfrmNDI::kFilter =
+    QStringLiteral("Файли DBase (.dbf)|BNK.dbf;KLSTT.dbf;Pklvid.dbf;Bnp.dbf|Файли Binary (.dat)|*.dat");
+const QString TfrmNDI::kLoadError = QStringLiteral("Неможливо загрузити файл\r помилкова структура або відсутні дрйвера");
+
+TfrmNDI::TfrmNDI(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmNDI"));
+    setWindowTitle(QStringLiteral("Поновлення довідників"));
+    auto* layout = new QVBoxLayout(this);
+    Panel1 = new QLabel(QStringLiteral(" Довідники"), this);
+    layout->addWidget(Panel1);
+
+    auto* toolBar = new QToolBar(this);
+    toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    ToolButton2 = new QToolButton(toolBar);
+    ToolButton2->setObjectName(QStringLiteral("ToolButton2"));
+    ToolButton2->setText(QStringLiteral("Файли DBF"));
+    ToolButton2->setToolTip(QStringLiteral("Відкрити файл довідника"));
+    auto* menu = new QMenu(ToolButton2);
+    menu->addAction(QStringLiteral("Файли DBF"), this, [this] { ia::guarded([this] { Action1Execute(); }); });
+    ToolButton2->setMenu(menu);
+    ToolButton2->setPopupMode(QToolButton::MenuButtonPopup);
+    connect(ToolButton2, &QToolButton::clicked, this, [this] { ia::guarded([this] { Action1Execute(); }); });
+    ToolButton3 = new QToolButton(toolBar);
+    ToolButton3->setObjectName(QStringLiteral("ToolButton3"));
+    ToolButton3->setText(QStringLiteral("Запис"));
+    ToolButton3->setToolTip(QStringLiteral("Запис файла до бази довідників"));
+    connect(ToolButton3, &QToolButton::clicked, this, [this] { ia::guarded([this] { Action4Execute(); }); });
+    ToolButton8 = new QToolButton(toolBar);
+    ToolButton8->setObjectName(QStringLiteral("ToolButton8"));
+    ToolButton8->setText(QStringLiteral("Вихід"));
+    connect(ToolButton8, &QToolButton::clicked, this, [this] { Action3Execute(); });
+    toolBar->addWidget(ToolButton2);
+    toolBar->addWidget(ToolButton3);
+    toolBar->addWidget(ToolButton8);
+    layout->addWidget(toolBar);
+
+    dxDBGrid1 = new DataGrid(this);
+    dxDBGrid1->setObjectName(QStringLiteral("dxDBGrid1"));
+    dxDBGrid1->setTable(&dxMemNDI);
+    layout->addWidget(dxDBGrid1, 1);
+    resize(720, 480);
+}
+
+TfrmNDI::~TfrmNDI() { dxDBGrid1->setTable(nullptr); }
+
+QVector<TfrmNDI::MappedColumn> TfrmNDI::mapColumns(const QStringList& fieldNames) {
+    struct Rule {
+        const char* field;
+        const char* slot;
+        const char* caption;
+        int width;
+    };
+    static const Rule rules[] = {
+        {"MFO", "dxDBGridMaskColumn1", "МФО", 0},       {"KEKV", "dxDBGridMaskColumn1", "КЕКВ", 0},
+        {"KPK", "dxDBGridMaskColumn1", "Код пр.", 0},   {"NOMG", "dxDBGridMaskColumn1", "Номер гр.", 0},
+        {"NAZ", "dxDBGridMaskColumn2", "Назва", 245},   {"NAMEK", "dxDBGridMaskColumn2", "Коротка назва", 245},
+        {"KFK", "dxDBGridMaskColumn2", "Код функ.", 60}, {"NOM", "dxDBGridMaskColumn2", "Номер", 60},
+        {"NCKS", "dxDBGridColumn2", "NCKS", 0},         {"NA", "dxDBGridColumn2", "Повна назва", 0},
+        {"NAMEP", "dxDBGridColumn2", "Повна назва", 0}, {"NAP", "dxDBGridColumn2", "Назва", 0},
+        {"PRIM", "dxDBGridColumn3", "Примітка", 0},
+    };
+    static const char* slots[] = {"dxDBGridMaskColumn1", "dxDBGridMaskColumn2", "dxDBGridColumn2", "dxDBGridColumn3"};
+    QVector<MappedColumn> bySlot(4);
+    // In the file's order: where two fields map to one column, the later one stays.
+    for (const QString& name : fieldNames)
+        for (const Rule& r : rules)
+            if (name.compare(QLatin1String(r.field), Qt::CaseInsensitive) == 0) {
+                const int slot = int(std::find_if(std::begin(slots), std::end(slots),
+                                                  [&](const char* s) { return qstrcmp(s, r.slot) == 0; }) -
+                                     std::begin(slots));
+                bySlot[slot] = {QString::fromLatin1(r.slot), name, QString::fromUtf8(r.caption), r.width};
+            }
+    QVector<MappedColumn> out{{QStringLiteral("dxDBGridColumn1"), QStringLiteral("RecId"), QStringLiteral("Номер з/п"), 0}};
+    for (const MappedColumn& c : bySlot)
+        if (!c.field.isEmpty())
+            out << c;
+    return out;
+}
+
+void TfrmNDI::Action1Execute() {
+    const QString path = ia::ui().openFileName(QString(), QStringLiteral("a:"), kFilter);
+    if (path.isEmpty())
+        return;  // cancelled: the book shown stays
+    loadFile(path);
+}
+
+bool TfrmNDI::loadFile(const QString& path) {
+    const QString p = QDir::fromNativeSeparators(path);
+    const qsizetype cut = p.lastIndexOf(u'/');
+    m_name = p.mid(cut + 1).left(255);
+    m_folder = p.left(cut + 1);
+    m_loaded = false;
+    ia::ui().showMessageWindow(QStringLiteral("Підготовка до роботи ..."));
+    dxMemNDI.setFields({});
+    m_mapped.clear();
+    dxDBGrid1->setColumns({});
+    try {
+        if (!m_name.isEmpty()) {
+            const QString table = sql::Connection::fileTableName(m_name);
+            ia::ui().addMessageLine(QStringLiteral("Встановлення зв\"язку з базою даних ") + m_folder +
+                                    QStringLiteral(" ..."));
+            sql::Connection qrNDI(m_folder.isEmpty() ? QStringLiteral(".") : m_folder, sql::Connection::ReadOnly);
+            sql::Query q(qrNDI, QStringLiteral("SELECT *\nFROM\n\n") + table);
+            q.exec();
+            // RecId first, then the file's columns as the query gives them.
+            QVector<MemField> fields{{QStringLiteral("RecId"), MemField::Integer}};
+            QStringList names;
+            for (int c = 0; c < q.columnCount(); ++c) {
+                const sql::Column& col = q.column(c);
+                MemField f{col.name, MemField::Text, col.width};
+                if (col.type == u"INTEGER" || (col.type == u"REAL" && col.decimals == 0))
+                    f = {col.name, MemField::Integer};
+                else if (col.type == u"REAL")
+                    f = {col.name, MemField::Money, 0, col.decimals};
+                else if (col.type == u"DATE")
+                    f = {col.name, MemField::Date};
+                fields << f;
+                names << col.name;
+            }
+            ia::ui().addMessageLine(QStringLiteral("Завантаження довідника ") + m_name + QStringLiteral(" ..."));
+            MemTable loaded;
+            loaded.setFields(fields);
+            for (int r = 0; r < q.rowCount(); ++r) {
+                QVariantList values{r + 1};
+                values << q.rows()[r];
+                loaded.appendRow(values);
+            }
+            dxMemNDI.setFields(fields);
+            for (int r = 0; r < loaded.rowCount(); ++r) {
+                QVariantList values;
+                for (int c = 0; c < fields.size(); ++c)
+                    values << loaded.value(r, c);
+                dxMemNDI.appendRow(values);
+            }
+            dxMemNDI.first();
+            m_mapped = mapColumns(names);
+            QVector<GridColumn> columns;
+            for (const MappedColumn& m : m_mapped) {
+                GridColumn c;
+                c.field = m.field;
+                c.caption = m.caption;
+                c.width = m.width > 0 ? m.width : 100;
+                const MemField& f = dxMemNDI.fields()[dxMemNDI.field(m.field)];
+                c.kind = f.type == MemField::Integer ? GridColumn::Integer
+                         : f.type == MemField::Money ? GridColumn::Money
+                         : f.type == MemField::Date  ? GridColumn::Date
+                                                     : GridColumn::Text;
+                columns << c;
+            }
+            dxDBGrid1->setColumns(columns);
+            m_loaded = true;
+        }
+    } catch (const std::exception&) {
+        dxMemNDI.setFields({});
+        m_mapped.clear();
+        ia::ui().hideMessageWindow();  // never left standing over the window
+        ia::ui().message(kLoadError);
+        return false;
+    }
+    ia::ui().hideMessageWindow();
+    return m_loaded;
+}
+
+void TfrmNDI::Action4Execute() {
+    if (m_name.isEmpty() || !m_loaded)
+        return;
+    const QString source = m_folder + m_name;
+    if (!ia::ui().warningYesNo(QStringLiteral("Ви бажаєте внести файл \r") + source +
+                               QStringLiteral(" до бази довідників?")))
+        return;
+    // Replaces the book of that name in whatever letter case NDI has it, through a copy beside it.
+    files::copyFile(source, dm->ndiDir() + u'/' + m_name);
+    ia::ui().message(QStringLiteral("Файл ") + source + QStringLiteral(" записано в базу довідників!"));
+}
+
+void TfrmNDI::Action3Execute() {
+    dxDBGrid1->cancelEdit();
+    if (dxMemNDI.state() != MemTable::State::Browse)
+        dxMemNDI.cancel();
+    reject();
+}
+
+void ShowNDI() {
+    TfrmNDI frmNDI;
+    ia::ui().runModal(&frmNDI);
+}

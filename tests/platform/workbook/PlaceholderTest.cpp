@@ -1,2 +1,0 @@
-#include <gtest/gtest.h>
-// placeholder until the folder has its tests
