@@ -38,8 +38,9 @@ QString dayFolderName(const QDate& date);
 // Rebuilds `table` of the connection's folder without its deleted records (and, with `where`, only
 // with the rows that pass that SQL condition): the template is copied to the work table, the work
 // table filled by column name from the table, the table copied to its backup, the work table
-// renamed into its place. A template that lacks a column of the table, or a value that does not
-// fit the template's field, throws and leaves the table as it was (the work table stays behind).
+// renamed into its place. A table of the template's own layout goes across record by record, as
+// stored. A template that lacks a column of the table, or a value that does not fit the template's
+// field, throws and leaves the table as it was (the work table stays behind).
 void compactTable(sql::Connection& connection, const QString& table, const QString& templ, const QString& work,
                   const QString& where = QString());
 
