@@ -1,12 +1,16 @@
 #include "refbooks/Register.h"
 
 #include "app/EntryPoints.h"
+#include "refbooks/clAcc.h"
+#include "refbooks/clBNK.h"
+#include "refbooks/clBnp.h"
 #include "refbooks/clKEKVn.h"
 #include "refbooks/clKPK.h"
 #include "refbooks/clKfk.h"
 #include "refbooks/clKpkMb.h"
 #include "refbooks/clKvkmb.h"
 #include "refbooks/clNDI.h"
+#include "refbooks/clOTRIM.h"
 #include "refbooks/clRSK.h"
 
 void registerRefbooks() {
@@ -17,5 +21,9 @@ void registerRefbooks() {
     books[int(Book::KEKVn)] = ShowKEKVn;
     books[int(Book::Kvkmb)] = ShowKvkmb;
     books[int(Book::RSK)] = ShowRSK;
+    books[int(Book::Acc)] = ShowAcc;
+    books[int(Book::BNK)] = ShowBNK;
+    books[int(Book::OTRIM)] = ShowOTRIM;
+    books[int(Book::Bnp)] = ShowBnpBook;
     books[int(Book::NDI)] = [](bool) { ShowNDI(); };
 }

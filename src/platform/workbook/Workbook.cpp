@@ -31,7 +31,6 @@ namespace {
 const char* const kRelsNs = "http://schemas.openxmlformats.org/package/2006/relationships";
 const char* const kRelTypeBase = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
 const char* const kRelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-const char* const kMainNs = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 const char* const kWorkbookType = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml";
 const char* const kTemplateType = "application/vnd.openxmlformats-officedocument.spreadsheetml.template.main+xml";
 const char* const kWorksheetType = "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml";
@@ -591,6 +590,9 @@ void Workbook::Impl::load() {
     }
     if (pugi::xml_node rel = relOfType("styles"))
         stylesPart = resolveTarget(bookPart, fromUtf8(rel.attribute("Target").value()));
+    // Read now, so that a damaged part stops the template before anything is filled.
+    if (!stylesPart.isEmpty() && hasPart(stylesPart))
+        loadStyles();
 }
 
 void Workbook::Impl::loadSheet(SheetRec& s) {
@@ -989,6 +991,16 @@ std::unique_ptr<Workbook> Workbook::open(const QString& path) {
         if (const char* name = zip_get_name(d.zip, zip_uint64_t(i), ZIP_FL_ENC_GUESS))
             d.entries[QString::fromUtf8(name).toLower()] = zip_uint64_t(i);
     d.load();
+    // The parts copied as they are must be sound too: a spreadsheet program refuses a package
+    // with any malformed XML part, so a damaged template is refused here, before the fill.
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* raw = zip_get_name(d.zip, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+        const QString name = raw ? QString::fromUtf8(raw) : QString();
+        if (name.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive) || name.endsWith(QLatin1String(".rels"), Qt::CaseInsensitive)) {
+            pugi::xml_document doc;
+            d.parse(doc, name);
+        }
+    }
     return w;
 }
 
@@ -1066,7 +1078,6 @@ int Workbook::addSheet(const QString& name) {
     s->dirty = true;
     d->loadSheet(*s);
     d->sheets.push_back(std::move(s));
-    (void)kMainNs;
     return int(d->sheets.size()) - 1;
 }
 

@@ -22,6 +22,7 @@
 #include <QVector>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace wb {

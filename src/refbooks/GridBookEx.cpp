@@ -1,0 +1,50 @@
+#include "refbooks/GridBookEx.h"
+
+#include "platform/interaction/Interaction.h"
+#include "platform/memdata/MemTable.h"
+
+void TGridBookEx::DeleteAsking(const QString& question) {
+    MemTable& c = cache();
+    if (c.currentRow() < 0 || currentState() != Stored)
+        return;
+    if (!ia::ui().warningYesNo(question))
+        return;
+    QVariantMap tag = keyParams();
+    tag.insert(QStringLiteral("TAG"), int(Deleted));
+    exec(upTagSql(), tag);
+    try {
+        exec(deleteSql(), keyParams());
+    } catch (...) {
+        // The record is still there: give it back its state, so table and cache agree.
+        tag.insert(QStringLiteral("TAG"), int(Stored));
+        try {
+            exec(upTagSql(), tag);
+        } catch (...) {
+        }
+        throw;
+    }
+    c.setValue(stateField(), int(Deleted));
+    c.post();
+}
+
+void TGridBookEx::pickIntoCell(const QString& field, const QVariant& value) {
+    MemTable& c = cache();
+    if (c.currentRow() < 0)
+        return;
+    if (currentState() == Stored)
+        ValidateCell(field, value);  // throws to refuse; nothing changed then
+    c.setValue(field, value);
+    c.post();
+}
+
+bool cacheHasCode(const MemTable& cache, const QString& field, qint64 code) {
+    const int col = cache.fieldIndex(field);
+    if (col < 0)
+        return false;
+    for (int row = 0; row < cache.rowCount(); ++row) {
+        const QVariant v = cache.value(row, col);
+        if (!v.isNull() && v.toLongLong() == code)
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,113 @@
+#include "refbooks/clBnp.h"
+
+#include "data/Helpers.h"
+#include "data/clDm.h"
+#include "platform/interaction/Interaction.h"
+#include "platform/memdata/MemTable.h"
+#include "platform/widgets/DataGrid.h"
+#include "refbooks/clNdiHlp.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QToolButton>
+
+qint64 NextBnpNom(const MemTable& cache) {
+    qint64 top = dm->MaxBnpNom();
+    const int nom = cache.fieldIndex(QStringLiteral("Nom"));
+    const int nomg = cache.fieldIndex(QStringLiteral("Nomg"));
+    if (nom >= 0 && nomg >= 0)
+        for (int row = 0; row < cache.rowCount(); ++row)
+            if (cache.value(row, nomg).toInt() == TGridBook::New)
+                top = std::max(top, cache.value(row, nom).toLongLong());
+    return top + 1;
+}
+
+const QString TfrmBnp::qrUpTag = QStringLiteral("UPDATE Bnp SET Nomg = :TAG WHERE Nom = :Nom");
+const QString TfrmBnp::qrDelACC = QStringLiteral("DELETE FROM Bnp WHERE Nom = :Nom");
+const QStringList TfrmBnp::qrUpBnp = {QStringLiteral("UPDATE Bnp"), QString(), QStringLiteral("SET"), QString(),
+                                      QString(), QStringLiteral("WHERE Nom=:NomS and IFNULL(Nomg, 0)=0")};
+
+TfrmBnp::TfrmBnp(QWidget* parent)
+    : TGridBookEx(dm->dxMemR_BNP, QStringLiteral("Довідник призначень платежу"), parent) {
+    setObjectName(QStringLiteral("frmBnp"));
+    setUpdateTemplate(qrUpBnp);
+    ToolButton3 = addToolButton(QStringLiteral("ToolButton3"), 0, QStringLiteral("Додати запис (Ins)"));
+    ToolButton5 = addToolButton(QStringLiteral("ToolButton5"), 2, QStringLiteral("Вилучити запис (Ctrl+Del)"));
+    ToolButton6 = addToolButton(QStringLiteral("ToolButton6"), 19, QStringLiteral("Допомога"));
+    acInsertItem4 = addMenuEntry(QStringLiteral("acInsertItem4"), QStringLiteral("Додати запис"), Qt::Key_Insert);
+    acDeleteItem1 = addMenuEntry(QStringLiteral("acDeleteItem1"), QStringLiteral("Вилучити запис"),
+                                 QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    auto add = [this] { ia::guarded([this] { acInsertItem4Click(); }); };
+    auto del = [this] { ia::guarded([this] { acDeleteItem1Click(); }); };
+    connect(ToolButton3, &QToolButton::clicked, this, add);
+    connect(acInsertItem4, &QAction::triggered, this, add);
+    connect(ToolButton5, &QToolButton::clicked, this, del);
+    connect(acDeleteItem1, &QAction::triggered, this, del);
+    connect(ToolButton6, &QToolButton::clicked, this, [this] { ia::guarded([this] { ToolButton6Click(); }); });
+
+    GridColumn tag = bookColumn(QStringLiteral("Nomg"), QStringLiteral("*"), 24, GridColumn::StateImage);
+    tag.images.insert(3, formButtonImage(2));
+    GridColumn nom = bookColumn(QStringLiteral("Nom"), QStringLiteral("№"), 50, GridColumn::Integer);
+    nom.readOnly = true;
+    setBookColumns({tag, nom, bookColumn(QStringLiteral("Nap"), QStringLiteral("Призначення платежу"), 420)});
+}
+
+void TfrmBnp::acInsertItem4Click() {
+    MemTable& c = cache();
+    if (!cxGrid1->commitEdit())
+        return;
+    if (c.state() != MemTable::State::Browse)
+        c.post();
+    if (c.currentRow() >= 0 && currentState() == New) {
+        CheckRow();  // a failure stops Add with its message
+        insertRow();
+        c.setValue(stateField(), int(Stored));
+        c.post();
+        ia::ui().information(storedMessage());
+    }
+    const qint64 nom = NextBnpNom(c);
+    c.append();
+    c.setValue(QStringLiteral("Nom"), nom);
+    initRow(c);
+    c.setValue(stateField(), int(New));
+    c.post();
+}
+
+void TfrmBnp::acDeleteItem1Click() {
+    DeleteAsking(QStringLiteral("Ви бажаєте вилучити запис\nз довідника призначень платежу ?"));
+}
+
+void TfrmBnp::ToolButton6Click() { ShowNdiHlp(); }
+
+void TfrmBnp::initRow(MemTable& cache) { cache.setValue(QStringLiteral("Nap"), QString()); }
+
+void TfrmBnp::CheckRow() {
+    if (cache().text(QStringLiteral("Nap")).trimmed().isEmpty())
+        throw BookCheckError(QStringLiteral("Не вказано назву призначення платежу!"));
+}
+
+void TfrmBnp::CheckValue(const QString& field, const QVariant& value) {
+    if (field.compare(QStringLiteral("Nap"), Qt::CaseInsensitive) == 0 &&
+        (value.isNull() || value.toString().trimmed().isEmpty()))
+        throw BookCheckError(QStringLiteral("Не вказано назву  призначення платежу!"));
+}
+
+void TfrmBnp::insertRow() {
+    dm->InsertBnp(cache().value(QStringLiteral("Nom")), UkrIToLatin(cache().text(QStringLiteral("Nap"))), 0);
+}
+
+QVariant TfrmBnp::writtenValue(const QString& field, const QVariant& value) const {
+    return field.compare(QStringLiteral("Nap"), Qt::CaseInsensitive) == 0 ? QVariant(UkrIToLatin(value.toString()))
+                                                                          : value;
+}
+
+bool ShowBnp() {
+    TfrmBnp frmBnp;
+    frmBnp.setPickMode();
+    return ia::ui().runModal(&frmBnp) == QDialog::Accepted;
+}
+
+void ShowBnpBook(bool toolBar) {
+    TfrmBnp frmBnp;
+    runBook(frmBnp, toolBar);
+}

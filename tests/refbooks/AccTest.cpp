@@ -1,0 +1,170 @@
+#include "RefFixture.h"
+
+#include "data/CodeChecks.h"
+#include "platform/memdata/MemTable.h"
+#include "platform/widgets/DataGrid.h"
+#include "refbooks/clAcc.h"
+
+namespace {
+
+// An account of the bank 123456 that starts with `prefix` and has a right key digit (the 5th).
+QString validAccount(const QString& prefix) {
+    for (int d = 0; d < 10; ++d) {
+        QString acc = (prefix + "0000").left(4) + QString::number(d) + "000000001";
+        if (prefix.size() > 4)
+            acc = prefix;
+        if (IsAccountKeyValid("123456", acc))
+            return acc;
+    }
+    return {};
+}
+
+class AccTest : public RefBookTest {
+protected:
+    void SetUp() override {
+        RefBookTest::SetUp();
+        settings().MFOA = "123456";
+        fill("Pklvid", {{1011010, 1010, "Програма", "", ""}});
+        load(module->dxMemR_ZPP, "SELECT Kpk FROM Pklvid");
+        fill("Klvid", {{1010, "Функція", "", ""}});
+        load(module->dxMemR_ZPF, "SELECT Kfk FROM Klvid");
+        fill("PklvidMb", {{1011020, "Місцева", "", ""}});
+        load(module->dxMemR_ZppMb, "SELECT Kpk FROM PklvidMb");
+        fill("Rsk", {{1, "Загальний", 0}, {2, "Спеціальний", 0}});
+        load(module->dxMemR_SK, dmsql::qrSelRSK);
+    }
+    void book(const QList<QVariantList>& rs) {
+        fill("Accounts", rs);
+        load(acc(), "SELECT Sk, Account, Naz, Kpk, Tag FROM Accounts");
+    }
+    MemTable& acc() { return module->dxMemR_ACC; }
+    QStringList table() { return rows("SELECT Sk, Account, Naz, Kpk, Tag FROM Accounts"); }
+    bool editCell(TfrmAcc& w, int row, const QString& field, const QString& text) {
+        const int col = w.cxGrid1->columnOf(field);
+        acc().setCurrentRow(row);
+        EXPECT_TRUE(w.cxGrid1->cells().begin(row, col));
+        w.cxGrid1->cells().setText(text);
+        const bool ok = w.cxGrid1->cells().commit();
+        if (!ok)
+            w.cxGrid1->cells().cancel();
+        return ok;
+    }
+};
+
+TEST_F(AccTest, RowChecksInTheirOrderByKindOfBudget) {
+    const QString plain = "35219000000001";
+    ASSERT_TRUE(IsAccountKeyValid("123456", plain));
+    ASSERT_FALSE(IsAccountKeyValid("123456", "35218000000001"));
+    const struct {
+        const char* vidB;
+        QString account;
+        int sk, kpk;
+        const char* message;  // "" : stored
+    } cases[] = {
+        {"ДБ", "12345", 1, 1011010, "Не повністю заданий рахунок!"},
+        {"ДБ", "  12345  ", 1, 1011010, "Не повністю заданий рахунок!"},
+        {"ДБ", "35218000000001", 1, 1011010, "Помилка значення рахунку!"},
+        {"ДБ", plain, 0, 1011010, "Не вказано код коштів!"},
+        {"ДБ", plain, 1, 0, "Не вказано код програми/функції!"},
+        {"ДБ", plain, 1, 999, "Не вірний код програмної класифікації!"},
+        {"ДБ", validAccount("3144"), 0, 0, "Не вірний код програмної класифікації!"},
+        {"ДБ", validAccount("44"), 0, 0, "Не вірний код програмної класифікації!"},
+        {"ДБ", validAccount("37"), 0, 0, ""},
+        {"ДБ", plain, 1, 1011010, ""},
+        {"ТКВМБ", plain, 1, 1011010, "Не вірний код тимчасової класифікації видатків та кредитування місцевих бюджетів!"},
+        {"ТКВМБ", plain, 1, 1010, ""},
+        {"ТКВМБ", validAccount("3144"), 0, 0, ""},
+        {"ТКВМБ", validAccount("32"), 0, 0, ""},
+        {"ПКВМБ", plain, 1, 1011010, "Не вірний код програмної класифікації видатків та кредитування місцевих бюджетів!"},
+        {"ПКВМБ", plain, 1, 1011020, ""},
+        {"ПКВМБ", validAccount("44"), 0, 0, ""},
+        {"ПКВМБ", validAccount("37"), 0, 0, ""},
+        {"", plain, 1, 5, ""},
+        {"", plain, 0, 5, "Не вказано код коштів!"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.account.toStdString() + " " + k.vidB);
+        ASSERT_FALSE(k.account.isEmpty());
+        book({});
+        settings().VidB = QString::fromUtf8(k.vidB);
+        ui.clearShown();
+        TfrmAcc w;
+        w.acInsertItem4Click();
+        acc().setValue("Account", k.account);
+        acc().setValue("Sk", k.sk);
+        acc().setValue("Kpk", k.kpk);
+        acc().setValue("Naz", "Рахунок і");
+        acc().post();
+        w.BitBtn2Click();
+        ASSERT_EQ(ui.shown().size(), 1);
+        if (*k.message) {
+            EXPECT_EQ(ui.shown()[0].kind, ia::BoxKind::AppError);
+            EXPECT_EQ(ui.shown()[0].text, QString::fromUtf8(k.message));
+            EXPECT_TRUE(table().isEmpty());
+            EXPECT_EQ(w.currentState(), 50);
+        } else {
+            EXPECT_EQ(ui.shown()[0].text, QString::fromUtf8("Рахунок внесено в довідник рахунків!"));
+            EXPECT_EQ(table(), QStringList{QString("%1|%2|Рахунок i|%3|0").arg(k.sk).arg(k.account).arg(k.kpk)});
+        }
+    }
+}
+
+TEST_F(AccTest, DuplicatesAndDeleteByAccount) {
+    settings().VidB = "";
+    book({{1, "35219000000001", "Перший", 5, 0}});
+    TfrmAcc w;
+    w.acInsertItem4Click();
+    acc().setValue("Account", "35219000000001");
+    acc().setValue("Sk", 1);
+    acc().setValue("Kpk", 5);
+    acc().post();
+    w.acInsertItem4Click();
+    EXPECT_EQ(ui.shown().last().text, QString::fromUtf8("Рахунок раніше вже внесено в довідник рахунків !"));
+    EXPECT_EQ(table().size(), 1);
+    acc().setCurrentRow(1);
+    acc().removeCurrent();
+
+    acc().setCurrentRow(0);
+    ui.answer(true);
+    w.acDeleteItem1Click();
+    EXPECT_EQ(ui.shown().last().text, QString::fromUtf8("Ви бажаєте вилучити рахунок\nз довідника рахунків ?"));
+    EXPECT_TRUE(table().isEmpty());
+    EXPECT_EQ(w.currentState(), 3);
+}
+
+TEST_F(AccTest, CellEditsAndPickedValuesOfStoredRows) {
+    settings().VidB = "ДБ";
+    const QString a3144 = validAccount("3144");
+    book({{1, a3144, "Особовий", 1011010, 0}, {1, "35219000000001", "Інший", 1011010, 0}});
+    TfrmAcc w;
+    // No existence test on the cell path; the one-character test refuses "0" even for 3144.
+    EXPECT_TRUE(editCell(w, 0, "Kpk", "999"));
+    EXPECT_FALSE(editCell(w, 0, "Kpk", "0"));
+    EXPECT_EQ(ui.shown().last().text, QString::fromUtf8("Не вказано код програми/функції!"));
+    EXPECT_FALSE(editCell(w, 1, "Kpk", ""));  // emptied: 0
+    EXPECT_FALSE(editCell(w, 1, "Naz", "  "));
+    EXPECT_EQ(ui.shown().last().text, QString::fromUtf8("Не вказано назву рахунка!"));
+    EXPECT_FALSE(editCell(w, 1, "Account", "35218000000001"));
+    EXPECT_EQ(ui.shown().last().text, QString::fromUtf8("Помилка значення рахунку!"));
+    // Re-keying onto another stored account is refused.
+    EXPECT_FALSE(editCell(w, 1, "Account", a3144));
+    EXPECT_EQ(ui.shown().last().text, QString::fromUtf8("Рахунок раніше вже внесено в довідник рахунків !"));
+    EXPECT_EQ(table(), (QStringList{"1|" + a3144 + "|Особовий|999|0", "1|35219000000001|Інший|1011010|0"}));
+
+    // The fund button: a pick that fails its check is taken back; one that passes is written.
+    acc().setCurrentRow(1);
+    ui.onModal("frmRSK", [&](QDialog*) {
+        module->dxMemR_SK.setCurrentRow(module->dxMemR_SK.rowCount() - 1);
+        return int(QDialog::Accepted);
+    });
+    w.cxSkPropertiesButtonClick();
+    EXPECT_EQ(acc().value(1, "Sk").toInt(), 2);
+    EXPECT_EQ(table()[1], "2|35219000000001|Інший|1011010|0");
+    module->dxMemR_SK.appendRow({0, "Нуль", 0});
+    EXPECT_FALSE(ia::guarded([&] { w.cxSkPropertiesButtonClick(); }));
+    EXPECT_EQ(ui.shown().last().text, QString::fromUtf8("Не вказано код коштів!"));
+    EXPECT_EQ(acc().value(1, "Sk").toInt(), 2);
+    EXPECT_EQ(table()[1], "2|35219000000001|Інший|1011010|0");
+}
+
+}  // namespace
