@@ -39,6 +39,11 @@ bool deleteFile(const QString& path);
 // Puts `temp` in place of `target` by one rename onto the spelling already on disk (found without
 // regard to case), so a reader sees either the old or the new file, never a half-written one or none.
 void replaceFile(const QString& temp, const QString& target);
+// Whole reads and writes at an offset of an open descriptor, retried when interrupted; false on
+// an error or when the file ends first.
+bool readAt(int fd, char* data, qint64 size, qint64 offset);
+bool writeAt(int fd, const char* data, qint64 size, qint64 offset);
+
 // A fresh name beside `target` for writing a replacement.
 QString tempPathBeside(const QString& target);
 
