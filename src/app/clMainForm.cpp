@@ -336,6 +336,7 @@ void TfrmMainForm::cxBudgetPropertiesButtonClick() {
     cxBudget->setText(pick.Code);
     if (!pick.Confirmed)
         return;
+    dm->leaveUnstoredBudget();
     cxBudget->setToolTip(dm->budgetText(QStringLiteral("Name")));
     setBudgChosen(dm->budgetThreeParts());
     cxBudget->setText(settings().BUDG);
@@ -345,6 +346,7 @@ void TfrmMainForm::cxBudgetExit() {
     // With an empty budget book there is no budget to take over; BUDG keeps what it holds.
     if (dm->dxMemR_ZPBudg.isEmpty())
         return;
+    dm->leaveUnstoredBudget();
     Settings& s = settings();
     cxBudget->setToolTip(dm->budgetText(QStringLiteral("Name")));
     setBudgChosen(dm->budgetThreeParts());
@@ -406,8 +408,10 @@ void TfrmMainForm::FormClose() {
         return;
     m_closed = true;
     QList<QPair<QString, QString>> values;
-    if (dm && !dm->dxMemR_ZPBudg.isEmpty())
+    if (dm && !dm->dxMemR_ZPBudg.isEmpty()) {
+        dm->leaveUnstoredBudget();
         values.append({QStringLiteral("BUDG"), dm->budgetFourParts()});
+    }
     values.append({QStringLiteral("SumK"), settings().SumK});
     QString error;
     if (!writeSettingKeys(values, &error))
@@ -492,6 +496,7 @@ void TfrmMainForm::afterBudgetBookClosed() {
         cxBudget->setToolTip(QStringLiteral("Бюджет"));
         return;
     }
+    dm->leaveUnstoredBudget();
     Settings& s = settings();
     cxBudget->setText(dm->budgetThreeParts());
     cxBudget->setToolTip(dm->budgetText(QStringLiteral("Name")));

@@ -306,6 +306,30 @@ bool Tdm::locateBudget(const QString& budgText) {
     }
 }
 
+bool Tdm::leaveUnstoredBudget() {
+    MemTable& c = dxMemR_ZPBudg;
+    const int tag = c.fieldIndex(QStringLiteral("Tag"));
+    if (tag < 0 || c.currentRow() < 0)
+        return false;
+    if (c.state() != MemTable::State::Browse)
+        c.post();
+    auto stored = [&](int row) {
+        const QVariant v = c.value(row, tag);
+        return v.isNull() || v.toInt() == 0;
+    };
+    const int current = c.currentRow();
+    const int state = stored(current) ? 0 : c.value(current, tag).toInt();
+    if (state != 3 && state != 50)
+        return false;
+    for (int row = 0; row < c.rowCount(); ++row) {
+        if (stored(row)) {
+            c.setCurrentRow(row);
+            return true;
+        }
+    }
+    return false;
+}
+
 namespace {
 QString wholeNumber(const QVariant& v) {
     if (!v.isValid())

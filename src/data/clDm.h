@@ -179,6 +179,11 @@ public:
     // Positions the budget cache on the row of BUDG's (or the field text's) code and KVK; stays
     // where it is and returns false when the KVK part is not a whole number or no row matches.
     bool locateBudget(const QString& budgText);
+    // Whenever the current budget is taken from the budget cache, a row that the table does not
+    // hold (state 3 deleted, 50 new) gives way to the first stored row (blank state = stored), so
+    // BUDG never names a deleted or unsaved budget. Without a stored row the cache stays. True when
+    // the cache moved.
+    bool leaveUnstoredBudget();
     // Code-KVK-name and code-KVK-kind-name of the current row (the KVK as a whole number).
     QString budgetThreeParts() const;
     QString budgetFourParts() const;

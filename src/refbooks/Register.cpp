@@ -2,8 +2,12 @@
 
 #include "app/EntryPoints.h"
 #include "refbooks/clAcc.h"
+#include "refbooks/clAccD.h"
+#include "refbooks/clAccKr.h"
 #include "refbooks/clBNK.h"
 #include "refbooks/clBnp.h"
+#include "refbooks/clBudg.h"
+#include "refbooks/clFpo.h"
 #include "refbooks/clKEKVn.h"
 #include "refbooks/clKPK.h"
 #include "refbooks/clKfk.h"
@@ -25,5 +29,13 @@ void registerRefbooks() {
     books[int(Book::BNK)] = ShowBNK;
     books[int(Book::OTRIM)] = ShowOTRIM;
     books[int(Book::Bnp)] = ShowBnpBook;
+    books[int(Book::Budg)] = ShowBudg;
+    entryPoints().SelectBudg = [](const QString& current) {
+        const PickResult r = SelectBudg(current);
+        return MainEntryPoints::Pick{r.Confirmed, r.Code};
+    };
+    books[int(Book::Fpo)] = ShowFpo;
+    books[int(Book::AccD)] = ShowAccD;
+    books[int(Book::AccKr)] = ShowAccKr;
     books[int(Book::NDI)] = [](bool) { ShowNDI(); };
 }

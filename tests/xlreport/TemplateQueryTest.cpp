@@ -119,7 +119,7 @@ TEST_F(TemplateQueryTest, RefusedQueriesAreReportedAndNeverRun) {
     EXPECT_EQ(booksFile(), before);
 }
 
-TEST_F(TemplateQueryTest, MissingPiecesAreReported) {
+TEST_F(TemplateQueryTest, MissingQueryOrConnectionIsReported) {
     sql::Connection connection(data);
     const QString noQuery = writeTpl(QString(), false);
     ui.answerButton(0);

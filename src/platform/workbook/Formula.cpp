@@ -6,7 +6,7 @@
 
 namespace wb {
 
-using Part = FormulaPattern::Part;
+using Token = FormulaPattern::Token;
 using Corner = FormulaPattern::Corner;
 
 namespace {
@@ -76,7 +76,7 @@ bool boundaryAt(std::string_view s, size_t k) {
 }
 
 // A reference starting at i: an area, a cell, whole rows or whole columns.
-size_t matchReference(std::string_view s, size_t i, Part& p) {
+size_t matchReference(std::string_view s, size_t i, Token& p) {
     const size_t n = s.size();
     Corner a, b;
     size_t j = parseCorner(s, i, true, true, a);
@@ -84,14 +84,14 @@ size_t matchReference(std::string_view s, size_t i, Part& p) {
         if (j < n && s[j] == ':') {
             const size_t k = parseCorner(s, j + 1, true, true, b);
             if (k != npos && boundaryAt(s, k)) {
-                p.shape = Part::Area;
+                p.shape = Token::Area;
                 p.a = a;
                 p.b = b;
                 return k;
             }
         }
         if (boundaryAt(s, j)) {
-            p.shape = Part::Cell;
+            p.shape = Token::Cell;
             p.a = a;
             return j;
         }
@@ -100,7 +100,7 @@ size_t matchReference(std::string_view s, size_t i, Part& p) {
     if (j != npos && j < n && s[j] == ':') {
         const size_t k = parseCorner(s, j + 1, false, true, b);
         if (k != npos && boundaryAt(s, k)) {
-            p.shape = Part::Rows;
+            p.shape = Token::Rows;
             p.a = a;
             p.b = b;
             return k;
@@ -110,7 +110,7 @@ size_t matchReference(std::string_view s, size_t i, Part& p) {
     if (j != npos && j < n && s[j] == ':') {
         const size_t k = parseCorner(s, j + 1, true, false, b);
         if (k != npos && boundaryAt(s, k)) {
-            p.shape = Part::Columns;
+            p.shape = Token::Columns;
             p.a = a;
             p.b = b;
             return k;
@@ -119,17 +119,17 @@ size_t matchReference(std::string_view s, size_t i, Part& p) {
     return npos;
 }
 
-void addText(std::vector<Part>& parts, std::string_view text) {
+void addText(std::vector<Token>& parts, std::string_view text) {
     if (text.empty())
         return;
-    if (!parts.empty() && parts.back().shape == Part::Text)
+    if (!parts.empty() && parts.back().shape == Token::Text)
         parts.back().text.append(text);
     else
-        parts.push_back(Part{Part::Text, std::string(text), {}, {}, {}});
+        parts.push_back(Token{Token::Text, std::string(text), {}, {}, {}});
 }
 
-std::vector<Part> tokenize(std::string_view s) {
-    std::vector<Part> parts;
+std::vector<Token> tokenize(std::string_view s) {
+    std::vector<Token> parts;
     const size_t n = s.size();
     size_t i = 0;
     bool wordBefore = false;  // the previous character continues a word: no reference can start here
@@ -169,7 +169,7 @@ std::vector<Part> tokenize(std::string_view s) {
                 ++j;
             }
             if (j < n && j + 1 < n && s[j + 1] == '!') {
-                Part p;
+                Token p;
                 const size_t end = matchReference(s, j + 2, p);
                 if (end != npos) {
                     p.text = std::string(s.substr(i, j + 2 - i));
@@ -218,7 +218,7 @@ std::vector<Part> tokenize(std::string_view s) {
             while (j < n && isWordChar(s[j]))
                 ++j;
             if (j < n && s[j] == '!') {
-                Part p;
+                Token p;
                 const size_t end = matchReference(s, j + 1, p);
                 if (end != npos) {
                     p.text = std::string(s.substr(i, j + 1 - i));
@@ -233,7 +233,7 @@ std::vector<Part> tokenize(std::string_view s) {
                 wordBefore = false;
                 continue;
             }
-            Part p;
+            Token p;
             const size_t end = matchReference(s, i, p);
             if (end != npos) {
                 parts.push_back(std::move(p));
@@ -266,53 +266,53 @@ void appendCorner(std::string& out, const Corner& c, bool col, bool row) {
     }
 }
 
-void render(std::string& out, const Part& p) {
-    if (p.shape == Part::Text) {
+void render(std::string& out, const Token& p) {
+    if (p.shape == Token::Text) {
         out += p.text;
         return;
     }
     out += p.text;
     switch (p.shape) {
-    case Part::Cell:
+    case Token::Cell:
         appendCorner(out, p.a, true, true);
         break;
-    case Part::Area:
+    case Token::Area:
         appendCorner(out, p.a, true, true);
         out += ':';
         appendCorner(out, p.b, true, true);
         break;
-    case Part::Rows:
+    case Token::Rows:
         appendCorner(out, p.a, false, true);
         out += ':';
         appendCorner(out, p.b, false, true);
         break;
-    case Part::Columns:
+    case Token::Columns:
         appendCorner(out, p.a, true, false);
         out += ':';
         appendCorner(out, p.b, true, false);
         break;
-    case Part::Text:
+    case Token::Text:
         break;
     }
 }
 
-void renderError(std::string& out, const Part& p) {
+void renderError(std::string& out, const Token& p) {
     out += p.text;
     out += "#REF!";
 }
 
-bool hasRows(const Part& p) { return p.shape == Part::Cell || p.shape == Part::Area || p.shape == Part::Rows; }
-bool hasColumns(const Part& p) {
-    return p.shape == Part::Cell || p.shape == Part::Area || p.shape == Part::Columns;
+bool hasRows(const Token& p) { return p.shape == Token::Cell || p.shape == Token::Area || p.shape == Token::Rows; }
+bool hasColumns(const Token& p) {
+    return p.shape == Token::Cell || p.shape == Token::Area || p.shape == Token::Columns;
 }
 
 // Moves the rows of one reference; false when nothing of it is left.
-bool shiftPart(Part& p, const RowShift& shift) {
+bool shiftToken(Token& p, const RowShift& shift) {
     if (!hasRows(p))
         return true;
     if (shift.kind == RowShift::Insert) {
         auto move = [&](int r) { return r >= shift.first ? r + shift.count : r; };
-        if (p.shape == Part::Cell) {
+        if (p.shape == Token::Cell) {
             p.a.row = move(p.a.row);
             return p.a.row <= kMaxRows;
         }
@@ -325,7 +325,7 @@ bool shiftPart(Part& p, const RowShift& shift) {
         return true;
     }
     const int first = shift.first, last = shift.last();
-    if (p.shape == Part::Cell) {
+    if (p.shape == Token::Cell) {
         if (p.a.row >= first && p.a.row <= last)
             return false;
         if (p.a.row > last)
@@ -344,7 +344,7 @@ bool shiftPart(Part& p, const RowShift& shift) {
     return true;
 }
 
-bool offsetPart(Part& p, int dr, int dc) {
+bool offsetToken(Token& p, int dr, int dc) {
     auto moveCorner = [&](Corner& c) {
         if (hasRows(p) && !c.absRow)
             c.row += dr;
@@ -354,7 +354,7 @@ bool offsetPart(Part& p, int dr, int dc) {
                (!hasColumns(p) || (c.col >= 1 && c.col <= kMaxColumns));
     };
     bool ok = moveCorner(p.a);
-    if (p.shape != Part::Cell)
+    if (p.shape != Token::Cell)
         ok = moveCorner(p.b) && ok;
     return ok;
 }
@@ -424,27 +424,27 @@ std::optional<RangeRef> parseRangeRef(const QString& text) {
     if (t.startsWith(u'='))
         t = t.mid(1).trimmed();
     const QByteArray utf8 = t.toUtf8();
-    const std::vector<Part> parts = tokenize(std::string_view(utf8.constData(), size_t(utf8.size())));
-    if (parts.size() != 1 || parts.front().shape == Part::Text)
+    const std::vector<Token> parts = tokenize(std::string_view(utf8.constData(), size_t(utf8.size())));
+    if (parts.size() != 1 || parts.front().shape == Token::Text)
         return std::nullopt;
-    const Part& p = parts.front();
+    const Token& p = parts.front();
     RangeRef r;
     r.sheet = QString::fromUtf8(p.sheet.data(), qsizetype(p.sheet.size()));
     switch (p.shape) {
-    case Part::Cell:
+    case Token::Cell:
         r.area = Area{p.a.row, p.a.col, p.a.row, p.a.col};
         break;
-    case Part::Area:
+    case Token::Area:
         r.area = Area{std::min(p.a.row, p.b.row), std::min(p.a.col, p.b.col), std::max(p.a.row, p.b.row),
                       std::max(p.a.col, p.b.col)};
         break;
-    case Part::Rows:
+    case Token::Rows:
         r.area = Area{std::min(p.a.row, p.b.row), 1, std::max(p.a.row, p.b.row), kMaxColumns};
         break;
-    case Part::Columns:
+    case Token::Columns:
         r.area = Area{1, std::min(p.a.col, p.b.col), kMaxRows, std::max(p.a.col, p.b.col)};
         break;
-    case Part::Text:
+    case Token::Text:
         return std::nullopt;
     }
     return r;
@@ -452,12 +452,12 @@ std::optional<RangeRef> parseRangeRef(const QString& text) {
 
 std::string shiftFormula(std::string_view formula, const RowShift& shift, const QString& sheetName,
                          bool unqualifiedOnSheet, bool* changed) {
-    std::vector<Part> parts = tokenize(formula);
+    std::vector<Token> parts = tokenize(formula);
     bool any = false;
     std::string out;
     out.reserve(formula.size() + 8);
-    for (Part& p : parts) {
-        if (p.shape == Part::Text) {
+    for (Token& p : parts) {
+        if (p.shape == Token::Text) {
             out += p.text;
             continue;
         }
@@ -469,8 +469,8 @@ std::string shiftFormula(std::string_view formula, const RowShift& shift, const 
             render(out, p);
             continue;
         }
-        const Part before = p;
-        if (shiftPart(p, shift)) {
+        const Token before = p;
+        if (shiftToken(p, shift)) {
             render(out, p);
             any = any || p.a.row != before.a.row || p.b.row != before.b.row;
         } else {
@@ -494,21 +494,21 @@ QString shiftFormula(const QString& formula, const RowShift& shift, const QStrin
     return any ? QString::fromUtf8(out.data(), qsizetype(out.size())) : formula;
 }
 
-FormulaPattern::FormulaPattern(std::string_view formula) : m_parts(tokenize(formula)) {}
+FormulaPattern::FormulaPattern(std::string_view formula) : m_tokens(tokenize(formula)) {}
 
 bool FormulaPattern::hasReferences() const {
-    return std::any_of(m_parts.begin(), m_parts.end(), [](const Part& p) { return p.shape != Part::Text; });
+    return std::any_of(m_tokens.begin(), m_tokens.end(), [](const Token& p) { return p.shape != Token::Text; });
 }
 
 std::string FormulaPattern::at(int rowOffset, int columnOffset) const {
     std::string out;
-    for (const Part& part : m_parts) {
-        if (part.shape == Part::Text) {
+    for (const Token& part : m_tokens) {
+        if (part.shape == Token::Text) {
             out += part.text;
             continue;
         }
-        Part p = part;
-        if (offsetPart(p, rowOffset, columnOffset))
+        Token p = part;
+        if (offsetToken(p, rowOffset, columnOffset))
             render(out, p);
         else
             renderError(out, p);

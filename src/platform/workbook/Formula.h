@@ -87,18 +87,18 @@ public:
         int row = 0, col = 0;
         bool absRow = false, absCol = false;
     };
-    // A piece of the formula: literal text, or a reference with the text of its sheet prefix.
-    struct Part {
+    // A token of the formula: literal text, or a reference with the text of its sheet prefix.
+    struct Token {
         enum Shape { Text, Cell, Area, Rows, Columns };
         Shape shape = Text;
         std::string text;   // the literal, or the prefix with its "!" (empty when none)
         std::string sheet;  // the prefix's sheet name, unquoted
         Corner a, b;
     };
-    const std::vector<Part>& parts() const { return m_parts; }
+    const std::vector<Token>& tokens() const { return m_tokens; }
 
 private:
-    std::vector<Part> m_parts;
+    std::vector<Token> m_tokens;
 };
 
 std::string offsetFormula(std::string_view formula, int rowOffset, int columnOffset);

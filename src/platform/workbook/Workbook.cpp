@@ -474,6 +474,42 @@ struct Workbook::Impl {
     void moveRows(int sheetIndex, const RowShift& shift);
     void writeValue(SheetRec& s, Cell& cell, const QVariant& value);
 
+    // The parts copied as they are must be sound too: a spreadsheet program refuses a package
+    // with a malformed XML part, a relationship to a missing part or a part without content type,
+    // so a damaged template is refused here, before anything is filled.
+    void checkPackage() const {
+        for (zip_int64_t i = 0, n = zip_get_num_entries(zip, 0); i < n; ++i) {
+            const char* raw = zip_get_name(zip, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+            const QString name = raw ? QString::fromUtf8(raw) : QString();
+            if (name.isEmpty() || name.endsWith(u'/') || name == u"[Content_Types].xml")
+                continue;
+            if (contentTypeOf(name).isEmpty())
+                fail(QStringLiteral("part %1 has no content type").arg(name));
+            const bool rels = name.endsWith(QLatin1String(".rels"), Qt::CaseInsensitive);
+            if (!rels && !name.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive))
+                continue;
+            pugi::xml_document doc;
+            parse(doc, name);
+            if (!rels)
+                continue;
+            const qsizetype at = name.lastIndexOf(QLatin1String("_rels/"));
+            const QString source = at < 0 ? QString() : name.left(at) + name.mid(at + 6).chopped(5);
+            for (pugi::xml_node r = doc.document_element().first_child(); r; r = r.next_sibling()) {
+                if (localName(r) != "Relationship" || std::string_view(r.attribute("TargetMode").value()) == "External")
+                    continue;
+                const QString target = resolveTarget(source, fromUtf8(r.attribute("Target").value()));
+                if (!hasPart(target))
+                    fail(QStringLiteral("part %1 refers to %2, which the package lacks").arg(name, target));
+            }
+        }
+        for (pugi::xml_node o = types.document_element().first_child(); o; o = o.next_sibling())
+            if (localName(o) == "Override") {
+                const QString part = fromUtf8(o.attribute("PartName").value()).mid(1);
+                if (!hasPart(part))
+                    fail(QStringLiteral("[Content_Types].xml names part %1, which the package lacks").arg(part));
+            }
+    }
+
     // --- saving
     std::map<QString, std::string> changedParts();
     std::string writeSheet(SheetRec& s);
@@ -991,16 +1027,7 @@ std::unique_ptr<Workbook> Workbook::open(const QString& path) {
         if (const char* name = zip_get_name(d.zip, zip_uint64_t(i), ZIP_FL_ENC_GUESS))
             d.entries[QString::fromUtf8(name).toLower()] = zip_uint64_t(i);
     d.load();
-    // The parts copied as they are must be sound too: a spreadsheet program refuses a package
-    // with any malformed XML part, so a damaged template is refused here, before the fill.
-    for (zip_int64_t i = 0; i < count; ++i) {
-        const char* raw = zip_get_name(d.zip, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
-        const QString name = raw ? QString::fromUtf8(raw) : QString();
-        if (name.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive) || name.endsWith(QLatin1String(".rels"), Qt::CaseInsensitive)) {
-            pugi::xml_document doc;
-            d.parse(doc, name);
-        }
-    }
+    d.checkPackage();
     return w;
 }
 
