@@ -496,6 +496,32 @@ TEST(SqlTableName, AcceptsPlainFileNamesOnly) {
     }
 }
 
+TEST(SqlTableName, FileNamesPickedByTheUser) {
+    struct Case {
+        const char* name;
+        const char* quoted;  // null: refused
+    };
+    const Case cases[] = {
+        {"bnk.DBF", "\"bnk.DBF\""}, {"Призначення 2.dat", "\"Призначення 2.dat\""},
+        {"q\"t.dbf", "\"q\"\"t.dbf\""}, {"x;DROP TABLE y", "\"x;DROP TABLE y\""},
+        {"", nullptr}, {".", nullptr}, {"..", nullptr}, {"a/b.dbf", nullptr}, {"a\\b", nullptr}, {"a\tb", nullptr},
+    };
+    for (const Case& k : cases) {
+        const QString name = QString::fromUtf8(k.name);
+        if (k.quoted)
+            EXPECT_EQ(sql::Connection::fileTableName(name), QString::fromUtf8(k.quoted)) << k.name;
+        else
+            EXPECT_THROW(sql::Connection::fileTableName(name), sql::SqlError) << k.name;
+    }
+}
+
+TEST_F(SqlTest, AFileWithBlanksQuotesAndAnotherExtensionIsReadAsItIs) {
+    const QString odd = QString::fromUtf8("Банки \"нові\" 2.dat");
+    QFile::copy(path("Book.dbf"), path(odd));
+    sql::Connection c(dir.path(), sql::Connection::ReadOnly);
+    EXPECT_EQ(run(c, "SELECT KOD FROM " + sql::Connection::fileTableName(odd) + " ORDER BY KOD"), "2210;2240;3110");
+}
+
 TEST_F(SqlTest, LookupsSeeChangesMadeElsewhere) {
     QVector<QVariantList> rows;
     for (int i = 1; i <= 3000; ++i)
