@@ -1,5 +1,7 @@
 #include "refbooks/GridBookEx.h"
 
+#include "data/CodeChecks.h"
+#include "data/clDm.h"
 #include "platform/interaction/Interaction.h"
 #include "platform/memdata/MemTable.h"
 
@@ -47,4 +49,18 @@ bool cacheHasCode(const MemTable& cache, const QString& field, qint64 code) {
             return true;
     }
     return false;
+}
+
+void checkAccount(const QString& mfo, const QString& account) {
+    if (account.size() <= 5)
+        throw BookCheckError(QStringLiteral("Не повністю заданий рахунок!"));
+    if (!IsAccountKeyValid(mfo, account))
+        throw BookCheckError(QStringLiteral("Помилка значення рахунку!"));
+}
+
+void checkMfoCell(const QString& text, const QVariant& value) {
+    if (text.isEmpty())
+        throw BookCheckError(QStringLiteral("Невірний код МФО!"));
+    if (!cacheHasCode(dm->dxMemR_ZPB, QStringLiteral("Mfo"), value.toLongLong()))
+        throw BookCheckError(QStringLiteral("Код МФО відсутній в довіднику!"));
 }

@@ -21,3 +21,9 @@ public:
 
 // True when a cache holds a row whose `field` is the whole number `code`.
 bool cacheHasCode(const MemTable& cache, const QString& field, qint64 code);
+
+// The account checks every book words alike: longer than five characters, and a key digit that
+// fits the bank's MFO (BookCheckError otherwise).
+void checkAccount(const QString& mfo, const QString& account);
+// The cell check of an MFO: given, and a bank of the bank book (BookCheckError otherwise).
+void checkMfoCell(const QString& text, const QVariant& value);

@@ -42,16 +42,10 @@ TfrmAcc::TfrmAcc(QWidget* parent) : TGridBookEx(dm->dxMemR_ACC, QStringLiteral("
     ToolButton5 = addToolButton(QStringLiteral("ToolButton5"), 2, QStringLiteral("Вилучити запис (Ctrl+Del)"));
     ToolButton6 = addToolButton(QStringLiteral("ToolButton6"), 19, QStringLiteral("Допомога"));
 
-    acInsertItem4 = addMenuEntry(QStringLiteral("acInsertItem4"), QStringLiteral("Додати запис"), Qt::Key_Insert);
-    acDeleteItem1 = addMenuEntry(QStringLiteral("acDeleteItem1"), QStringLiteral("Вилучити запис"),
-                                 QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    auto add = [this] { ia::guarded([this] { acInsertItem4Click(); }); };
-    auto del = [this] { ia::guarded([this] { acDeleteItem1Click(); }); };
-    connect(ToolButton3, &QToolButton::clicked, this, add);
-    connect(acInsertItem4, &QAction::triggered, this, add);
-    connect(ToolButton5, &QToolButton::clicked, this, del);
-    connect(acDeleteItem1, &QAction::triggered, this, del);
-    connect(ToolButton6, &QToolButton::clicked, this, [this] { ia::guarded([this] { ToolButton6Click(); }); });
+    acInsertItem4 = addInsertEntry(QStringLiteral("acInsertItem4"));
+    acDeleteItem1 = addDeleteEntry(QStringLiteral("acDeleteItem1"));
+    wireEditCommands(ToolButton3, acInsertItem4, [this] { acInsertItem4Click(); }, ToolButton5, acDeleteItem1, [this] { acDeleteItem1Click(); },
+                     ToolButton6, [this] { ToolButton6Click(); });
 
     GridColumn tag = bookColumn(QStringLiteral("Tag"), QStringLiteral("*"), 24, GridColumn::StateImage);
     tag.images.insert(3, formButtonImage(2));
@@ -102,10 +96,7 @@ void TfrmAcc::initRow(MemTable& cache) {
 void TfrmAcc::CheckRow() {
     const MemTable& c = cache();
     const QString account = c.text(QStringLiteral("Account")).trimmed();
-    if (account.size() <= 5)
-        throw BookCheckError(QStringLiteral("Не повністю заданий рахунок!"));
-    if (!IsAccountKeyValid(settings().MFOA, account))
-        throw BookCheckError(QStringLiteral("Помилка значення рахунку!"));
+    checkAccount(settings().MFOA, account);
     const bool exempt = startsWithAny(kExempt);
     if (c.integer(QStringLiteral("Sk")) == 0 && !exempt)
         throw BookCheckError(QStringLiteral("Не вказано код коштів!"));
@@ -130,10 +121,7 @@ void TfrmAcc::CheckRow() {
 void TfrmAcc::CheckValue(const QString& field, const QVariant& value) {
     const QString text = value.isNull() ? QString() : value.toString();
     if (is(field, u"Account")) {
-        if (text.trimmed().size() <= 5)
-            throw BookCheckError(QStringLiteral("Не повністю заданий рахунок!"));
-        if (!IsAccountKeyValid(settings().MFOA, text.trimmed()))
-            throw BookCheckError(QStringLiteral("Помилка значення рахунку!"));
+        checkAccount(settings().MFOA, text.trimmed());
     } else if (is(field, u"Sk")) {
         if (text == u"0" && !startsWithAny(kExempt))
             throw BookCheckError(QStringLiteral("Не вказано код коштів!"));

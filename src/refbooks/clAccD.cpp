@@ -64,16 +64,10 @@ TfrmAccD::TfrmAccD(QWidget* parent)
     ToolButton4->setVisible(false);
     ToolButton5 = addToolButton(QStringLiteral("ToolButton5"), 2, QStringLiteral("Вилучити запис (Ctrl+Del)"));
     ToolButton6 = addToolButton(QStringLiteral("ToolButton6"), 19, QStringLiteral("Допомога"));
-    acInsertItem = addMenuEntry(QStringLiteral("acInsertItem"), QStringLiteral("Додати запис"), Qt::Key_Insert);
-    acDeleteItem = addMenuEntry(QStringLiteral("acDeleteItem"), QStringLiteral("Вилучити запис"),
-                                QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    auto add = [this] { ia::guarded([this] { ToolButton3Click(); }); };
-    auto del = [this] { ia::guarded([this] { ToolButton5Click(); }); };
-    connect(ToolButton3, &QToolButton::clicked, this, add);
-    connect(acInsertItem, &QAction::triggered, this, add);
-    connect(ToolButton5, &QToolButton::clicked, this, del);
-    connect(acDeleteItem, &QAction::triggered, this, del);
-    connect(ToolButton6, &QToolButton::clicked, this, [this] { ia::guarded([this] { ToolButton6Click(); }); });
+    acInsertItem = addInsertEntry(QStringLiteral("acInsertItem"));
+    acDeleteItem = addDeleteEntry(QStringLiteral("acDeleteItem"));
+    wireEditCommands(ToolButton3, acInsertItem, [this] { ToolButton3Click(); }, ToolButton5, acDeleteItem, [this] { ToolButton5Click(); },
+                     ToolButton6, [this] { ToolButton6Click(); });
 
     GridColumn tag = bookColumn(QStringLiteral("Tag"), QStringLiteral("*"), 24, GridColumn::StateImage);
     tag.images.insert(3, formButtonImage(2));

@@ -68,16 +68,10 @@ TfrmAccKr::TfrmAccKr(QWidget* parent)
     ToolButton4->setVisible(false);
     ToolButton5 = addToolButton(QStringLiteral("ToolButton5"), 2, QStringLiteral("Вилучити запис (Ctrl+Del)"));
     ToolButton6 = addToolButton(QStringLiteral("ToolButton6"), 19, QStringLiteral("Допомога"));
-    acInsertItem4 = addMenuEntry(QStringLiteral("acInsertItem4"), QStringLiteral("Додати запис"), Qt::Key_Insert);
-    acDeleteItem1 = addMenuEntry(QStringLiteral("acDeleteItem1"), QStringLiteral("Вилучити запис"),
-                                 QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    auto add = [this] { ia::guarded([this] { acInsertItem4Click(); }); };
-    auto del = [this] { ia::guarded([this] { acDeleteItem1Click(); }); };
-    connect(ToolButton3, &QToolButton::clicked, this, add);
-    connect(acInsertItem4, &QAction::triggered, this, add);
-    connect(ToolButton5, &QToolButton::clicked, this, del);
-    connect(acDeleteItem1, &QAction::triggered, this, del);
-    connect(ToolButton6, &QToolButton::clicked, this, [this] { ia::guarded([this] { ToolButton6Click(); }); });
+    acInsertItem4 = addInsertEntry(QStringLiteral("acInsertItem4"));
+    acDeleteItem1 = addDeleteEntry(QStringLiteral("acDeleteItem1"));
+    wireEditCommands(ToolButton3, acInsertItem4, [this] { acInsertItem4Click(); }, ToolButton5, acDeleteItem1, [this] { acDeleteItem1Click(); },
+                     ToolButton6, [this] { ToolButton6Click(); });
 
     GridColumn tag = bookColumn(QStringLiteral("Tag"), QStringLiteral("*"), 24, GridColumn::StateImage);
     tag.images.insert(3, formButtonImage(2));
@@ -173,10 +167,7 @@ void TfrmAccKr::CheckRow() {
     if (mfop.isEmpty())
         throw BookCheckError(QStringLiteral("Невірний код МФО"));
     const QString account = c.text(QStringLiteral("Account")).trimmed();
-    if (account.size() <= 5)
-        throw BookCheckError(QStringLiteral("Не повністю заданий рахунок!"));
-    if (!IsAccountKeyValid(mfop, account))
-        throw BookCheckError(QStringLiteral("Помилка значення рахунку!"));
+    checkAccount(mfop, account);
     const bool exempt = startsWithAny(kExempt);
     if (number(c.value(QStringLiteral("Sk"))) == 0 && !exempt)
         throw BookCheckError(QStringLiteral("Не вказано код коштів!"));
@@ -208,15 +199,9 @@ void TfrmAccKr::CheckRow() {
 void TfrmAccKr::CheckValue(const QString& field, const QVariant& value) {
     const QString text = value.isNull() ? QString() : value.toString();
     if (is(field, u"Mfop")) {
-        if (text.isEmpty())
-            throw BookCheckError(QStringLiteral("Невірний код МФО!"));
-        if (!cacheHasCode(dm->dxMemR_ZPB, QStringLiteral("Mfo"), value.toLongLong()))
-            throw BookCheckError(QStringLiteral("Код МФО відсутній в довіднику!"));
+        checkMfoCell(text, value);
     } else if (is(field, u"Account")) {
-        if (text.trimmed().size() <= 5)
-            throw BookCheckError(QStringLiteral("Не повністю заданий рахунок!"));
-        if (!IsAccountKeyValid(cache().text(QStringLiteral("Mfop")), text.trimmed()))
-            throw BookCheckError(QStringLiteral("Помилка значення рахунку!"));
+        checkAccount(cache().text(QStringLiteral("Mfop")), text.trimmed());
     } else if (is(field, u"Sk")) {
         if (text.isEmpty() && !startsWithAny({QStringLiteral("37")}))
             throw BookCheckError(QStringLiteral("Не вказано код коштів!"));

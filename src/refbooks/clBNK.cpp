@@ -37,9 +37,8 @@ TfrmBNK::TfrmBNK(QWidget* parent) : TBookFrame(dm->dxMemR_ZPB, QStringLiteral("�
     ToolButton2 = addToolButton(QStringLiteral("ToolButton2"), 19, QStringLiteral("Допомога"));
     connect(ToolButton3, &QToolButton::clicked, this, [this] { ia::guarded([this] { ToolButton3Click(); }); });
     connect(ToolButton2, &QToolButton::clicked, this, [this] { ia::guarded([this] { ToolButton2Click(); }); });
-    acInsert = addMenuEntry(QStringLiteral("acInsert"), QStringLiteral("Додати запис"), Qt::Key_Insert);
-    acDelete = addMenuEntry(QStringLiteral("acDelete"), QStringLiteral("Вилучити запис"),
-                            QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    acInsert = addInsertEntry(QStringLiteral("acInsert"));
+    acDelete = addDeleteEntry(QStringLiteral("acDelete"));
 
     QVector<GridColumn> columns = {bookColumn(QStringLiteral("Mfo"), QStringLiteral("МФО"), 80, GridColumn::Integer),
                                    bookColumn(QStringLiteral("Naz"), QStringLiteral("Назва банку"), 300),

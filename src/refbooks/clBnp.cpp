@@ -34,16 +34,10 @@ TfrmBnp::TfrmBnp(QWidget* parent)
     ToolButton3 = addToolButton(QStringLiteral("ToolButton3"), 0, QStringLiteral("Додати запис (Ins)"));
     ToolButton5 = addToolButton(QStringLiteral("ToolButton5"), 2, QStringLiteral("Вилучити запис (Ctrl+Del)"));
     ToolButton6 = addToolButton(QStringLiteral("ToolButton6"), 19, QStringLiteral("Допомога"));
-    acInsertItem4 = addMenuEntry(QStringLiteral("acInsertItem4"), QStringLiteral("Додати запис"), Qt::Key_Insert);
-    acDeleteItem1 = addMenuEntry(QStringLiteral("acDeleteItem1"), QStringLiteral("Вилучити запис"),
-                                 QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    auto add = [this] { ia::guarded([this] { acInsertItem4Click(); }); };
-    auto del = [this] { ia::guarded([this] { acDeleteItem1Click(); }); };
-    connect(ToolButton3, &QToolButton::clicked, this, add);
-    connect(acInsertItem4, &QAction::triggered, this, add);
-    connect(ToolButton5, &QToolButton::clicked, this, del);
-    connect(acDeleteItem1, &QAction::triggered, this, del);
-    connect(ToolButton6, &QToolButton::clicked, this, [this] { ia::guarded([this] { ToolButton6Click(); }); });
+    acInsertItem4 = addInsertEntry(QStringLiteral("acInsertItem4"));
+    acDeleteItem1 = addDeleteEntry(QStringLiteral("acDeleteItem1"));
+    wireEditCommands(ToolButton3, acInsertItem4, [this] { acInsertItem4Click(); }, ToolButton5, acDeleteItem1, [this] { acDeleteItem1Click(); },
+                     ToolButton6, [this] { ToolButton6Click(); });
 
     GridColumn tag = bookColumn(QStringLiteral("Nomg"), QStringLiteral("*"), 24, GridColumn::StateImage);
     tag.images.insert(3, formButtonImage(2));

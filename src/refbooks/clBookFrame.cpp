@@ -109,6 +109,26 @@ QAction* TBookFrame::addMenuEntry(const QString& name, const QString& text, cons
     return action;
 }
 
+QAction* TBookFrame::addInsertEntry(const QString& name) {
+    return addMenuEntry(name, QStringLiteral("Додати запис"), Qt::Key_Insert);
+}
+
+QAction* TBookFrame::addDeleteEntry(const QString& name) {
+    return addMenuEntry(name, QStringLiteral("Вилучити запис"), QKeySequence(Qt::CTRL | Qt::Key_Delete));
+}
+
+void TBookFrame::wireEditCommands(QToolButton* addButton, QAction* addEntry, const std::function<void()>& add,
+                                  QToolButton* deleteButton, QAction* deleteEntry, const std::function<void()>& del,
+                                  QToolButton* helpButton, const std::function<void()>& help) {
+    const auto guardedAdd = [add] { ia::guarded(add); };
+    const auto guardedDel = [del] { ia::guarded(del); };
+    connect(addButton, &QToolButton::clicked, this, guardedAdd);
+    connect(addEntry, &QAction::triggered, this, guardedAdd);
+    connect(deleteButton, &QToolButton::clicked, this, guardedDel);
+    connect(deleteEntry, &QAction::triggered, this, guardedDel);
+    connect(helpButton, &QToolButton::clicked, this, [help] { ia::guarded(help); });
+}
+
 QString TBookFrame::currentCode(const QString& field) const {
     if (m_cache.currentRow() < 0 || m_cache.fieldIndex(field) < 0)
         return QString();

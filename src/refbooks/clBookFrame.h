@@ -1,4 +1,6 @@
 #pragma once
+
+#include <functional>
 // The frame every book window shares, and the picker protocol.
 //
 // A book window shows one cache of the data module and never loads it. It opens in one of two
@@ -44,6 +46,14 @@ public:
     QToolButton* addToolButton(const QString& name, int image, const QString& hint);
     // Adds an entry of the grid's popup menu; its shortcut works in the whole window.
     QAction* addMenuEntry(const QString& name, const QString& text, const QKeySequence& shortcut);
+    // The two entries every editable book has: "Додати запис" (Ins) and "Вилучити запис" (Ctrl+Del).
+    QAction* addInsertEntry(const QString& name);
+    QAction* addDeleteEntry(const QString& name);
+    // Runs the add and delete commands from their tool button and menu entry, and the help from
+    // its button, each through the application's standard error box.
+    void wireEditCommands(QToolButton* addButton, QAction* addEntry, const std::function<void()>& add,
+                          QToolButton* deleteButton, QAction* deleteEntry, const std::function<void()>& del,
+                          QToolButton* helpButton, const std::function<void()>& help);
 
     // The book's code column as text on the cache's current row ("" without a row or value).
     QString currentCode(const QString& field) const;

@@ -56,16 +56,10 @@ TfrmBudg::TfrmBudg(QWidget* parent)
     ToolButton2 = addToolButton(QStringLiteral("ToolButton2"), 0, QStringLiteral("Додати запис (Ins)"));
     ToolButton4 = addToolButton(QStringLiteral("ToolButton4"), 2, QStringLiteral("Вилучити запис (Ctrl+Del)"));
     ToolButton5 = addToolButton(QStringLiteral("ToolButton5"), 19, QStringLiteral("Допомога"));
-    acInsertItem4 = addMenuEntry(QStringLiteral("acInsertItem4"), QStringLiteral("Додати запис"), Qt::Key_Insert);
-    acDeleteItem1 = addMenuEntry(QStringLiteral("acDeleteItem1"), QStringLiteral("Вилучити запис"),
-                                 QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    auto add = [this] { ia::guarded([this] { acInsertItem4Click(); }); };
-    auto del = [this] { ia::guarded([this] { acDeleteItem1Click(); }); };
-    connect(ToolButton2, &QToolButton::clicked, this, add);
-    connect(acInsertItem4, &QAction::triggered, this, add);
-    connect(ToolButton4, &QToolButton::clicked, this, del);
-    connect(acDeleteItem1, &QAction::triggered, this, del);
-    connect(ToolButton5, &QToolButton::clicked, this, [this] { ia::guarded([this] { ToolButton5Click(); }); });
+    acInsertItem4 = addInsertEntry(QStringLiteral("acInsertItem4"));
+    acDeleteItem1 = addDeleteEntry(QStringLiteral("acDeleteItem1"));
+    wireEditCommands(ToolButton2, acInsertItem4, [this] { acInsertItem4Click(); }, ToolButton4, acDeleteItem1, [this] { acDeleteItem1Click(); },
+                     ToolButton5, [this] { ToolButton5Click(); });
 
     GridColumn tag = bookColumn(QStringLiteral("Tag"), QStringLiteral("*"), 24, GridColumn::StateImage);
     tag.images.insert(3, formButtonImage(2));

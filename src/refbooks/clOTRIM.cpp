@@ -35,16 +35,10 @@ TfrmOTRIM::TfrmOTRIM(QWidget* parent)
     ToolButton3 = addToolButton(QStringLiteral("ToolButton3"), 0, QStringLiteral("Додати запис (Ins)"));
     ToolButton5 = addToolButton(QStringLiteral("ToolButton5"), 2, QStringLiteral("Вилучити запис (Ctrl+Del)"));
     ToolButton6 = addToolButton(QStringLiteral("ToolButton6"), 19, QStringLiteral("Допомога"));
-    acInsertItem4 = addMenuEntry(QStringLiteral("acInsertItem4"), QStringLiteral("Додати запис"), Qt::Key_Insert);
-    acDeleteItem1 = addMenuEntry(QStringLiteral("acDeleteItem1"), QStringLiteral("Вилучити запис"),
-                                 QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    auto add = [this] { ia::guarded([this] { acInsertItem4Click(); }); };
-    auto del = [this] { ia::guarded([this] { acDeleteItem1Click(); }); };
-    connect(ToolButton3, &QToolButton::clicked, this, add);
-    connect(acInsertItem4, &QAction::triggered, this, add);
-    connect(ToolButton5, &QToolButton::clicked, this, del);
-    connect(acDeleteItem1, &QAction::triggered, this, del);
-    connect(ToolButton6, &QToolButton::clicked, this, [this] { ia::guarded([this] { ToolButton6Click(); }); });
+    acInsertItem4 = addInsertEntry(QStringLiteral("acInsertItem4"));
+    acDeleteItem1 = addDeleteEntry(QStringLiteral("acDeleteItem1"));
+    wireEditCommands(ToolButton3, acInsertItem4, [this] { acInsertItem4Click(); }, ToolButton5, acDeleteItem1, [this] { acDeleteItem1Click(); },
+                     ToolButton6, [this] { ToolButton6Click(); });
     // OK names the stored record in its own words.
     disconnect(BitBtn2, nullptr, this, nullptr);
     connect(BitBtn2, &QPushButton::clicked, this, [this] { ia::guarded([this] { BitBtn2Click(); }); });
@@ -87,10 +81,7 @@ void TfrmOTRIM::CheckRow() {
     if (!cacheHasCode(dm->dxMemR_ZPB, QStringLiteral("Mfo"), c.integer(QStringLiteral("Mfop"))))
         throw BookCheckError(QStringLiteral("Код МФО відсутній в довіднику!"));
     const QString scep = c.text(QStringLiteral("Scep")).trimmed();
-    if (scep.size() <= 5)
-        throw BookCheckError(QStringLiteral("Не повністю заданий рахунок!"));
-    if (!IsAccountKeyValid(mfop, scep))
-        throw BookCheckError(QStringLiteral("Помилка значення рахунку!"));
+    checkAccount(mfop, scep);
     if (!IsEdrpouValid(c.text(QStringLiteral("Kokpo")).trimmed()))
         throw BookCheckError(QStringLiteral("Помилка в ідентифікаційному коді одержувача"));
     if (c.text(QStringLiteral("Polut")).trimmed().isEmpty())
@@ -100,15 +91,9 @@ void TfrmOTRIM::CheckRow() {
 void TfrmOTRIM::CheckValue(const QString& field, const QVariant& value) {
     const QString text = value.isNull() ? QString() : value.toString();
     if (is(field, u"Mfop")) {
-        if (text.isEmpty())
-            throw BookCheckError(QStringLiteral("Невірний код МФО!"));
-        if (!cacheHasCode(dm->dxMemR_ZPB, QStringLiteral("Mfo"), value.toLongLong()))
-            throw BookCheckError(QStringLiteral("Код МФО відсутній в довіднику!"));
+        checkMfoCell(text, value);
     } else if (is(field, u"Scep")) {
-        if (text.trimmed().size() <= 5)
-            throw BookCheckError(QStringLiteral("Не повністю заданий рахунок!"));
-        if (!IsAccountKeyValid(cache().text(QStringLiteral("Mfop")), text.trimmed()))
-            throw BookCheckError(QStringLiteral("Помилка значення рахунку!"));
+        checkAccount(cache().text(QStringLiteral("Mfop")), text.trimmed());
     } else if (is(field, u"Kokpo")) {
         if (!IsEdrpouValid(text.trimmed()))
             throw BookCheckError(QStringLiteral("Помилка в ідентифікаційному коді одержувача!"));

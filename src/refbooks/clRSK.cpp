@@ -28,18 +28,12 @@ TfrmRSK::TfrmRSK(QWidget* parent) : TGridBook(dm->dxMemR_SK, QStringLiteral("Д�
     ToolButton4 = addToolButton(QStringLiteral("ToolButton4"), 2, QStringLiteral("Вилучити"));
     ToolButton5 = addToolButton(QStringLiteral("ToolButton5"), 19, QStringLiteral("Допомога"));
 
-    acInsertItem4 = addMenuEntry(QStringLiteral("acInsertItem4"), QStringLiteral("Додати запис"), Qt::Key_Insert);
-    acDeleteItem1 = addMenuEntry(QStringLiteral("acDeleteItem1"), QStringLiteral("Вилучити запис"),
-                                 QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    acInsertItem4 = addInsertEntry(QStringLiteral("acInsertItem4"));
+    acDeleteItem1 = addDeleteEntry(QStringLiteral("acDeleteItem1"));
     PopupMenu1->addSeparator();
 
-    auto add = [this] { ia::guarded([this] { acInsertItem4Click(); }); };
-    auto del = [this] { ia::guarded([this] { acDeleteItem1Click(); }); };
-    connect(ToolButton2, &QToolButton::clicked, this, add);
-    connect(acInsertItem4, &QAction::triggered, this, add);
-    connect(ToolButton4, &QToolButton::clicked, this, del);
-    connect(acDeleteItem1, &QAction::triggered, this, del);
-    connect(ToolButton5, &QToolButton::clicked, this, [this] { ia::guarded([this] { ToolButton5Click(); }); });
+    wireEditCommands(ToolButton2, acInsertItem4, [this] { acInsertItem4Click(); }, ToolButton4, acDeleteItem1, [this] { acDeleteItem1Click(); },
+                     ToolButton5, [this] { ToolButton5Click(); });
 
     GridColumn tag = bookColumn(QStringLiteral("Tag"), QStringLiteral("*"), 24, GridColumn::StateImage);
     tag.images.insert(3, formButtonImage(2));
