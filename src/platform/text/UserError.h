@@ -1,0 +1,28 @@
+#pragma once
+// Errors that reach a user's box. An exception of the lower layers (table files, SQL, workbooks,
+// settings files) keeps its technical text in what() for logs and tests, and also says in
+// Ukrainian, in words a user can follow, which file or folder is concerned and what is wrong with
+// it: never SQL text or a library's English message.
+
+#include <QString>
+
+#include <exception>
+
+namespace text {
+
+class UserError {
+public:
+    virtual ~UserError() = default;
+    // The Ukrainian text for the user's box.
+    virtual QString userMessage() const = 0;
+};
+
+// The text a box shows for any exception: the Ukrainian text of a UserError, else what() (the
+// program's own exceptions carry their Ukrainian texts there).
+inline QString userMessageOf(const std::exception& e) {
+    if (const auto* u = dynamic_cast<const UserError*>(&e))
+        return u->userMessage();
+    return QString::fromUtf8(e.what());
+}
+
+}  // namespace text
