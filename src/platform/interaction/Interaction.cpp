@@ -2,6 +2,7 @@
 
 #include "platform/interaction/QtInteraction.h"
 #include "platform/interaction/ScriptedInteraction.h"
+#include "platform/text/UserError.h"
 
 #include <QGuiApplication>
 
@@ -45,10 +46,11 @@ bool guarded(const std::function<void()>& handler) {
         // A test's script fell short: that must fail the test, not become a box the test ignores.
         throw;
     } catch (const std::exception& e) {
-        ui().appError(QString::fromUtf8(e.what()));
+        // The box gets the words meant for the user; the technical text stays in what().
+        ui().appError(text::userMessageOf(e));
         return false;
     } catch (...) {
-        ui().appError(QStringLiteral("Unknown error"));
+        ui().appError(QStringLiteral("Невідома помилка"));
         return false;
     }
 }

@@ -102,7 +102,8 @@ QString applicationTitle();
 QString appErrorText(const QString& text);
 
 // Runs an action handler; an exception that leaves it is shown by the application's standard
-// error box (SilentAbort shows nothing). Returns false when the handler threw.
+// error box with its text for the user (text::userMessageOf: a layer's Ukrainian text, never its
+// technical one). SilentAbort shows nothing. Returns false when the handler threw.
 bool guarded(const std::function<void()>& handler);
 
 }  // namespace ia

@@ -33,6 +33,7 @@ QWidget* boxParent() { return QApplication::activeModalWidget() ? QApplication::
 
 int showBox(QMessageBox::Icon icon, const QString& caption, const QString& text,
             QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton) {
+    FocusReturn focus;
     QMessageBox box(icon, caption, boxText(text), buttons, boxParent());
     box.setDefaultButton(defaultButton);
     return box.exec();
@@ -139,6 +140,25 @@ QString dialogStartFolder(const QString& startDir, const QStringList& mountPoint
     return medium.isEmpty() ? home : medium;
 }
 
+FocusReturn::FocusReturn() : m_widget(QApplication::focusWidget()) {}
+
+FocusReturn::~FocusReturn() { restore(); }
+
+void FocusReturn::restore() {
+    QWidget* w = m_widget.data();
+    if (!w || !w->isVisible() || !w->isEnabled())
+        return;
+    QWidget* window = w->window();
+    // A modal window that came up meanwhile keeps the keyboard; the widget under it gets it back
+    // when that window closes.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != window)
+        return;
+    if (!window->isActiveWindow())
+        window->activateWindow();
+    if (QApplication::focusWidget() != w)
+        w->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 QtInteraction::QtInteraction() { installQtTranslations(); }
 
 QtInteraction::~QtInteraction() {
@@ -181,6 +201,7 @@ void QtInteraction::errorBox(const QString& caption, const QString& text) {
 
 int QtInteraction::threeButtons(const QString& caption, const QString& text, Icon icon, const QStringList& buttons,
                                 const QStringList& hints) {
+    FocusReturn focus;
     QMessageBox box(qtIcon(icon), caption, boxText(text), QMessageBox::NoButton, boxParent());
     QList<QAbstractButton*> ours;
     for (qsizetype i = 0; i < buttons.size(); ++i) {
@@ -202,12 +223,14 @@ int QtInteraction::threeButtons(const QString& caption, const QString& text, Ico
 }
 
 QString QtInteraction::openFileName(const QString& caption, const QString& startDir, const QString& filter) {
+    FocusReturn focus;
     return QFileDialog::getOpenFileName(boxParent(), caption, startFolder(startDir), qtFileFilter(filter), nullptr,
                                         QFileDialog::HideNameFilterDetails);
 }
 
 QString QtInteraction::saveFileName(const QString& caption, const QString& startDir, const QString& filter,
                                     const QString& suggestedName) {
+    FocusReturn focus;
     QString start = startFolder(startDir);
     if (!suggestedName.isEmpty())
         start = start.isEmpty() ? suggestedName : QDir(start).filePath(suggestedName);
@@ -216,6 +239,7 @@ QString QtInteraction::saveFileName(const QString& caption, const QString& start
 }
 
 QString QtInteraction::folderName(const QString& caption, const QString& startDir) {
+    FocusReturn focus;
     return QFileDialog::getExistingDirectory(boxParent(), caption, startFolder(startDir));
 }
 
@@ -241,6 +265,7 @@ QPrintPreviewDialog* makePreviewDialog(const report::Document& doc, int zoomPerc
 }
 
 void QtInteraction::showPreview(const report::Document& doc, int zoomPercent) {
+    FocusReturn focus;
     QPrinter printer(QPrinter::HighResolution);
     std::unique_ptr<QPrintPreviewDialog> dialog(makePreviewDialog(doc, zoomPercent, &printer, boxParent()));
     dialog->setWindowState(dialog->windowState() | Qt::WindowMaximized);

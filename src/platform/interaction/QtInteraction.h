@@ -6,10 +6,10 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 class QPrinter;
 class QPrintPreviewDialog;
-class QWidget;
 
 namespace ia {
 
@@ -54,6 +54,27 @@ private:
 
     QPointer<TfrmGauge> m_gauge;
     QPointer<TfrmGauge1> m_progress;
+};
+
+// Keeps the keyboard where the user left it. Made before a box or a file dialog opens, it remembers
+// the focused widget; when destroyed (or told to restore) it gives that widget the focus back if
+// it still exists, is shown and is enabled. The dialog takes the focus while it is open, and the
+// window under it does not always get it back on its own: typing would then go nowhere until a
+// click. The focus comes back as a window's activation brings it, so no field takes it for the
+// user leaving another field.
+class FocusReturn {
+public:
+    FocusReturn();
+    ~FocusReturn();
+    FocusReturn(const FocusReturn&) = delete;
+    FocusReturn& operator=(const FocusReturn&) = delete;
+
+    // The widget that had the focus when this was made (nullptr when none had, or it is gone).
+    QWidget* widget() const { return m_widget.data(); }
+    void restore();
+
+private:
+    QPointer<QWidget> m_widget;
 };
 
 // The preview window of a document, not yet shown: it draws the laid-out pages on `printer` (set

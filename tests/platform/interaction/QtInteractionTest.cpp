@@ -4,11 +4,13 @@
 #include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -174,4 +176,75 @@ TEST(QtInteraction, ThreeButtonsHaveNoEscapeOrCloseAnswer) {
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(texts, (QStringList{"Всі", "Ні", "Так"}));
     EXPECT_EQ(hint, "Замінити всі");
+}
+
+namespace {
+
+// A shown, active window with two fields, the second one focused.
+struct TwoFields {
+    QWidget window;
+    QLineEdit* first = new QLineEdit;
+    QLineEdit* second = new QLineEdit;
+    TwoFields() {
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(first);
+        layout->addWidget(second);
+        window.show();
+        window.activateWindow();
+        for (int i = 0; i < 100 && !window.isActiveWindow(); ++i)
+            QApplication::processEvents();
+        second->setFocus();
+        QApplication::processEvents();
+    }
+};
+
+}  // namespace
+
+TEST(QtInteraction, TheFocusGoesBackToItsWidgetAfterEveryBox) {
+    ia::QtInteraction ui;
+    TwoFields w;
+    ASSERT_TRUE(w.window.isActiveWindow());
+    ASSERT_EQ(QApplication::focusWidget(), w.second);
+    const std::function<void()> calls[] = {
+        [&] { ui.information("Запис внесено"); },
+        [&] { ui.errorMessage("Невірний код"); },
+        [&] { ui.appError("Файл не знайдено"); },
+        [&] { ui.confirmYesNo("Видалити?"); },
+        [&] { ui.threeButtons("Вибір", "Замінити?", ia::Icon::Question, {"Так", "Ні"}, {}); },
+    };
+    for (const auto& call : calls) {
+        QWidget* during = nullptr;
+        onNextBox([&](QMessageBox* box) {
+            box->activateWindow();
+            for (int i = 0; i < 100 && !box->isActiveWindow(); ++i)
+                QApplication::processEvents();
+            during = QApplication::focusWidget();
+            box->buttons().first()->click();
+        });
+        call();
+        QApplication::processEvents();
+        EXPECT_NE(during, w.second);  // the box had the keyboard meanwhile
+        EXPECT_EQ(QApplication::focusWidget(), w.second);
+        EXPECT_EQ(w.second->text(), "");
+    }
+}
+
+TEST(QtInteraction, TheFocusIsNotGivenToAWidgetThatWentAway) {
+    TwoFields w;
+    {
+        ia::FocusReturn keep;
+        EXPECT_EQ(keep.widget(), w.second);
+        w.first->setFocus();
+        w.second->hide();
+    }
+    EXPECT_EQ(QApplication::focusWidget(), w.first);
+    w.second->show();
+    w.second->setFocus();
+    {
+        ia::FocusReturn keep;
+        w.first->setFocus();
+        delete w.second;
+        EXPECT_EQ(keep.widget(), nullptr);
+    }
+    EXPECT_EQ(QApplication::focusWidget(), w.first);
 }
