@@ -1,4 +1,5 @@
 #include "platform/interaction/ScriptedInteraction.h"
+#include "platform/text/UserError.h"
 
 #include <QDialog>
 #include <QEvent>
@@ -45,6 +46,25 @@ TEST(Guarded, ShowsTheApplicationErrorBoxForAnException) {
     const QList<Shown> expected{
         {BoxKind::AppError, "MIRVOLKA", "Відсутній каталог: /tmp/x."},
         {BoxKind::AppError, "MIRVOLKA", "Рядок 5."},
+    };
+    EXPECT_EQ(ui.shown(), expected);
+}
+
+namespace {
+// A layer's error: technical text for the log, its own words for the user.
+struct FileFault : std::runtime_error, text::UserError {
+    FileFault() : std::runtime_error("/data/NDI/Budget.dbf: field KVK N(3,0): 1000 does not fit SQL: UPDATE Budget") {}
+    QString userMessage() const override { return "Значення 1000 не вміщується в поле KVK файлу /data/NDI/Budget.dbf"; }
+};
+}  // namespace
+
+TEST(Guarded, ShowsALayersErrorInItsWordsForTheUser) {
+    ScriptedInteraction ui;
+    EXPECT_FALSE(ia::guarded([] { throw FileFault(); }));
+    EXPECT_FALSE(ia::guarded([] { throw 42; }));
+    const QList<Shown> expected{
+        {BoxKind::AppError, "MIRVOLKA", "Значення 1000 не вміщується в поле KVK файлу /data/NDI/Budget.dbf."},
+        {BoxKind::AppError, "MIRVOLKA", "Невідома помилка."},
     };
     EXPECT_EQ(ui.shown(), expected);
 }
