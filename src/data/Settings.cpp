@@ -199,7 +199,7 @@ bool writeSettingKeys(const QList<QPair<QString, QString>>& values, QString* err
     if (ini.writeStrings(kIniSection, values))
         return true;
     if (error)
-        *error = ini.errorString();
+        *error = ini.userErrorString();
     return false;
 }
 

@@ -114,7 +114,7 @@ void setBudgChosen(const QString& threeParts);
 QString iniQuoted(const QString& value);
 
 // Writes keys to the settings file at IniPath in the order given. False when the file could not be
-// written; `error` then says why. Memory is not touched.
+// written; `error` then says why, in Ukrainian for the user's box. Memory is not touched.
 bool writeSettingKeys(const QList<QPair<QString, QString>>& values, QString* error = nullptr);
 
 // The writers of the windows that own the keys.

@@ -157,6 +157,7 @@ TEST_F(SettingsTest, AWriteThatFailsSaysWhyAndKeepsMemory) {
     QString error;
     EXPECT_FALSE(WriteConfsumSettings(&error));
     EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(error, "Файл налаштувань " + iniPath() + " не записано: на його місці стоїть папка");
     EXPECT_EQ(settings().NReg, "Вінниця");
 }
 

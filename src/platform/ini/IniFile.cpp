@@ -3,6 +3,7 @@
 #include "platform/files/FileOps.h"
 #include "platform/text/Codec.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QVector>
@@ -204,25 +205,40 @@ QString IniFile::readString(const QString& section, const QString& key,
     return defaultValue;
 }
 
+QString IniFile::userText(const QString& fault) const {
+    return QStringLiteral("Файл налаштувань %1 не записано: %2").arg(QDir::toNativeSeparators(m_path), fault);
+}
+
+QString IniFile::writeFailure() const {
+    const QString folder = QFileInfo(m_path).absolutePath();
+    if (!QFileInfo(files::resolve(folder)).isDir())
+        return userText(QStringLiteral("папку %1 не знайдено").arg(QDir::toNativeSeparators(folder)));
+    return userText(QStringLiteral("запис до папки неможливий (немає дозволу або місця на диску)"));
+}
+
 bool IniFile::writeString(const QString& section, const QString& key, const QString& value) {
     return writeStrings(section, {qMakePair(key, value)});
 }
 
 bool IniFile::writeStrings(const QString& section, const QList<QPair<QString, QString>>& values) {
     m_error.clear();
+    m_userError.clear();
     const QString sec = trimBlanks(section);
     if (sec.isEmpty() || hasLineBreak(sec) || sec.contains(u']')) {
         m_error = QStringLiteral("Invalid section name \"%1\"").arg(section);
+        m_userError = userText(QStringLiteral("неприпустима назва розділу «%1»").arg(section));
         return false;
     }
     for (const auto& [key, value] : values) {
         const QString k = trimBlanks(key);
         if (k.isEmpty() || hasLineBreak(k) || k.contains(u'=') || k[0] == u'[' || k[0] == u';') {
             m_error = QStringLiteral("Invalid key name \"%1\"").arg(key);
+            m_userError = userText(QStringLiteral("неприпустима назва параметра «%1»").arg(key));
             return false;
         }
         if (hasLineBreak(value)) {
             m_error = QStringLiteral("The value of %1 spans more than one line").arg(k);
+            m_userError = userText(QStringLiteral("значення параметра %1 займає більше одного рядка").arg(k));
             return false;
         }
     }
@@ -231,8 +247,12 @@ bool IniFile::writeStrings(const QString& section, const QList<QPair<QString, QS
         return true;
 
     QByteArray bytes;
-    if (readFile(files::resolve(m_path), &bytes, &m_error) == ReadResult::Failed)
+    if (readFile(files::resolve(m_path), &bytes, &m_error) == ReadResult::Failed) {
+        m_userError = QFileInfo(files::resolve(m_path)).isDir()
+                          ? userText(QStringLiteral("на його місці стоїть папка"))
+                          : userText(QStringLiteral("його не вдалося прочитати"));
         return false;  // never overwrite a file we could not read
+    }
     Content c = parse(bytes);
     for (const auto& [key, value] : values)
         setKey(c, sec, trimBlanks(key), value);
@@ -249,6 +269,7 @@ bool IniFile::writeStrings(const QString& section, const QList<QPair<QString, QS
                              f.flush() && ::fsync(f.handle()) == 0;
         if (!written) {
             m_error = QStringLiteral("Cannot write %1: %2").arg(m_path, f.errorString());
+            m_userError = writeFailure();
             f.close();
             QFile::remove(temp);
             return false;
@@ -258,6 +279,7 @@ bool IniFile::writeStrings(const QString& section, const QList<QPair<QString, QS
         files::replaceFile(temp, target);
     } catch (const files::FileError& e) {
         m_error = e.message();
+        m_userError = writeFailure();
         return false;
     }
     return true;

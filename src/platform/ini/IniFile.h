@@ -32,9 +32,16 @@ public:
     // Several keys with one rewrite of the file; keys new to the section are added in this order.
     bool writeStrings(const QString& section, const QList<QPair<QString, QString>>& values);
 
+    // Why the last write failed: the technical text (for logs and tests) and the same in words for
+    // the user's box (which file, and what is wrong), in Ukrainian.
     QString errorString() const { return m_error; }
+    QString userErrorString() const { return m_userError; }
 
 private:
+    QString userText(const QString& fault) const;
+    QString writeFailure() const;
+
     QString m_path;
     QString m_error;
+    QString m_userError;
 };

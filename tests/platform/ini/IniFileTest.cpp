@@ -194,4 +194,29 @@ TEST_F(IniFileTest, RefusesWhatWouldBreakTheFile) {
     EXPECT_FALSE(missingFolder.errorString().isEmpty());
 }
 
+TEST_F(IniFileTest, AFailedWriteIsToldInWordsForTheUser) {
+    QDir(m_dir.path()).mkdir("Folder.INI");
+    const QString missing = m_dir.filePath("no/such");
+    const struct {
+        QString path;
+        QString section, key, value;
+        QString says;  // the fault, after the file's name
+    } cases[] = {
+        {file(), "S", "K", "a\r\nb", "значення параметра K займає більше одного рядка"},
+        {file(), "S", "A=B", "1", "неприпустима назва параметра «A=B»"},
+        {file(), "S]", "K", "1", "неприпустима назва розділу «S]»"},
+        {file("Folder.INI"), "S", "K", "1", "на його місці стоїть папка"},
+        {missing + "/x.ini", "S", "K", "1", "папку " + missing + " не знайдено"},
+    };
+    for (const auto& c : cases) {
+        IniFile ini(c.path);
+        EXPECT_FALSE(ini.writeString(c.section, c.key, c.value));
+        EXPECT_EQ(ini.userErrorString(), "Файл налаштувань " + c.path + " не записано: " + c.says);
+        EXPECT_FALSE(ini.errorString().isEmpty());
+    }
+    IniFile good(file());
+    EXPECT_TRUE(good.writeString("S", "K", "1"));
+    EXPECT_TRUE(good.userErrorString().isEmpty());
+}
+
 }  // namespace
