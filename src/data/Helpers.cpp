@@ -10,6 +10,8 @@ QVariant VarNvl(const QVariant& value, const QVariant& def) { return value.isNul
 
 void ErrorMessage(const QString& text) { ia::ui().errorMessage(text); }
 
+void ErrorMessage(const std::exception& e) { ia::ui().errorMessage(text::userMessageOf(e)); }
+
 namespace {
 
 // The tables are kept as the bytes of the reference tables and compared on the decoded text; the

@@ -3,6 +3,8 @@
 // fix-ups between the program, its reference tables and the DOS programs of the treasury, the test
 // of a folder, and the bounds of months and quarters.
 
+#include "platform/text/UserError.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QString>
@@ -15,6 +17,9 @@ QVariant VarNvl(const QVariant& value, const QVariant& def);
 
 // The modal error box with the error icon and OK.
 void ErrorMessage(const QString& text);
+// The same box for a failure: its text for the user (a layer's Ukrainian words, never the
+// technical text kept for logs).
+void ErrorMessage(const std::exception& e);
 
 // The reference tables came to us with some Ukrainian letters stored on the wrong bytes; these put
 // them back. FixUkrLetters is for the screens, FixUkrLettersPrint for the print forms of
@@ -35,13 +40,14 @@ QByteArray toOem(const QString& text);
 // anything else -> "?".
 char oemByte(QChar ch);
 
-// A folder that is missing or could not be made.
-class DirectoryError : public std::runtime_error {
+// A folder that is missing or could not be made. Its message is already the user's text.
+class DirectoryError : public std::runtime_error, public text::UserError {
 public:
     enum Kind { Missing, CannotCreate };
     DirectoryError(Kind kind, const QString& message);
     Kind kind() const { return m_kind; }
     const QString& message() const { return m_message; }
+    QString userMessage() const override { return m_message; }
 
 private:
     Kind m_kind;

@@ -34,6 +34,26 @@ TEST(ErrorMessage, ShowsTheErrorBox) {
     EXPECT_EQ(ui.shown(), (QList<ia::ScriptedInteraction::Shown>{{ia::BoxKind::Error, "Error", "Не вказано суму"}}));
 }
 
+namespace {
+struct TableFault : std::runtime_error, text::UserError {
+    TableFault() : std::runtime_error("Fpo.dbf: bad header") {}
+    QString userMessage() const override { return "Файл Fpo.dbf пошкоджено"; }
+};
+}  // namespace
+
+TEST(ErrorMessage, ShowsAFailureInTheWordsForTheUser) {
+    ia::ScriptedInteraction ui;
+    ErrorMessage(TableFault());
+    ErrorMessage(std::runtime_error("Не вказано код"));
+    try {
+        CheckDirectory("/no/such/folder", false);
+    } catch (const DirectoryError& e) {
+        ErrorMessage(e);
+    }
+    EXPECT_EQ(ui.texts(), QStringList({"Файл Fpo.dbf пошкоджено", "Не вказано код", "Відсутній каталог: /no/such/folder"}));
+    EXPECT_EQ(ui.shown()[0].kind, ia::BoxKind::Error);
+}
+
 TEST(FixUkrLetters, ReplacesEachByteOfTheTableAndNothingElse) {
     // byte read -> (FixUkrLetters, FixUkrLettersPrint)
     const std::map<unsigned char, std::pair<unsigned char, unsigned char>> table{
