@@ -9,6 +9,7 @@
 #include "platform/widgets/EnterAsTab.h"
 #include "platform/widgets/FocusCheck.h"
 #include "platform/widgets/StatusHints.h"
+#include "schema/Schema.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -19,19 +20,60 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <QValidator>
 
+#include <algorithm>
 #include <stdexcept>
 
 const QString TfrmNastr::kWriteError = QStringLiteral("Помилка запису параметрів налаштування в файл QZ5svr.ini!");
 
 namespace {
 
-QLineEdit* field(const char* name, int maxLength = 0) {
+// Limits what the user types, pastes or drops into a field to `limit` characters, while a value
+// the program puts in is shown whole and goes back to the file unchanged (a maximum length of the
+// field itself would cut it, and closing the window would store the cut text). An edit of a value
+// already longer than the limit may shorten it, never lengthen it.
+class TypingLimit : public QValidator {
+public:
+    TypingLimit(QLineEdit* edit, int limit) : QValidator(edit), m_edit(edit), m_limit(limit) {
+        connect(edit, &QLineEdit::textChanged, this, [this] { m_before = m_edit->text(); });
+        edit->setValidator(this);
+    }
+
+    State validate(QString& input, int& pos) const override {
+        // Putting a text in clears the field's modified mark before the text is validated: what
+        // the program sets passes whole. Typing, pasting and dropping set the mark.
+        if (!m_edit->isModified())
+            return Acceptable;
+        const qsizetype room = std::max<qsizetype>(m_limit, m_before.size());
+        if (input.size() <= room)
+            return Acceptable;
+        // Keep what stood before and after the new text, and as much of the new text as fits.
+        qsizetype head = 0;
+        while (head < input.size() && head < m_before.size() && input[head] == m_before[head])
+            ++head;
+        qsizetype tail = 0;
+        while (tail < input.size() - head && tail < m_before.size() - head &&
+               input[input.size() - 1 - tail] == m_before[m_before.size() - 1 - tail])
+            ++tail;
+        const qsizetype fits = input.size() - head - tail - (input.size() - room);
+        input = input.left(head + fits) + input.right(tail);
+        pos = int(head + fits);
+        return Acceptable;
+    }
+
+private:
+    QLineEdit* m_edit;
+    int m_limit;
+    QString m_before;  // the text before the edit being validated
+};
+
+QLineEdit* field(const char* name, int typingLimit = 0) {
     auto* e = new QLineEdit;
     e->setObjectName(QString::fromLatin1(name));
     e->setMinimumWidth(220);
-    if (maxLength > 0)
-        e->setMaxLength(maxLength);
+    if (typingLimit > 0)
+        new TypingLimit(e, typingLimit);
     return e;
 }
 
@@ -43,6 +85,10 @@ QComboBox* levelList(const char* name, const QStringList& items) {
     c->setInsertPolicy(QComboBox::NoInsert);
     c->addItems(items);
     return c;
+}
+
+QString levelToStore(const QString& text, const QString& shown) {
+    return text == shown ? shown : text.left(1);
 }
 
 // A check that fails when the trimmed text is empty.
@@ -66,10 +112,12 @@ TfrmNastr::TfrmNastr(QWidget* parent) : QDialog(parent) {
 
     NameR = field("NameR", 38);
     Edrpou = field("Edrpou", 14);
-    pker = field("pker");
-    ker = field("ker");
-    pbuh = field("pbuh");
-    buh = field("buh");
+    // The signatories go into the distributions and orders (FN, PON, FB, POB): no longer than
+    // those columns.
+    pker = field("pker", schema::width::SignerPost);
+    ker = field("ker", schema::width::SignerName);
+    pbuh = field("pbuh", schema::width::SignerPost);
+    buh = field("buh", schema::width::SignerName);
     cxRiv = levelList("cxRiv", {QStringLiteral("1 - респ"), QStringLiteral("2 - обл"), QStringLiteral("3 - рай")});
     cxSrk = levelList("cxSrk", {QStringLiteral("1 - гол. розп."), QStringLiteral("2 - розп. 2 ст."),
                                 QStringLiteral("3 - розп. 3 ст."), QStringLiteral("9 - одержувач")});
@@ -150,17 +198,11 @@ void TfrmNastr::attachChecks() {
         const QString mfo = MFOA->text();
         if (mfo.isEmpty())
             return QStringLiteral("Відсутній код МФО!");
-        MemTable& banks = dm->dxMemR_ZPB;
-        int row = -1;
-        try {
-            row = banks.findRow(QStringLiteral("Mfo"), {mfo});
-        } catch (const MemTableError&) {
-            row = -1;  // not a code the bank book can hold
-        }
-        if (row < 0)
+        const std::optional<QString> name = bankName(mfo);
+        if (!name)
             return QStringLiteral("Невірний код МФО!");
-        banks.setCurrentRow(row);
-        NameA->setText(FixUkrLetters(VarNvl(banks.value(row, QStringLiteral("Naz")), QString()).toString()));
+        NameA->setText(*name);
+        m_nameMfo = mfo;
         return QString();
     }));
     FocusCheck::attach(cxObl, FocusCheck::Handler([this](FocusCheck&) {
@@ -170,16 +212,59 @@ void TfrmNastr::attachChecks() {
     }));
 }
 
+std::optional<QString> TfrmNastr::bankName(const QString& mfo) {
+    MemTable& banks = dm->dxMemR_ZPB;
+    int row = -1;
+    try {
+        row = banks.findRow(QStringLiteral("Mfo"), {mfo});
+    } catch (const MemTableError&) {
+        row = -1;  // not a code the bank book can hold
+    }
+    if (row < 0)
+        return std::nullopt;
+    banks.setCurrentRow(row);
+    return FixUkrLetters(VarNvl(banks.value(row, QStringLiteral("Naz")), QString()).toString());
+}
+
+void TfrmNastr::followMfo() {
+    const QString mfo = MFOA->text().trimmed();
+    if (mfo == m_nameMfo)
+        return;
+    // The field was left in a way that ran no check (a click on a button closing the window before
+    // the check's turn came), or its check refused: the name still belongs to another code.
+    if (const std::optional<QString> name = bankName(mfo)) {
+        NameA->setText(*name);
+        m_nameMfo = mfo;
+    }
+}
+
 bool TfrmNastr::eventFilter(QObject* watched, QEvent* event) {
     if (watched == MFOA && event->type() == QEvent::KeyPress) {
-        // Only digits and Escape are typed keys here; Backspace and letters are dropped. Keys that
-        // type nothing (Delete, arrows) and Enter, which moves on, go their usual way.
+        // Of the keys that type something only digits are taken; Backspace and letters are
+        // dropped. Keys that move (Tab, Shift+Tab, arrows, Home, End), Delete, Escape and Enter,
+        // which moves on, go their usual way.
         const auto* key = static_cast<QKeyEvent*>(event);
-        const int k = key->key();
-        if (k == Qt::Key_Escape || k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Delete)
+        switch (key->key()) {
+        case Qt::Key_Escape:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Delete:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
             return false;
-        if (k == Qt::Key_Backspace)
+        case Qt::Key_Backspace:
             return true;
+        default:
+            break;
+        }
         const QString text = key->text();
         if (text.isEmpty())
             return false;
@@ -206,9 +291,13 @@ void TfrmNastr::FormActivate() {
     EdrpouK->setText(s.EdrpouK);
     MFOA->setText(s.MFOA);
     NameA->setText(s.NameA);
+    m_nameMfo = s.MFOA.trimmed();
+    m_shownRiv = cxRiv->currentText();
+    m_shownSrk = cxSrk->currentText();
 }
 
 void TfrmNastr::FormClose() {
+    followMfo();
     Settings& s = settings();
     s.NameR = NameR->text();
     s.EDRPOU = Edrpou->text();
@@ -221,8 +310,10 @@ void TfrmNastr::FormClose() {
     s.Buh = buh->text();
     s.PBuh = pbuh->text();
     s.Vik = vik->text();
-    s.cxSrk = cxSrk->currentText().left(1);
-    s.cxRiv = cxRiv->currentText().left(1);
+    // A chosen level is stored by its digit; a stored value the user left alone goes back as it
+    // came, so opening and closing the window changes nothing in the file.
+    s.cxSrk = levelToStore(cxSrk->currentText(), m_shownSrk);
+    s.cxRiv = levelToStore(cxRiv->currentText(), m_shownRiv);
     s.cxObl = cxObl->text();
     s.Keru = keru->text();
     s.PKeru = pkeru->text();

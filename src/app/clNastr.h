@@ -3,6 +3,9 @@
 // body that serves it. The window saves whatever its fields hold whenever it closes.
 
 #include <QDialog>
+#include <QString>
+
+#include <optional>
 
 class QComboBox;
 class QLineEdit;
@@ -50,6 +53,14 @@ protected:
 
 private:
     void attachChecks();
+    // The bank book's name for `mfo` (made current there), or nothing when the book has no such code.
+    static std::optional<QString> bankName(const QString& mfo);
+    // The bank's name follows the code in the MFO field, however the field was left.
+    void followMfo();
+
+    QString m_nameMfo;   // the code the shown bank name belongs to
+    QString m_shownRiv;  // the levels as the window showed them
+    QString m_shownSrk;
 };
 
 // Shows the settings window modally and saves it when it closes.

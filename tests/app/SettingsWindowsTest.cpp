@@ -6,8 +6,10 @@
 #include "data/clDm.h"
 #include "platform/ini/IniFile.h"
 #include "platform/interaction/ScriptedInteraction.h"
+#include "platform/text/Codec.h"
 #include "platform/widgets/Editors.h"
 #include "platform/widgets/FocusCheck.h"
+#include "schema/Schema.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -15,6 +17,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -54,6 +57,21 @@ protected:
     static void key(QWidget* w, int k, const QString& text = {}) {
         QKeyEvent down(QEvent::KeyPress, k, Qt::NoModifier, text);
         QApplication::sendEvent(w, &down);
+    }
+    // Typing as the user does: each character a key press at the focused widget.
+    static void type(const QString& text) {
+        for (QChar c : text)
+            key(QApplication::focusWidget(), c.isDigit() ? Qt::Key_0 + c.digitValue() : Qt::Key_A, QString(c));
+    }
+    static void showActive(QWidget* w) {
+        w->show();
+        w->activateWindow();
+        for (int i = 0; i < 100 && !w->isActiveWindow(); ++i)
+            QApplication::processEvents();
+    }
+    QByteArray iniBytes() const {
+        QFile f(dir.filePath("QZ5Svr.INI"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
     QTemporaryDir dir;
@@ -165,6 +183,162 @@ TEST_F(SettingsWindowsTest, TheMfoFieldTakesDigitsOnly) {
     w.MFOA->selectAll();
     key(w.MFOA, Qt::Key_9, "9");  // and so does overtyping a selection
     EXPECT_EQ(w.MFOA->text(), "9");
+}
+
+TEST_F(SettingsWindowsTest, OpeningAndClosingLeavesTheFileByteForByte) {
+    // Values longer than the fields let the user type, written the way a hand or another
+    // program would write them.
+    const QString longName = "\"Управління освіти і науки Вінницької міської ради\"";
+    const QByteArray longValues = text::toCp1251(
+        "[DBConnection]\r\n"
+        "NameR=\"" + longName + "\"\r\n"
+        "EDRPOU=1234567890123456\r\n"
+        "MFOA=820172000001\r\n"
+        "NameA=Головне управління Державної казначейської служби України\r\n"
+        "EdrpouK=<невизначено>\r\n"
+        "NameK=Управління Державної казначейської служби у м. Вінниці\r\n"
+        "Ker=Костянтинопольський-Задунайський К.К.\r\n"
+        "PKer=Заступник начальника управління з питань фінансів\r\n"
+        "Buh=Іваненко І.І.\r\n"
+        "Vik=Петренко\r\n"
+        "PBuh=Головний бухгалтер централізованої бухгалтерії\r\n"
+        "cxSrk=<невизначено>\r\n"
+        "cxRiv=2\r\n"
+        "cxObl=2605\r\n"
+        "Keru=<невизначено>\r\n"
+        "PKeru=Керівник установи\r\n");
+    for (const bool fromDefaults : {true, false}) {
+        SCOPED_TRACE(fromDefaults);
+        QFile::remove(dir.filePath("QZ5Svr.INI"));
+        if (!fromDefaults) {
+            QFile f(dir.filePath("QZ5Svr.INI"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(longValues);
+        }
+        LoadSettings();
+        ui.onModal("TfrmNastr", [](QDialog*) { return int(QDialog::Accepted); });
+        ShowSettings();
+        if (fromDefaults) {
+            // The first closing writes the defaults whole.
+            for (const char* k : {"NameR", "EDRPOU", "MFOA", "NameA", "cxSrk", "cxRiv", "cxObl"})
+                EXPECT_EQ(ini(k), kUndefined) << k;
+            EXPECT_EQ(ini("PBuh"), "Головний бухгалтер");
+        }
+        const QByteArray before = fromDefaults ? iniBytes() : longValues;
+        LoadSettings();
+        ui.onModal("TfrmNastr", [](QDialog*) { return int(QDialog::Rejected); });
+        ShowSettings();
+        EXPECT_EQ(iniBytes(), before);
+        EXPECT_TRUE(ui.shown().isEmpty());
+    }
+    EXPECT_EQ(settings().NameR, longName);
+}
+
+TEST_F(SettingsWindowsTest, TypingIsLimitedButWhatTheProgramPutsInStaysWhole) {
+    TfrmNastr w;
+    const struct {
+        QLineEdit* field;
+        int limit;
+    } cases[] = {
+        {w.NameR, 38},
+        {w.Edrpou, 14},
+        {w.NameK, 38},
+        {w.MFOA, 10},
+        {w.NameA, 38},
+        // the signatories, as wide as the columns of the distributions and orders
+        {w.ker, schema::width::SignerName},
+        {w.buh, schema::width::SignerName},
+        {w.pker, schema::width::SignerPost},
+        {w.pbuh, schema::width::SignerPost},
+    };
+    EXPECT_EQ(schema::width::SignerName, 25);
+    EXPECT_EQ(schema::width::SignerPost, 30);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field->objectName().toStdString());
+        const QString set(c.limit + 7, '7');
+        c.field->setText(set);
+        EXPECT_EQ(c.field->text(), set);
+        c.field->end(false);
+        key(c.field, Qt::Key_1, "1");
+        EXPECT_EQ(c.field->text(), set);  // a longer value does not grow
+        c.field->selectAll();
+        key(c.field, Qt::Key_5, "5");  // but can be overtyped
+        EXPECT_EQ(c.field->text(), "5");
+
+        c.field->clear();
+        for (int i = 0; i < c.limit + 3; ++i)
+            key(c.field, Qt::Key_5, "5");
+        EXPECT_EQ(c.field->text(), QString(c.limit, '5'));
+
+        c.field->setText("12");
+        c.field->setCursorPosition(1);
+        c.field->insert(QString(c.limit, '9'));  // pasted into the middle
+        EXPECT_EQ(c.field->text(), "1" + QString(c.limit - 2, '9') + "2");
+        EXPECT_EQ(c.field->cursorPosition(), c.limit - 1);
+    }
+}
+
+TEST_F(SettingsWindowsTest, TheMfoFieldLetsMovingKeysThrough) {
+    TfrmNastr w;
+    w.FormActivate();
+    showActive(&w);
+    ASSERT_TRUE(w.isActiveWindow());
+    w.MFOA->setText("820172");
+    w.MFOA->setFocus();
+    key(w.MFOA, Qt::Key_Home);
+    EXPECT_EQ(w.MFOA->cursorPosition(), 0);
+    key(w.MFOA, Qt::Key_End);
+    key(w.MFOA, Qt::Key_Left);
+    EXPECT_EQ(w.MFOA->cursorPosition(), 5);
+    key(w.MFOA, Qt::Key_Tab, "\t");
+    EXPECT_EQ(QApplication::focusWidget(), w.NameA);
+    w.MFOA->setFocus();
+    QKeyEvent backTab(QEvent::KeyPress, Qt::Key_Backtab, Qt::ShiftModifier);
+    QApplication::sendEvent(w.MFOA, &backTab);
+    EXPECT_EQ(QApplication::focusWidget(), w.EdrpouK);
+    EXPECT_EQ(w.MFOA->text(), "820172");
+}
+
+TEST_F(SettingsWindowsTest, TheBankNameFollowsACorrectedMfoHoweverTheFieldIsLeft) {
+    module->dxMemR_ZPB.appendRow({300001, "АТ Старий банк"});
+    enum Leave { Enter, Tab, ClickOk };
+    for (const Leave leave : {Enter, Tab, ClickOk}) {
+        SCOPED_TRACE(int(leave));
+        settings().MFOA = "300001";
+        settings().NameA = "АТ Старий банк";
+        ui.clearShown();
+        QString shownName;
+        ui.onModal("TfrmNastr", [&](QDialog* d) {
+            auto* w = static_cast<TfrmNastr*>(d);
+            showActive(w);
+            w->MFOA->setFocus();
+            w->MFOA->selectAll();
+            type("999");
+            key(w->MFOA, Qt::Key_Return, "\r");
+            QApplication::processEvents();
+            EXPECT_EQ(ui.texts(), QStringList({"Невірний код МФО!"}));
+            EXPECT_EQ(QApplication::focusWidget(), w->MFOA);
+            type("820172");  // over the selected wrong code
+            if (leave == Enter)
+                key(w->MFOA, Qt::Key_Return, "\r");
+            else if (leave == Tab)
+                key(w->MFOA, Qt::Key_Tab, "\t");
+            if (leave != ClickOk) {
+                QApplication::processEvents();
+                shownName = w->NameA->text();
+            }
+            // The click closes the window before a check waiting for its turn can run.
+            w->btOk->click();
+            return int(QDialog::Accepted);
+        });
+        ShowSettings();
+        EXPECT_EQ(ui.texts(), QStringList({"Невірний код МФО!"}));
+        if (leave != ClickOk)
+            EXPECT_EQ(shownName, "ГУДКСУ у Вінницькій обл.");
+        EXPECT_EQ(settings().MFOA, "820172");
+        EXPECT_EQ(settings().NameA, "ГУДКСУ у Вінницькій обл.");
+        EXPECT_EQ(ini("NameA"), "ГУДКСУ у Вінницькій обл.");
+    }
 }
 
 TEST_F(SettingsWindowsTest, ConfsumAppliesItsChoicesAtOnceAndSavesOnClosing) {
