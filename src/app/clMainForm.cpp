@@ -10,6 +10,7 @@
 #include "platform/files/FileOps.h"
 #include "platform/interaction/Interaction.h"
 #include "platform/sql/Connection.h"
+#include "platform/text/UserError.h"
 #include "platform/widgets/Editors.h"
 #include "platform/widgets/EnterAsTab.h"
 #include "platform/widgets/Placement.h"
@@ -30,6 +31,8 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <stdexcept>
 
 #ifndef MIR_VERSION
 #define MIR_VERSION "0.0.0"
@@ -59,11 +62,29 @@ namespace {
 
 bool isLocalBudget(const QString& vidB) { return vidB == u"ТКВМБ" || vidB == u"ПКВМБ"; }
 
-// A connection on `folder`, refused when the folder is missing or cannot be read.
-std::unique_ptr<sql::Connection> openFolder(const QString& folder) {
+// A folder the program cannot work on: the technical text for the log, and the user's words, which
+// say which of the two folders it is.
+class FolderError : public std::runtime_error, public text::UserError {
+public:
+    FolderError(const QString& technical, const QString& forUser)
+        : std::runtime_error(technical.toStdString()), m_forUser(forUser) {}
+    QString userMessage() const override { return m_forUser; }
+
+private:
+    QString m_forUser;
+};
+
+// A connection on `folder` (`what` names it for the user: "бази даних", "довідників"), refused
+// when the folder is missing or cannot be read.
+std::unique_ptr<sql::Connection> openFolder(const QString& folder, const QString& what) {
     const QFileInfo info(folder);
-    if (info.isDir() && !(info.isReadable() && info.isExecutable()))
-        throw sql::SqlError(QStringLiteral("no access to folder %1").arg(QDir::toNativeSeparators(folder)));
+    const QString shown = QDir::toNativeSeparators(folder);
+    if (!info.isDir())
+        throw FolderError(QStringLiteral("no folder %1").arg(shown),
+                          QStringLiteral("Папку %1 %2 не знайдено!").arg(what, shown));
+    if (!(info.isReadable() && info.isExecutable()))
+        throw FolderError(QStringLiteral("no access to folder %1").arg(shown),
+                          QStringLiteral("Немає доступу до папки %1 %2!").arg(what, shown));
     return std::make_unique<sql::Connection>(folder);
 }
 
@@ -149,9 +170,10 @@ void TfrmMainForm::buildWindow() {
         &MainEntryPoints::CompressYearTables, &MainEntryPoints::ArchiveYearTables, &MainEntryPoints::ShowKoshtHlp};
     for (int i = 0; i < 9; ++i) {
         if (koshtCommands[i])
-            connect(kosht[i], &QAction::triggered, this, [i, koshtCommands] { run(entryPoints().*koshtCommands[i]); });
+            connect(kosht[i], &QAction::triggered, this,
+                    [this, i, koshtCommands] { command(entryPoints().*koshtCommands[i]); });
     }
-    connect(kosht[5], &QAction::triggered, this, [this] { ia::guarded([this] { ShowEstimateSettings(this); }); });
+    connect(kosht[5], &QAction::triggered, this, [this] { command([this] { ShowEstimateSettings(this); }); });
 
     // The menu of books.
     pmBooks = new QMenu(this);
@@ -176,7 +198,7 @@ void TfrmMainForm::buildWindow() {
         menuEntry(pmBooks, QStringLiteral("Поновлення довідників")),
     };
     for (int i = 0; i < kBookCount; ++i)
-        connect(books[i], &QAction::triggered, this, [this, i] { ia::guarded([this, i] { openBook(Book(i)); }); });
+        connect(books[i], &QAction::triggered, this, [this, i] { command([this, i] { openBook(Book(i)); }); });
     connect(pmBooks, &QMenu::aboutToShow, this, &TfrmMainForm::adjustBooksMenu);
     btBooks->setMenu(pmBooks);
 
@@ -193,21 +215,22 @@ void TfrmMainForm::buildWindow() {
         &MainEntryPoints::CompressDocuments, &MainEntryPoints::CompressBooks, &MainEntryPoints::ArchiveDocuments,
         &MainEntryPoints::ShowClear};
     for (int i = 0; i < 4; ++i)
-        connect(service[i], &QAction::triggered, this, [i, serviceCommands] { run(entryPoints().*serviceCommands[i]); });
+        connect(service[i], &QAction::triggered, this,
+                [this, i, serviceCommands] { command(entryPoints().*serviceCommands[i]); });
     btService->setMenu(pmService);
 
-    connect(btOrder, &QPushButton::clicked, this, [this] { ia::guarded([this] { btOrderClick(); }); });
-    connect(btDistrib, &QPushButton::clicked, this, [] { run(entryPoints().ShowR_Distrib); });
-    connect(btDocum, &QPushButton::clicked, this, [this] { ia::guarded([this] { btDocumClick(); }); });
-    connect(btFind, &QPushButton::clicked, this, [] { run(entryPoints().ShowFndR_Docum); });
-    connect(btExport, &QPushButton::clicked, this, [] { run(entryPoints().ShowExpR_Docum); });
-    connect(btImport, &QPushButton::clicked, this, [] { run(entryPoints().ShowImR_Docum); });
+    connect(btOrder, &QPushButton::clicked, this, [this] { command([this] { btOrderClick(); }); });
+    connect(btDistrib, &QPushButton::clicked, this, [this] { command(entryPoints().ShowR_Distrib); });
+    connect(btDocum, &QPushButton::clicked, this, [this] { command([this] { btDocumClick(); }); });
+    connect(btFind, &QPushButton::clicked, this, [this] { command(entryPoints().ShowFndR_Docum); });
+    connect(btExport, &QPushButton::clicked, this, [this] { command(entryPoints().ShowExpR_Docum); });
+    connect(btImport, &QPushButton::clicked, this, [this] { command(entryPoints().ShowImR_Docum); });
     connect(btExit, &QPushButton::clicked, this, &QWidget::close);
 
     // The right-hand side: settings, budget, data folder, help.
     auto* right = new QVBoxLayout;
     btNastr = commandButton(QStringLiteral("Налаштування"), "btNastr");
-    connect(btNastr, &QPushButton::clicked, this, [this] { ia::guarded([this] { btNastrClick(); }); });
+    connect(btNastr, &QPushButton::clicked, this, [this] { command([this] { btNastrClick(); }); });
     right->addWidget(btNastr, 0, Qt::AlignLeft);
     right->addStretch();
 
@@ -217,6 +240,10 @@ void TfrmMainForm::buildWindow() {
     cxBudget->setDigitsMask(10);
     cxBudget->setToolTip(QStringLiteral("Бюджет"));
     cxBudget->installEventFilter(this);
+    // The field is narrow for code, KVK and name: its hint shows the whole text.
+    connect(cxBudget, &QLineEdit::textChanged, this, [this](const QString& text) {
+        cxBudget->setToolTip(text.isEmpty() || text == kFillBudgets ? QStringLiteral("Бюджет") : text);
+    });
     connect(cxBudget, &ButtonEdit::buttonClicked, this,
             [this] { ia::guarded([this] { cxBudgetPropertiesButtonClick(); }); });
     right->addWidget(cxBudget);
@@ -237,21 +264,21 @@ void TfrmMainForm::buildWindow() {
     dxfPictureButton1->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
     dxfPictureButton1->setIconSize(QSize(32, 32));
     dxfPictureButton1->setToolTip(QStringLiteral("Довідка"));
-    connect(dxfPictureButton1, &QToolButton::clicked, this, [this] { ia::guarded([this] { openHelp(); }); });
+    connect(dxfPictureButton1, &QToolButton::clicked, this, [this] { command([this] { openHelp(); }); });
     right->addWidget(dxfPictureButton1, 0, Qt::AlignRight);
     columns->addLayout(right, 1);
 
     // The status bar: the budget (and the hints) on the left, the version on the right.
     sbPanel1 = new QLabel;
     sbPanel1->setObjectName(QStringLiteral("sbPanel1"));
-    sbPanel1->setFixedWidth(150);
+    sbPanel1->setMinimumWidth(150);
     sbPanel2 = new QLabel;
     sbPanel2->setObjectName(QStringLiteral("sbPanel2"));
     sbPanel2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     statusBar()->setObjectName(QStringLiteral("sb"));
     statusBar()->setSizeGripEnabled(false);
-    statusBar()->addWidget(sbPanel1);
-    statusBar()->addPermanentWidget(sbPanel2, 1);
+    statusBar()->addWidget(sbPanel1, 1);
+    statusBar()->addPermanentWidget(sbPanel2);
     StatusHints::attach(this, sbPanel1);
     EnterAsTab::install(this);
 
@@ -263,9 +290,18 @@ void TfrmMainForm::buildWindow() {
     }
 }
 
-void TfrmMainForm::run(const std::function<void()>& command) {
-    if (command)
-        ia::guarded(command);
+void TfrmMainForm::command(const std::function<void()>& action) {
+    if (!action)
+        return;
+    ia::guarded([this, &action] {
+        leaveBudgetField();
+        action();
+    });
+}
+
+void TfrmMainForm::leaveBudgetField() {
+    if (m_budgetPending)
+        cxBudgetExit();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -285,11 +321,16 @@ void TfrmMainForm::FormShow() {
 
 void TfrmMainForm::showCurrentBudget() {
     if (dm->dxMemR_ZPBudg.isEmpty()) {
-        cxBudget->setText(kFillBudgets);
+        showBudgetText(kFillBudgets);
         return;
     }
-    cxBudget->setText(dm->budgetThreeParts());
-    cxBudget->setToolTip(dm->budgetText(QStringLiteral("Name")));
+    showBudgetText(dm->budgetThreeParts());
+}
+
+void TfrmMainForm::showBudgetText(const QString& text) {
+    cxBudget->setText(text);
+    // The code is what tells budgets apart: the narrow field shows the start of the text.
+    cxBudget->setCursorPosition(0);
 }
 
 void TfrmMainForm::folderConfirmed() {
@@ -309,12 +350,12 @@ bool TfrmMainForm::edDirChange() {
     // Both connections are made before either replaces the old one, so a folder that cannot be
     // connected leaves the program on the folder it had.
     try {
-        data = openFolder(folder);
-        ndi = openFolder(files::resolve(folder + QStringLiteral("/NDI")));
-    } catch (const sql::SqlError& e) {
+        data = openFolder(folder, QStringLiteral("бази даних"));
+        ndi = openFolder(files::resolve(folder + QStringLiteral("/NDI")), QStringLiteral("довідників"));
+    } catch (const std::exception& e) {
         if (!m_connectedDir.isNull())
             edDir->setText(m_connectedDir);
-        ia::ui().appError(e.message());
+        ia::ui().appError(text::userMessageOf(e));
         return false;
     }
     ADOConnection1 = std::move(ndi);
@@ -333,22 +374,24 @@ void TfrmMainForm::cxBudgetPropertiesButtonClick() {
     if (!select)
         return;
     const MainEntryPoints::Pick pick = select(cxBudget->text());
-    cxBudget->setText(pick.Code);
+    showBudgetText(pick.Code);
     if (!pick.Confirmed)
         return;
     dm->leaveUnstoredBudget();
-    cxBudget->setToolTip(dm->budgetText(QStringLiteral("Name")));
     setBudgChosen(dm->budgetThreeParts());
-    cxBudget->setText(settings().BUDG);
+    showBudgetText(settings().BUDG);
+    // The kind, VidB and the classifiers follow when the field is left; a command started
+    // without leaving it leaves it first.
+    m_budgetPending = true;
 }
 
 void TfrmMainForm::cxBudgetExit() {
     // With an empty budget book there is no budget to take over; BUDG keeps what it holds.
+    m_budgetPending = false;
     if (dm->dxMemR_ZPBudg.isEmpty())
         return;
     dm->leaveUnstoredBudget();
     Settings& s = settings();
-    cxBudget->setToolTip(dm->budgetText(QStringLiteral("Name")));
     setBudgChosen(dm->budgetThreeParts());
     s.VidB = dm->budgetText(QStringLiteral("Vidb"));
     if (dm->budgetText(QStringLiteral("Code")) != kStateBudgetCode) {
@@ -365,6 +408,8 @@ void TfrmMainForm::cxBudgetExit() {
 }
 
 bool TfrmMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == cxBudget && event->type() == QEvent::FocusIn)
+        m_budgetPending = true;
     if (watched == cxBudget && event->type() == QEvent::FocusOut) {
         // Another window taking the focus (a picker, a box) is not leaving the field.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
@@ -381,6 +426,14 @@ void TfrmMainForm::FormActivate() {
     // The program's numbers are always written and read with "." (text::NumberFormat and the
     // editors), so there is no separator to set here.
     sbPanel1->setText(budgAfterSecondDash(settings().BUDG));
+    // The whole name: the window widens when a name needs more room than the panel has.
+    const int needed = sbPanel1->fontMetrics().horizontalAdvance(sbPanel1->text()) + 2 * sbPanel1->margin() + 8;
+    if (sbPanel1->minimumWidth() < needed) {
+        sbPanel1->setMinimumWidth(needed);
+        if (QLayout* l = layout())
+            l->activate();
+        setFixedSize(size().expandedTo(sizeHint()));
+    }
 }
 
 void TfrmMainForm::showEvent(QShowEvent* event) {
@@ -492,14 +545,12 @@ void TfrmMainForm::openBook(Book book) {
 
 void TfrmMainForm::afterBudgetBookClosed() {
     if (dm->dxMemR_ZPBudg.isEmpty()) {
-        cxBudget->setText(kFillBudgets);
-        cxBudget->setToolTip(QStringLiteral("Бюджет"));
+        showBudgetText(kFillBudgets);
         return;
     }
     dm->leaveUnstoredBudget();
     Settings& s = settings();
-    cxBudget->setText(dm->budgetThreeParts());
-    cxBudget->setToolTip(dm->budgetText(QStringLiteral("Name")));
+    showBudgetText(dm->budgetThreeParts());
     s.VidB = dm->budgetText(QStringLiteral("Vidb"));
     s.BudgKind = budgKindOf(dm->budgetText(QStringLiteral("Code")));
     if (s.BudgKind == u"ДБ")

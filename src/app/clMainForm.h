@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class ButtonEdit;
@@ -55,6 +56,10 @@ public:
 
     // The budget field shows the current budget (or asks to fill the book when it is empty).
     void showCurrentBudget();
+    // Runs a command of the window (a button or a menu entry): a budget chosen with the field's
+    // button but not yet taken over (the field was not left) is taken over first, so the command
+    // works on it. An exception is shown by the standard error box. An empty command does nothing.
+    void command(const std::function<void()>& action);
 
     // The help file beside the program.
     static QString helpPath();
@@ -98,13 +103,17 @@ protected:
 
 private:
     void buildWindow();
-    // Runs an entry function of another part, when that part has given one.
-    static void run(const std::function<void()>& command);
     void folderConfirmed();
+    // The program's text for the budget field, shown from its start (the code).
+    void showBudgetText(const QString& text);
+    // Runs the steps of leaving the budget field when they are due.
+    void leaveBudgetField();
 
     QString m_connectedDir;  // the folder the connections stand on, as the field showed it
     bool m_shown = false;
     bool m_closed = false;
+    // The budget field was entered, or a budget chosen with its button, since it was last left.
+    bool m_budgetPending = false;
 };
 
 // The program's main window (set while one exists).

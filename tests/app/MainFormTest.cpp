@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -76,10 +77,10 @@ TEST_F(MainFormTest, StartUpShowsTheBudgetAndTheVersion) {
         QString field, hint, panel, budgAfter;
     } cases[] = {
         {false, "", "Заповніть довідник бюджетів", "Бюджет", "", "<невизначено>"},
-        {true, "", "9900000000-750-Державний бюджет", "Державний бюджет", "Державний бюджет",
+        {true, "", "9900000000-750-Державний бюджет", "9900000000-750-Державний бюджет", "Державний бюджет",
          "9900000000-750-Державний бюджет"},
         {true, "0920100000-992-ТКВМБ-Бюджет міста Івано-Франківськ", "0920100000-992-Бюджет міста Івано-Франківськ",
-         "Бюджет міста Івано-Франківськ", "ТКВМБ-Бюджет міста Івано-Франківськ",
+         "0920100000-992-Бюджет міста Івано-Франківськ", "ТКВМБ-Бюджет міста Івано-Франківськ",
          "0920100000-992-ТКВМБ-Бюджет міста Івано-Франківськ"},
     };
     for (const auto& c : cases) {
@@ -148,6 +149,26 @@ TEST_F(MainFormTest, AFolderThatCannotBeConnectedLeavesEverythingAsItWas) {
     EXPECT_EQ(m().dataDir(), QDir::toNativeSeparators(other));
     EXPECT_EQ(m().dxMemR_ZPBudg.rowCount(), 1);
     EXPECT_EQ(f.cxBudget->text(), "0920100000-992-Бюджет міста Івано-Франківськ");
+}
+
+TEST_F(MainFormTest, AFolderThatCannotBeConnectedIsToldInWords) {
+    TfrmMainForm& f = start();
+    const QString missing = dir.filePath("missing");
+    const QString noNdi = dir.filePath("nondi");
+    QDir().mkpath(noNdi);
+    const struct {
+        QString folder;
+        QString message;
+    } cases[] = {
+        {missing, "Папку бази даних " + missing + " не знайдено!"},
+        {noNdi, "Папку довідників " + noNdi + "/NDI не знайдено!"},
+    };
+    for (const auto& c : cases) {
+        ui.clearShown();
+        f.edDir->setText(c.folder);
+        Q_EMIT f.edDir->editingFinished();
+        EXPECT_EQ(ui.texts(), QStringList({c.message}));
+    }
 }
 
 TEST_F(MainFormTest, TheFolderChooserChangesTheFolder) {
@@ -267,7 +288,7 @@ TEST_F(MainFormTest, AChosenBudgetIsTakenOverAndReachesThePanelOnTheNextActivati
     f.cxBudgetPropertiesButtonClick();
     EXPECT_EQ(given, "9900000000-750-Державний бюджет");
     EXPECT_EQ(f.cxBudget->text(), "0920100000-992-Бюджет міста Івано-Франківськ");
-    EXPECT_EQ(f.cxBudget->toolTip(), "Бюджет міста Івано-Франківськ");
+    EXPECT_EQ(f.cxBudget->toolTip(), "0920100000-992-Бюджет міста Івано-Франківськ");
     EXPECT_EQ(settings().BUDG, "0920100000-992-Бюджет міста Івано-Франківськ");
     EXPECT_EQ(BudgName(), "Бюджет міста Івано-Франківськ");
     EXPECT_EQ(f.sbPanel1->text(), "ДБ-Державний бюджет");  // until the next activation
@@ -294,6 +315,60 @@ TEST_F(MainFormTest, AChosenBudgetIsTakenOverAndReachesThePanelOnTheNextActivati
     EXPECT_EQ(settings().BudgKind, "ДБ");
     EXPECT_EQ(m().dxMemR_ZPP.rowCount(), 1);
     EXPECT_TRUE(ui.shown().isEmpty());
+}
+
+TEST_F(MainFormTest, ABudgetChosenWithTheButtonIsInForceForTheNextCommand) {
+    fixture::fillBook(folder, "Budget", kBudgets);
+    fixture::fillBook(folder, "TPklvkmb", {{"1010", 111, "Т", "Т", ""}});
+    writeBudg("9900000000-750-ДБ-Державний бюджет");
+    TfrmMainForm& f = start();
+    int opened = 0;
+    entryPoints().ShowR_Order = [&] { ++opened; };
+    const QString refusal = "Меню \"Розпорядження\" працює тільки для місцевих бюджетів!";
+
+    // A command with no budget chosen takes nothing over.
+    f.btOrder->click();
+    EXPECT_EQ(ui.texts(), QStringList({refusal}));
+    EXPECT_EQ(settings().BUDG, "9900000000-750-ДБ-Державний бюджет");
+
+    int row = 2;  // a local budget
+    entryPoints().SelectBudg = [&](const QString&) {
+        m().dxMemR_ZPBudg.setCurrentRow(row);
+        return MainEntryPoints::Pick{true, m().budgetText("Code")};
+    };
+    ui.clearShown();
+    Q_EMIT f.cxBudget->buttonClicked();  // the field's button, and the field is not left
+    EXPECT_EQ(f.cxBudget->cursorPosition(), 0);
+    f.btOrder->click();
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(ui.shown().isEmpty()) << ui.texts().join('|').toStdString();
+    EXPECT_EQ(settings().VidB, "ТКВМБ");
+    EXPECT_EQ(settings().BudgKind, "МБ");
+
+    row = 0;  // and back to the state budget
+    Q_EMIT f.cxBudget->buttonClicked();
+    f.btOrder->click();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(ui.texts(), QStringList({refusal}));
+    EXPECT_EQ(settings().VidB, "ДБ");
+}
+
+TEST_F(MainFormTest, TheBudgetFieldShowsTheCodeAndItsHintAndThePanelTheWholeText) {
+    const QString name = "Бюджет Великомостівської сільської територіальної громади";
+    fixture::fillBook(folder, "Budget", {{"1310100000", name, 993, 1, 0, QVariant(), "ТКВМБ"}});
+    writeBudg("1310100000-993-ТКВМБ-" + name);
+    form = std::make_unique<TfrmMainForm>();
+    module = std::make_unique<Tdm>();
+    form->show();
+    QApplication::processEvents();
+    const QString whole = "1310100000-993-" + name;
+    EXPECT_EQ(form->cxBudget->text(), whole);
+    EXPECT_EQ(form->cxBudget->cursorPosition(), 0);
+    EXPECT_EQ(form->cxBudget->toolTip(), whole);
+    EXPECT_EQ(form->sbPanel1->text(), "ТКВМБ-" + name);
+    EXPECT_GE(form->sbPanel1->width(), form->sbPanel1->fontMetrics().horizontalAdvance(form->sbPanel1->text()));
+    EXPECT_TRUE(ui.shown().isEmpty()) << ui.texts().join('|').toStdString();
+    form->close();
 }
 
 TEST_F(MainFormTest, LeavingTheFieldWithAnEmptyBudgetBookKeepsBudg) {
