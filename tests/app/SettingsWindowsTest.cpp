@@ -377,6 +377,8 @@ TEST_F(SettingsWindowsTest, ConfsumShowsOtherValuesWithoutChangingThem) {
     w.FormClose();
     ASSERT_EQ(ui.shown().size(), 1);
     EXPECT_EQ(ui.shown()[0].kind, ia::BoxKind::AppError);
+    EXPECT_EQ(ui.shown()[0].text,
+              "Файл налаштувань " + dir.filePath("QZ5Svr.INI") + " не записано: на його місці стоїть папка.");
 }
 
 }  // namespace
