@@ -213,6 +213,8 @@ void TfrmNastr::attachChecks() {
 }
 
 std::optional<QString> TfrmNastr::bankName(const QString& mfo) {
+    if (!dm)
+        return std::nullopt;
     MemTable& banks = dm->dxMemR_ZPB;
     int row = -1;
     try {
