@@ -67,7 +67,8 @@ public:
     void setBackgroundHook(std::function<QColor(int row, int column)> hook);
     // Whether a cell of a row may be edited (row = table row), on top of the column's own
     // readOnly: asked before any editor opens (typing, F2, paste, Alt+Down, F4, the "…" button)
-    // and for the item flags. A refused cell opens nothing and changes nothing.
+    // and for the item flags. A refused cell opens nothing and changes nothing. The view asks the
+    // flags of every cell it paints, so the hook must be cheap.
     void setEditableHook(std::function<bool(int row, int column)> hook);
 
     // Sort by one column (-1: the table's own order). Columns that are not sortable are ignored.
