@@ -32,6 +32,7 @@ QIcon formButtonImage(int index) {
     case 0: return style->standardIcon(QStyle::SP_FileDialogNewFolder);
     case 1: return style->standardIcon(QStyle::SP_FileDialogDetailedView);
     case 2: return style->standardIcon(QStyle::SP_TrashIcon);
+    case 3: return style->standardIcon(QStyle::SP_DialogYesButton);
     case 19: return style->standardIcon(QStyle::SP_DialogHelpButton);
     case 21: return style->standardIcon(QStyle::SP_DialogApplyButton);
     default: return style->standardIcon(QStyle::SP_FileIcon);

@@ -79,7 +79,7 @@ private:
 GridColumn bookColumn(const QString& field, const QString& caption, int width,
                       GridColumn::Kind kind = GridColumn::Text);
 
-// The shared button images of the book windows: 0 add, 1 edit, 2 delete, 19 help, 21 pick.
+// The shared button images of the book windows: 0 add, 1 edit, 2 delete, 3 mark, 19 help, 21 pick.
 QIcon formButtonImage(int index);
 
 // Runs `window` as a picker over `cache`: shown modally; when closed with OK the key column

@@ -15,11 +15,13 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QValidator>
 
 #include <algorithm>
 
@@ -28,6 +30,38 @@ namespace datagrid {
 namespace {
 const QColor kMarkedColour(255, 240, 170);
 const char kFilledProperty[] = "mirGridEditorFilled";
+// The width of the filter button drawn over a caption's right edge.
+constexpr int kFilterButtonWidth = 14;
+// A text column is fitted to at most this many characters of its field: a purpose of payment or a
+// full name would otherwise take a screen of its own, and the cut text shows as a tool tip.
+constexpr int kWidestTextColumn = 60;
+
+// F4 and Alt+Down open a cell's picker, as a click on its "…" button does.
+bool isDropDownKey(const QKeyEvent* e) {
+    const auto modifiers = e->modifiers() & ~Qt::KeypadModifier;
+    return (e->key() == Qt::Key_F4 && modifiers == Qt::NoModifier) ||
+           (e->key() == Qt::Key_Down && modifiers == Qt::AltModifier);
+}
+
+// Room a cell takes beside its text: the style's margins on both sides and the grid line.
+int cellMargins(const QWidget* view) {
+    return 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1) + 1;
+}
+
+// Holds a cell editor's text to what its column stores.
+class CellValidator : public QValidator {
+public:
+    CellValidator(const GridCellController::InputLimit& limit, const QString& original, QObject* parent)
+        : QValidator(parent), m_limit(limit), m_original(original) {}
+
+    State validate(QString& input, int& pos) const override {
+        return GridCellController::fitInput(m_limit, m_original, input, pos) ? Acceptable : Invalid;
+    }
+
+private:
+    GridCellController::InputLimit m_limit;
+    QString m_original;
+};
 }  // namespace
 
 // ---- the grid's columns over the table's model ---------------------------------------------------
@@ -135,6 +169,12 @@ public:
         }
         case MemTableModel::MarkedRole:
             return m_grid->m_table->isMarked(row);
+        case Qt::ToolTipRole: {
+            if (c.kind == GridColumn::StateImage)
+                return {};
+            const QString cut = m_grid->toolTipOf(m_grid->formatValue(col, raw(row, f)), col);
+            return cut.isEmpty() ? QVariant() : QVariant(cut);
+        }
         default:
             return {};
         }
@@ -144,7 +184,7 @@ public:
         if (!index.isValid())
             return Qt::NoItemFlags;
         Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-        if (m_grid->m_mode == DataGrid::Mode::Edit && m_grid->m_cells.canEdit(index.column()))
+        if (m_grid->m_mode == DataGrid::Mode::Edit && m_grid->m_cells.canEditCell(index.row(), index.column()))
             f |= Qt::ItemIsEditable;
         return f;
     }
@@ -369,6 +409,9 @@ public:
         const GridColumn& c = m_grid->columns()[column];
         auto* line = new QLineEdit;
         line->setFrame(false);
+        const auto limit = m_grid->m_cells.inputLimit(column);
+        if (limit.kind != GridCellController::InputLimit::None)
+            line->setValidator(new CellValidator(limit, m_grid->m_cells.originalText(), line));
         const QVariant align = index.data(Qt::TextAlignmentRole);
         if (align.isValid())
             line->setAlignment(Qt::Alignment(align.toInt()));
@@ -442,7 +485,15 @@ protected:
             return false;
         }
         case QEvent::KeyPress: {
-            const int key = static_cast<QKeyEvent*>(event)->key();
+            const auto* press = static_cast<QKeyEvent*>(event);
+            const int key = press->key();
+            if (isDropDownKey(press)) {
+                const int column = m_grid->m_cells.cell().column;
+                if (!m_grid->columns()[column].picker)
+                    return false;
+                m_grid->openPicker(column);
+                return true;
+            }
             if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab) {
                 m_grid->enterPressed();
                 return true;
@@ -522,6 +573,17 @@ protected:
 
     void keyPressEvent(QKeyEvent* e) override {
         const int key = e->key();
+        if (!m_overlay && m_grid->m_mode == DataGrid::Mode::Edit && !m_grid->m_cells.isEditing()) {
+            if (isDropDownKey(e) && m_grid->openPickerByKey()) {
+                e->accept();
+                return;
+            }
+            if (e->matches(QKeySequence::Paste)) {
+                m_grid->pasteIntoCurrent();
+                e->accept();
+                return;
+            }
+        }
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             m_grid->enterPressed();
             e->accept();
@@ -674,6 +736,7 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent), m_moneyFormat(kopecksForm
     });
     connect(m_proxy, &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_cells.cancel(); });
     connect(m_proxy, &QAbstractItemModel::modelReset, this, [this] {
+        fieldsMayHaveChanged();
         updateFooter();
         followTable();
     });
@@ -742,7 +805,7 @@ void DataGrid::setColumns(const QVector<GridColumn>& columns) {
     for (const GridColumn& c : columns)
         sums = sums || c.footerSum;
     m_footer->setVisible(sums);
-    applyWidths();
+    applyWidths(false);
     setFrozenColumns(m_frozenCount);
     updateFooter();
     followTable();
@@ -766,12 +829,123 @@ void DataGrid::setBands(const QVector<GridBand>& bands) {
     }
 }
 
-void DataGrid::applyWidths() {
+// Fits the columns to their captions and fields. When the columns are set up the caller's width
+// gives way only to a wider need; later, when the fields behind them change (a load, another
+// table, the money format), columns only grow, so widths the user set stay where they can.
+void DataGrid::applyWidths(bool growOnly) {
+    QHeaderView* header = m_view->horizontalHeader();
     for (int c = 0; c < columns().size(); ++c) {
-        m_view->horizontalHeader()->resizeSection(c, columns()[c].width);
+        int width = fittingWidth(c);
+        if (growOnly && !header->isSectionHidden(c))
+            width = std::max(width, header->sectionSize(c));
+        header->resizeSection(c, width);
         if (m_frozen)
-            m_frozen->horizontalHeader()->resizeSection(c, columns()[c].width);
+            m_frozen->horizontalHeader()->resizeSection(c, width);
     }
+    m_fieldShape.clear();
+    fieldsMayHaveChanged();
+}
+
+void DataGrid::fieldsMayHaveChanged() {
+    QString shape = m_moneyFormat;
+    for (int c = 0; c < columns().size(); ++c) {
+        const int f = m_cells.fieldOf(c);
+        shape += u'|';
+        if (f >= 0) {
+            const MemField& field = m_table->fields()[f];
+            shape += QStringLiteral("%1:%2:%3").arg(int(field.type)).arg(field.size).arg(field.decimals);
+        }
+    }
+    if (m_fieldShape.isEmpty()) {
+        m_fieldShape = shape;  // just fitted
+    } else if (shape != m_fieldShape) {
+        m_fieldShape = shape;
+        applyWidths(true);
+    }
+}
+
+int DataGrid::fittingWidth(int column) const {
+    if (column < 0 || column >= columns().size())
+        return 0;
+    const GridColumn& c = columns()[column];
+    int width = c.width;
+    QHeaderView* header = m_view->horizontalHeader();
+    if (column < header->count() && !header->isSectionHidden(column)) {
+        int caption = header->sectionSizeHint(column);
+        if (c.filterable && c.kind != GridColumn::StateImage)
+            caption += kFilterButtonWidth;
+        width = std::max(width, caption);
+    }
+    const int f = m_cells.fieldOf(column);
+    if (f < 0 || c.kind == GridColumn::StateImage)
+        return width;
+    const MemField& field = m_table->fields()[f];
+    const QFontMetrics metrics = m_view->fontMetrics();
+    int text = 0;
+    switch (field.type) {
+    case MemField::Text:
+        text = metrics.averageCharWidth() * std::min(field.size, kWidestTextColumn);
+        break;
+    case MemField::Integer:
+    case MemField::Money: {
+        if (field.size <= 0)
+            break;
+        // The widest number the field stores, as the column shows it.
+        const int decimals = field.type == MemField::Money ? std::max(0, field.decimals) : 0;
+        const int whole = std::clamp(field.size - (decimals > 0 ? decimals + 1 : 0), 1, 14);
+        QString digits(whole, u'9');
+        if (decimals > 0)
+            digits += u'.' + QString(decimals, u'9');
+        QString shown = digits;
+        if (c.kind == GridColumn::Money)
+            shown = formatValue(column, QVariant::fromValue(Currency::parse(digits)));
+        else if (c.kind == GridColumn::Integer && decimals == 0)
+            shown = formatValue(column, digits.toLongLong());
+        text = metrics.horizontalAdvance(shown);
+        break;
+    }
+    case MemField::Date:
+        text = metrics.horizontalAdvance(QStringLiteral("28.12.2000"));
+        break;
+    case MemField::Bool:
+        break;
+    }
+    if (text <= 0)
+        return width;
+    text += cellMargins(m_view);
+    if (c.picker) {
+        // The editor's "…" button must not hide the value.
+        QToolButton button;
+        button.setText(QStringLiteral("…"));
+        text += button.sizeHint().width();
+    }
+    return std::max(width, text);
+}
+
+QSize DataGrid::sizeHint() const {
+    QSize hint = QWidget::sizeHint();
+    int width = m_view->horizontalHeader()->length() + 2 * m_view->frameWidth();
+    if (!m_view->verticalHeader()->isHidden())
+        width += m_view->verticalHeader()->sizeHint().width();
+    if (m_view->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+        width += m_view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_view->verticalScrollBar());
+    hint.setWidth(std::max(hint.width(), width));
+    return hint;
+}
+
+QString DataGrid::toolTipOf(const QString& shown, int column) const {
+    if (shown.isEmpty() || column < 0 || column >= columns().size())
+        return {};
+    const int room = m_view->horizontalHeader()->sectionSize(column) - cellMargins(m_view);
+    return m_view->fontMetrics().horizontalAdvance(shown) > room ? shown : QString();
+}
+
+QString DataGrid::cutText(int shownRow, int column) const { return toolTipOf(cellText(shownRow, column), column); }
+
+void DataGrid::setEditableHook(std::function<bool(int row, int column)> hook) {
+    cancelEdit();
+    m_cells.setEditableHook(std::move(hook));
+    m_view->viewport()->update();
 }
 
 void DataGrid::rebuildFormats() {
@@ -810,6 +984,7 @@ void DataGrid::setMoneyFormat(const QString& mask) {
     m_moneyFormat = mask;
     rebuildFormats();
     m_model->refreshAll();
+    fieldsMayHaveChanged();
     updateFooter();
 }
 
@@ -980,9 +1155,11 @@ QString DataGrid::cellText(int shownRow, int column) const {
 }
 
 QString DataGrid::formatValue(int column, const QVariant& value) const {
-    if (!value.isValid() || column < 0 || column >= columns().size())
+    if (column < 0 || column >= columns().size())
         return {};
     const GridColumn& c = columns()[column];
+    if (!value.isValid() || (value.typeId() == QMetaType::QString && value.toString().isEmpty()))
+        return c.kind == GridColumn::StateImage ? QString() : c.emptyText;
     switch (c.kind) {
     case GridColumn::Money: {
         Currency m;
@@ -1029,6 +1206,9 @@ QString DataGrid::footerText(int column) const {
         else
             sum += Currency::fromWhole(v.toLongLong());
     }
+    const QString own = c.footerFormatOf ? c.footerFormatOf(sum) : c.footerFormat;
+    if (!own.isEmpty())
+        return text::NumberFormat(own).format(sum);
     if (whole)
         return formatValue(column, sum.units() / Currency::kScale);
     return m_formats[column].format(sum);
@@ -1171,6 +1351,27 @@ void DataGrid::doubleClicked(int shownRow) {
     if (m_markOnDoubleClick)
         m_table->toggleMark(row);
     Q_EMIT rowDoubleClicked(row);
+}
+
+bool DataGrid::openPickerByKey() {
+    const QModelIndex current = m_view->currentIndex();
+    if (!current.isValid() || !columns()[current.column()].picker)
+        return false;
+    // A cell that may not be edited opens nothing, whichever way it is asked.
+    if (editCell(tableRowOf(current.row()), current.column()))
+        openPicker(current.column());
+    return true;
+}
+
+void DataGrid::pasteIntoCurrent() {
+    const QModelIndex current = m_view->currentIndex();
+    if (!current.isValid() || !editCell(tableRowOf(current.row()), current.column()))
+        return;
+    // The pasted text takes the cell's place, as typing over it would, within the cell's limit.
+    if (QLineEdit* line = GridDelegate::lineOf(m_editor)) {
+        line->selectAll();
+        line->paste();
+    }
 }
 
 void DataGrid::openPicker(int column) {

@@ -65,6 +65,11 @@ public:
     // Colour of a cell that is neither selected nor current (row = table row); an invalid colour
     // leaves the cell as it is.
     void setBackgroundHook(std::function<QColor(int row, int column)> hook);
+    // Whether a cell of a row may be edited (row = table row), on top of the column's own
+    // readOnly: asked before any editor opens (typing, F2, paste, Alt+Down, F4, the "…" button)
+    // and for the item flags. A refused cell opens nothing and changes nothing. The view asks the
+    // flags of every cell it paints, so the hook must be cheap.
+    void setEditableHook(std::function<bool(int row, int column)> hook);
 
     // Sort by one column (-1: the table's own order). Columns that are not sortable are ignored.
     void sortBy(int column, Qt::SortOrder order = Qt::AscendingOrder);
@@ -98,6 +103,15 @@ public:
 
     QTableView* view() const;
 
+    // Wide enough for every column (as they stand, hidden ones left out), the row indicator, the
+    // frame and a vertical scroll bar, so a window laid out on it opens showing all its columns.
+    QSize sizeHint() const override;
+    // The width a column takes when the columns are set up: the caller's width, or more where its
+    // caption or the widest value its field holds needs more.
+    int fittingWidth(int column) const;
+    // The text a cell shows when it does not fit its column (its tool tip), else an empty text.
+    QString cutText(int shownRow, int column) const;
+
 Q_SIGNALS:
     void picked(int row);            // pick mode: Enter or double click on a row (table row)
     void rowDoubleClicked(int row);  // edit mode: double click on a row (table row)
@@ -119,7 +133,11 @@ private:
     void showFilterMenu(int column, const QPoint& globalPos);
     void updateFrozen();
     void updateFooter();
-    void applyWidths();
+    void applyWidths(bool growOnly);
+    void fieldsMayHaveChanged();
+    QString toolTipOf(const QString& shown, int column) const;
+    bool openPickerByKey();
+    void pasteIntoCurrent();
     void rebuildFormats();
     void closeEditorNow();
     QModelIndex shownIndex(int shownRow, int column) const;
@@ -133,6 +151,7 @@ private:
     int m_frozenCount = 0;
     bool m_markOnDoubleClick = false;
     std::function<QColor(int, int)> m_background;
+    QString m_fieldShape;  // the types and sizes of the columns' fields the widths were fitted to
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     bool m_syncing = false;

@@ -1,6 +1,8 @@
 #pragma once
 // What a DataGrid column shows and how its cells are edited.
 
+#include "platform/text/Currency.h"
+
 #include <QHash>
 #include <QIcon>
 #include <QString>
@@ -23,6 +25,17 @@ struct GridColumn {
     bool sortable = true;
     bool filterable = true;
     bool footerSum = false;
+    // The footer's own format, where the sum wants another than its cells: a mask, or a mask
+    // chosen for each sum (kopecks only when the sum has them, say). The function wins over the
+    // mask; without either the footer takes the cells' format. Cells never take the footer's.
+    QString footerFormat;
+    std::function<QString(Currency sum)> footerFormatOf;
+    // What an empty cell (NULL, or an empty text) shows, e.g. "0". The editor still opens empty.
+    QString emptyText;
+    // The most the cell's editor takes where the column allows less than its field holds: text in
+    // characters, a number as the width of a stored dBase number (sign, digits and point). 0 leaves
+    // it to the field's size; when both give a limit, the smaller wins.
+    int maxLength = 0;
     // StateImage: the image for each value of the field; other values show nothing.
     QHash<qint64, QIcon> images;
     // The check of an edited cell. It runs with the edited row current in the table, still holding

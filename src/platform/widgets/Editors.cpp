@@ -1,6 +1,7 @@
 #include "platform/widgets/Editors.h"
 
 #include "platform/interaction/Interaction.h"
+#include "platform/widgets/EnterAsTab.h"
 #include "platform/widgets/FocusCheck.h"
 
 #include <QAction>
@@ -12,8 +13,10 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -25,6 +28,13 @@
 namespace {
 
 bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// F4 and Alt+Down open what a field's button opens, as in the grid's cells.
+bool isDropDownKey(const QKeyEvent* e) {
+    const auto modifiers = e->modifiers() & ~Qt::KeypadModifier;
+    return (e->key() == Qt::Key_F4 && modifiers == Qt::NoModifier) ||
+           (e->key() == Qt::Key_Down && modifiers == Qt::AltModifier);
+}
 
 bool allDigits(const QString& s) {
     for (QChar c : s)
@@ -135,6 +145,11 @@ void ButtonEdit::insertChecked(const QString& text) {
 }
 
 void ButtonEdit::keyPressEvent(QKeyEvent* event) {
+    if (isDropDownKey(event) && !m_button->isHidden() && m_button->isEnabled()) {
+        m_button->click();
+        event->accept();
+        return;
+    }
     if (m_digits > 0) {
         if (event->matches(QKeySequence::Paste)) {
             insertChecked(QGuiApplication::clipboard()->text());
@@ -199,9 +214,9 @@ bool FolderEdit::chooseFolder() {
 // ---------------------------------------------------------------------------------------------
 // MoneyEdit
 
-MoneyEdit::MoneyEdit(QWidget* parent) : QLineEdit(parent) {
+MoneyEdit::MoneyEdit(QWidget* parent) : QLineEdit(parent), m_validator(new AmountValidator(this)) {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    setValidator(new AmountValidator(this));
+    setValidator(m_validator);
     display(m_value, false);
     connect(this, &QLineEdit::textEdited, this, [this] { m_typed = true; });
     connect(this, &QLineEdit::editingFinished, this, &MoneyEdit::commit);
@@ -211,8 +226,33 @@ void MoneyEdit::display(Currency value, bool null) {
     m_value = value;
     m_null = null;
     m_typed = false;
-    m_shownText = null ? QString() : value.toString(m_decimals);
+    // The masked text is the program's, not typing: the amount's check would strip its grouping
+    // blanks, and nothing may be dropped into it while it stands for the value.
+    const bool masked = !null && !m_mask.mask().isEmpty() && !hasFocus();
+    setValidator(masked ? nullptr : m_validator);
+    setAcceptDrops(!masked);
+    m_shownText = null ? QString() : masked ? m_mask.format(value) : value.toString(m_decimals);
     setText(m_shownText);
+}
+
+void MoneyEdit::setDisplayFormat(const QString& mask) {
+    commit();
+    m_mask = text::NumberFormat(mask);
+    display(m_value, m_null);
+}
+
+void MoneyEdit::focusInEvent(QFocusEvent* event) {
+    // The plain amount comes back before the line edit selects it for the user.
+    if (!m_mask.mask().isEmpty() && standsForValue())
+        display(m_value, m_null);
+    QLineEdit::focusInEvent(event);
+}
+
+void MoneyEdit::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);  // takes what was typed
+    // A menu of the field itself keeps the typing going.
+    if (event->reason() != Qt::PopupFocusReason && !m_mask.mask().isEmpty() && standsForValue())
+        display(m_value, m_null);
 }
 
 bool MoneyEdit::standsForValue() const { return !m_typed && text() == m_shownText; }
@@ -268,11 +308,50 @@ DateEdit::DateEdit(QWidget* parent) : ButtonEdit(parent) {
     setButtonText(QStringLiteral("▾"));
     connect(this, &ButtonEdit::buttonClicked, this, &DateEdit::showCalendar);
     connect(this, &QLineEdit::returnPressed, this, &DateEdit::commit);
-    FocusCheck::attach(this, [this] { return isAcceptable() ? QString() : invalidDateText(text()); });
+    FocusCheck::attach(this, [this] { return refusal(); });
 }
 
 QString DateEdit::invalidDateText(const QString& typed) {
     return QStringLiteral("Невірна дата: %1").arg(typed.trimmed());
+}
+
+QString DateEdit::outOfRangeText(const QDate& date) const {
+    const bool early = m_minimum.isValid() && date < m_minimum;
+    const bool late = m_maximum.isValid() && date > m_maximum;
+    if (!date.isValid() || (!early && !late))
+        return {};
+    const QString shown = date.toString(kDateFormat);
+    if (m_minimum.isValid() && m_maximum.isValid())
+        return QStringLiteral("Дата %1 поза межами: допустимі дати з %2 по %3")
+            .arg(shown, m_minimum.toString(kDateFormat), m_maximum.toString(kDateFormat));
+    if (early)
+        return QStringLiteral("Дата %1 поза межами: допустимі дати не раніше %2").arg(shown, m_minimum.toString(kDateFormat));
+    return QStringLiteral("Дата %1 поза межами: допустимі дати не пізніше %2").arg(shown, m_maximum.toString(kDateFormat));
+}
+
+QString DateEdit::refusal() const {
+    if (isEmpty())
+        return {};
+    const QDate d = date();
+    return d.isValid() ? outOfRangeText(d) : invalidDateText(text());
+}
+
+void DateEdit::setMinimumDate(const QDate& date) { setDateRange(date, m_maximum); }
+
+void DateEdit::setMaximumDate(const QDate& date) { setDateRange(m_minimum, date); }
+
+void DateEdit::setDateRange(const QDate& minimum, const QDate& maximum) {
+    m_minimum = minimum.isValid() ? minimum : QDate();
+    m_maximum = maximum.isValid() ? maximum : QDate();
+    boundCalendar();
+}
+
+void DateEdit::boundCalendar() {
+    if (!m_calendar)
+        return;
+    // The calendar's own bounds where the field has none.
+    m_calendar->setDateRange(m_minimum.isValid() ? m_minimum : QDate(100, 1, 1),
+                             m_maximum.isValid() ? m_maximum : QDate(9999, 12, 31));
 }
 
 bool DateEdit::isEmpty() const {
@@ -293,7 +372,7 @@ QDate DateEdit::date() const {
     return QDate(year.toInt(), month.toInt(), day.toInt());  // null when no such day
 }
 
-bool DateEdit::isAcceptable() const { return isEmpty() || date().isValid(); }
+bool DateEdit::isAcceptable() const { return refusal().isEmpty(); }
 
 void DateEdit::setMasked(bool masked) {
     if (masked == !inputMask().isEmpty())
@@ -382,6 +461,7 @@ void DateEdit::showCalendar() {
         connect(m_calendar, &QCalendarWidget::clicked, this, &DateEdit::pick);
         connect(m_calendar, &QCalendarWidget::activated, this, &DateEdit::pick);
         connect(today, &QPushButton::clicked, this, [this] { pick(QDate::currentDate()); });
+        boundCalendar();
     }
     const QDate current = date();
     m_calendar->setSelectedDate(current.isValid() ? current : QDate::currentDate());
@@ -402,6 +482,76 @@ void DateEdit::pick(const QDate& date) {
     if (m_popup)
         m_popup->hide();
     setDate(date);
+}
+
+// ---------------------------------------------------------------------------------------------
+// MemoEdit
+
+MemoEdit::MemoEdit(QWidget* parent) : QPlainTextEdit(parent) {}
+
+void MemoEdit::setMaxLength(int length) { m_maxLength = qMax(0, length); }
+
+int MemoEdit::length() const { return qMax(0, document()->characterCount() - 1); }
+
+void MemoEdit::setEnterMovesFocus(bool moves) { EnterAsTab::setMovesFocus(this, moves); }
+
+int MemoEdit::room() const {
+    const QTextCursor cursor = textCursor();
+    return m_maxLength - (length() - (cursor.selectionEnd() - cursor.selectionStart()));
+}
+
+void MemoEdit::insertWithin(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    int fits = qMin(int(text.size()), room());
+    if (fits < int(text.size()) && fits > 0 && text[fits - 1].isHighSurrogate())
+        --fits;  // never half a character
+    if (fits <= 0)
+        return;
+    QTextCursor cursor = textCursor();
+    cursor.insertText(text.left(fits));
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
+
+void MemoEdit::keyPressEvent(QKeyEvent* event) {
+    if (m_maxLength > 0 && !isReadOnly()) {
+        QString typed;
+        const int key = event->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            typed = QStringLiteral("\n");
+        else if (key == Qt::Key_Tab && !tabChangesFocus() && event->modifiers() == Qt::NoModifier)
+            typed = QStringLiteral("\t");
+        else if (!event->text().isEmpty() && event->text().front().isPrint())
+            typed = event->text();
+        // Editing and moving keys pass; a key that would type past the limit types what fits.
+        if (!typed.isEmpty() && typed.size() > room()) {
+            insertWithin(typed);
+            event->accept();
+            return;
+        }
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void MemoEdit::insertFromMimeData(const QMimeData* source) {
+    if (m_maxLength == 0 || !source || !source->hasText()) {
+        QPlainTextEdit::insertFromMimeData(source);
+        return;
+    }
+    insertWithin(source->text());  // pasted, dropped or pasted with the middle button
+}
+
+void MemoEdit::inputMethodEvent(QInputMethodEvent* event) {
+    const QString commit = event->commitString();
+    if (m_maxLength > 0 && !commit.isEmpty() && commit.size() > room()) {
+        QInputMethodEvent cut(event->preeditString(), event->attributes());
+        cut.setCommitString(commit.left(qMax(0, room())), event->replacementStart(), event->replacementLength());
+        QPlainTextEdit::inputMethodEvent(&cut);
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::inputMethodEvent(event);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,12 +1,15 @@
 #pragma once
 // The editors of the entry windows: an edit with a button (codes and accounts with a picker, the
-// data folder), the amount edit, the date edit and the titled radio group.
+// data folder), the amount edit, the date edit, the multi-line text of a limited length and the
+// titled radio group.
 
 #include "platform/text/Currency.h"
+#include "platform/text/NumberFormat.h"
 
 #include <QDate>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QStringList>
 
 class QButtonGroup;
@@ -15,9 +18,11 @@ class QFrame;
 class QGridLayout;
 class QRadioButton;
 class QToolButton;
+class QValidator;
 
 // A line edit with a small "…" button inside its right edge. The button never takes the focus, so
-// opening a picker from it does not count as leaving the field.
+// opening a picker from it does not count as leaving the field. F4 and Alt+Down press it from the
+// keyboard.
 class ButtonEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -66,7 +71,8 @@ private:
 
 // An amount in hryvnias. Typed with "." as the decimal separator whatever the desktop's locale
 // ("," is turned into "." as it is typed or pasted, blanks of a pasted grouped amount dropped), with
-// as many decimals as the amounts setting allows: 0 (whole hryvnias) or 2.
+// as many decimals as the amounts setting allows: 0 (whole hryvnias) or 2. It may show the amount
+// through a mask while it does not have the focus.
 class MoneyEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -87,9 +93,19 @@ public:
     // Empties the field; where empty is not allowed this is setValue(0).
     void setNull();
 
+    // A mask (text::NumberFormat, e.g. "### ### ##0.00") the amount is shown in while the field
+    // does not have the focus; in the focus it shows as it is typed. Only the text changes: the
+    // value stays what it was. An empty mask turns it off.
+    void setDisplayFormat(const QString& mask);
+    QString displayFormat() const { return m_mask.mask(); }
+
 Q_SIGNALS:
     // The value changed, by the user (when the field is left or Enter pressed) or by the program.
     void valueChanged(Currency value);
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void commit();
@@ -103,10 +119,13 @@ private:
     bool m_null = false;
     QString m_shownText;
     bool m_typed = false;
+    text::NumberFormat m_mask;
+    QValidator* m_validator;
 };
 
 // A date as dd.MM.yyyy with a calendar under the button. An empty field shows nothing and reads as
-// a null date. Leaving the field with a date that is half typed or does not exist is refused.
+// a null date. Leaving the field with a date that is half typed or does not exist is refused, and
+// so is one outside the bounds the field may be given.
 class DateEdit : public ButtonEdit {
     Q_OBJECT
 public:
@@ -116,11 +135,23 @@ public:
     QDate date() const;
     void setDate(const QDate& date);
     bool isEmpty() const;
-    // Empty, or a whole existing date.
+    // Empty, or a whole existing date within the bounds.
     bool isAcceptable() const;
+
+    // The earliest and the latest date the user may leave in the field; a null date is no bound.
+    // A date the program sets is shown whatever the bounds; the calendar offers only days within.
+    void setMinimumDate(const QDate& date);
+    void setMaximumDate(const QDate& date);
+    void setDateRange(const QDate& minimum, const QDate& maximum);
+    QDate minimumDate() const { return m_minimum; }
+    QDate maximumDate() const { return m_maximum; }
 
     // The text of the refusal when the field is left with a date that does not exist.
     static QString invalidDateText(const QString& typed);
+    // The text of the refusal of a date outside the bounds, naming them; empty when it is inside.
+    QString outOfRangeText(const QDate& date) const;
+    // Why leaving the field now would be refused; empty when it would not.
+    QString refusal() const;
 
     void showCalendar();
     QCalendarWidget* calendar() const { return m_calendar; }
@@ -139,10 +170,43 @@ private:
     void setMasked(bool masked);
     void commit();
     void pick(const QDate& date);
+    void boundCalendar();
 
     QFrame* m_popup = nullptr;
     QCalendarWidget* m_calendar = nullptr;
     QDate m_committed;
+    QDate m_minimum;
+    QDate m_maximum;
+};
+
+// A multi-line text of a limited length (a purpose of payment, a note). What the user types, pastes
+// or drops stops at the limit, a line break counting as one character; text the program puts in is
+// shown whole and is not cut. Enter starts a new line unless the field is told to move on, as the
+// other fields of the window do (setEnterMovesFocus, through EnterAsTab).
+class MemoEdit : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit MemoEdit(QWidget* parent = nullptr);
+
+    // 0 lifts the limit.
+    void setMaxLength(int length);
+    int maxLength() const { return m_maxLength; }
+    // The characters the text holds, a line break counting as one.
+    int length() const;
+
+    void setEnterMovesFocus(bool moves);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+
+private:
+    // How many characters may still go in where the cursor is (in place of its selection).
+    int room() const;
+    void insertWithin(QString text);
+
+    int m_maxLength = 0;
 };
 
 // A titled group of radio buttons, one of which (or none: -1) is chosen.

@@ -22,9 +22,86 @@ bool GridCellController::canFocus(int column) const {
     return column >= 0 && column < m_columns.size() && m_columns[column].kind != GridColumn::StateImage;
 }
 
+bool GridCellController::canEditCell(int row, int column) const {
+    if (!canEdit(column) || row < 0 || row >= m_table->rowCount())
+        return false;
+    return !m_editable || m_editable(row, column);
+}
+
+GridCellController::InputLimit GridCellController::inputLimit(int column) const {
+    InputLimit limit;
+    const int f = fieldOf(column);
+    if (f < 0)
+        return limit;
+    const MemField& field = m_table->fields()[f];
+    switch (field.type) {
+    case MemField::Text:
+        limit.kind = InputLimit::Characters;
+        break;
+    case MemField::Integer:
+    case MemField::Money:
+        limit.kind = InputLimit::Number;
+        limit.decimals = field.type == MemField::Integer ? 0 : qMax(0, field.decimals);
+        break;
+    default:
+        return limit;  // dates and flags have editors of their own shape
+    }
+    const int own = m_columns[column].maxLength;
+    limit.length = field.size > 0 && own > 0 ? qMin(field.size, own) : qMax(qMax(field.size, own), 0);
+    if (limit.length == 0)
+        limit = InputLimit();
+    return limit;
+}
+
+namespace {
+
+// The places a typed number takes in a stored one: the sign and the digits before the point, and
+// the digits after it. Blanks and anything else are left to the reading of the value.
+struct NumberShape {
+    int whole = 0;
+    int decimals = 0;
+};
+
+NumberShape shapeOf(const QString& text) {
+    NumberShape s;
+    bool point = false;
+    for (QChar c : text) {
+        if (c == u'.' || c == u',')
+            point = true;
+        else if (c == u'-' || (c >= u'0' && c <= u'9'))
+            ++(point && c != u'-' ? s.decimals : s.whole);
+    }
+    return s;
+}
+
+}  // namespace
+
+bool GridCellController::fitInput(const InputLimit& limit, const QString& original, QString& text, int& cursor) {
+    switch (limit.kind) {
+    case InputLimit::None:
+        return true;
+    case InputLimit::Number: {
+        const int whole = qMax(0, limit.length - (limit.decimals > 0 ? limit.decimals + 1 : 0));
+        const NumberShape now = shapeOf(text), was = shapeOf(original);
+        return now.whole <= qMax(whole, was.whole) && now.decimals <= qMax(limit.decimals, was.decimals);
+    }
+    case InputLimit::Characters: {
+        const int most = qMax(limit.length, int(original.size()));
+        const int excess = int(text.size()) - most;
+        if (excess <= 0)
+            return true;
+        const int at = qBound(0, cursor - excess, int(text.size()) - excess);
+        text.remove(at, excess);
+        cursor = at;
+        return true;
+    }
+    }
+    return true;
+}
+
 bool GridCellController::begin(int row, int column) {
     cancel();
-    if (!canEdit(column) || row < 0 || row >= m_table->rowCount())
+    if (!m_table || !canEditCell(row, column))
         return false;
     m_editing = true;
     m_row = row;

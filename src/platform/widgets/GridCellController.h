@@ -9,6 +9,8 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
+
 class MemTable;
 
 class GridCellController {
@@ -29,6 +31,29 @@ public:
     int fieldOf(int column) const;
     bool canEdit(int column) const;   // a field, not read-only, not an image
     bool canFocus(int column) const;  // everything but images
+    // Whether one cell may be edited: canEdit(column), and the hook, when there is one, agrees.
+    // The hook is asked with a table row before any editor opens and for the cell's item flags,
+    // so a refused cell opens nothing and changes nothing.
+    using EditableHook = std::function<bool(int row, int column)>;
+    void setEditableHook(EditableHook hook) { m_editable = std::move(hook); }
+    bool canEditCell(int row, int column) const;
+
+    // How much a column's editor takes: from its field's size (text: characters; numbers: the
+    // width and decimals of the stored dBase number) and the column's own maxLength, the smaller
+    // of the two. A field without a size and a column without a limit take anything.
+    struct InputLimit {
+        enum Kind { None, Characters, Number };
+        Kind kind = None;
+        int length = 0;    // characters, or the width of the number (sign, digits, point)
+        int decimals = 0;  // numbers: places after the point
+        bool operator==(const InputLimit&) const = default;
+    };
+    InputLimit inputLimit(int column) const;
+    // Fits an edited text into a limit. `original` is what the editor opened with: a value the
+    // program put there is never cut, so nothing is held to less than it. Text that grew past the
+    // limit loses what was typed or pasted last, just before `cursor` (which moves with it); a
+    // number that no longer fits is refused (false), since cutting its digits would change it.
+    static bool fitInput(const InputLimit& limit, const QString& original, QString& text, int& cursor);
 
     // Starts editing (row is a table row). False when the cell cannot be edited.
     bool begin(int row, int column);
@@ -60,6 +85,7 @@ private:
 
     MemTable* m_table = nullptr;
     QVector<GridColumn> m_columns;
+    EditableHook m_editable;
     bool m_editing = false;
     int m_row = -1;
     int m_column = -1;

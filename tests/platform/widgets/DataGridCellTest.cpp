@@ -189,3 +189,109 @@ TEST_F(CellTest, NextCellSkipsImagesAndWraps) {
     EXPECT_EQ(cells.nextCell(0, 6, 3), (Cell{1, 1}));  // the image column is not
     EXPECT_EQ(cells.nextCell(2, 6, 3), (Cell{}));
 }
+
+TEST_F(CellTest, EditableHookRefusesCellsOfARow) {
+    QVector<QPair<int, int>> asked;
+    cells.setEditableHook([&](int row, int column) {
+        asked.append({row, column});
+        return table.value(row, "Tag").toLongLong() != 3;  // a deleted row is not edited
+    });
+    EXPECT_TRUE(cells.canEditCell(0, 2));
+    EXPECT_FALSE(cells.canEditCell(1, 2));
+    EXPECT_FALSE(cells.begin(1, 2));
+    EXPECT_FALSE(cells.isEditing());
+    EXPECT_FALSE(cells.canEditCell(1, 5));  // a read-only column is not even asked about
+    EXPECT_FALSE(cells.canEditCell(7, 2));  // nor is a row that is not there
+    EXPECT_TRUE(cells.begin(2, 2));
+    EXPECT_EQ(asked, (QVector<QPair<int, int>>{{0, 2}, {1, 2}, {1, 2}, {2, 2}}));
+    cells.setEditableHook({});
+    EXPECT_TRUE(cells.begin(1, 2));
+}
+
+TEST(CellLimits, FromTheFieldAndTheColumnTheSmallerWins) {
+    using Limit = GridCellController::InputLimit;
+    struct Case {
+        MemField field;
+        GridColumn::Kind kind;
+        int columnLimit;
+        Limit limit;
+    };
+    const Case cases[] = {
+        {{"T", MemField::Text, 54}, GridColumn::Text, 0, {Limit::Characters, 54, 0}},
+        {{"T", MemField::Text, 54}, GridColumn::Text, 10, {Limit::Characters, 10, 0}},
+        {{"T", MemField::Text, 5}, GridColumn::Text, 10, {Limit::Characters, 5, 0}},
+        {{"T", MemField::Text, 0}, GridColumn::Text, 7, {Limit::Characters, 7, 0}},
+        {{"T", MemField::Text, 0}, GridColumn::Text, 0, {}},
+        {{"N", MemField::Integer, 3}, GridColumn::Integer, 0, {Limit::Number, 3, 0}},
+        {{"N", MemField::Integer, 3}, GridColumn::Text, 0, {Limit::Number, 3, 0}},  // the field decides
+        {{"N", MemField::Integer, 7}, GridColumn::Integer, 5, {Limit::Number, 5, 0}},
+        {{"N", MemField::Integer, 0}, GridColumn::Integer, 0, {}},
+        {{"S", MemField::Money, 15, 2}, GridColumn::Money, 0, {Limit::Number, 15, 2}},
+        {{"S", MemField::Money, 0, 2}, GridColumn::Money, 0, {}},
+        {{"D", MemField::Date, 8}, GridColumn::Date, 0, {}},
+    };
+    for (const Case& c : cases) {
+        MemTable table;
+        table.setFields({c.field});
+        GridColumn column;
+        column.field = c.field.name;
+        column.kind = c.kind;
+        column.maxLength = c.columnLimit;
+        GridCellController cells;
+        cells.setTable(&table);
+        cells.setColumns({column});
+        const Limit got = cells.inputLimit(0);
+        EXPECT_EQ(got.kind, c.limit.kind) << c.field.name.toStdString() << c.field.size << "/" << c.columnLimit;
+        EXPECT_EQ(got.length, c.limit.length) << c.field.name.toStdString() << c.field.size << "/" << c.columnLimit;
+        EXPECT_EQ(got.decimals, c.limit.decimals) << c.field.name.toStdString() << c.field.size;
+    }
+}
+
+TEST(CellLimits, EditedTextIsFittedOrRefused) {
+    using Limit = GridCellController::InputLimit;
+    const Limit name{Limit::Characters, 5, 0};
+    const Limit n2{Limit::Number, 2, 0};
+    const Limit n3{Limit::Number, 3, 0};
+    const Limit money{Limit::Number, 8, 2};  // N(8,2): 99999.99
+    struct Case {
+        Limit limit;
+        const char* original;
+        const char* edited;
+        int cursor;
+        const char* fitted;  // nullptr: refused
+        int cursorAfter;
+    };
+    const Case cases[] = {
+        {name, "abc", "abcde", 5, "abcde", 5},
+        {name, "abcde", "abcdex", 6, "abcde", 5},       // typed at the end of a full field
+        {name, "abcde", "abXcde", 3, "abcde", 2},       // typed in the middle
+        {name, "ab", "aHELLOb", 6, "aHELb", 4},         // a paste keeps what fits
+        {name, "abcdefg", "abcdefgh", 8, "abcdefg", 7}, // the program's longer text is not cut
+        {name, "abcdefg", "abcdef", 6, "abcdef", 6},    // and may be shortened
+        {n2, "1", "10", 2, "10", 2},
+        {n2, "10", "100", 3, nullptr, 0},               // a fund code 100 does not fit N2
+        {n2, "", "-9", 2, "-9", 2},
+        {n2, "", "-10", 3, nullptr, 0},                 // the sign takes a place
+        {n3, "", "1000", 4, nullptr, 0},                // nor a KVK 1000 N3
+        {n3, "", "1 00", 4, "1 00", 4},                 // blanks are the reading's business
+        {n3, "", "1.5", 3, nullptr, 0},                 // no decimals in a whole field
+        {money, "", "99999.99", 8, "99999.99", 8},
+        {money, "", "99999,9", 7, "99999,9", 7},
+        {money, "", "123456", 6, nullptr, 0},
+        {money, "", "1.234", 5, nullptr, 0},
+        {money, "", "-9999.99", 8, "-9999.99", 8},
+        {money, "", "-99999", 6, nullptr, 0},
+        {money, "1234567.5", "1234567.", 8, "1234567.", 8},  // the program's wider value may be edited
+        {{}, "", "anything at all", 15, "anything at all", 15},
+    };
+    for (const Case& c : cases) {
+        QString text = QString::fromUtf8(c.edited);
+        int cursor = c.cursor;
+        const bool ok = GridCellController::fitInput(c.limit, QString::fromUtf8(c.original), text, cursor);
+        EXPECT_EQ(ok, c.fitted != nullptr) << c.edited;
+        if (c.fitted) {
+            EXPECT_EQ(text, QString::fromUtf8(c.fitted)) << c.edited;
+            EXPECT_EQ(cursor, c.cursorAfter) << c.edited;
+        }
+    }
+}

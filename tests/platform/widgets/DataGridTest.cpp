@@ -5,7 +5,11 @@
 #include "platform/memdata/MemTable.h"
 #include "platform/memdata/MemTableModel.h"
 
+#include "WidgetTestSupport.h"
+
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -272,4 +276,271 @@ TEST_F(GridTest, EllipsisButtonRunsTheColumnsPicker) {
     EXPECT_EQ(table.value(2, "Uzl").toLongLong(), 26);
     EXPECT_EQ(grid.cellText(2, Uzl), "26");
     EXPECT_TRUE(ui.shown().isEmpty());
+}
+
+TEST_F(GridTest, FooterTakesAFormatOfItsOwnAndCellsKeepTheirs) {
+    QVector<GridColumn> cols = grid.columns();
+    // Kopecks in the footer only when the sum has them.
+    cols[S1].footerFormatOf = [](Currency sum) {
+        return sum.rounded(0) == sum ? QStringLiteral(",0;-,0") : QStringLiteral(",0.00;-,0.00");
+    };
+    cols[S2].footerFormat = "#0.0";
+    grid.setColumns(cols);
+    grid.setMoneyFormat(DataGrid::wholeFormat());
+
+    struct Case {
+        const char* row2;  // S1 of the last row
+        const char* footer;
+        const char* cell;  // what that row's cell shows
+    };
+    const Case cases[] = {
+        {"-0.25", "2 234.25", "0"},
+        {"765.5", "3 000", "766"},
+        {"-2234.5", "0", "-2 235"},
+    };
+    for (const Case& c : cases) {
+        table.setCurrentRow(2);
+        table.setValue("S1", mv(c.row2));
+        table.post();
+        EXPECT_EQ(grid.footerText(S1), c.footer) << c.row2;
+        EXPECT_EQ(grid.cellText(2, S1), c.cell) << c.row2;
+    }
+    EXPECT_EQ(grid.footerText(S2), "7.3");
+    EXPECT_EQ(grid.cellText(2, S2), "7.000");
+}
+
+TEST_F(GridTest, EmptyCellsShowTheColumnsText) {
+    QVector<GridColumn> cols = grid.columns();
+    cols[Uzl].emptyText = "0";
+    grid.setColumns(cols);
+    table.setCurrentRow(1);
+    table.setValue("Uzl", QVariant());
+    table.setValue("S1", QVariant());
+    table.post();
+    EXPECT_EQ(grid.cellText(1, Uzl), "0");
+    EXPECT_EQ(grid.cellText(1, S1), "");  // a column without one shows nothing
+    EXPECT_EQ(grid.cellText(0, Uzl), "2");
+    showActive();
+    ASSERT_TRUE(grid.editCell(1, Uzl));
+    EXPECT_EQ(qobject_cast<QLineEdit*>(grid.editor())->text(), "");  // the editor opens empty
+    grid.cancelEdit();
+    EXPECT_FALSE(table.value(1, "Uzl").isValid());
+}
+
+namespace {
+
+// A book in the shape of the fund codes and budgets: a state, codes N2 and N3 (the second with a
+// picker), a name of 54 characters, an amount N(15,2) and a note whose limit only the column gives.
+class BookGridTest : public ::testing::Test {
+protected:
+    enum { Tag, Sk, Kvk, Naz, S, Note };
+
+    void SetUp() override {
+        table.setFields({{"Tag", MemField::Integer, 1}, {"Sk", MemField::Integer, 2}, {"Kvk", MemField::Integer, 3},
+                         {"Naz", MemField::Text, 54}, {"S", MemField::Money, 15, 2}, {"Note", MemField::Text}});
+        table.appendRow({0, 1, 750, "Загальний фонд", mv("10.5"), QVariant()});
+        table.appendRow({3, 2, 751, "Спеціальний фонд", QVariant(), QVariant()});
+        table.appendRow({0, 3, QVariant(), "Інший", mv("0"), "abcdef"});
+        table.first();
+
+        GridColumn tag = column("Tag", "*", GridColumn::StateImage);
+        tag.width = 24;
+        GridColumn sk = column("Sk", "Код кошт.", GridColumn::Integer);
+        sk.width = 10;
+        GridColumn kvk = column("Kvk", "КВК", GridColumn::Integer);
+        kvk.width = 10;
+        kvk.picker = [this](int row) { picked.append(row); };
+        GridColumn naz = column("Naz", "Назва фонду");
+        naz.width = 10;
+        GridColumn s = column("S", "Сума", GridColumn::Money);
+        s.width = 500;  // the caller's wider width stays
+        GridColumn note = column("Note", "Примітка");
+        note.width = 40;
+        note.maxLength = 3;
+        grid.setTable(&table);
+        grid.setColumns({tag, sk, kvk, naz, s, note});
+        grid.resize(900, 300);
+    }
+
+    void showActive() {
+        grid.show();
+        QApplication::setActiveWindow(&grid);
+        grid.view()->setFocus();
+        QCoreApplication::processEvents();
+    }
+
+    // The open cell editor's line (inside the box that holds it beside its "…" button).
+    QLineEdit* line() const {
+        QWidget* editor = grid.editor();
+        if (editor && editor->focusProxy())
+            editor = editor->focusProxy();
+        return qobject_cast<QLineEdit*>(editor);
+    }
+
+    ia::ScriptedInteraction ui;
+    MemTable table;
+    DataGrid grid;
+    QVector<int> picked;
+};
+
+}  // namespace
+
+TEST_F(BookGridTest, CellEditorsTakeNoMoreThanTheirColumnsHold) {
+    struct Case {
+        int row;
+        int column;
+        bool over;          // typed over the whole text, else at its end
+        QString typed;
+        QString shown;      // in the editor
+        QString stored;     // the cell once Enter took it
+    };
+    const QString longName = QString(60, QChar(u'я'));
+    const Case cases[] = {
+        {0, Sk, true, "100", "10", "10"},                 // a fund code 100 in N2
+        {0, Kvk, true, "1000", "100", "100"},             // a KVK 1000 in N3
+        {0, Kvk, true, "-999", "-99", "-99"},
+        {0, Naz, true, longName, longName.left(54), longName.left(54)},
+        {0, S, true, "1.239", "1.23", "1.23"},
+        {0, S, true, "1234567890123", "123456789012", "123 456 789 012.00"},
+        {0, Note, true, "abcd", "abc", "abc"},
+        {2, Note, false, "x", "abcdef", "abcdef"},       // the program's longer text is kept, not grown
+    };
+    showActive();
+    for (const Case& c : cases) {
+        ASSERT_TRUE(grid.editCell(c.row, c.column)) << c.typed.toStdString();
+        QLineEdit* edit = line();
+        ASSERT_NE(edit, nullptr);
+        if (c.over)
+            edit->selectAll();
+        else
+            edit->end(false);
+        type(edit, c.typed);
+        EXPECT_EQ(edit->text(), c.shown) << c.typed.toStdString();
+        key(edit, Qt::Key_Return);
+        EXPECT_FALSE(grid.isEditing()) << c.typed.toStdString();
+        EXPECT_EQ(grid.cellText(c.row, c.column), c.stored) << c.typed.toStdString();
+    }
+    EXPECT_TRUE(ui.shown().isEmpty());
+}
+
+TEST_F(BookGridTest, PasteIntoACellStopsAtTheLimitAndRefusesANumberThatDoesNotFit) {
+    showActive();
+    QTableView* view = grid.view();
+    const QString pasted = QString::fromUtf8("Назва банку, довша за п'ятдесят чотири символи, обрізається на межі");
+    QGuiApplication::clipboard()->setText(pasted);
+    view->setCurrentIndex(view->model()->index(0, Naz));
+    press(view, Qt::Key_V, {}, Qt::ControlModifier);
+    ASSERT_TRUE(grid.isEditing());
+    EXPECT_EQ(line()->text(), pasted.left(54));
+    key(line(), Qt::Key_Return);
+    EXPECT_EQ(table.value(0, "Naz").toString(), pasted.left(54));
+
+    QGuiApplication::clipboard()->setText("1000");
+    view->setCurrentIndex(view->model()->index(0, Kvk));
+    press(view, Qt::Key_V, {}, Qt::ControlModifier);
+    ASSERT_TRUE(grid.isEditing());
+    EXPECT_EQ(line()->text(), "750");  // refused whole: cut digits would be another number
+    key(line(), Qt::Key_Return);
+    EXPECT_EQ(table.value(0, "Kvk").toLongLong(), 750);
+}
+
+TEST_F(BookGridTest, RowsTheHookRefusesOpenNothingWhicheverWayAsked) {
+    grid.setEditableHook([this](int row, int) { return table.value(row, "Tag").toLongLong() != 3; });
+    QGuiApplication::clipboard()->setText("7");
+    struct Action {
+        const char* name;
+        std::function<void(QWidget*)> run;
+    };
+    const Action actions[] = {
+        {"F2", [](QWidget* v) { key(v, Qt::Key_F2); }},
+        {"typing", [](QWidget* v) { press(v, Qt::Key_5, "5"); }},
+        {"paste", [](QWidget* v) { press(v, Qt::Key_V, {}, Qt::ControlModifier); }},
+        {"F4", [](QWidget* v) { key(v, Qt::Key_F4); }},
+        {"Alt+Down", [](QWidget* v) { press(v, Qt::Key_Down, {}, Qt::AltModifier); }},
+    };
+    showActive();
+    QTableView* view = grid.view();
+    for (const Action& a : actions) {
+        for (int row : {0, 1}) {
+            picked.clear();
+            view->setCurrentIndex(view->model()->index(row, Kvk));
+            a.run(view);
+            const bool opened = grid.isEditing() || !picked.isEmpty();
+            EXPECT_EQ(opened, row == 0) << a.name << " row " << row;
+            grid.cancelEdit();
+            EXPECT_EQ(table.value(row, "Kvk").toLongLong(), row == 0 ? 750 : 751) << a.name;
+        }
+    }
+    EXPECT_FALSE(view->model()->flags(view->model()->index(1, Naz)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(view->model()->flags(view->model()->index(0, Naz)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(grid.editCell(1, Naz));
+    EXPECT_TRUE(ui.shown().isEmpty());
+}
+
+TEST_F(BookGridTest, F4AndAltDownOpenThePickerAsItsButtonDoes) {
+    showActive();
+    QTableView* view = grid.view();
+    // From the open editor.
+    ASSERT_TRUE(grid.editCell(2, Kvk));
+    key(line(), Qt::Key_F4);
+    EXPECT_EQ(picked, QVector<int>{2});
+    EXPECT_FALSE(grid.isEditing());
+    ASSERT_TRUE(grid.editCell(0, Kvk));
+    press(line(), Qt::Key_Down, {}, Qt::AltModifier);
+    EXPECT_EQ(picked, (QVector<int>{2, 0}));
+
+    // A column without a picker: the keys do nothing of the sort.
+    view->setCurrentIndex(view->model()->index(0, Naz));
+    key(view, Qt::Key_F4);
+    EXPECT_FALSE(grid.isEditing());
+    EXPECT_EQ(picked.size(), 2);
+
+    // Pick mode chooses rows; it opens no picker.
+    grid.setMode(DataGrid::Mode::Pick);
+    view->setCurrentIndex(view->model()->index(0, Kvk));
+    key(view, Qt::Key_F4);
+    EXPECT_EQ(picked.size(), 2);
+}
+
+TEST_F(BookGridTest, ColumnsFitCaptionsAndFieldsAndTheGridAsksForRoomForAll) {
+    QHeaderView* header = grid.view()->horizontalHeader();
+    const QFontMetrics captions = header->fontMetrics();
+    const QFontMetrics fm = grid.view()->fontMetrics();
+    for (int c : {Sk, Kvk, Naz, Note})
+        EXPECT_GT(header->sectionSize(c), captions.horizontalAdvance(grid.columns()[c].caption)) << c;
+    EXPECT_GE(header->sectionSize(Kvk), fm.horizontalAdvance("999"));
+    EXPECT_GE(header->sectionSize(Naz), fm.averageCharWidth() * 54);
+    EXPECT_EQ(header->sectionSize(S), 500);
+    EXPECT_EQ(header->sectionSize(S), grid.fittingWidth(S));
+
+    int all = 0;
+    for (int c = 0; c < grid.columns().size(); ++c)
+        all += header->sectionSize(c);
+    EXPECT_GT(grid.sizeHint().width(), all);
+    grid.view()->setColumnHidden(S, true);  // a hidden column asks for no room
+    EXPECT_LT(grid.sizeHint().width(), all);
+    grid.view()->setColumnHidden(S, false);
+
+    // A load that widens a field widens its column; widths the user set are otherwise kept.
+    header->resizeSection(Sk, 300);
+    const int before = header->sectionSize(Naz);
+    QVector<MemField> fields = table.fields();
+    fields[Naz].size = 60;
+    table.setFields(fields);
+    EXPECT_GT(header->sectionSize(Naz), before);
+    EXPECT_EQ(header->sectionSize(Sk), 300);
+}
+
+TEST_F(BookGridTest, CutCellTextShowsWholeAsATooltip) {
+    QHeaderView* header = grid.view()->horizontalHeader();
+    QAbstractItemModel* m = grid.view()->model();
+    header->resizeSection(Note, grid.view()->fontMetrics().horizontalAdvance("abcdef") + 12);
+    EXPECT_EQ(grid.cutText(2, Note), "");
+    table.setCurrentRow(2);
+    table.setValue("Note", "abcdef abcdef abcdef");
+    table.post();
+    EXPECT_EQ(grid.cutText(2, Note), "abcdef abcdef abcdef");
+    EXPECT_EQ(m->index(2, Note).data(Qt::ToolTipRole).toString(), "abcdef abcdef abcdef");
+    EXPECT_FALSE(m->index(0, Sk).data(Qt::ToolTipRole).isValid());
+    EXPECT_FALSE(m->index(0, Tag).data(Qt::ToolTipRole).isValid());
 }

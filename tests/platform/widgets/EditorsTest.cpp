@@ -1,18 +1,25 @@
 #include "platform/widgets/Editors.h"
 
+#include "platform/widgets/EnterAsTab.h"
+
 #include "WidgetTestSupport.h"
 
 #include <QClipboard>
 #include <QGridLayout>
 #include <QContextMenuEvent>
+#include <QDialog>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QMimeData>
 #include <QRadioButton>
 #include <QCalendarWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -101,6 +108,22 @@ TEST(ButtonEdit, ButtonSignalsWithoutTakingTheFocus) {
     EXPECT_EQ(edit.button()->focusPolicy(), Qt::NoFocus);
     edit.button()->click();
     EXPECT_EQ(clicked, 1);
+}
+
+TEST(ButtonEdit, F4AndAltDownPressTheButton) {
+    ButtonEdit edit;
+    int clicked = 0;
+    QObject::connect(&edit, &ButtonEdit::buttonClicked, [&] { ++clicked; });
+    edit.setText("12");
+    press(&edit, Qt::Key_F4);
+    press(&edit, Qt::Key_Down, {}, Qt::AltModifier);
+    EXPECT_EQ(clicked, 2);
+    press(&edit, Qt::Key_F4, {}, Qt::ShiftModifier);  // not these
+    press(&edit, Qt::Key_Down);
+    edit.button()->setEnabled(false);
+    press(&edit, Qt::Key_F4);
+    EXPECT_EQ(clicked, 2);
+    EXPECT_EQ(edit.text(), "12");
 }
 
 TEST(FolderEdit, ButtonAsksTheChooserFromTheTypedFolder) {
@@ -232,6 +255,58 @@ TEST(MoneyEdit, EmptyIsZeroUnlessNullIsAllowed) {
     EXPECT_EQ(changed.size(), 3);
 }
 
+struct MaskCase {
+    const char* mask;
+    const char* value;
+    int decimals;
+    QString unfocused;  // shown while the field does not have the focus
+    QString focused;    // shown in the focus, for typing
+};
+
+TEST(MoneyEdit, DisplayMaskShowsOutsideTheFocusAndLeavesTheValue) {
+    const MaskCase cases[] = {
+        {"### ### ##0.00", "1234567.5", 2, "1 234 567.50", "1234567.50"},
+        {"### ### ##0.00", "0", 2, "0.00", "0.00"},
+        {"### ### ##0.00", "-1234.5", 2, "-1 234.50", "-1234.50"},
+        {",0;-,0", "12345.67", 2, "12 346", "12345.67"},  // the mask may round; the value does not
+        {"### ### ##0.00", "12.5", 0, "12.50", "13"},
+        {"", "1234.5", 2, "1234.50", "1234.50"},         // no mask: as before
+    };
+    QWidget window;
+    auto* edit = new MoneyEdit(&window);
+    auto* next = new QLineEdit(&window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(edit);
+    layout->addWidget(next);
+    ASSERT_TRUE(activate(&window));
+    for (const MaskCase& c : cases) {
+        next->setFocus(Qt::OtherFocusReason);
+        edit->setDecimals(c.decimals);
+        edit->setDisplayFormat(QString::fromLatin1(c.mask));
+        edit->setValue(money(c.value));
+        EXPECT_EQ(edit->text(), c.unfocused) << c.mask << " " << c.value;
+        EXPECT_EQ(edit->value(), money(c.value)) << c.mask << " " << c.value;
+        edit->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(edit->text(), c.focused) << c.mask << " " << c.value;
+        next->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(edit->text(), c.unfocused) << c.mask << " " << c.value;
+        EXPECT_EQ(edit->value(), money(c.value)) << c.mask << " " << c.value;
+    }
+
+    // What is typed becomes the value and is shown in the mask once the field is left.
+    QList<Currency> changed;
+    QObject::connect(edit, &MoneyEdit::valueChanged, [&](Currency v) { changed << v; });
+    edit->setDecimals(2);
+    edit->setDisplayFormat("### ### ##0.00");
+    edit->setFocus(Qt::TabFocusReason);
+    edit->selectAll();
+    type(edit, "9876.5");
+    next->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(edit->text(), "9 876.50");
+    EXPECT_EQ(edit->value(), money("9876.5"));
+    EXPECT_EQ(changed, QList<Currency>{money("9876.5")});
+}
+
 // ---------------------------------------------------------------------------------------------
 // DateEdit
 
@@ -301,6 +376,79 @@ TEST(DateEdit, TypedDatesAreReadOnlyWhenWholeAndReal) {
     }
 }
 
+struct RangeCase {
+    QDate minimum;
+    QDate maximum;
+    QString typed;
+    const char* refusal;  // nullptr: let go
+};
+
+TEST(DateEdit, DatesOutsideTheBoundsAreRefusedNamingThem) {
+    const QDate jan1(2024, 1, 1), dec31(2024, 12, 31);
+    const RangeCase cases[] = {
+        {jan1, dec31, "15062024", nullptr},
+        {jan1, dec31, "01012024", nullptr},
+        {jan1, dec31, "31122024", nullptr},
+        {jan1, dec31, "31122023", "Дата 31.12.2023 поза межами: допустимі дати з 01.01.2024 по 31.12.2024"},
+        {jan1, dec31, "01012025", "Дата 01.01.2025 поза межами: допустимі дати з 01.01.2024 по 31.12.2024"},
+        {jan1, {}, "31122023", "Дата 31.12.2023 поза межами: допустимі дати не раніше 01.01.2024"},
+        {jan1, {}, "01012099", nullptr},
+        {{}, dec31, "01012025", "Дата 01.01.2025 поза межами: допустимі дати не пізніше 31.12.2024"},
+        {jan1, dec31, "31022024", "Невірна дата: 31.02.2024"},  // an impossible date says so first
+        {jan1, dec31, "", nullptr},
+    };
+    QWidget window;
+    auto* edit = new DateEdit(&window);
+    auto* next = new QLineEdit(&window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(edit);
+    layout->addWidget(next);
+    ASSERT_TRUE(activate(&window));
+    RecordingUi ui;
+    QList<QDate> changed;
+    QObject::connect(edit, &DateEdit::dateChanged, [&](const QDate& d) { changed << d; });
+    for (const RangeCase& c : cases) {
+        edit->setDate(QDate());
+        edit->setDateRange(c.minimum, c.maximum);
+        next->setFocus(Qt::OtherFocusReason);
+        settle();
+        changed.clear();
+        edit->setFocus(Qt::TabFocusReason);
+        type(edit, c.typed);
+        ui.errors.clear();
+        pressTab(edit);
+        settle();
+        if (!c.refusal) {
+            EXPECT_TRUE(next->hasFocus()) << c.typed.toStdString();
+            EXPECT_TRUE(ui.errors.isEmpty()) << c.typed.toStdString();
+            EXPECT_TRUE(edit->isAcceptable()) << c.typed.toStdString();
+        } else {
+            EXPECT_TRUE(edit->hasFocus()) << c.typed.toStdString();
+            EXPECT_EQ(ui.errors, QStringList{QString::fromUtf8(c.refusal)}) << c.typed.toStdString();
+            EXPECT_FALSE(edit->isAcceptable()) << c.typed.toStdString();
+            EXPECT_TRUE(changed.isEmpty()) << c.typed.toStdString();  // nothing taken
+            EXPECT_FALSE(edit->isEmpty());                            // the typing kept
+        }
+    }
+}
+
+TEST(DateEdit, ProgramDatesOutsideTheBoundsAreShownAndTheCalendarKeepsWithin) {
+    DateEdit edit;
+    edit.setDateRange(QDate(2024, 1, 1), QDate(2024, 12, 31));
+    edit.setDate(QDate(2023, 6, 1));
+    EXPECT_EQ(edit.text(), "01.06.2023");
+    EXPECT_EQ(edit.date(), QDate(2023, 6, 1));
+    EXPECT_EQ(edit.refusal(), edit.outOfRangeText(QDate(2023, 6, 1)));
+    edit.showCalendar();
+    ASSERT_NE(edit.calendar(), nullptr);
+    EXPECT_EQ(edit.calendar()->minimumDate(), QDate(2024, 1, 1));
+    EXPECT_EQ(edit.calendar()->maximumDate(), QDate(2024, 12, 31));
+    edit.calendar()->parentWidget()->hide();
+    edit.setDateRange({}, {});
+    EXPECT_TRUE(edit.isAcceptable());
+    EXPECT_LT(edit.calendar()->minimumDate(), QDate(1900, 1, 1));
+}
+
 TEST(DateEdit, CalendarPicksTheDay) {
     DateEdit edit;
     QList<QDate> changed;
@@ -312,6 +460,97 @@ TEST(DateEdit, CalendarPicksTheDay) {
     Q_EMIT edit.calendar()->clicked(QDate(2024, 1, 20));
     EXPECT_EQ(edit.date(), QDate(2024, 1, 20));
     EXPECT_EQ(changed.size(), 2);
+}
+
+// ---------------------------------------------------------------------------------------------
+// MemoEdit
+
+QMimeData* textData(const QString& text) {
+    auto* data = new QMimeData;
+    data->setText(text);
+    return data;
+}
+
+struct MemoCase {
+    int limit;
+    QString set;    // put in by the program
+    enum { Type, Paste, Drop } how;
+    QString input;  // at the end of the text
+    QString after;
+};
+
+TEST(MemoEdit, TypedPastedAndDroppedTextStopsAtTheLimit) {
+    const MemoCase cases[] = {
+        {10, "", MemoCase::Type, "Оплата за", "Оплата за"},
+        {10, "", MemoCase::Type, "Оплата за послуги", "Оплата за "},
+        {10, "12345678", MemoCase::Type, "\rab", "12345678\na"},  // a line break is one character
+        {10, "", MemoCase::Paste, "Оплата за послуги", "Оплата за "},
+        {10, "Дог.", MemoCase::Paste, "\r\n№ 12 від", "Дог.\n№ 12 "},
+        {10, "", MemoCase::Drop, "Оплата за послуги", "Оплата за "},
+        {5, "Текст довший за межу", MemoCase::Type, "x", "Текст довший за межу"},  // the program's is kept
+        {0, "", MemoCase::Paste, "Оплата за послуги", "Оплата за послуги"},
+    };
+    for (const MemoCase& c : cases) {
+        MemoEdit memo;
+        memo.setMaxLength(c.limit);
+        memo.setPlainText(c.set);
+        memo.moveCursor(QTextCursor::End);
+        QGuiApplication::clipboard()->setText(c.input);
+        switch (c.how) {
+        case MemoCase::Type:
+            for (QChar ch : c.input) {
+                if (ch == u'\r')
+                    pressEnter(&memo);
+                else
+                    type(&memo, QString(ch));
+            }
+            break;
+        case MemoCase::Paste:
+            press(&memo, Qt::Key_V, {}, Qt::ControlModifier);
+            break;
+        case MemoCase::Drop: {
+            std::unique_ptr<QMimeData> data(textData(c.input));
+            const QPoint at = memo.cursorRect().center();
+            QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(memo.viewport(), &enter);
+            QDropEvent drop(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(memo.viewport(), &drop);
+            break;
+        }
+        }
+        EXPECT_EQ(memo.toPlainText(), c.after) << c.input.toStdString();
+        if (c.limit > 0)
+            EXPECT_LE(memo.length(), qMax(c.limit, int(c.set.size()))) << c.input.toStdString();
+    }
+}
+
+TEST(MemoEdit, SelectionGivesItsRoomAndEnterMayMoveOn) {
+    MemoEdit memo;
+    memo.setMaxLength(6);
+    memo.setPlainText("abcdef");
+    memo.selectAll();
+    QGuiApplication::clipboard()->setText("1234567");
+    press(&memo, Qt::Key_V, {}, Qt::ControlModifier);
+    EXPECT_EQ(memo.toPlainText(), "123456");
+    press(&memo, Qt::Key_Backspace, "\b");
+    type(&memo, "xy");
+    EXPECT_EQ(memo.toPlainText(), "12345x");
+
+    QDialog window;
+    auto* purpose = new MemoEdit(&window);
+    auto* next = new QLineEdit(&window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(purpose);
+    layout->addWidget(next);
+    purpose->setMaxLength(160);
+    purpose->setEnterMovesFocus(true);
+    EnterAsTab::install(&window);
+    ASSERT_TRUE(activate(&window));
+    purpose->setFocus(Qt::OtherFocusReason);
+    type(purpose, "Аванс");
+    pressEnter(purpose);
+    EXPECT_TRUE(next->hasFocus());
+    EXPECT_EQ(purpose->toPlainText(), "Аванс");
 }
 
 // ---------------------------------------------------------------------------------------------
