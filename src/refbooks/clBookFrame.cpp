@@ -1,12 +1,17 @@
 #include "refbooks/clBookFrame.h"
 
 #include "platform/interaction/Interaction.h"
+#include "platform/text/UserError.h"
 #include "platform/memdata/MemTable.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/StatusHints.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
@@ -16,6 +21,18 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <stdexcept>
+
+bool bookGuarded(const std::function<void()>& handler) {
+    return ia::guarded([&handler] {
+        try {
+            handler();
+        } catch (const text::UserError& e) {
+            throw std::runtime_error(e.userMessage().toStdString());
+        }
+    });
+}
 
 GridColumn bookColumn(const QString& field, const QString& caption, int width, GridColumn::Kind kind) {
     GridColumn c;
@@ -94,8 +111,60 @@ QToolButton* TBookFrame::addToolButton(const QString& name, int image, const QSt
     button->setIcon(formButtonImage(image));
     button->setToolTip(hint);
     button->setFocusPolicy(Qt::NoFocus);
-    ToolBar1->addWidget(button);
+    m_toolActions.insert(button, ToolBar1->addWidget(button));
     return button;
+}
+
+QToolButton* TBookFrame::addHiddenToolButton(const QString& name, int image, const QString& hint) {
+    QToolButton* button = addToolButton(name, image, hint);
+    m_toolActions.value(button)->setVisible(false);
+    return button;
+}
+
+bool TBookFrame::isToolButtonShown(const QToolButton* button) const {
+    const QAction* action = m_toolActions.value(button);
+    return action && action->isVisible();
+}
+
+int TBookFrame::columnsWidth() const {
+    const QTableView* view = cxGrid1->view();
+    int width = 0;
+    for (int c = 0; c < view->horizontalHeader()->count(); ++c)
+        if (!view->isColumnHidden(c))
+            width += view->columnWidth(c);
+    width += view->verticalHeader()->isVisible() ? view->verticalHeader()->sizeHint().width() : 0;
+    width += 2 * view->frameWidth() + view->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4;
+    return qMax(width, cxGrid1->sizeHint().width());
+}
+
+void TBookFrame::widenColumnsToCaptions() {
+    QTableView* view = cxGrid1->view();
+    QHeaderView* header = view->horizontalHeader();
+    const QFontMetrics fm(header->font());
+    // Room beside the caption for the header's margins and its sort and filter marks.
+    const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 20;
+    const QVector<GridColumn> columns = cxGrid1->columns();
+    for (int c = 0; c < columns.size() && c < header->count(); ++c) {
+        if (view->isColumnHidden(c))
+            continue;
+        const GridColumn& column = columns[c];
+        int wanted = fm.horizontalAdvance(column.caption.isEmpty() ? column.field : column.caption) + margin;
+        if (column.picker)  // the cell's "…" button must not cover its value
+            wanted += view->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4;
+        if (view->columnWidth(c) < wanted)
+            view->setColumnWidth(c, wanted);
+    }
+}
+
+void TBookFrame::fitToColumns() {
+    widenColumnsToCaptions();
+    const QMargins m = layout()->contentsMargins();
+    int wanted = qMax(width(), columnsWidth() + m.left() + m.right());
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (screen)
+        wanted = qMin(wanted, screen->availableGeometry().width());
+    if (wanted > width())
+        resize(wanted, height());
 }
 
 QAction* TBookFrame::addMenuEntry(const QString& name, const QString& text, const QKeySequence& shortcut) {
@@ -120,13 +189,13 @@ QAction* TBookFrame::addDeleteEntry(const QString& name) {
 void TBookFrame::wireEditCommands(QToolButton* addButton, QAction* addEntry, const std::function<void()>& add,
                                   QToolButton* deleteButton, QAction* deleteEntry, const std::function<void()>& del,
                                   QToolButton* helpButton, const std::function<void()>& help) {
-    const auto guardedAdd = [add] { ia::guarded(add); };
-    const auto guardedDel = [del] { ia::guarded(del); };
+    const auto guardedAdd = [add] { bookGuarded(add); };
+    const auto guardedDel = [del] { bookGuarded(del); };
     connect(addButton, &QToolButton::clicked, this, guardedAdd);
     connect(addEntry, &QAction::triggered, this, guardedAdd);
     connect(deleteButton, &QToolButton::clicked, this, guardedDel);
     connect(deleteEntry, &QAction::triggered, this, guardedDel);
-    connect(helpButton, &QToolButton::clicked, this, [help] { ia::guarded(help); });
+    connect(helpButton, &QToolButton::clicked, this, [help] { bookGuarded(help); });
 }
 
 QString TBookFrame::currentCode(const QString& field) const {
@@ -142,6 +211,7 @@ void TBookFrame::confirmRow() {
 
 PickResult runPicker(TBookFrame& window, const QString& codeField, const QString& current) {
     PickResult result;
+    window.fitToColumns();
     result.Confirmed = ia::ui().runModal(&window) == QDialog::Accepted;
     result.Code = result.Confirmed ? window.currentCode(codeField) : current;
     return result;
@@ -149,5 +219,6 @@ PickResult runPicker(TBookFrame& window, const QString& codeField, const QString
 
 void runBook(TBookFrame& window, bool toolBar) {
     window.showToolBar(toolBar);
+    window.fitToColumns();
     ia::ui().runModal(&window);
 }

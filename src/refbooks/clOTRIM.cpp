@@ -20,13 +20,17 @@ bool is(const QString& field, const char16_t* name) {
 }  // namespace
 
 const QString TfrmOTRIM::qrInOTR = dmsql::qrInOTR;
-const QString TfrmOTRIM::qrUpTag =
-    QStringLiteral("UPDATE Otrim SET TAG = :TAG WHERE Mfop = :Mfop AND Scep = :Scep AND Kokpo = :Kokpo");
-const QString TfrmOTRIM::qrDelOTR =
-    QStringLiteral("DELETE FROM Otrim WHERE Mfop = :Mfop AND Scep = :Scep AND Kokpo = :Kokpo");
+// A recipient without an account or a code reads them back as NULL: blank and NULL are one key.
+const QString TfrmOTRIM::qrUpTag = QStringLiteral(
+    "UPDATE Otrim SET TAG = :TAG WHERE IFNULL(Mfop, 0) = IFNULL(:Mfop, 0) AND IFNULL(Scep, '') = :Scep "
+    "AND IFNULL(Kokpo, '') = :Kokpo");
+const QString TfrmOTRIM::qrDelOTR = QStringLiteral(
+    "DELETE FROM Otrim WHERE IFNULL(Mfop, 0) = IFNULL(:Mfop, 0) AND IFNULL(Scep, '') = :Scep "
+    "AND IFNULL(Kokpo, '') = :Kokpo");
 const QStringList TfrmOTRIM::qrUpOTR = {
     QStringLiteral("UPDATE Otrim"), QString(), QStringLiteral("SET"), QString(), QString(),
-    QStringLiteral("WHERE Mfop=:MfopS and Scep=:ScepS and Kokpo=:KokpoS and IFNULL(Tag, 0)=0")};
+    QStringLiteral("WHERE IFNULL(Mfop, 0)=IFNULL(:MfopS, 0) and IFNULL(Scep, '')=:ScepS and "
+                   "IFNULL(Kokpo, '')=:KokpoS and IFNULL(Tag, 0)=0")};
 
 TfrmOTRIM::TfrmOTRIM(QWidget* parent)
     : TGridBookEx(dm->dxMemR_OTR, QStringLiteral("Довідник отримувачів коштів"), parent) {
@@ -41,14 +45,14 @@ TfrmOTRIM::TfrmOTRIM(QWidget* parent)
                      ToolButton6, [this] { ToolButton6Click(); });
     // OK names the stored record in its own words.
     disconnect(BitBtn2, nullptr, this, nullptr);
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { ia::guarded([this] { BitBtn2Click(); }); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { bookGuarded([this] { BitBtn2Click(); }); });
 
     GridColumn tag = bookColumn(QStringLiteral("Tag"), QStringLiteral("*"), 24, GridColumn::StateImage);
     tag.images.insert(3, formButtonImage(2));
     setBookColumns({tag, bookColumn(QStringLiteral("Mfop"), QStringLiteral("МФО"), 70, GridColumn::Integer),
                     bookColumn(QStringLiteral("Scep"), QStringLiteral("Рахунок"), 120),
                     bookColumn(QStringLiteral("Kokpo"), QStringLiteral("ЄДРПОУ"), 90),
-                    bookColumn(QStringLiteral("Polut"), QStringLiteral("Одержувач"), 280)});
+                    bookColumn(QStringLiteral("Polut"), QStringLiteral("Назва одержувача"), 280)});
 }
 
 void TfrmOTRIM::acInsertItem4Click() {
