@@ -10,6 +10,10 @@
 #include "refbooks/clAcc.h"
 #include "refbooks/clBNK.h"
 #include "refbooks/clBudg.h"
+#include "refbooks/clItemsAddKfk.h"
+#include "platform/text/UserError.h"
+
+#include <QLineEdit>
 #include "refbooks/clOTRIM.h"
 #include "refbooks/clRSK.h"
 
@@ -179,6 +183,52 @@ TEST_F(BookKeysTest, ChangeOrDeleteOfAMissingRecordFailsAndTheCacheKeepsItsValue
     EXPECT_FALSE(editCell(banks, module->dxMemR_ZPB, 0, "Naz", "Інший банк"));
     EXPECT_EQ(lastText(), QString::fromUtf8("Запис не знайдено в таблиці Bnk.dbf: зміни не внесено!"));
     EXPECT_EQ(module->dxMemR_ZPB.value(0, "Naz").toString(), QString::fromUtf8("Банк"));
+}
+
+TEST_F(BookKeysTest, AddDialogsStoreTextsAsTheTableKeepsThem) {
+    fill("Klvid", {});
+    MemTable& kfk = module->dxMemR_ZPF;
+    load(kfk, dmsql::qrSelKFK);
+    auto run = [&](int mode, const QString& code, const QString& name) {
+        ui.onModal("frmItemsAddKfk", [&](QDialog* d) {
+            auto* dialog = static_cast<TfrmItemsAddKfk*>(d);
+            dialog->code->setText(code);
+            dialog->Namek->setText(name);
+            dialog->Namep->setText("Повна назва  ");
+            dialog->Prim->setText("   ");
+            dialog->BitBtn2Click();
+            return int(QDialog::Rejected);
+        });
+        ui.clearShown();
+        EditItemsAddKfk(kfk, mode);
+    };
+    run(1, "11111", "Функція  ");
+    EXPECT_EQ(rows("SELECT Kfk, Namek, Namep, Prim FROM Klvid"), QStringList{"11111|Функцiя|Повна назва|"});  // the Latin i, as stored
+    EXPECT_EQ(kfk.value(0, "Namek").toString(), QString::fromUtf8("Функція"));
+    EXPECT_EQ(kfk.value(0, "Namep").toString(), QString::fromUtf8("Повна назва"));
+    EXPECT_TRUE(kfk.value(0, "Prim").isNull());
+
+    // A change of a function that is no longer in the table fails; the cache keeps it as it was.
+    fill("Klvid", {});
+    kfk.setCurrentRow(0);
+    run(0, "11111", "Інша");
+    EXPECT_EQ(ui.texts(), QStringList{QString::fromUtf8("Запис не знайдено в таблиці Klvid.dbf: зміни не внесено!")});
+    EXPECT_EQ(kfk.value(0, "Namek").toString(), QString::fromUtf8("Функція"));
+}
+
+// A fault of a lower layer with its technical text and the text a user reads.
+struct LayerFault : std::runtime_error, text::UserError {
+    LayerFault() : std::runtime_error("/x/NDI/Budget.dbf: field KVK N(3,0): 1000 does not fit SQL: UPDATE Budget") {}
+    QString userMessage() const override { return QStringLiteral("Значення 1000 не вміщується в поле KVK файлу Budget.dbf"); }
+};
+
+TEST_F(BookKeysTest, BooksShowTheTextAUserReads) {
+    EXPECT_FALSE(bookGuarded([] { throw LayerFault(); }));
+    EXPECT_EQ(ui.texts(), QStringList{QString::fromUtf8("Значення 1000 не вміщується в поле KVK файлу Budget.dbf.")});
+    // The program's own messages pass as they are.
+    ui.clearShown();
+    EXPECT_FALSE(bookGuarded([] { throw BookCheckError(QStringLiteral("Не вказано КВК!")); }));
+    EXPECT_EQ(ui.texts(), QStringList{QString::fromUtf8("Не вказано КВК!")});
 }
 
 TEST_F(BookKeysTest, CellsTakeNoMoreThanTheirColumnsHold) {
