@@ -43,7 +43,11 @@ void TGridBook::setBookColumns(QVector<GridColumn> columns) {
         c.validate = [this, field](int, QVariant& value) {
             // The grid posts what the table will hold (and what the checks saw).
             value = postedValue(field, value);
-            ValidateCell(field, value);
+            try {
+                ValidateCell(field, value);
+            } catch (const text::UserError& e) {
+                throw BookCheckError(e.userMessage());  // the grid shows the text a user reads
+            }
             return QString();
         };
     }

@@ -7,6 +7,7 @@
 #include "platform/interaction/Interaction.h"
 #include "platform/memdata/MemTable.h"
 #include "platform/sql/Query.h"
+#include "platform/text/UserError.h"
 #include "platform/widgets/DataGrid.h"
 #include "refbooks/clKPK.h"
 #include "refbooks/clKfk.h"
@@ -152,8 +153,12 @@ bool TfrmAccKr::startsWithAny(const QStringList& prefixes) const {
 }
 
 void TfrmAccKr::loadRowDistricts() {
-    Tdm::load(dm->dxMemR_Vzl, dm->ndi(), dmsql::qrSelVzl,
-              {{QStringLiteral("paUzl"), number(cache().value(QStringLiteral("Uzl")))}});
+    try {
+        Tdm::load(dm->dxMemR_Vzl, dm->ndi(), dmsql::qrSelVzl,
+                  {{QStringLiteral("paUzl"), number(cache().value(QStringLiteral("Uzl")))}});
+    } catch (const text::UserError& e) {
+        throw BookCheckError(e.userMessage());  // a cell check shows the text a user reads
+    }
 }
 
 void TfrmAccKr::initRow(MemTable& cache) {

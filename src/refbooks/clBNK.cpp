@@ -52,7 +52,11 @@ TfrmBNK::TfrmBNK(QWidget* parent) : TBookFrame(dm->dxMemR_ZPB, QStringLiteral("Ð
         c.validate = [this, field, caption](int, QVariant& value) {
             // The cache takes what the table will hold: a text without its trailing blanks.
             value = bookPostedValue(cache(), QStringLiteral("Bnk"), field, caption, value);
-            ValidateCell(field, value);
+            try {
+                ValidateCell(field, value);
+            } catch (const text::UserError& e) {
+                throw BookCheckError(e.userMessage());  // the grid shows the text a user reads
+            }
             return QString();
         };
     }

@@ -126,24 +126,24 @@ bool TBookFrame::isToolButtonShown(const QToolButton* button) const {
     return action && action->isVisible();
 }
 
-int TBookFrame::columnsWidth() const {
-    const QTableView* view = cxGrid1->view();
+int gridColumnsWidth(const DataGrid* grid) {
+    const QTableView* view = grid->view();
     int width = 0;
     for (int c = 0; c < view->horizontalHeader()->count(); ++c)
         if (!view->isColumnHidden(c))
             width += view->columnWidth(c);
     width += view->verticalHeader()->isVisible() ? view->verticalHeader()->sizeHint().width() : 0;
     width += 2 * view->frameWidth() + view->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4;
-    return qMax(width, cxGrid1->sizeHint().width());
+    return qMax(width, grid->sizeHint().width());
 }
 
-void TBookFrame::widenColumnsToCaptions() {
-    QTableView* view = cxGrid1->view();
+void widenColumnsToCaptions(DataGrid* grid) {
+    QTableView* view = grid->view();
     QHeaderView* header = view->horizontalHeader();
     const QFontMetrics fm(header->font());
     // Room beside the caption for the header's margins and its sort and filter marks.
     const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 20;
-    const QVector<GridColumn> columns = cxGrid1->columns();
+    const QVector<GridColumn> columns = grid->columns();
     for (int c = 0; c < columns.size() && c < header->count(); ++c) {
         if (view->isColumnHidden(c))
             continue;
@@ -156,16 +156,22 @@ void TBookFrame::widenColumnsToCaptions() {
     }
 }
 
-void TBookFrame::fitToColumns() {
-    widenColumnsToCaptions();
-    const QMargins m = layout()->contentsMargins();
-    int wanted = qMax(width(), columnsWidth() + m.left() + m.right());
-    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+void fitWindowToGrid(QWidget* window, DataGrid* grid) {
+    widenColumnsToCaptions(grid);
+    const QMargins m = window->layout() ? window->layout()->contentsMargins() : QMargins();
+    int wanted = qMax(window->width(), gridColumnsWidth(grid) + m.left() + m.right());
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (screen)
         wanted = qMin(wanted, screen->availableGeometry().width());
-    if (wanted > width())
-        resize(wanted, height());
+    if (wanted > window->width())
+        window->resize(wanted, window->height());
 }
+
+int TBookFrame::columnsWidth() const { return gridColumnsWidth(cxGrid1); }
+
+void TBookFrame::widenColumnsToCaptions() { ::widenColumnsToCaptions(cxGrid1); }
+
+void TBookFrame::fitToColumns() { fitWindowToGrid(this, cxGrid1); }
 
 QAction* TBookFrame::addMenuEntry(const QString& name, const QString& text, const QKeySequence& shortcut) {
     auto* action = new QAction(text, this);

@@ -94,6 +94,13 @@ private:
 // data layer shows the text a user reads (which file, what is wrong), never the statement.
 bool bookGuarded(const std::function<void()>& handler);
 
+// What a window shows of a grid: the width that shows every column whole; every shown column at
+// least as wide as its caption (and its "…" button); the window widened (up to the screen's
+// width) to show them all.
+int gridColumnsWidth(const DataGrid* grid);
+void widenColumnsToCaptions(DataGrid* grid);
+void fitWindowToGrid(QWidget* window, DataGrid* grid);
+
 // A grid column of a book window.
 GridColumn bookColumn(const QString& field, const QString& caption, int width,
                       GridColumn::Kind kind = GridColumn::Text);

@@ -166,6 +166,7 @@ bool TfrmNDI::loadFile(const QString& path) {
                 columns << c;
             }
             dxDBGrid1->setColumns(columns);
+            fitWindowToGrid(this, dxDBGrid1);  // a book of many columns opens wide enough for them
             m_loaded = true;
         }
     } catch (const std::exception&) {
