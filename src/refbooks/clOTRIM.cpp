@@ -36,9 +36,16 @@ TfrmOTRIM::TfrmOTRIM(QWidget* parent)
     : TGridBookEx(dm->dxMemR_OTR, QStringLiteral("Довідник отримувачів коштів"), parent) {
     setObjectName(QStringLiteral("frmOTRIM"));
     setUpdateTemplate(qrUpOTR);
+    // "Вибір", "Змінити" and two more buttons the tool bar never shows.
+    ToolButton1 = addHiddenToolButton(QStringLiteral("ToolButton1"), 21, QStringLiteral("Вибір"));
+    ToolButton1->setEnabled(false);
+    ToolButton2 = addHiddenToolButton(QStringLiteral("ToolButton2"), 21, QString());
+    ToolButton2->setEnabled(false);
     ToolButton3 = addToolButton(QStringLiteral("ToolButton3"), 0, QStringLiteral("Додати запис (Ins)"));
+    ToolButton4 = addHiddenToolButton(QStringLiteral("ToolButton4"), 1, QStringLiteral("Змінити"));
     ToolButton5 = addToolButton(QStringLiteral("ToolButton5"), 2, QStringLiteral("Вилучити запис (Ctrl+Del)"));
     ToolButton6 = addToolButton(QStringLiteral("ToolButton6"), 19, QStringLiteral("Допомога"));
+    ToolButton7 = addHiddenToolButton(QStringLiteral("ToolButton7"), 21, QString());
     acInsertItem4 = addInsertEntry(QStringLiteral("acInsertItem4"));
     acDeleteItem1 = addDeleteEntry(QStringLiteral("acDeleteItem1"));
     wireEditCommands(ToolButton3, acInsertItem4, [this] { acInsertItem4Click(); }, ToolButton5, acDeleteItem1, [this] { acDeleteItem1Click(); },

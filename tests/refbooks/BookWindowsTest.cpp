@@ -91,6 +91,10 @@ TEST_F(BookTest, ToolBarsShowOnlyTheirCommands) {
         EXPECT_EQ(w.ToolButton4->toolTip(), QString::fromUtf8("Змінити"));
     }
     {
+        TfrmOTRIM w;
+        EXPECT_EQ(shownButtons(w), (QStringList{"ToolButton3", "ToolButton5", "ToolButton6"}));
+    }
+    {
         TfrmAccD w;
         EXPECT_EQ(shownButtons(w), (QStringList{"ToolButton3", "ToolButton5", "ToolButton6"}));
     }
