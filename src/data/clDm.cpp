@@ -364,8 +364,19 @@ void Tdm::InsertOtr(const QVariant& mfop, const QString& scep, const QString& ko
     execute(ndi(), dmsql::qrInOTR, {{"Mfop", mfop}, {"Scep", scep}, {"Kokpo", kokpo}, {"Polut", polut}, {"Tag", tag}});
 }
 
+namespace {
+// A text key as the table keeps it (trailing blanks dropped), bound blank rather than NULL.
+QString keyText(const QString& text) {
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1] == u' ')
+        --end;
+    return end == 0 ? QStringLiteral("") : text.left(end);
+}
+}  // namespace
+
 qint64 Tdm::UpdateOtrName(const QString& polut, const QVariant& mfop, const QString& scep, const QString& kokpo) {
-    return execute(ndi(), dmsql::qrUpOTR, {{"POLUT", polut}, {"MFOP", mfop}, {"SCEP", scep}, {"KOKPO", kokpo}});
+    return execute(ndi(), dmsql::qrUpOTR,
+                   {{"POLUT", polut}, {"MFOP", mfop}, {"SCEP", keyText(scep)}, {"KOKPO", keyText(kokpo)}});
 }
 
 void Tdm::InsertBnp(const QVariant& nom, const QString& nap, const QVariant& nomg) {

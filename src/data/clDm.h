@@ -57,8 +57,10 @@ inline const QString qrInACC =
     QStringLiteral("INSERT INTO Accounts (SK, ACCOUNT, NAZ, KPK, TAG) VALUES (:SK, :ACCOUNT, :NAZ, :KPK, :TAG)");
 inline const QString qrInOTR = QStringLiteral(
     "INSERT INTO Otrim (Mfop, Scep, Kokpo, Polut, Tag) VALUES (:Mfop, :Scep, :Kokpo, :Polut, :Tag)");
-inline const QString qrUpOTR =
-    QStringLiteral("UPDATE OTRIM SET POLUT = :POLUT WHERE MFOP = :MFOP AND SCEP = :SCEP AND KOKPO = :KOKPO");
+// A blank account or code reads back as NULL: the key texts are bound blank (never NULL) and
+// matched with NULL and blank as one value.
+inline const QString qrUpOTR = QStringLiteral(
+    "UPDATE OTRIM SET POLUT = :POLUT WHERE MFOP = :MFOP AND IFNULL(SCEP, '') = :SCEP AND IFNULL(KOKPO, '') = :KOKPO");
 inline const QString qrInBNP = QStringLiteral("INSERT INTO BNP (Nom, Nap, Nomg) VALUES (:Nom, :Nap, :Nomg)");
 inline const QString qrBnpNom = QStringLiteral("SELECT MAX(Nom) AS Nom1 FROM Bnp");
 inline const QString qrSelACC = QStringLiteral(
@@ -193,8 +195,10 @@ public:
                        const QVariant& tag);                              // qrInACC
     void InsertOtr(const QVariant& mfop, const QString& scep, const QString& kokpo, const QString& polut,
                    const QVariant& tag);                                  // qrInOTR
+    // qrUpOTR; the account and the code as the table keeps them (trailing blanks dropped, a
+    // blank one matching NULL). Returns the records changed.
     qint64 UpdateOtrName(const QString& polut, const QVariant& mfop, const QString& scep,
-                         const QString& kokpo);                           // qrUpOTR
+                         const QString& kokpo);
     void InsertBnp(const QVariant& nom, const QString& nap, const QVariant& nomg);  // qrInBNP
     qint64 MaxBnpNom();                                                   // qrBnpNom, NULL -> 0
     // dxMemR_ACC := the payer accounts of fund `sk` (masks by VidB unless given).

@@ -39,8 +39,8 @@ TClassBook::TClassBook(MemTable& cache, const QString& caption, const QVector<Gr
                             QKeySequence(Qt::CTRL | Qt::Key_Delete));
     acDelete->setVisible(false);
     PopupMenu1->addSeparator();
-    auto add = [this] { ia::guarded([this] { AddCommand(); }); };
-    auto edit = [this] { ia::guarded([this] { EditCommand(); }); };
+    auto add = [this] { bookGuarded([this] { AddCommand(); }); };
+    auto edit = [this] { bookGuarded([this] { EditCommand(); }); };
     connect(addButton, &QToolButton::clicked, this, add);
     connect(acAdd, &QAction::triggered, this, add);
     connect(editButton, &QToolButton::clicked, this, edit);

@@ -6,7 +6,9 @@
 #include "platform/memdata/MemTable.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/Query.h"
+#include "platform/text/UserError.h"
 #include "platform/widgets/DataGrid.h"
+#include "schema/Schema.h"
 
 #include <QPushButton>
 
@@ -18,7 +20,7 @@ TGridBook::TGridBook(MemTable& cache, const QString& caption, QWidget* parent)
     cxGrid1->setMode(DataGrid::Mode::Edit);
     connect(cxGrid1, &DataGrid::picked, this, [this](int) { confirmRow(); });
     connect(cxGrid1, &DataGrid::rowDoubleClicked, this, [this](int) { done(QDialog::Accepted); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { ia::guarded([this] { Ok(); }); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { bookGuarded([this] { Ok(); }); });
 }
 
 void TGridBook::setPickMode() { cxGrid1->setMode(DataGrid::Mode::Pick); }
@@ -39,7 +41,13 @@ void TGridBook::setBookColumns(QVector<GridColumn> columns) {
         m_editable << c.field.toLower();
         const QString field = c.field;
         c.validate = [this, field](int, QVariant& value) {
-            ValidateCell(field, value);
+            // The grid posts what the table will hold (and what the checks saw).
+            value = postedValue(field, value);
+            try {
+                ValidateCell(field, value);
+            } catch (const text::UserError& e) {
+                throw BookCheckError(e.userMessage());  // the grid shows the text a user reads
+            }
             return QString();
         };
     }
@@ -49,7 +57,117 @@ void TGridBook::setBookColumns(QVector<GridColumn> columns) {
 sql::Connection& TGridBook::connection() const { return dataFolder() ? dm->data() : dm->ndi(); }
 
 qint64 TGridBook::exec(const QString& sqlText, const QVariantMap& params) const {
-    return Tdm::execute(connection(), sqlText, params);
+    try {
+        return Tdm::execute(connection(), sqlText, params);
+    } catch (const BookCheckError&) {
+        throw;
+    } catch (const ia::SilentAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        // The statement's own text is for the log; the user reads what went wrong with which file.
+        throw BookCheckError(text::userMessageOf(e));
+    }
+}
+
+QString TGridBook::noRecordToChange() const {
+    return QStringLiteral("Запис не знайдено в таблиці %1.dbf: зміни не внесено!").arg(tableName());
+}
+
+QString TGridBook::noRecordToDelete() const {
+    return QStringLiteral("Запис не знайдено в таблиці %1.dbf: його не вилучено!").arg(tableName());
+}
+
+QVariant TGridBook::storedText(const QVariant& value) {
+    if (!value.isValid() || value.isNull())
+        return QVariant();
+    QString s = value.toString();
+    qsizetype end = s.size();
+    while (end > 0 && s[end - 1] == u' ')
+        --end;
+    if (end == 0)
+        return QVariant();
+    s.truncate(end);
+    return s;
+}
+
+QString TGridBook::keyText(const QVariant& value) {
+    const QVariant v = storedText(value);
+    return v.isValid() ? v.toString() : QStringLiteral("");
+}
+
+bool TGridBook::isTextField(const QString& field) const {
+    const int col = cache().fieldIndex(field);
+    return col >= 0 && cache().fields()[col].type == MemField::Text;
+}
+
+int bookColumnWidth(const MemTable& cache, const QString& table, const QString& field) {
+    const int col = cache.fieldIndex(field);
+    if (col >= 0 && cache.fields()[col].size > 0)
+        return cache.fields()[col].size;
+    // A cache that does not know the width of a column: the width the book's layout gives it.
+    if (const schema::TableDef* def = schema::findTable(table))
+        for (const dbf::Field& f : def->fields)
+            if (f.name.compare(field, Qt::CaseInsensitive) == 0)
+                return f.type == 'N' || f.type == 'F' ? (f.decimals > 0 ? f.length - f.decimals - 1 : f.length)
+                                                      : f.length;
+    return 0;
+}
+
+QVariant bookPostedValue(const MemTable& cache, const QString& table, const QString& field, const QString& caption,
+                         const QVariant& value) {
+    const int col = cache.fieldIndex(field);
+    if (col < 0 || !value.isValid() || value.isNull())
+        return value;
+    const MemField& f = cache.fields()[col];
+    QVariant posted = value;
+    QString shown;
+    if (f.type == MemField::Text) {
+        posted = TGridBook::storedText(value);
+        shown = posted.isValid() ? posted.toString() : QString();
+    } else if (f.type == MemField::Integer) {
+        bool ok = false;
+        const qint64 n = value.toString().trimmed().toLongLong(&ok);
+        if (!ok)
+            return value;  // not a number: the cache's conversion says so
+        shown = QString::number(n);
+    } else {
+        return value;
+    }
+    const int width = bookColumnWidth(cache, table, field);
+    if (width > 0 && shown.size() > width) {
+        const QString name = caption.isEmpty() ? field : caption;
+        throw BookCheckError(
+            f.type == MemField::Text
+                ? QStringLiteral("Значення задовге: поле «%1» вміщує не більше %2 символів!").arg(name).arg(width)
+                : QStringLiteral("Число %1 не вміщується в поле «%2» (не більше %3 цифр)!").arg(shown, name).arg(width));
+    }
+    return posted;
+}
+
+int TGridBook::columnWidth(const QString& field) const { return bookColumnWidth(cache(), tableName(), field); }
+
+QVariant TGridBook::postedValue(const QString& field, const QVariant& value) const {
+    QString caption;
+    for (const GridColumn& c : cxGrid1->columns())
+        if (c.field.compare(field, Qt::CaseInsensitive) == 0)
+            caption = c.caption;
+    return bookPostedValue(cache(), tableName(), field, caption, value);
+}
+
+void TGridBook::postStoredTexts() {
+    MemTable& c = cache();
+    if (c.currentRow() < 0)
+        return;
+    for (const MemField& f : c.fields()) {
+        if (f.type != MemField::Text)
+            continue;
+        const QVariant now = c.value(f.name);
+        const QVariant stored = storedText(now);
+        if (stored.isValid() != now.isValid() || (stored.isValid() && stored.toString() != now.toString()))
+            c.setValue(f.name, stored);
+    }
+    if (c.state() != MemTable::State::Browse)
+        c.post();
 }
 
 int TGridBook::stateOf(int row) const {
@@ -71,13 +189,17 @@ QVariantList TGridBook::currentKey() const {
 QVariantMap TGridBook::keyParams(const QString& suffix) const {
     QVariantMap params;
     for (const QString& f : keyFields())
-        params.insert(f + suffix, cache().value(f));
+        params.insert(f + suffix, isTextField(f) ? QVariant(keyText(cache().value(f))) : cache().value(f));
     return params;
 }
 
 bool TGridBook::isDuplicate(const QVariantList& key, int skipRow, bool moveToFound) {
     const QStringList keys = keyFields();
     MemTable& c = cache();
+    // A text key compares as the table keeps it: trailing blanks dropped, NULL and blank alike.
+    auto comparable = [&](const MemField& f, const QVariant& v) {
+        return f.type == MemField::Text ? QVariant(keyText(v)) : MemTable::convert(f, v);
+    };
     // The cache first, so that the user is put on the row that holds the key.
     for (int row = 0; row < c.rowCount(); ++row) {
         if (row == skipRow || stateOf(row) != Stored)
@@ -85,7 +207,7 @@ bool TGridBook::isDuplicate(const QVariantList& key, int skipRow, bool moveToFou
         bool same = true;
         for (int i = 0; i < keys.size() && same; ++i) {
             const MemField& f = c.fields()[c.field(keys[i])];
-            same = MemTable::compareValues(f.type, c.value(row, f.name), MemTable::convert(f, key[i])) == 0;
+            same = MemTable::compareValues(f.type, comparable(f, c.value(row, f.name)), comparable(f, key[i])) == 0;
         }
         if (same) {
             if (moveToFound)
@@ -98,8 +220,13 @@ bool TGridBook::isDuplicate(const QVariantList& key, int skipRow, bool moveToFou
     QString where;
     QVariantMap params;
     for (int i = 0; i < keys.size(); ++i) {
-        where += QStringLiteral("%1 = :k%2 AND ").arg(keys[i]).arg(i);
-        params.insert(QStringLiteral("k%1").arg(i), key[i]);
+        if (isTextField(keys[i])) {
+            where += QStringLiteral("IFNULL(%1, '') = :k%2 AND ").arg(keys[i]).arg(i);
+            params.insert(QStringLiteral("k%1").arg(i), keyText(key[i]));
+        } else {
+            where += QStringLiteral("%1 = :k%2 AND ").arg(keys[i]).arg(i);
+            params.insert(QStringLiteral("k%1").arg(i), key[i]);
+        }
     }
     sql::Query q(connection(), QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2IFNULL(%3, 0) = 0")
                                    .arg(tableName(), where, stateField()));
@@ -114,6 +241,8 @@ bool TGridBook::isDuplicate(const QVariantList& key, int skipRow, bool moveToFou
 }
 
 bool TGridBook::storeCurrent() {
+    // The duplicate test and the insert see the texts the table will hold.
+    postStoredTexts();
     try {
         CheckRow();
     } catch (const BookCheckError& e) {
@@ -121,12 +250,15 @@ bool TGridBook::storeCurrent() {
         return false;
     }
     try {
-        if (isDuplicate(currentKey(), cache().currentRow()))
+        if (hasDuplicateTest() && isDuplicate(currentKey(), cache().currentRow()))
             return false;
         insertRow();
+    } catch (const BookCheckError& e) {
+        ia::ui().appError(e.message());
+        return false;
     } catch (const std::exception& e) {
         // The row stays new, with what was typed, so the user can put it right and store it again.
-        ia::ui().appError(QString::fromUtf8(e.what()));
+        ia::ui().appError(text::userMessageOf(e));
         return false;
     }
     cache().setValue(stateField(), int(Stored));
@@ -172,11 +304,18 @@ void TGridBook::Delete() {
         return;
     if (!ia::ui().warningYesNo(QStringLiteral("Ви бажаєте вилучити запис \n з довідника ?")))
         return;
+    deleteCurrentRecord();
+}
+
+void TGridBook::deleteCurrentRecord() {
+    MemTable& c = cache();
     QVariantMap tag = keyParams();
     tag.insert(QStringLiteral("TAG"), int(Deleted));
-    exec(upTagSql(), tag);
+    if (exec(upTagSql(), tag) == 0)
+        throw BookCheckError(noRecordToDelete());
     try {
-        exec(deleteSql(), keyParams());
+        if (exec(deleteSql(), keyParams()) == 0)
+            throw BookCheckError(noRecordToDelete());
     } catch (...) {
         // The record is still there: give it back its state, so table and cache agree.
         tag.insert(QStringLiteral("TAG"), int(Stored));
@@ -190,7 +329,8 @@ void TGridBook::Delete() {
     c.post();
 }
 
-void TGridBook::ValidateCell(const QString& field, const QVariant& value) {
+void TGridBook::ValidateCell(const QString& field, const QVariant& typed) {
+    const QVariant value = postedValue(field, typed);  // refuses what the column cannot hold
     if (currentState() != Stored)
         return;  // a new or deleted row changes only in the cache
     CheckValue(field, value);
@@ -216,5 +356,7 @@ void TGridBook::UpdateColumn(const QString& field, const QVariant& value) {
     m_update[3] = field + QStringLiteral("=:") + field;
     QVariantMap params = keyParams(QStringLiteral("S"));
     params.insert(field, MemTable::convert(f, value));
-    exec(m_update.join(u'\n'), params);
+    // No record with the row's key (changed or deleted meanwhile): the cell keeps its value.
+    if (exec(m_update.join(u'\n'), params) == 0)
+        throw BookCheckError(noRecordToChange());
 }

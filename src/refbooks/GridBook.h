@@ -11,6 +11,12 @@
 // one-column UPDATE; Delete asks, then marks and deletes the row. The cache changes only after
 // the statements behind it succeeded, so it never shows what the table does not hold; a key is
 // refused when a stored row of the table already has it, also when a cell edit changes it.
+//
+// The table keeps a text without its trailing blanks and reads a blank text back as NULL, so a
+// posted text loses its trailing blanks before any test or statement sees it (the cache then
+// holds what the table holds), and a text key column is matched with NULL and blank as one value.
+// An UPDATE or DELETE by key that finds no record is a failure the user is told of; the cache
+// keeps its values then. A value longer than its column holds is refused, never cut.
 
 #include "refbooks/clBookFrame.h"
 
@@ -34,6 +40,15 @@ private:
     QString m_message;
 };
 
+// The most characters (text) or digits (whole numbers) the column `field` of a book's cache holds:
+// the cache's own width, else the width the layout of `table` gives it; 0 when unknown.
+int bookColumnWidth(const MemTable& cache, const QString& table, const QString& field);
+// A value typed or picked for the cache's `field`, as it is posted: a text as the table keeps it
+// (trailing blanks dropped, NULL when nothing is left). Throws BookCheckError, naming the column
+// by `caption`, when it does not fit the column.
+QVariant bookPostedValue(const MemTable& cache, const QString& table, const QString& field, const QString& caption,
+                         const QVariant& value);
+
 class TGridBook : public TBookFrame {
     Q_OBJECT
 public:
@@ -51,7 +66,8 @@ public:
     void Delete();   // the Delete command
     // The cell edit of the current row's `field`: checks and writes a stored row; the typed value
     // stays what the cache keeps. Throws BookCheckError / the statement's error to refuse it.
-    void ValidateCell(const QString& field, const QVariant& value);
+    // The value is taken as postedValue() gives it.
+    void ValidateCell(const QString& field, const QVariant& typed);
     // The one-column UPDATE of the current (stored) row, found by the key it holds now.
     void UpdateColumn(const QString& field, const QVariant& value);
     // The state of a cache row (blank = 0) and of the current row (-1 without a row).
@@ -60,6 +76,16 @@ public:
 
     // The UPDATE template as it stands (line 3 is the SET line of the last cell edit).
     const QStringList& updateTemplate() const { return m_update; }
+
+    // A text as the table keeps it: without trailing blanks, and NULL when nothing is left.
+    static QVariant storedText(const QVariant& value);
+    // A text key as the statements compare it (IFNULL(column, '') = :key): never NULL.
+    static QString keyText(const QVariant& value);
+    // A value typed or picked for the cache's `field`, as it is posted: texts as the table keeps
+    // them. Throws BookCheckError when it does not fit the column.
+    QVariant postedValue(const QString& field, const QVariant& value) const;
+    // The most characters (text) or digits (numbers) the column of `field` holds; 0 when unknown.
+    int columnWidth(const QString& field) const;
 
 protected:
     // --- what a book gives
@@ -73,6 +99,8 @@ protected:
     virtual void initRow(MemTable& cache) = 0;
     // Throw BookCheckError with the rule's message.
     virtual void CheckRow() = 0;
+    // Whether Add and OK look for a stored row with the new row's key first.
+    virtual bool hasDuplicateTest() const { return true; }
     virtual void CheckValue(const QString& field, const QVariant& value) = 0;
     virtual QString duplicateMessage() const = 0;
     virtual QString storedMessage() const = 0;
@@ -91,9 +119,22 @@ protected:
     void setUpdateTemplate(const QStringList& lines) { m_update = lines; }
 
     sql::Connection& connection() const;
+    // Runs a statement of the book; a failure of the data layer is raised as a BookCheckError
+    // with the text the user reads.
     qint64 exec(const QString& sqlText, const QVariantMap& params) const;
-    // The key parameters of the current row (named like the key columns, with `suffix`).
+    // The key parameters of the current row (named like the key columns, with `suffix`); text
+    // keys as keyText() gives them.
     QVariantMap keyParams(const QString& suffix = QString()) const;
+    // Drops the trailing blanks of every text of the current row (posting it), as the insert
+    // will store them.
+    void postStoredTexts();
+    // Delete's statements for the current stored row: the state 3 set in the table, the record
+    // deleted there, and only then the cache row marked deleted. A record that is not found
+    // fails (BookCheckError) and the cache stays.
+    void deleteCurrentRecord();
+    // The messages of an UPDATE / DELETE by key that found no record.
+    QString noRecordToChange() const;
+    QString noRecordToDelete() const;
 
     // A stored row with the current row's key (the values given, or those of the current row) in
     // the table or in the cache (other than `skipRow`); moves the cache onto a cached one when
@@ -105,6 +146,8 @@ private:
     // Stores the current new row: check, duplicate test, insert, state 0, message. False when it
     // was not stored (the reason was shown).
     bool storeCurrent();
+
+    bool isTextField(const QString& field) const;
 
     QStringList m_update;
     QStringList m_editable;  // the fields a cell edit may write

@@ -11,31 +11,17 @@ void TGridBookEx::DeleteAsking(const QString& question) {
         return;
     if (!ia::ui().warningYesNo(question))
         return;
-    QVariantMap tag = keyParams();
-    tag.insert(QStringLiteral("TAG"), int(Deleted));
-    exec(upTagSql(), tag);
-    try {
-        exec(deleteSql(), keyParams());
-    } catch (...) {
-        // The record is still there: give it back its state, so table and cache agree.
-        tag.insert(QStringLiteral("TAG"), int(Stored));
-        try {
-            exec(upTagSql(), tag);
-        } catch (...) {
-        }
-        throw;
-    }
-    c.setValue(stateField(), int(Deleted));
-    c.post();
+    deleteCurrentRecord();
 }
 
 void TGridBookEx::pickIntoCell(const QString& field, const QVariant& value) {
     MemTable& c = cache();
     if (c.currentRow() < 0)
         return;
+    const QVariant posted = postedValue(field, value);
     if (currentState() == Stored)
-        ValidateCell(field, value);  // throws to refuse; nothing changed then
-    c.setValue(field, value);
+        ValidateCell(field, posted);  // throws to refuse; nothing changed then
+    c.setValue(field, posted);
     c.post();
 }
 

@@ -4,8 +4,10 @@
 #include "data/Settings.h"
 #include "data/clDm.h"
 #include "platform/interaction/Interaction.h"
+#include "refbooks/clBookFrame.h"
 #include "platform/memdata/MemTable.h"
 #include "platform/sql/Query.h"
+#include "platform/text/UserError.h"
 #include "platform/widgets/EnterAsTab.h"
 #include "platform/widgets/FocusCheck.h"
 
@@ -30,7 +32,7 @@ TItemsAddBase::TItemsAddBase(MemTable& cache, ItemsAddMember member, QWidget* pa
     bCancel = new QPushButton(QStringLiteral("Закрити"), this);
     bCancel->setObjectName(QStringLiteral("bCancel"));
     FocusCheck::setExempt(bCancel);
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { ia::guarded([this] { BitBtn2Click(); }); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { bookGuarded([this] { BitBtn2Click(); }); });
     connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addWidget(BitBtn2);
     buttons->addWidget(bCancel);
@@ -114,6 +116,33 @@ bool TItemsAddBase::isDuplicate(qint64 codeValue, bool skipCurrent) const {
     return q.rowCount() > 0 && q.value(0, 0).toLongLong() > 0;
 }
 
+namespace {
+// A field's text as the table keeps it: trailing blanks dropped, NULL when nothing is left.
+QVariant storedText(const QLineEdit* edit) {
+    QString s = edit->text();
+    qsizetype end = s.size();
+    while (end > 0 && s[end - 1] == u' ')
+        --end;
+    if (end == 0)
+        return QVariant();
+    s.truncate(end);
+    return s;
+}
+QString statementText(const QLineEdit* edit) { return UkrIToLatin(storedText(edit).toString()); }
+}  // namespace
+
+QWidget* TItemsAddBase::firstField() const { return code ? static_cast<QWidget*>(code) : Namek; }
+
+void TItemsAddBase::focusFirstField() {
+    if (QWidget* first = firstField())
+        first->setFocus(Qt::OtherFocusReason);
+}
+
+void TItemsAddBase::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    focusFirstField();
+}
+
 void TItemsAddBase::store() {
     const bool adding = settings().FormMode == 1;
     const QString typed = codeText();
@@ -128,31 +157,36 @@ void TItemsAddBase::store() {
             ErrorMessage(m_member.duplicate);
             return;
         }
+        // The texts go in as the table keeps them, without trailing blanks.
         QVariantMap params{{m_member.codeParam, codeValue},
-                           {QStringLiteral("NAMEK"), UkrIToLatin(Namek->text())},
-                           {m_member.fullParam, UkrIToLatin(Namep->text())}};
+                           {QStringLiteral("NAMEK"), statementText(Namek)},
+                           {m_member.fullParam, statementText(Namep)}};
         if (Prim)
-            params.insert(QStringLiteral("PRIM"), UkrIToLatin(Prim->text()));
+            params.insert(QStringLiteral("PRIM"), statementText(Prim));
         addParams(params);
         if (adding) {
             Tdm::execute(dm->ndi(), m_member.inSql, params);
         } else {
             params.insert(m_member.oldKeyParam, oldKey);
-            Tdm::execute(dm->ndi(), m_member.upSql, params);
+            // No record with the old code (changed or deleted meanwhile): nothing was changed.
+            if (Tdm::execute(dm->ndi(), m_member.upSql, params) == 0)
+                throw std::runtime_error(
+                    QStringLiteral("Запис не знайдено в таблиці %1.dbf: зміни не внесено!").arg(m_member.table).toStdString());
         }
     } catch (const std::exception& e) {
         // Nothing was stored: the fields stay for the user to put right, the cache as it was.
-        ia::ui().appError(QString::fromUtf8(e.what()));
+        ia::ui().appError(text::userMessageOf(e));
         return;
     }
     ia::ui().information(adding ? m_member.added : m_member.changed);
     if (adding)
         m_cache.append();
     m_cache.setValue(m_member.keyField, codeValue);
-    m_cache.setValue(QStringLiteral("Namek"), Namek->text());
-    m_cache.setValue(m_member.fullField, Namep->text());
+    // The cache holds what the table holds.
+    m_cache.setValue(QStringLiteral("Namek"), storedText(Namek));
+    m_cache.setValue(m_member.fullField, storedText(Namep));
     if (Prim)
-        m_cache.setValue(QStringLiteral("Prim"), Prim->text());
+        m_cache.setValue(QStringLiteral("Prim"), storedText(Prim));
     setCacheExtra();
     m_cache.post();
 }
@@ -161,5 +195,6 @@ void runItemsAdd(TItemsAddBase& dialog, int mode) {
     settings().FormMode = mode;
     if (mode == 0)
         dialog.fillFromCache();
+    dialog.focusFirstField();
     ia::ui().runModal(&dialog);
 }

@@ -45,6 +45,9 @@ public:
     virtual void fillFromCache();
     // Leaving the code field: the message of a code too short, or empty.
     QString codeExit() const;
+    // The dialog opens with the focus in its first field, so what is typed first lands there.
+    virtual QWidget* firstField() const;
+    void focusFirstField();
 
     const ItemsAddMember& member() const { return m_member; }
     MemTable& cache() const { return m_cache; }
@@ -57,6 +60,7 @@ public:
     QPushButton* bCancel;  // "Закрити"
 
 protected:
+    void showEvent(QShowEvent* event) override;
     // The checks in their order; false when one failed (its message was shown).
     virtual bool checkFields();
     // The code to store, as typed or composed.

@@ -24,23 +24,24 @@ bool is(const QString& field, const char16_t* name) { return field.compare(QStri
 }  // namespace
 
 const QString TfrmAcc::qrInACC = dmsql::qrInACC;
-const QString TfrmAcc::qrUpTag = QStringLiteral("UPDATE Accounts SET TAG = :TAG WHERE Account = :Account");
-const QString TfrmAcc::qrDelACC = QStringLiteral("DELETE FROM Accounts WHERE Account = :Account");
+// The account is matched as the table keeps it: a blank one reads back as NULL.
+const QString TfrmAcc::qrUpTag = QStringLiteral("UPDATE Accounts SET TAG = :TAG WHERE IFNULL(Account, '') = :Account");
+const QString TfrmAcc::qrDelACC = QStringLiteral("DELETE FROM Accounts WHERE IFNULL(Account, '') = :Account");
 const QStringList TfrmAcc::qrUpACC = {QStringLiteral("UPDATE Accounts"), QString(), QStringLiteral("SET"),
                                       QString(), QString(),
-                                      QStringLiteral("WHERE Account =:AccountS and IFNULL(Tag, 0) =0")};
+                                      QStringLiteral("WHERE IFNULL(Account, '') =:AccountS and IFNULL(Tag, 0) =0")};
 
 TfrmAcc::TfrmAcc(QWidget* parent) : TGridBookEx(dm->dxMemR_ACC, QStringLiteral("Рахунки ( видатки )"), parent) {
     setObjectName(QStringLiteral("frmAcc"));
     setUpdateTemplate(qrUpACC);
 
-    ToolButton1 = addToolButton(QStringLiteral("ToolButton1"), 21, QStringLiteral("Вибір"));
-    ToolButton1->setVisible(false);
+    ToolButton1 = addHiddenToolButton(QStringLiteral("ToolButton1"), 21, QStringLiteral("Вибір"));
+    ToolButton2 = addHiddenToolButton(QStringLiteral("ToolButton2"), 21, QString());
     ToolButton3 = addToolButton(QStringLiteral("ToolButton3"), 0, QStringLiteral("Додати запис (Ins)"));
-    ToolButton4 = addToolButton(QStringLiteral("ToolButton4"), 1, QStringLiteral("Змінити"));
-    ToolButton4->setVisible(false);
+    ToolButton4 = addHiddenToolButton(QStringLiteral("ToolButton4"), 1, QStringLiteral("Змінити"));
     ToolButton5 = addToolButton(QStringLiteral("ToolButton5"), 2, QStringLiteral("Вилучити запис (Ctrl+Del)"));
     ToolButton6 = addToolButton(QStringLiteral("ToolButton6"), 19, QStringLiteral("Допомога"));
+    ToolButton7 = addHiddenToolButton(QStringLiteral("ToolButton7"), 21, QString());
 
     acInsertItem4 = addInsertEntry(QStringLiteral("acInsertItem4"));
     acDeleteItem1 = addDeleteEntry(QStringLiteral("acDeleteItem1"));
@@ -51,9 +52,9 @@ TfrmAcc::TfrmAcc(QWidget* parent) : TGridBookEx(dm->dxMemR_ACC, QStringLiteral("
     tag.images.insert(3, formButtonImage(2));
     GridColumn account = bookColumn(QStringLiteral("Account"), QStringLiteral("Рахунок"), 120);
     GridColumn sk = bookColumn(QStringLiteral("Sk"), QStringLiteral("Код кошт."), 70, GridColumn::Integer);
-    sk.picker = [this](int) { ia::guarded([this] { cxSkPropertiesButtonClick(); }); };
+    sk.picker = [this](int) { bookGuarded([this] { cxSkPropertiesButtonClick(); }); };
     GridColumn kpk = bookColumn(QStringLiteral("Kpk"), QStringLiteral("КПК/КФК"), 80, GridColumn::Integer);
-    kpk.picker = [this](int) { ia::guarded([this] { cxKpkPropertiesButtonClick(); }); };
+    kpk.picker = [this](int) { bookGuarded([this] { cxKpkPropertiesButtonClick(); }); };
     GridColumn naz = bookColumn(QStringLiteral("Naz"), QStringLiteral("Назва"), 280);
     naz.sortable = false;
     setBookColumns({tag, account, sk, kpk, naz});

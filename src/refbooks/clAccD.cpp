@@ -46,24 +46,26 @@ void checkAccount(Failures& f, const QString& account) {
 
 const QString TfrmAccD::qrInACC =
     QStringLiteral("INSERT INTO AccDistr (SK, ACCOUNT, NAZ, KPK, TAG) VALUES (:SK, :ACCOUNT, :NAZ, :KPK, :TAG)");
-const QString TfrmAccD::qrUpTag = QStringLiteral("UPDATE AccDistr SET TAG = :TAG WHERE Account = :Account");
-const QString TfrmAccD::qrDelAccD = QStringLiteral("DELETE FROM AccDistr WHERE Account = :Account");
+// The account is matched as the table keeps it: a blank one reads back as NULL.
+const QString TfrmAccD::qrUpTag =
+    QStringLiteral("UPDATE AccDistr SET TAG = :TAG WHERE IFNULL(Account, '') = :Account");
+const QString TfrmAccD::qrDelAccD = QStringLiteral("DELETE FROM AccDistr WHERE IFNULL(Account, '') = :Account");
 const QStringList TfrmAccD::qrUpAccD = {QStringLiteral("UPDATE AccDistr"), QString(), QStringLiteral("SET"),
                                         QString(), QString(),
-                                        QStringLiteral("WHERE Account =:AccountS and IFNULL(Tag, 0) =0")};
+                                        QStringLiteral("WHERE IFNULL(Account, '') =:AccountS and IFNULL(Tag, 0) =0")};
 
 TfrmAccD::TfrmAccD(QWidget* parent)
     : TGridBookEx(dm->dxMemAccD, QStringLiteral("Рахунки відкритих асигнувань (розподіл)"), parent) {
     setObjectName(QStringLiteral("frmAccD"));
     setUpdateTemplate(qrUpAccD);
 
-    ToolButton1 = addToolButton(QStringLiteral("ToolButton1"), 21, QStringLiteral("Вибір"));
-    ToolButton1->setVisible(false);
+    ToolButton1 = addHiddenToolButton(QStringLiteral("ToolButton1"), 21, QStringLiteral("Вибір"));
+    ToolButton2 = addHiddenToolButton(QStringLiteral("ToolButton2"), 21, QString());
     ToolButton3 = addToolButton(QStringLiteral("ToolButton3"), 0, QStringLiteral("Додати запис (Ins)"));
-    ToolButton4 = addToolButton(QStringLiteral("ToolButton4"), 1, QStringLiteral("Змінити"));
-    ToolButton4->setVisible(false);
+    ToolButton4 = addHiddenToolButton(QStringLiteral("ToolButton4"), 1, QStringLiteral("Змінити"));
     ToolButton5 = addToolButton(QStringLiteral("ToolButton5"), 2, QStringLiteral("Вилучити запис (Ctrl+Del)"));
     ToolButton6 = addToolButton(QStringLiteral("ToolButton6"), 19, QStringLiteral("Допомога"));
+    ToolButton7 = addHiddenToolButton(QStringLiteral("ToolButton7"), 21, QString());
     acInsertItem = addInsertEntry(QStringLiteral("acInsertItem"));
     acDeleteItem = addDeleteEntry(QStringLiteral("acDeleteItem"));
     wireEditCommands(ToolButton3, acInsertItem, [this] { ToolButton3Click(); }, ToolButton5, acDeleteItem, [this] { ToolButton5Click(); },
@@ -72,9 +74,9 @@ TfrmAccD::TfrmAccD(QWidget* parent)
     GridColumn tag = bookColumn(QStringLiteral("Tag"), QStringLiteral("*"), 24, GridColumn::StateImage);
     tag.images.insert(3, formButtonImage(2));
     GridColumn sk = bookColumn(QStringLiteral("Sk"), QStringLiteral("Код кошт."), 70, GridColumn::Integer);
-    sk.picker = [this](int) { ia::guarded([this] { cxSkPropertiesButtonClick(); }); };
+    sk.picker = [this](int) { bookGuarded([this] { cxSkPropertiesButtonClick(); }); };
     GridColumn kpk = bookColumn(QStringLiteral("Kpk"), QStringLiteral("КПК/КФК"), 80, GridColumn::Integer);
-    kpk.picker = [this](int) { ia::guarded([this] { cxKpkPropertiesButtonClick(); }); };
+    kpk.picker = [this](int) { bookGuarded([this] { cxKpkPropertiesButtonClick(); }); };
     GridColumn naz = bookColumn(QStringLiteral("Naz"), QStringLiteral("Назва"), 280);
     naz.sortable = false;
     naz.filterable = false;

@@ -26,10 +26,12 @@ public:
     void cxKpkPropertiesButtonClick();
 
     QToolButton* ToolButton1;  // "Вибір": hidden
+    QToolButton* ToolButton2;  // hidden
     QToolButton* ToolButton3;  // Add
     QToolButton* ToolButton4;  // "Змінити": hidden
     QToolButton* ToolButton5;  // Delete
     QToolButton* ToolButton6;  // help
+    QToolButton* ToolButton7;  // hidden
     QAction* acInsertItem;
     QAction* acDeleteItem;
 

@@ -6,6 +6,8 @@
 #include "data/clDm.h"
 #include "platform/interaction/Interaction.h"
 #include "platform/memdata/MemTable.h"
+#include "platform/sql/Query.h"
+#include "platform/text/UserError.h"
 #include "platform/widgets/DataGrid.h"
 #include "refbooks/clKPK.h"
 #include "refbooks/clKfk.h"
@@ -46,14 +48,18 @@ PickResult SelectKpkOfVidB(const QString& Current) {
 const QString TfrmAccKr::qrInACC = QStringLiteral(
     "INSERT INTO AccDisKr (SK, UZL, VZL, MFOP, ACCOUNT, NAZ, KPK, KPOL, KOKPO, TAG) "
     "VALUES (:SK, :UZL, :VZL, :MFOP, :ACCOUNT, :NAZ, :KPK, :KPOL, :KOKPO, :TAG)");
-// A row stored without a KPOL is found as KPOL 0, the value the grid shows for it.
+// A row stored without a KPOL is found as KPOL 0, the value the grid shows for it; a blank
+// account reads back as NULL and is found as blank.
 const QString TfrmAccKr::qrUpTag = QStringLiteral(
-    "UPDATE AccDisKr SET TAG = :TAG WHERE Account = :Account AND IFNULL(Kpol, 0) = IFNULL(:Kpol, 0)");
-const QString TfrmAccKr::qrDelACC =
-    QStringLiteral("DELETE FROM AccDisKr WHERE Account = :Account AND IFNULL(Kpol, 0) = IFNULL(:Kpol, 0)");
+    "UPDATE AccDisKr SET TAG = :TAG WHERE IFNULL(Account, '') = :Account AND IFNULL(Kpol, 0) = IFNULL(:Kpol, 0)");
+const QString TfrmAccKr::qrDelACC = QStringLiteral(
+    "DELETE FROM AccDisKr WHERE IFNULL(Account, '') = :Account AND IFNULL(Kpol, 0) = IFNULL(:Kpol, 0)");
+const QString TfrmAccKr::qrRowVzl =
+    QStringLiteral("SELECT COUNT(*) FROM Uzl WHERE Uzl = :paUzl AND IFNULL(Vzl, 0) = :Vzl");
 const QStringList TfrmAccKr::qrUpACC = {
     QStringLiteral("UPDATE AccDisKr"), QString(), QStringLiteral("SET"), QString(), QString(),
-    QStringLiteral("WHERE Account =:AccountS and IFNULL(Kpol, 0) =IFNULL(:KpolS, 0) and IFNULL(Tag, 0) =0")};
+    QStringLiteral("WHERE IFNULL(Account, '') =:AccountS and IFNULL(Kpol, 0) =IFNULL(:KpolS, 0) and "
+                   "IFNULL(Tag, 0) =0")};
 
 TfrmAccKr::TfrmAccKr(QWidget* parent)
     : TGridBookEx(dm->dxMemAccKr, QStringLiteral("Рахунки ( розподіл-кредит )"), parent) {
@@ -61,13 +67,13 @@ TfrmAccKr::TfrmAccKr(QWidget* parent)
     setUpdateTemplate(qrUpACC);
     setSizeGripEnabled(true);
 
-    ToolButton1 = addToolButton(QStringLiteral("ToolButton1"), 21, QStringLiteral("Вибір"));
-    ToolButton1->setVisible(false);
+    ToolButton1 = addHiddenToolButton(QStringLiteral("ToolButton1"), 21, QStringLiteral("Вибір"));
+    ToolButton2 = addHiddenToolButton(QStringLiteral("ToolButton2"), 21, QString());
     ToolButton3 = addToolButton(QStringLiteral("ToolButton3"), 0, QStringLiteral("Додати запис (Ins)"));
-    ToolButton4 = addToolButton(QStringLiteral("ToolButton4"), 1, QStringLiteral("Змінити"));
-    ToolButton4->setVisible(false);
+    ToolButton4 = addHiddenToolButton(QStringLiteral("ToolButton4"), 1, QStringLiteral("Змінити"));
     ToolButton5 = addToolButton(QStringLiteral("ToolButton5"), 2, QStringLiteral("Вилучити запис (Ctrl+Del)"));
     ToolButton6 = addToolButton(QStringLiteral("ToolButton6"), 19, QStringLiteral("Допомога"));
+    ToolButton7 = addHiddenToolButton(QStringLiteral("ToolButton7"), 21, QString());
     acInsertItem4 = addInsertEntry(QStringLiteral("acInsertItem4"));
     acDeleteItem1 = addDeleteEntry(QStringLiteral("acDeleteItem1"));
     wireEditCommands(ToolButton3, acInsertItem4, [this] { acInsertItem4Click(); }, ToolButton5, acDeleteItem1, [this] { acDeleteItem1Click(); },
@@ -77,18 +83,18 @@ TfrmAccKr::TfrmAccKr(QWidget* parent)
     tag.images.insert(3, formButtonImage(2));
     GridColumn uzl = bookColumn(QStringLiteral("Uzl"), QStringLiteral("Код ГУТОРВ"), 70, GridColumn::Integer);
     uzl.alignment = Qt::AlignCenter;
-    uzl.picker = [this](int) { ia::guarded([this] { cxUzlPropertiesButtonClick(); }); };
+    uzl.picker = [this](int) { bookGuarded([this] { cxUzlPropertiesButtonClick(); }); };
     GridColumn vzl = bookColumn(QStringLiteral("Vzl"), QStringLiteral("Код УТОРВ"), 70, GridColumn::Integer);
     vzl.alignment = Qt::AlignCenter;
     // Without district departments the district cannot be changed.
     vzl.readOnly = !districtNetwork();
-    vzl.picker = [this](int) { ia::guarded([this] { cxVzlPropertiesButtonClick(); }); };
+    vzl.picker = [this](int) { bookGuarded([this] { cxVzlPropertiesButtonClick(); }); };
     GridColumn mfop = bookColumn(QStringLiteral("Mfop"), QStringLiteral("МФО"), 60, GridColumn::Integer);
     mfop.alignment = Qt::AlignCenter;
     GridColumn kpk = bookColumn(QStringLiteral("Kpk"), QStringLiteral("КПК/КФК"), 70, GridColumn::Integer);
-    kpk.picker = [this](int) { ia::guarded([this] { cxKpkPropertiesButtonClick(); }); };
+    kpk.picker = [this](int) { bookGuarded([this] { cxKpkPropertiesButtonClick(); }); };
     GridColumn sk = bookColumn(QStringLiteral("Sk"), QStringLiteral("Код кошт."), 60, GridColumn::Integer);
-    sk.picker = [this](int) { ia::guarded([this] { cxSkPropertiesButtonClick(); }); };
+    sk.picker = [this](int) { bookGuarded([this] { cxSkPropertiesButtonClick(); }); };
     GridColumn naz = bookColumn(QStringLiteral("Naz"), QStringLiteral("Назва одержувача"), 260);
     naz.sortable = false;
     naz.filterable = false;
@@ -147,8 +153,12 @@ bool TfrmAccKr::startsWithAny(const QStringList& prefixes) const {
 }
 
 void TfrmAccKr::loadRowDistricts() {
-    Tdm::load(dm->dxMemR_Vzl, dm->ndi(), dmsql::qrSelVzl,
-              {{QStringLiteral("paUzl"), number(cache().value(QStringLiteral("Uzl")))}});
+    try {
+        Tdm::load(dm->dxMemR_Vzl, dm->ndi(), dmsql::qrSelVzl,
+                  {{QStringLiteral("paUzl"), number(cache().value(QStringLiteral("Uzl")))}});
+    } catch (const text::UserError& e) {
+        throw BookCheckError(e.userMessage());  // a cell check shows the text a user reads
+    }
 }
 
 void TfrmAccKr::initRow(MemTable& cache) {
@@ -182,9 +192,12 @@ void TfrmAccKr::CheckRow() {
         throw BookCheckError(QStringLiteral("Код ГУЗЛВ відсутній в довіднику!"));
     if (districtNetwork()) {
         // The district is looked for among the districts of the row's own department, not among
-        // whatever districts were loaded last.
-        loadRowDistricts();
-        if (!cacheHasCode(dm->dxMemR_Vzl, QStringLiteral("Vzl"), number(c.value(QStringLiteral("Vzl")))))
+        // whatever districts were loaded last; the shared district cache stays as it is.
+        sql::Query q(dm->ndi(), qrRowVzl);
+        q.bind(QStringLiteral("paUzl"), uzl);
+        q.bind(QStringLiteral("Vzl"), number(c.value(QStringLiteral("Vzl"))));
+        q.exec();
+        if (q.rowCount() == 0 || q.value(0, 0).toLongLong() == 0)
             throw BookCheckError(QStringLiteral("Код УЗЛ відсутній в довіднику!"));
     }
     if (number(c.value(QStringLiteral("Kpol"))) == 0)

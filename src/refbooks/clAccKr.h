@@ -16,6 +16,8 @@ public:
     static const QString qrUpTag;
     static const QString qrDelACC;
     static const QStringList qrUpACC;
+    // Whether a district (Vzl) belongs to a main department (paUzl), asked of the table itself.
+    static const QString qrRowVzl;
 
     // The view SelectAccKrKpol shows: its own caption, no bank, account or EDRPOU columns, no
     // popup menu (and so no Add or Delete by key).
@@ -32,10 +34,12 @@ public:
     void cxSkPropertiesButtonClick();
 
     QToolButton* ToolButton1;  // "Вибір": hidden
+    QToolButton* ToolButton2;  // hidden
     QToolButton* ToolButton3;  // Add
     QToolButton* ToolButton4;  // "Змінити": hidden
     QToolButton* ToolButton5;  // Delete
     QToolButton* ToolButton6;  // help
+    QToolButton* ToolButton7;  // hidden
     QAction* acInsertItem4;
     QAction* acDeleteItem1;
 

@@ -6,6 +6,7 @@
 #include "platform/interaction/Interaction.h"
 #include "platform/memdata/MemTable.h"
 #include "platform/sql/Query.h"
+#include "platform/text/UserError.h"
 #include "platform/widgets/DataGrid.h"
 #include "refbooks/GridBook.h"
 #include "refbooks/clItemsAddBnk.h"
@@ -35,8 +36,8 @@ TfrmBNK::TfrmBNK(QWidget* parent) : TBookFrame(dm->dxMemR_ZPB, QStringLiteral("�
 
     ToolButton3 = addToolButton(QStringLiteral("ToolButton3"), 0, QStringLiteral("Додати"));
     ToolButton2 = addToolButton(QStringLiteral("ToolButton2"), 19, QStringLiteral("Допомога"));
-    connect(ToolButton3, &QToolButton::clicked, this, [this] { ia::guarded([this] { ToolButton3Click(); }); });
-    connect(ToolButton2, &QToolButton::clicked, this, [this] { ia::guarded([this] { ToolButton2Click(); }); });
+    connect(ToolButton3, &QToolButton::clicked, this, [this] { bookGuarded([this] { ToolButton3Click(); }); });
+    connect(ToolButton2, &QToolButton::clicked, this, [this] { bookGuarded([this] { ToolButton2Click(); }); });
     acInsert = addInsertEntry(QStringLiteral("acInsert"));
     acDelete = addDeleteEntry(QStringLiteral("acDelete"));
 
@@ -47,12 +48,15 @@ TfrmBNK::TfrmBNK(QWidget* parent) : TBookFrame(dm->dxMemR_ZPB, QStringLiteral("�
     columns[2].filterable = false;
     for (GridColumn& c : columns) {
         const QString field = c.field;
-        const int width = is(field, u"Naz") ? 38 : is(field, u"Ncks") ? 4 : 0;
-        c.validate = [this, field, width](int, QVariant& value) {
-            // The cell takes no more than the column holds.
-            if (width > 0 && !value.isNull() && value.toString().size() > width)
-                value = value.toString().left(width);
-            ValidateCell(field, value);
+        const QString caption = c.caption;
+        c.validate = [this, field, caption](int, QVariant& value) {
+            // The cache takes what the table will hold: a text without its trailing blanks.
+            value = bookPostedValue(cache(), QStringLiteral("Bnk"), field, caption, value);
+            try {
+                ValidateCell(field, value);
+            } catch (const text::UserError& e) {
+                throw BookCheckError(e.userMessage());  // the grid shows the text a user reads
+            }
             return QString();
         };
     }
@@ -79,10 +83,11 @@ void TfrmBNK::CheckValue(const QString& field, const QVariant& value) {
         throw BookCheckError(QStringLiteral("Не вказано Ncks !"));
 }
 
-void TfrmBNK::ValidateCell(const QString& field, const QVariant& value) {
+void TfrmBNK::ValidateCell(const QString& field, const QVariant& typed) {
     MemTable& c = cache();
     if (c.currentRow() < 0)
         return;
+    const QVariant value = bookPostedValue(c, QStringLiteral("Bnk"), field, field, typed);
     CheckValue(field, value);
     if (is(field, u"Mfo") && value.toLongLong() != c.integer(QStringLiteral("Mfo"))) {
         // A new MFO must not be another bank's.
@@ -107,8 +112,16 @@ void TfrmBNK::UpdateColumn(const QString& field, const QVariant& value) {
     MemTable& c = cache();
     const MemField& f = c.fields()[c.field(field)];
     m_update[3] = f.name + QStringLiteral("=:") + f.name;
-    Tdm::execute(dm->ndi(), m_update.join(u'\n'),
-                 {{QStringLiteral("MfoS"), c.value(QStringLiteral("Mfo"))}, {f.name, MemTable::convert(f, value)}});
+    qint64 changed = 0;
+    try {
+        changed = Tdm::execute(dm->ndi(), m_update.join(u'\n'),
+                               {{QStringLiteral("MfoS"), c.value(QStringLiteral("Mfo"))}, {f.name, MemTable::convert(f, value)}});
+    } catch (const std::exception& e) {
+        throw BookCheckError(text::userMessageOf(e));  // the user reads the file and the fault
+    }
+    // No bank with the row's MFO (changed or deleted meanwhile): the cell keeps its value.
+    if (changed == 0)
+        throw BookCheckError(QStringLiteral("Запис не знайдено в таблиці Bnk.dbf: зміни не внесено!"));
 }
 
 PickResult SelectBNK(const QString& Current) {

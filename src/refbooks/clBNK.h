@@ -21,7 +21,9 @@ public:
     void ToolButton3Click();
     void ToolButton2Click();
     // The cell edit of the current row; throws to refuse the value.
-    void ValidateCell(const QString& field, const QVariant& value);
+    // The value is taken as it is posted (a text without trailing blanks); one longer than its
+    // column is refused.
+    void ValidateCell(const QString& field, const QVariant& typed);
     void CheckValue(const QString& field, const QVariant& value);
     void UpdateColumn(const QString& field, const QVariant& value);
 

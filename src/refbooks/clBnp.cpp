@@ -31,19 +31,27 @@ TfrmBnp::TfrmBnp(QWidget* parent)
     : TGridBookEx(dm->dxMemR_BNP, QStringLiteral("Довідник призначень платежу"), parent) {
     setObjectName(QStringLiteral("frmBnp"));
     setUpdateTemplate(qrUpBnp);
-    ToolButton3 = addToolButton(QStringLiteral("ToolButton3"), 0, QStringLiteral("Додати запис (Ins)"));
-    ToolButton5 = addToolButton(QStringLiteral("ToolButton5"), 2, QStringLiteral("Вилучити запис (Ctrl+Del)"));
-    ToolButton6 = addToolButton(QStringLiteral("ToolButton6"), 19, QStringLiteral("Допомога"));
+    ToolButton4 = addToolButton(QStringLiteral("ToolButton4"), 0, QStringLiteral("Додати запис (Ins)"));
+    ToolButton6 = addToolButton(QStringLiteral("ToolButton6"), 2, QStringLiteral("Вилучити запис (Ctrl+Del)"));
+    ToolButton7 = addToolButton(QStringLiteral("ToolButton7"), 19, QStringLiteral("Допомога"));
+    ToolButton8 = addHiddenToolButton(QStringLiteral("ToolButton8"), 21, QString());
+    ToolButton9 = addHiddenToolButton(QStringLiteral("ToolButton9"), 21, QString());
+    ToolButton9->setEnabled(false);
     acInsertItem4 = addInsertEntry(QStringLiteral("acInsertItem4"));
     acDeleteItem1 = addDeleteEntry(QStringLiteral("acDeleteItem1"));
-    wireEditCommands(ToolButton3, acInsertItem4, [this] { acInsertItem4Click(); }, ToolButton5, acDeleteItem1, [this] { acDeleteItem1Click(); },
-                     ToolButton6, [this] { ToolButton6Click(); });
+    wireEditCommands(ToolButton4, acInsertItem4, [this] { acInsertItem4Click(); }, ToolButton6, acDeleteItem1, [this] { acDeleteItem1Click(); },
+                     ToolButton7, [this] { ToolButton7Click(); });
 
     GridColumn tag = bookColumn(QStringLiteral("Nomg"), QStringLiteral("*"), 24, GridColumn::StateImage);
     tag.images.insert(3, formButtonImage(2));
-    GridColumn nom = bookColumn(QStringLiteral("Nom"), QStringLiteral("№"), 50, GridColumn::Integer);
+    // The number is the book's own: shown only.
+    GridColumn nom = bookColumn(QStringLiteral("Nom"), QStringLiteral("Номер"), 60, GridColumn::Integer);
     nom.readOnly = true;
-    setBookColumns({tag, nom, bookColumn(QStringLiteral("Nap"), QStringLiteral("Призначення платежу"), 420)});
+    nom.filterable = false;
+    nom.sortable = false;
+    GridColumn nap = bookColumn(QStringLiteral("Nap"), QStringLiteral("Призначення платежу"), 420);
+    nap.sortable = false;
+    setBookColumns({tag, nom, nap});
 }
 
 void TfrmBnp::acInsertItem4Click() {
@@ -53,7 +61,8 @@ void TfrmBnp::acInsertItem4Click() {
     if (c.state() != MemTable::State::Browse)
         c.post();
     if (c.currentRow() >= 0 && currentState() == New) {
-        CheckRow();  // a failure stops Add with its message
+        postStoredTexts();  // the cache holds the text as the table will
+        CheckRow();         // a failure stops Add with its message
         insertRow();
         c.setValue(stateField(), int(Stored));
         c.post();
@@ -71,7 +80,7 @@ void TfrmBnp::acDeleteItem1Click() {
     DeleteAsking(QStringLiteral("Ви бажаєте вилучити запис\nз довідника призначень платежу ?"));
 }
 
-void TfrmBnp::ToolButton6Click() { ShowNdiHlp(); }
+void TfrmBnp::ToolButton7Click() { ShowNdiHlp(); }
 
 void TfrmBnp::initRow(MemTable& cache) { cache.setValue(QStringLiteral("Nap"), QString()); }
 

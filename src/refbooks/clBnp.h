@@ -25,11 +25,13 @@ public:
     void acInsertItem4Click();
     void acDeleteItem1Click();
     void BitBtn2Click() { Ok(); }
-    void ToolButton6Click();
+    void ToolButton7Click();
 
-    QToolButton* ToolButton3;
-    QToolButton* ToolButton5;
-    QToolButton* ToolButton6;
+    QToolButton* ToolButton4;  // Add
+    QToolButton* ToolButton6;  // Delete
+    QToolButton* ToolButton7;  // help
+    QToolButton* ToolButton8;  // hidden
+    QToolButton* ToolButton9;  // disabled and hidden
     QAction* acInsertItem4;
     QAction* acDeleteItem1;
 
@@ -39,6 +41,8 @@ protected:
     QString tableName() const override { return QStringLiteral("Bnp"); }
     void initRow(MemTable& cache) override;
     void CheckRow() override;
+    // The numbers are the book's own: two unsaved rows may share one, and each is stored.
+    bool hasDuplicateTest() const override { return false; }
     void CheckValue(const QString& field, const QVariant& value) override;
     QString duplicateMessage() const override {
         return QStringLiteral("Призначення платежу раніше вже внесено в довідник !");

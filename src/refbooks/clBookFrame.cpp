@@ -1,12 +1,17 @@
 #include "refbooks/clBookFrame.h"
 
 #include "platform/interaction/Interaction.h"
+#include "platform/text/UserError.h"
 #include "platform/memdata/MemTable.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/StatusHints.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
@@ -16,6 +21,18 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <stdexcept>
+
+bool bookGuarded(const std::function<void()>& handler) {
+    return ia::guarded([&handler] {
+        try {
+            handler();
+        } catch (const text::UserError& e) {
+            throw std::runtime_error(e.userMessage().toStdString());
+        }
+    });
+}
 
 GridColumn bookColumn(const QString& field, const QString& caption, int width, GridColumn::Kind kind) {
     GridColumn c;
@@ -95,9 +112,67 @@ QToolButton* TBookFrame::addToolButton(const QString& name, int image, const QSt
     button->setIcon(formButtonImage(image));
     button->setToolTip(hint);
     button->setFocusPolicy(Qt::NoFocus);
-    ToolBar1->addWidget(button);
+    m_toolActions.insert(button, ToolBar1->addWidget(button));
     return button;
 }
+
+QToolButton* TBookFrame::addHiddenToolButton(const QString& name, int image, const QString& hint) {
+    QToolButton* button = addToolButton(name, image, hint);
+    m_toolActions.value(button)->setVisible(false);
+    return button;
+}
+
+bool TBookFrame::isToolButtonShown(const QToolButton* button) const {
+    const QAction* action = m_toolActions.value(button);
+    return action && action->isVisible();
+}
+
+int gridColumnsWidth(const DataGrid* grid) {
+    const QTableView* view = grid->view();
+    int width = 0;
+    for (int c = 0; c < view->horizontalHeader()->count(); ++c)
+        if (!view->isColumnHidden(c))
+            width += view->columnWidth(c);
+    width += view->verticalHeader()->isVisible() ? view->verticalHeader()->sizeHint().width() : 0;
+    width += 2 * view->frameWidth() + view->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4;
+    return qMax(width, grid->sizeHint().width());
+}
+
+void widenColumnsToCaptions(DataGrid* grid) {
+    QTableView* view = grid->view();
+    QHeaderView* header = view->horizontalHeader();
+    const QFontMetrics fm(header->font());
+    // Room beside the caption for the header's margins and its sort and filter marks.
+    const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 20;
+    const QVector<GridColumn> columns = grid->columns();
+    for (int c = 0; c < columns.size() && c < header->count(); ++c) {
+        if (view->isColumnHidden(c))
+            continue;
+        const GridColumn& column = columns[c];
+        int wanted = fm.horizontalAdvance(column.caption.isEmpty() ? column.field : column.caption) + margin;
+        if (column.picker)  // the cell's "…" button must not cover its value
+            wanted += view->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4;
+        if (view->columnWidth(c) < wanted)
+            view->setColumnWidth(c, wanted);
+    }
+}
+
+void fitWindowToGrid(QWidget* window, DataGrid* grid) {
+    widenColumnsToCaptions(grid);
+    const QMargins m = window->layout() ? window->layout()->contentsMargins() : QMargins();
+    int wanted = qMax(window->width(), gridColumnsWidth(grid) + m.left() + m.right());
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (screen)
+        wanted = qMin(wanted, screen->availableGeometry().width());
+    if (wanted > window->width())
+        window->resize(wanted, window->height());
+}
+
+int TBookFrame::columnsWidth() const { return gridColumnsWidth(cxGrid1); }
+
+void TBookFrame::widenColumnsToCaptions() { ::widenColumnsToCaptions(cxGrid1); }
+
+void TBookFrame::fitToColumns() { fitWindowToGrid(this, cxGrid1); }
 
 QAction* TBookFrame::addMenuEntry(const QString& name, const QString& text, const QKeySequence& shortcut) {
     auto* action = new QAction(text, this);
@@ -121,13 +196,13 @@ QAction* TBookFrame::addDeleteEntry(const QString& name) {
 void TBookFrame::wireEditCommands(QToolButton* addButton, QAction* addEntry, const std::function<void()>& add,
                                   QToolButton* deleteButton, QAction* deleteEntry, const std::function<void()>& del,
                                   QToolButton* helpButton, const std::function<void()>& help) {
-    const auto guardedAdd = [add] { ia::guarded(add); };
-    const auto guardedDel = [del] { ia::guarded(del); };
+    const auto guardedAdd = [add] { bookGuarded(add); };
+    const auto guardedDel = [del] { bookGuarded(del); };
     connect(addButton, &QToolButton::clicked, this, guardedAdd);
     connect(addEntry, &QAction::triggered, this, guardedAdd);
     connect(deleteButton, &QToolButton::clicked, this, guardedDel);
     connect(deleteEntry, &QAction::triggered, this, guardedDel);
-    connect(helpButton, &QToolButton::clicked, this, [help] { ia::guarded(help); });
+    connect(helpButton, &QToolButton::clicked, this, [help] { bookGuarded(help); });
 }
 
 QString TBookFrame::currentCode(const QString& field) const {
@@ -143,6 +218,7 @@ void TBookFrame::confirmRow() {
 
 PickResult runPicker(TBookFrame& window, const QString& codeField, const QString& current) {
     PickResult result;
+    window.fitToColumns();
     result.Confirmed = ia::ui().runModal(&window) == QDialog::Accepted;
     result.Code = result.Confirmed ? window.currentCode(codeField) : current;
     return result;
@@ -150,5 +226,6 @@ PickResult runPicker(TBookFrame& window, const QString& codeField, const QString
 
 void runBook(TBookFrame& window, bool toolBar) {
     window.showToolBar(toolBar);
+    window.fitToColumns();
     ia::ui().runModal(&window);
 }

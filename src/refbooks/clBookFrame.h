@@ -10,6 +10,7 @@
 // and leaves the cache on the row the user was on, after a confirmed pick and a cancel alike.
 
 #include <QDialog>
+#include <QHash>
 #include <QString>
 #include <QVector>
 
@@ -44,6 +45,19 @@ public:
 
     // Adds a tool button with an image of the shared set and a hint.
     QToolButton* addToolButton(const QString& name, int image, const QString& hint);
+    // Adds a tool button that the tool bar never shows (a tool bar shows its buttons by their
+    // actions, whatever the button itself was told).
+    QToolButton* addHiddenToolButton(const QString& name, int image, const QString& hint);
+    // Whether the tool bar shows the button when it is shown itself.
+    bool isToolButtonShown(const QToolButton* button) const;
+
+    // Widens the window (up to the screen's width) so that every column of the grid shows whole;
+    // the book runners call it before the window opens.
+    void fitToColumns();
+    // The width the grid needs to show every column whole.
+    int columnsWidth() const;
+    // Makes every shown column at least as wide as its caption (and its "…" button).
+    void widenColumnsToCaptions();
     // Adds an entry of the grid's popup menu; its shortcut works in the whole window.
     QAction* addMenuEntry(const QString& name, const QString& text, const QKeySequence& shortcut);
     // The two entries every editable book has: "Додати запис" (Ins) and "Вилучити запис" (Ctrl+Del).
@@ -73,7 +87,19 @@ protected:
 
 private:
     MemTable& m_cache;
+    QHash<const QToolButton*, QAction*> m_toolActions;
 };
+
+// Runs a command of a book window through the application's standard error box; a fault of the
+// data layer shows the text a user reads (which file, what is wrong), never the statement.
+bool bookGuarded(const std::function<void()>& handler);
+
+// What a window shows of a grid: the width that shows every column whole; every shown column at
+// least as wide as its caption (and its "…" button); the window widened (up to the screen's
+// width) to show them all.
+int gridColumnsWidth(const DataGrid* grid);
+void widenColumnsToCaptions(DataGrid* grid);
+void fitWindowToGrid(QWidget* window, DataGrid* grid);
 
 // A grid column of a book window.
 GridColumn bookColumn(const QString& field, const QString& caption, int width,

@@ -37,22 +37,24 @@ const QStringList TfrmBudg::vidbItems = {QStringLiteral("ДБ"), QStringLiteral(
 
 const QString TfrmBudg::qrInBudg = QStringLiteral(
     "INSERT INTO Budget (Code, Name, Kvk, Kpol, Tag, NaVk, Vidb) VALUES (:Code, :Name, :Kvk, :Kpol, :Tag, :NaVk, :Vidb)");
-// A budget stored without a KPOL is found as KPOL 0, the value the grid shows for it.
+// A budget stored without a KPOL is found as KPOL 0, the value the grid shows for it; a blank
+// code reads back as NULL and is found as blank.
 const QString TfrmBudg::qrUpTag = QStringLiteral(
-    "UPDATE Budget SET TAG = :TAG WHERE Code = :Code AND Kvk = :Kvk AND IFNULL(Kpol, 0) = IFNULL(:Kpol, 0)");
+    "UPDATE Budget SET TAG = :TAG WHERE IFNULL(Code, '') = :Code AND IFNULL(Kvk, 0) = IFNULL(:Kvk, 0) "
+    "AND IFNULL(Kpol, 0) = IFNULL(:Kpol, 0)");
 const QString TfrmBudg::qrDelBudg = QStringLiteral(
-    "DELETE FROM Budget WHERE Code = :Code AND Kvk = :Kvk AND IFNULL(Kpol, 0) = IFNULL(:Kpol, 0)");
+    "DELETE FROM Budget WHERE IFNULL(Code, '') = :Code AND IFNULL(Kvk, 0) = IFNULL(:Kvk, 0) "
+    "AND IFNULL(Kpol, 0) = IFNULL(:Kpol, 0)");
 const QStringList TfrmBudg::qrUpBudg = {
     QStringLiteral("UPDATE Budget"), QString(), QStringLiteral("SET"), QString(), QString(),
-    QStringLiteral("WHERE Code=:CodeS and Kvk =:KvkS and IFNULL(Kpol, 0)=IFNULL(:KpolS, 0) and IFNULL(Tag, 0) =0")};
+    QStringLiteral("WHERE IFNULL(Code, '')=:CodeS and IFNULL(Kvk, 0)=IFNULL(:KvkS, 0) and "
+                   "IFNULL(Kpol, 0)=IFNULL(:KpolS, 0) and IFNULL(Tag, 0) =0")};
 
 TfrmBudg::TfrmBudg(QWidget* parent)
     : TGridBookEx(dm->dxMemR_ZPBudg, QStringLiteral("Довідник бюджетів"), parent) {
     setObjectName(QStringLiteral("frmBudg"));
     setUpdateTemplate(qrUpBudg);
 
-    ToolButton1 = addToolButton(QStringLiteral("ToolButton1"), 21, QStringLiteral("Вибір"));
-    ToolButton1->setVisible(false);
     ToolButton2 = addToolButton(QStringLiteral("ToolButton2"), 0, QStringLiteral("Додати запис (Ins)"));
     ToolButton4 = addToolButton(QStringLiteral("ToolButton4"), 2, QStringLiteral("Вилучити запис (Ctrl+Del)"));
     ToolButton5 = addToolButton(QStringLiteral("ToolButton5"), 19, QStringLiteral("Допомога"));
@@ -69,7 +71,7 @@ TfrmBudg::TfrmBudg(QWidget* parent)
         for (const QString& item : vidbItems)
             menu.addAction(item);
         if (QAction* chosen = menu.exec(QCursor::pos()))
-            ia::guarded([this, chosen] { cxVidbChoose(chosen->text()); });
+            bookGuarded([this, chosen] { cxVidbChoose(chosen->text()); });
     };
     setBookColumns({tag, bookColumn(QStringLiteral("Code"), QStringLiteral("Код бюджету"), 90),
                     bookColumn(QStringLiteral("Name"), QStringLiteral("Назва бюджету"), 260), vidb,
@@ -77,22 +79,15 @@ TfrmBudg::TfrmBudg(QWidget* parent)
                     bookColumn(QStringLiteral("Kpol"), QStringLiteral("КПОЛ"), 60, GridColumn::Integer),
                     bookColumn(QStringLiteral("NaVk"), QStringLiteral("Найменування розпорядника коштів (МБ)"), 260)});
 
-    // The editors take no more than the columns hold; the kind is one of the drop-down's items.
+    // The kind is one of the drop-down's items. (A value longer than its column is refused by
+    // the grid protocol.)
     QVector<GridColumn> columns = cxGrid1->columns();
     for (GridColumn& c : columns) {
-        if (!c.validate)
+        if (!c.validate || !is(c.field, u"Vidb"))
             continue;
-        const int width = is(c.field, u"Code") ? 10 : is(c.field, u"Name") ? 63 : is(c.field, u"NaVk") ? 50
-                        : is(c.field, u"Kpol")                             ? 5
-                                                                           : 0;
-        const bool kind = is(c.field, u"Vidb");
         auto check = c.validate;
-        c.validate = [check, width, kind](int row, QVariant& value) {
-            if (width > 0 && !value.isNull() && value.toString().size() > width) {
-                const QString cut = value.toString().left(width);
-                value = value.typeId() == QMetaType::QString ? QVariant(cut) : QVariant(cut.toLongLong());
-            }
-            if (kind && !blank(value)) {
+        c.validate = [check](int row, QVariant& value) {
+            if (!blank(value)) {
                 const QString item = value.toString().trimmed();
                 if (!vidbItems.contains(item))
                     throw BookCheckError(kNoVidb);

@@ -29,7 +29,6 @@ public:
     // An item of the kind drop-down chosen for the current row.
     void cxVidbChoose(const QString& item);
 
-    QToolButton* ToolButton1;  // "Вибір": hidden
     QToolButton* ToolButton2;  // Add
     QToolButton* ToolButton4;  // Delete
     QToolButton* ToolButton5;  // help

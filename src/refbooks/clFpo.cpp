@@ -4,6 +4,7 @@
 #include "platform/interaction/Interaction.h"
 #include "platform/memdata/MemTable.h"
 #include "platform/widgets/DataGrid.h"
+#include "schema/Schema.h"
 
 #include <QEvent>
 #include <QPushButton>
@@ -18,7 +19,7 @@ const QString kNumber = QStringLiteral("NomZp");
 MemTable* numberedCopy(const MemTable& network) {
     auto* rows = new MemTable;
     QVector<MemField> fields = network.fields();
-    fields.append(MemField{kNumber, MemField::Integer});
+    fields.append(MemField{kNumber, MemField::Integer, schema::width::Serial});
     rows->setFields(fields);
     for (int row = 0; row < network.rowCount(); ++row) {
         QVariantList values;

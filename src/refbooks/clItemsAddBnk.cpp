@@ -6,6 +6,7 @@
 #include "platform/interaction/Interaction.h"
 #include "platform/memdata/MemTable.h"
 #include "platform/sql/Query.h"
+#include "platform/text/UserError.h"
 #include "refbooks/GridBookEx.h"
 
 #include <QEvent>
@@ -53,7 +54,7 @@ TfrmItemsAddBnk::TfrmItemsAddBnk(MemTable& cache, QWidget* parent) : QDialog(par
     buttons->addWidget(BitBtn2);
     buttons->addWidget(bCancel);
     layout->addLayout(buttons);
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { ia::guarded([this] { BitBtn2Click(); }); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { bookGuarded([this] { BitBtn2Click(); }); });
     connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -95,21 +96,30 @@ void TfrmItemsAddBnk::BitBtn2Click() {
         ErrorMessage(QStringLiteral("Банк раніше вже внесено в довідник !"));
         return;
     }
-    // The cache takes the bank only once the table holds it; a failed insert reaches the error box.
-    Tdm::execute(dm->ndi(), qrInBnk,
-                 {{QStringLiteral("Mfo"), code},
-                  {QStringLiteral("Naz"), UkrIToLatin(naz)},
-                  {QStringLiteral("Ncks"), UkrIToLatin(Ncks->text())}});
+    // The texts as the table keeps them, without trailing blanks; the cache takes the bank only
+    // once the table holds it.
+    const QVariant storedNaz = TGridBook::storedText(naz);
+    const QVariant storedNcks = TGridBook::storedText(Ncks->text());
+    try {
+        Tdm::execute(dm->ndi(), qrInBnk,
+                     {{QStringLiteral("Mfo"), code},
+                      {QStringLiteral("Naz"), UkrIToLatin(storedNaz.toString())},
+                      {QStringLiteral("Ncks"), UkrIToLatin(storedNcks.toString())}});
+    } catch (const std::exception& e) {
+        ia::ui().appError(text::userMessageOf(e));
+        return;
+    }
     ia::ui().information(QStringLiteral("Банк внесено в довідник!"));
     m_cache.append();
     m_cache.setValue(QStringLiteral("Mfo"), code);
-    m_cache.setValue(QStringLiteral("Naz"), naz);
-    m_cache.setValue(QStringLiteral("Ncks"), Ncks->text());
+    m_cache.setValue(QStringLiteral("Naz"), storedNaz);
+    m_cache.setValue(QStringLiteral("Ncks"), storedNcks);
     m_cache.post();
 }
 
 void EditItemsAddBnk(MemTable& cache, int mode) {
     TfrmItemsAddBnk dialog(cache);
     settings().FormMode = mode;
+    dialog.Mfo->setFocus(Qt::OtherFocusReason);  // what is typed first is the MFO
     ia::ui().runModal(&dialog);
 }

@@ -4,6 +4,7 @@
 #include "data/Settings.h"
 #include "data/clDm.h"
 #include "platform/interaction/Interaction.h"
+#include "refbooks/clBookFrame.h"
 #include "platform/memdata/MemTable.h"
 #include "platform/widgets/Editors.h"
 #include "platform/widgets/EnterAsTab.h"
@@ -58,7 +59,7 @@ TfrmItemsAddKpkMb::TfrmItemsAddKpkMb(MemTable& cache, QWidget* parent) : TItemsA
     cxTKpk->setAlignment(Qt::AlignRight);
     m_grid->addWidget(new QLabel(QStringLiteral("Код типової програмної класиф."), this), m_rows, 0);
     m_grid->addWidget(cxTKpk, m_rows++, 1);
-    connect(cxTKpk, &ButtonEdit::buttonClicked, this, [this] { ia::guarded([this] { cxTKpkPropertiesButtonClick(); }); });
+    connect(cxTKpk, &ButtonEdit::buttonClicked, this, [this] { bookGuarded([this] { cxTKpkPropertiesButtonClick(); }); });
 
     cxkpk = addField(QStringLiteral("cxkpk"), QStringLiteral("Код програмної класиф. (7-значний)"), 32767);
     cxkpk->setReadOnly(true);
@@ -76,6 +77,8 @@ TfrmItemsAddKpkMb::TfrmItemsAddKpkMb(MemTable& cache, QWidget* parent) : TItemsA
         return QString();
     });
 }
+
+QWidget* TfrmItemsAddKpkMb::firstField() const { return cxVv; }
 
 void TfrmItemsAddKpkMb::showBudgetKvk() { cxkvk->setText(dm->budgetText(QStringLiteral("Kvk"))); }
 

@@ -15,6 +15,8 @@ public:
     explicit TfrmItemsAddKpkMb(MemTable& cache, QWidget* parent = nullptr);
 
     void fillFromCache() override;
+    // The executor: the KVK is the budget's and shown only.
+    QWidget* firstField() const override;
     // The add-mode opening: the current budget's KVK.
     void showBudgetKvk();
 

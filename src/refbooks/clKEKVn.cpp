@@ -19,7 +19,7 @@ TfrmKEKVn::TfrmKEKVn(QWidget* parent)
     setObjectName(QStringLiteral("frmKEKVn"));
     frmKEKVn = this;
     // The hidden "Вилучити запис" of this book runs the Edit command (Ctrl+Del opens the dialog).
-    connect(acDelete, &QAction::triggered, this, [this] { ia::guarded([this] { EditCommand(); }); });
+    connect(acDelete, &QAction::triggered, this, [this] { bookGuarded([this] { EditCommand(); }); });
 }
 
 TfrmKEKVn::~TfrmKEKVn() {

@@ -3,6 +3,7 @@
 #include "data/clDm.h"
 #include "platform/files/FileOps.h"
 #include "platform/interaction/Interaction.h"
+#include "refbooks/clBookFrame.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/Query.h"
 #include "platform/widgets/DataGrid.h"
@@ -32,15 +33,15 @@ TfrmNDI::TfrmNDI(QWidget* parent) : QDialog(parent) {
     ToolButton2->setText(QStringLiteral("Файли DBF"));
     ToolButton2->setToolTip(QStringLiteral("Відкрити файл довідника"));
     auto* menu = new QMenu(ToolButton2);
-    menu->addAction(QStringLiteral("Файли DBF"), this, [this] { ia::guarded([this] { Action1Execute(); }); });
+    menu->addAction(QStringLiteral("Файли DBF"), this, [this] { bookGuarded([this] { Action1Execute(); }); });
     ToolButton2->setMenu(menu);
     ToolButton2->setPopupMode(QToolButton::MenuButtonPopup);
-    connect(ToolButton2, &QToolButton::clicked, this, [this] { ia::guarded([this] { Action1Execute(); }); });
+    connect(ToolButton2, &QToolButton::clicked, this, [this] { bookGuarded([this] { Action1Execute(); }); });
     ToolButton3 = new QToolButton(toolBar);
     ToolButton3->setObjectName(QStringLiteral("ToolButton3"));
     ToolButton3->setText(QStringLiteral("Запис"));
     ToolButton3->setToolTip(QStringLiteral("Запис файла до бази довідників"));
-    connect(ToolButton3, &QToolButton::clicked, this, [this] { ia::guarded([this] { Action4Execute(); }); });
+    connect(ToolButton3, &QToolButton::clicked, this, [this] { bookGuarded([this] { Action4Execute(); }); });
     ToolButton8 = new QToolButton(toolBar);
     ToolButton8->setObjectName(QStringLiteral("ToolButton8"));
     ToolButton8->setText(QStringLiteral("Вихід"));
@@ -123,11 +124,12 @@ bool TfrmNDI::loadFile(const QString& path) {
             QStringList names;
             for (int c = 0; c < q.columnCount(); ++c) {
                 const sql::Column& col = q.column(c);
+                // Every column keeps the width the file gives it, so no cell takes more.
                 MemField f{col.name, MemField::Text, col.width};
                 if (col.type == u"INTEGER" || (col.type == u"REAL" && col.decimals == 0))
-                    f = {col.name, MemField::Integer};
+                    f = {col.name, MemField::Integer, col.width};
                 else if (col.type == u"REAL")
-                    f = {col.name, MemField::Money, 0, col.decimals};
+                    f = {col.name, MemField::Money, col.width, col.decimals};
                 else if (col.type == u"DATE")
                     f = {col.name, MemField::Date};
                 fields << f;
@@ -164,6 +166,7 @@ bool TfrmNDI::loadFile(const QString& path) {
                 columns << c;
             }
             dxDBGrid1->setColumns(columns);
+            fitWindowToGrid(this, dxDBGrid1);  // a book of many columns opens wide enough for them
             m_loaded = true;
         }
     } catch (const std::exception&) {

@@ -20,35 +20,46 @@ bool is(const QString& field, const char16_t* name) {
 }  // namespace
 
 const QString TfrmOTRIM::qrInOTR = dmsql::qrInOTR;
-const QString TfrmOTRIM::qrUpTag =
-    QStringLiteral("UPDATE Otrim SET TAG = :TAG WHERE Mfop = :Mfop AND Scep = :Scep AND Kokpo = :Kokpo");
-const QString TfrmOTRIM::qrDelOTR =
-    QStringLiteral("DELETE FROM Otrim WHERE Mfop = :Mfop AND Scep = :Scep AND Kokpo = :Kokpo");
+// A recipient without an account or a code reads them back as NULL: blank and NULL are one key.
+const QString TfrmOTRIM::qrUpTag = QStringLiteral(
+    "UPDATE Otrim SET TAG = :TAG WHERE IFNULL(Mfop, 0) = IFNULL(:Mfop, 0) AND IFNULL(Scep, '') = :Scep "
+    "AND IFNULL(Kokpo, '') = :Kokpo");
+const QString TfrmOTRIM::qrDelOTR = QStringLiteral(
+    "DELETE FROM Otrim WHERE IFNULL(Mfop, 0) = IFNULL(:Mfop, 0) AND IFNULL(Scep, '') = :Scep "
+    "AND IFNULL(Kokpo, '') = :Kokpo");
 const QStringList TfrmOTRIM::qrUpOTR = {
     QStringLiteral("UPDATE Otrim"), QString(), QStringLiteral("SET"), QString(), QString(),
-    QStringLiteral("WHERE Mfop=:MfopS and Scep=:ScepS and Kokpo=:KokpoS and IFNULL(Tag, 0)=0")};
+    QStringLiteral("WHERE IFNULL(Mfop, 0)=IFNULL(:MfopS, 0) and IFNULL(Scep, '')=:ScepS and "
+                   "IFNULL(Kokpo, '')=:KokpoS and IFNULL(Tag, 0)=0")};
 
 TfrmOTRIM::TfrmOTRIM(QWidget* parent)
     : TGridBookEx(dm->dxMemR_OTR, QStringLiteral("Довідник отримувачів коштів"), parent) {
     setObjectName(QStringLiteral("frmOTRIM"));
     setUpdateTemplate(qrUpOTR);
+    // "Вибір", "Змінити" and two more buttons the tool bar never shows.
+    ToolButton1 = addHiddenToolButton(QStringLiteral("ToolButton1"), 21, QStringLiteral("Вибір"));
+    ToolButton1->setEnabled(false);
+    ToolButton2 = addHiddenToolButton(QStringLiteral("ToolButton2"), 21, QString());
+    ToolButton2->setEnabled(false);
     ToolButton3 = addToolButton(QStringLiteral("ToolButton3"), 0, QStringLiteral("Додати запис (Ins)"));
+    ToolButton4 = addHiddenToolButton(QStringLiteral("ToolButton4"), 1, QStringLiteral("Змінити"));
     ToolButton5 = addToolButton(QStringLiteral("ToolButton5"), 2, QStringLiteral("Вилучити запис (Ctrl+Del)"));
     ToolButton6 = addToolButton(QStringLiteral("ToolButton6"), 19, QStringLiteral("Допомога"));
+    ToolButton7 = addHiddenToolButton(QStringLiteral("ToolButton7"), 21, QString());
     acInsertItem4 = addInsertEntry(QStringLiteral("acInsertItem4"));
     acDeleteItem1 = addDeleteEntry(QStringLiteral("acDeleteItem1"));
     wireEditCommands(ToolButton3, acInsertItem4, [this] { acInsertItem4Click(); }, ToolButton5, acDeleteItem1, [this] { acDeleteItem1Click(); },
                      ToolButton6, [this] { ToolButton6Click(); });
     // OK names the stored record in its own words.
     disconnect(BitBtn2, nullptr, this, nullptr);
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { ia::guarded([this] { BitBtn2Click(); }); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { bookGuarded([this] { BitBtn2Click(); }); });
 
     GridColumn tag = bookColumn(QStringLiteral("Tag"), QStringLiteral("*"), 24, GridColumn::StateImage);
     tag.images.insert(3, formButtonImage(2));
     setBookColumns({tag, bookColumn(QStringLiteral("Mfop"), QStringLiteral("МФО"), 70, GridColumn::Integer),
                     bookColumn(QStringLiteral("Scep"), QStringLiteral("Рахунок"), 120),
                     bookColumn(QStringLiteral("Kokpo"), QStringLiteral("ЄДРПОУ"), 90),
-                    bookColumn(QStringLiteral("Polut"), QStringLiteral("Одержувач"), 280)});
+                    bookColumn(QStringLiteral("Polut"), QStringLiteral("Назва одержувача"), 280)});
 }
 
 void TfrmOTRIM::acInsertItem4Click() {

@@ -22,9 +22,13 @@ public:
     void BitBtn2Click();
     void ToolButton6Click();
 
+    QToolButton* ToolButton1;  // "Вибір": disabled and hidden
+    QToolButton* ToolButton2;  // disabled and hidden
     QToolButton* ToolButton3;  // Add
+    QToolButton* ToolButton4;  // "Змінити": hidden
     QToolButton* ToolButton5;  // Delete
     QToolButton* ToolButton6;  // help
+    QToolButton* ToolButton7;  // hidden
     QAction* acInsertItem4;
     QAction* acDeleteItem1;
 

@@ -21,9 +21,8 @@ TfrmRSK::TfrmRSK(QWidget* parent) : TGridBook(dm->dxMemR_SK, QStringLiteral("Д�
     setObjectName(QStringLiteral("frmRSK"));
     setUpdateTemplate(qrUpRsk);
 
-    ToolButton1 = addToolButton(QStringLiteral("ToolButton1"), 21, QStringLiteral("Вибір"));
+    ToolButton1 = addHiddenToolButton(QStringLiteral("ToolButton1"), 21, QStringLiteral("Вибір"));
     ToolButton1->setEnabled(false);
-    ToolButton1->setVisible(false);
     ToolButton2 = addToolButton(QStringLiteral("ToolButton2"), 0, QStringLiteral("Додати"));
     ToolButton4 = addToolButton(QStringLiteral("ToolButton4"), 2, QStringLiteral("Вилучити"));
     ToolButton5 = addToolButton(QStringLiteral("ToolButton5"), 19, QStringLiteral("Допомога"));

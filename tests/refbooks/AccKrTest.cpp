@@ -152,6 +152,48 @@ TEST_F(DistrTest, CreditRowChecksInTheirOrder) {
     }
 }
 
+TEST_F(DistrTest, TheDistrictCheckLeavesTheSharedDistrictsAsTheyWere) {
+    settings().cxRiv = "2";
+    const QStringList shared{"8|0", "8|5"};  // another region's districts, loaded before
+    auto districts = [this] {
+        QStringList out;
+        for (int r = 0; r < module->dxMemR_Vzl.rowCount(); ++r)
+            out << module->dxMemR_Vzl.value(r, "Uzl").toString() + "|" + module->dxMemR_Vzl.value(r, "Vzl").toString();
+        return out;
+    };
+    ASSERT_EQ(districts(), shared);
+    const struct {
+        int uzl, vzl;
+        const char* message;  // "" : stored
+    } cases[] = {
+        {9, 1, ""},                                  // a district of the row's own department
+        {9, 5, "Код УЗЛ відсутній в довіднику!"},    // the loaded districts' one, not the row's
+        {8, 5, ""},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(QString("%1-%2").arg(k.uzl).arg(k.vzl).toStdString());
+        credit({});
+        TfrmAccKr w;
+        w.acInsertItem4Click();
+        kr().setValue("Account", kPlain);
+        kr().setValue("Sk", 1);
+        kr().setValue("Kpk", 5);
+        kr().setValue("Naz", "Одержувач");
+        kr().setValue("Uzl", k.uzl);
+        kr().setValue("Vzl", k.vzl);
+        kr().setValue("Kpol", 100);
+        kr().setValue("Kokpo", edrpou(true));
+        kr().post();
+        ui.clearShown();
+        w.BitBtn2Click();
+        ASSERT_EQ(ui.shown().size(), 1);
+        EXPECT_EQ(ui.shown()[0].text, *k.message ? QString::fromUtf8(k.message)
+                                                 : QString::fromUtf8("Рахунок внесено в довідник рахунків!"));
+        EXPECT_EQ(krTable().size(), *k.message ? 0 : 1);
+        EXPECT_EQ(districts(), shared);
+    }
+}
+
 TEST_F(DistrTest, OneCreditAccountServesSeveralSpendingUnits) {
     const QString code = edrpou(true);
     credit({{1, 9, 0, 123456, kPlain, "Перший", 5, 100, code, 0}});

@@ -126,8 +126,10 @@ TEST_F(BudgTest, AddReportsAFailedRowAndTheDuplicateKeyIsCodeKvkAndKpol) {
     EXPECT_EQ(w.stateOf(4), 50);
 }
 
-TEST_F(BudgTest, CodeCellCheckCountsBlanksTheRowCheckDoesNot) {
+TEST_F(BudgTest, CodeChecksSeeTheCodeAsTheTableKeepsIt) {
     settings().VidB = "ДБ";
+    // Trailing blanks are dropped before the checks (the table drops them); a code longer than
+    // the column is refused in the cell, never cut.
     const struct {
         QString code;
         const char* cellMessage;  // "" : accepted
@@ -136,10 +138,10 @@ TEST_F(BudgTest, CodeCellCheckCountsBlanksTheRowCheckDoesNot) {
         {"", "Не вказано код бюджету!", "Не вказано код бюджету!"},
         {"0", "Не повністю заданий код бюджету!", "Не вказано код бюджету!"},
         {"990000000", "Не повністю заданий код бюджету!", "Не повністю заданий код бюджету!"},
-        {"990000000 ", "", "Не повністю заданий код бюджету!"},
-        {"          ", "", "Не повністю заданий код бюджету!"},
+        {"990000000 ", "Не повністю заданий код бюджету!", "Не повністю заданий код бюджету!"},
+        {"          ", "Не вказано код бюджету!", "Не вказано код бюджету!"},
         {"9900000001", "", ""},
-        {"99000000012", "", ""},  // the editor keeps ten characters
+        {"99000000012", "Значення задовге: поле «Код бюджету» вміщує не більше 10 символів!", ""},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.code.toStdString());
@@ -173,7 +175,10 @@ TEST_F(BudgTest, CellEditsOfStoredBudgets) {
     EXPECT_EQ(ui.shown().last().text, QString::fromUtf8("Не вказано код за мережею (КПОЛ)!"));
     EXPECT_FALSE(editCell(w, 1, "Kvk", ""));
     EXPECT_EQ(ui.shown().last().text, QString::fromUtf8("Не вказано КВК!"));
-    EXPECT_TRUE(editCell(w, 1, "Kpol", "1234567"));  // five characters at most
+    // Five digits at most: more is refused, never cut.
+    EXPECT_FALSE(editCell(w, 1, "Kpol", "1234567"));
+    EXPECT_EQ(ui.shown().last().text, QString::fromUtf8("Число 1234567 не вміщується в поле «КПОЛ» (не більше 5 цифр)!"));
+    EXPECT_TRUE(editCell(w, 1, "Kpol", "12345"));
     EXPECT_EQ(budg().value(1, "Kpol").toInt(), 12345);
     // Key columns re-key the row found by their old values, unless another stored budget has the key.
     EXPECT_TRUE(editCell(w, 1, "Kvk", "750"));
