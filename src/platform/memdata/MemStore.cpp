@@ -1,0 +1,216 @@
+#include "platform/memdata/MemStore.h"
+
+#include "platform/text/Codec.h"
+
+#include <QDate>
+
+#include <cstdlib>
+
+#include <sys/mman.h>
+
+namespace memdata::detail {
+
+const unsigned char* cp1251Bytes() {
+    static const auto* table = [] {
+        // Characters outside the page keep byte 0, which decodes to U+0000 and so never matches.
+        auto* t = new unsigned char[0x10000]();
+        for (int b = 255; b >= 0; --b)
+            t[text::detail::kCp1251[b]] = static_cast<unsigned char>(b);
+        return t;
+    }();
+    return table;
+}
+
+namespace {
+
+constexpr size_t kMapped = size_t(256) << 10;  // from here on a block is mapped
+constexpr size_t kHuge = size_t(2) << 20;
+
+size_t mappedSize(size_t bytes) { return (bytes + 4095) & ~size_t(4095); }
+
+void adviseHuge(void* p, size_t bytes) {
+#ifdef MADV_HUGEPAGE
+    if (bytes >= 2 * kHuge)  // a few rows should not cost a 2 MB page
+        madvise(p, bytes, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(p);
+    Q_UNUSED(bytes);
+#endif
+}
+
+void* mapBlock(size_t bytes) {
+    void* p = mmap(nullptr, mappedSize(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        throw std::bad_alloc();
+    adviseHuge(p, mappedSize(bytes));
+    return p;
+}
+
+}  // namespace
+
+void* allocateBlock(size_t bytes) {
+    if (bytes >= kMapped)
+        return mapBlock(bytes);
+    void* p = std::malloc(bytes ? bytes : 1);
+    if (!p)
+        throw std::bad_alloc();
+    return p;
+}
+
+void* resizeBlock(void* p, size_t oldBytes, size_t newBytes) {
+    if (!p)
+        return allocateBlock(newBytes);
+    if (newBytes < kMapped) {
+        void* q = std::realloc(p, newBytes);
+        if (!q)
+            throw std::bad_alloc();
+        return q;
+    }
+    if (oldBytes < kMapped) {
+        void* q = mapBlock(newBytes);
+        std::memcpy(q, p, oldBytes);
+        std::free(p);
+        return q;
+    }
+    void* q = mremap(p, mappedSize(oldBytes), mappedSize(newBytes), MREMAP_MAYMOVE);
+    if (q == MAP_FAILED)
+        throw std::bad_alloc();
+    adviseHuge(q, mappedSize(newBytes));
+    return q;
+}
+
+void freeBlock(void* p, size_t bytes) {
+    if (!p)
+        return;
+    if (bytes >= kMapped)
+        munmap(p, mappedSize(bytes));
+    else
+        std::free(p);
+}
+
+void TextPool::newChunk(size_t need) {
+    size_t size = m_chunks.empty() ? kFirstChunk : (m_size < kChunk ? m_size * 2 : kChunk);
+    if (size < need)
+        size = need;
+    m_chunks.reserve(m_chunks.size() + 1);
+    m_sizes.reserve(m_sizes.size() + 1);
+    m_chunks.push_back(static_cast<char*>(allocateBlock(size)));
+    m_sizes.push_back(size);
+    m_size = size;
+    m_used = 0;
+}
+
+void Store::setTypes(const QVector<MemField>& fields) {
+    cols.clear();
+    cols.resize(size_t(fields.size()));
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        cols[size_t(i)].type = fields[i].type;
+    marked.clear();
+    rows = 0;
+}
+
+QByteArray storedBytes(const QString& s, bool* wide) {
+    QByteArray out(s.size(), Qt::Uninitialized);
+    *wide = !encodeCp1251(reinterpret_cast<const char16_t*>(s.constData()), size_t(s.size()), out.data());
+    if (*wide)
+        out = QByteArray(reinterpret_cast<const char*>(s.constData()), s.size() * 2);
+    return out;
+}
+
+quint64 Store::addText(const QChar* s, qsizetype n) {
+    const auto* u = reinterpret_cast<const char16_t*>(s);
+    if (!encodeCp1251(u, size_t(n), pool.reserve(size_t(n), false)))
+        std::memcpy(pool.reserve(size_t(n) * 2, true), u, size_t(n) * 2);
+    return pool.commit();
+}
+
+QString Store::text(int row, int col) const {
+    const quint64 r = cols[size_t(col)].ref[size_t(row)];
+    if (r == TextPool::kNull)
+        return {};
+    size_t n = 0;
+    bool wide = false;
+    const char* p = pool.at(r, &n, &wide);
+    if (n == 0)
+        return QStringLiteral("");
+    if (!wide)
+        return text::fromCp1251(p, qsizetype(n));
+    QString s(qsizetype(n / 2), Qt::Uninitialized);
+    std::memcpy(s.data(), p, n);
+    return s;
+}
+
+QVariant Store::value(int row, int col) const {
+    const ColumnStore& c = cols[size_t(col)];
+    if (c.type == MemField::Text) {
+        if (c.ref[size_t(row)] == TextPool::kNull)
+            return {};
+        return text(row, col);
+    }
+    if (c.null[size_t(row)])
+        return {};
+    const qint64 v = c.num[size_t(row)];
+    switch (c.type) {
+    case MemField::Integer: return v;
+    case MemField::Money: return QVariant::fromValue(Currency::fromUnits(v));
+    case MemField::Date: return QDate::fromJulianDay(v);
+    case MemField::Bool: return v != 0;
+    case MemField::Text: break;
+    }
+    return {};
+}
+
+void Store::set(int row, int col, const QVariant& v) {
+    ColumnStore& c = cols[size_t(col)];
+    const size_t r = size_t(row);
+    if (c.type == MemField::Text) {
+        if (!v.isValid()) {
+            c.ref[r] = TextPool::kNull;
+            return;
+        }
+        const QString s = v.toString();
+        c.ref[r] = addText(s.constData(), s.size());
+        return;
+    }
+    c.null[r] = !v.isValid();
+    if (!v.isValid()) {
+        c.num[r] = 0;
+        return;
+    }
+    switch (c.type) {
+    case MemField::Integer: c.num[r] = v.toLongLong(); break;
+    case MemField::Money: c.num[r] = v.value<Currency>().units(); break;
+    case MemField::Date: c.num[r] = v.toDate().toJulianDay(); break;
+    case MemField::Bool: c.num[r] = v.toBool() ? 1 : 0; break;
+    case MemField::Text: break;
+    }
+}
+
+void Store::appendNullRow() {
+    for (ColumnStore& c : cols) {
+        if (c.type == MemField::Text) {
+            c.ref.push_back(TextPool::kNull);
+        } else {
+            c.num.push_back(0);
+            c.null.push_back(true);
+        }
+    }
+    marked.push_back(false);
+    ++rows;
+}
+
+void Store::removeRow(int row) {
+    const auto at = size_t(row);
+    for (ColumnStore& c : cols) {
+        if (c.type == MemField::Text) {
+            c.ref.erase(at);
+        } else {
+            c.num.erase(at);
+            c.null.erase(at);
+        }
+    }
+    marked.erase(at);
+    --rows;
+}
+
+}  // namespace memdata::detail
