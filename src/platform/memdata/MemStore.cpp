@@ -88,10 +88,16 @@ void freeBlock(void* p, size_t bytes) {
         std::free(p);
 }
 
+void TextPool::tooMuch() {
+    throw MemTableError(QStringLiteral("the data set holds more text than it can keep"));
+}
+
 void TextPool::newChunk(size_t need) {
+    if (m_chunks.size() >= kApart)
+        tooMuch();
     size_t size = m_chunks.empty() ? kFirstChunk : (m_size < kChunk ? m_size * 2 : kChunk);
     if (size < need)
-        size = need;
+        size = kChunk;  // need is never more
     m_chunks.reserve(m_chunks.size() + 1);
     m_sizes.reserve(m_sizes.size() + 1);
     m_chunks.push_back(static_cast<char*>(allocateBlock(size)));
@@ -100,11 +106,19 @@ void TextPool::newChunk(size_t need) {
     m_used = 0;
 }
 
+void ColumnStore::widen() {
+    nums.reserve(narrow.size() + 1);
+    for (size_t i = 0; i < narrow.size(); ++i)
+        nums.push_back(narrow[i]);
+    narrow = PodArray<qint32>();
+    wide = true;
+}
+
 void Store::setTypes(const QVector<MemField>& fields) {
     cols.clear();
     cols.resize(size_t(fields.size()));
     for (qsizetype i = 0; i < fields.size(); ++i)
-        cols[size_t(i)].type = fields[i].type;
+        cols[size_t(i)].setType(fields[i].type);
     marked.clear();
     rows = 0;
 }
@@ -117,7 +131,7 @@ QByteArray storedBytes(const QString& s, bool* wide) {
     return out;
 }
 
-quint64 Store::addText(const QChar* s, qsizetype n) {
+quint32 Store::addText(const QChar* s, qsizetype n) {
     const auto* u = reinterpret_cast<const char16_t*>(s);
     if (!encodeCp1251(u, size_t(n), pool.reserve(size_t(n), false)))
         std::memcpy(pool.reserve(size_t(n) * 2, true), u, size_t(n) * 2);
@@ -125,7 +139,7 @@ quint64 Store::addText(const QChar* s, qsizetype n) {
 }
 
 QString Store::text(int row, int col) const {
-    const quint64 r = cols[size_t(col)].ref[size_t(row)];
+    const quint32 r = cols[size_t(col)].ref[size_t(row)];
     if (r == TextPool::kNull)
         return {};
     size_t n = 0;
@@ -147,9 +161,9 @@ QVariant Store::value(int row, int col) const {
             return {};
         return text(row, col);
     }
-    if (c.null[size_t(row)])
+    if (c.nulls.get(size_t(row)))
         return {};
-    const qint64 v = c.num[size_t(row)];
+    const qint64 v = c.num(size_t(row));
     switch (c.type) {
     case MemField::Integer: return v;
     case MemField::Money: return QVariant::fromValue(Currency::fromUnits(v));
@@ -172,29 +186,23 @@ void Store::set(int row, int col, const QVariant& v) {
         c.ref[r] = addText(s.constData(), s.size());
         return;
     }
-    c.null[r] = !v.isValid();
+    c.nulls.set(r, !v.isValid());
     if (!v.isValid()) {
-        c.num[r] = 0;
+        c.setNum(r, 0);
         return;
     }
     switch (c.type) {
-    case MemField::Integer: c.num[r] = v.toLongLong(); break;
-    case MemField::Money: c.num[r] = v.value<Currency>().units(); break;
-    case MemField::Date: c.num[r] = v.toDate().toJulianDay(); break;
-    case MemField::Bool: c.num[r] = v.toBool() ? 1 : 0; break;
+    case MemField::Integer: c.setNum(r, v.toLongLong()); break;
+    case MemField::Money: c.setNum(r, v.value<Currency>().units()); break;
+    case MemField::Date: c.setNum(r, v.toDate().toJulianDay()); break;
+    case MemField::Bool: c.setNum(r, v.toBool() ? 1 : 0); break;
     case MemField::Text: break;
     }
 }
 
 void Store::appendNullRow() {
-    for (ColumnStore& c : cols) {
-        if (c.type == MemField::Text) {
-            c.ref.push_back(TextPool::kNull);
-        } else {
-            c.num.push_back(0);
-            c.null.push_back(true);
-        }
-    }
+    for (ColumnStore& c : cols)
+        c.pushNull();
     marked.push_back(false);
     ++rows;
 }
@@ -205,8 +213,11 @@ void Store::removeRow(int row) {
         if (c.type == MemField::Text) {
             c.ref.erase(at);
         } else {
-            c.num.erase(at);
-            c.null.erase(at);
+            if (c.wide)
+                c.nums.erase(at);
+            else
+                c.narrow.erase(at);
+            c.nulls.erase(at);
         }
     }
     marked.erase(at);

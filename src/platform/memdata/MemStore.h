@@ -1,7 +1,7 @@
 #pragma once
-// The rows of a MemTable, kept by column in plain typed arrays: integers as qint64, money as
-// Currency units (1/10000), dates as Julian days, logicals as 0/1, texts as cp1251 bytes in a pool
-// (UTF-16 for the rare text with a character cp1251 lacks). A QVariant is made only when a caller
+// The rows of a MemTable, kept by column in plain typed arrays: integers, money as Currency units
+// (1/10000), dates as Julian days, logicals as 0/1, texts as cp1251 bytes in a pool (UTF-16 for the
+// rare text with a character cp1251 lacks); NULL as a bit beside the number or a reserved text. A QVariant is made only when a caller
 // asks for a value. Private to the memdata library.
 
 #include "platform/memdata/MemTable.h"
@@ -10,10 +10,15 @@
 #include <QString>
 
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 #include <type_traits>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace memdata::detail {
 
@@ -23,12 +28,28 @@ const unsigned char* cp1251Bytes();
 
 // Writes the cp1251 bytes of n UTF-16 units to out; false when one of them has none.
 inline bool encodeCp1251(const char16_t* s, size_t n, char* out) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Eight at a time while every character is ASCII or a basic Cyrillic letter (А..я are
+    // C0..FF in the page): nearly every text of our tables.
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 8 <= n; i += 8) {
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(c, _mm_set1_epi16(int16_t(0xFF80))), zero);
+        const __m128i cyr = _mm_cmpeq_epi16(
+            _mm_and_si128(_mm_sub_epi16(c, _mm_set1_epi16(0x410)), _mm_set1_epi16(int16_t(0xFFC0))), zero);
+        if (_mm_movemask_epi8(_mm_or_si128(ascii, cyr)) != 0xFFFF)
+            break;
+        const __m128i v = _mm_sub_epi16(c, _mm_andnot_si128(ascii, _mm_set1_epi16(0x350)));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(v, v));
+    }
+#endif
     const unsigned char* bytes = nullptr;
-    for (size_t i = 0; i < n; ++i) {
+    for (; i < n; ++i) {
         const char16_t c = s[i];
         if (c < 0x80) {
             out[i] = char(c);
-        } else if (char16_t(c - 0x410) < 0x40) {  // А..я, C0..FF in the page
+        } else if (char16_t(c - 0x410) < 0x40) {
             out[i] = char(c - 0x350);
         } else {
             if (!bytes)
@@ -98,6 +119,7 @@ public:
         --m_size;
     }
     void clear() { m_size = 0; }
+    void pop_back() { --m_size; }
     void reserve(size_t cap) {
         if (cap <= m_cap)
             return;
@@ -111,15 +133,48 @@ private:
     size_t m_cap = 0;
 };
 
+// A bit per row.
+class BitArray {
+public:
+    bool get(size_t i) const { return (m_words[i >> 6] >> (i & 63)) & 1; }
+    void set(size_t i, bool v) {
+        const quint64 bit = quint64(1) << (i & 63);
+        m_words[i >> 6] = v ? (m_words[i >> 6] | bit) : (m_words[i >> 6] & ~bit);
+    }
+    void push_back(bool v) {
+        if ((m_size & 63) == 0)
+            m_words.push_back(0);
+        if (v)
+            m_words[m_size >> 6] |= quint64(1) << (m_size & 63);
+        ++m_size;
+    }
+    void erase(size_t i) {
+        for (size_t j = i; j + 1 < m_size; ++j)
+            set(j, get(j + 1));
+        set(m_size - 1, false);  // push_back() takes the bits past the end for clear
+        --m_size;
+        if ((m_size & 63) == 0)
+            m_words.pop_back();
+    }
+    size_t size() const { return m_size; }
+
+private:
+    PodArray<quint64> m_words;
+    size_t m_size = 0;
+};
+
 // Text bytes in chunks that never move, so growing the pool copies nothing already in it. Each text
-// is a length prefix (bytes * 2 + wide flag, 7 bits a byte) and its bytes; a reference is
-// (chunk << 32) | offset, so a chunk holds at most 4 GB.
+// is a length prefix (bytes * 2 + wide flag, 7 bits a byte) and its bytes. A reference is 32 bits:
+// chunk (10 bits) and offset (22 bits); a text too long for a chunk lies apart, under the last
+// chunk number. So a pool holds up to about 4 GB of text.
 class TextPool {
 public:
-    static constexpr quint64 kNull = ~quint64(0);
-    // Chunks grow from small (many data sets hold a few rows) to huge-page sized.
-    static constexpr size_t kFirstChunk = size_t(16) << 10;
-    static constexpr size_t kChunk = size_t(4) << 20;
+    static constexpr quint32 kNull = 0xFFFFFFFFu;
+    static constexpr int kOffsetBits = 22;
+    static constexpr quint32 kOffsetMask = (quint32(1) << kOffsetBits) - 1;
+    static constexpr size_t kChunk = size_t(1) << kOffsetBits;  // 4 MB, two huge pages
+    static constexpr size_t kFirstChunk = size_t(16) << 10;      // many data sets hold a few rows
+    static constexpr quint32 kApart = 1023;                       // the chunk number of long texts
 
     TextPool() = default;
     TextPool(const TextPool&) = delete;
@@ -140,25 +195,43 @@ public:
             len >>= 7;
         } while (len);
         const size_t need = size_t(n) + bytes;
-        if (m_chunks.empty() || m_size - m_used < need)
-            newChunk(need);
-        char* p = m_chunks.back() + m_used;
+        char* p;
+        if (need > kChunk) {
+            m_long.assign(need, 0);
+            m_pendingLong = true;
+            p = m_long.data();
+        } else {
+            m_pendingLong = false;
+            if (m_chunks.empty() || m_size - m_used < need)
+                newChunk(need);
+            p = m_chunks.back() + m_used;
+            m_end = m_used + need;
+        }
         std::memcpy(p, prefix, size_t(n));
-        m_end = m_used + need;
         return p + n;
     }
-    quint64 commit() {
-        const quint64 ref = (quint64(m_chunks.size() - 1) << 32) | quint64(m_used);
+    quint32 commit() {
+        if (m_pendingLong) {
+            m_apart.push_back(std::move(m_long));
+            m_long = {};
+            m_pendingLong = false;
+            if (m_apart.size() > kOffsetMask)
+                tooMuch();
+            return (kApart << kOffsetBits) | quint32(m_apart.size() - 1);
+        }
+        const quint32 ref = (quint32(m_chunks.size() - 1) << kOffsetBits) | quint32(m_used);
         m_used = m_end;
         return ref;
     }
-    quint64 add(const char* p, size_t bytes, bool wide) {
+    quint32 add(const char* p, size_t bytes, bool wide) {
         std::memcpy(reserve(bytes, wide), p, bytes);
         return commit();
     }
     // The bytes of a stored text.
-    const char* at(quint64 ref, size_t* bytes, bool* wide) const {
-        const auto* p = reinterpret_cast<const unsigned char*>(m_chunks[size_t(ref >> 32)] + (ref & 0xFFFFFFFFu));
+    const char* at(quint32 ref, size_t* bytes, bool* wide) const {
+        const quint32 chunk = ref >> kOffsetBits;
+        const auto* p = reinterpret_cast<const unsigned char*>(
+            chunk == kApart ? m_apart[ref & kOffsetMask].data() : m_chunks[chunk] + (ref & kOffsetMask));
         quint64 len = 0;
         int shift = 0;
         for (;;) {
@@ -174,19 +247,66 @@ public:
 
 private:
     void newChunk(size_t need);
+    [[noreturn]] static void tooMuch();
 
     std::vector<char*> m_chunks;
     std::vector<size_t> m_sizes;
     size_t m_size = 0;
     size_t m_used = 0;
     size_t m_end = 0;
+    std::vector<std::vector<char>> m_apart;
+    std::vector<char> m_long;
+    bool m_pendingLong = false;
 };
 
+// One column. Numbers are kept in 32 bits until one does not fit (money always in 64).
 struct ColumnStore {
     MemField::Type type = MemField::Text;
-    PodArray<qint64> num;   // every type but Text
-    PodArray<quint8> null;  // every type but Text
-    PodArray<quint64> ref;  // Text: pool references, TextPool::kNull for NULL
+    bool wide = false;
+    PodArray<qint32> narrow;
+    PodArray<qint64> nums;
+    BitArray nulls;         // numbers: NULL marks
+    PodArray<quint32> ref;  // Text: pool references, TextPool::kNull for NULL
+
+    void setType(MemField::Type t) {
+        type = t;
+        wide = t == MemField::Money;
+    }
+    static bool fits(qint64 v) { return v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max(); }
+    qint64 num(size_t r) const { return wide ? nums[r] : narrow[r]; }
+    void pushNum(qint64 v) {
+        if (!wide) {
+            if (fits(v)) {
+                narrow.push_back(qint32(v));
+                return;
+            }
+            widen();
+        }
+        nums.push_back(v);
+    }
+    void setNum(size_t r, qint64 v) {
+        if (!wide) {
+            if (fits(v)) {
+                narrow[r] = qint32(v);
+                return;
+            }
+            widen();
+        }
+        nums[r] = v;
+    }
+    void pushValue(qint64 v) {
+        pushNum(v);
+        nulls.push_back(false);
+    }
+    void pushNull() {
+        if (type == MemField::Text) {
+            ref.push_back(TextPool::kNull);
+        } else {
+            pushNum(0);
+            nulls.push_back(true);
+        }
+    }
+    void widen();  // to 64 bits, once a value does not fit in 32
 };
 
 struct Store {
@@ -198,7 +318,7 @@ struct Store {
     void setTypes(const QVector<MemField>& fields);
     bool isNull(int row, int col) const {
         const ColumnStore& c = cols[size_t(col)];
-        return c.type == MemField::Text ? c.ref[size_t(row)] == TextPool::kNull : bool(c.null[size_t(row)]);
+        return c.type == MemField::Text ? c.ref[size_t(row)] == TextPool::kNull : c.nulls.get(size_t(row));
     }
     QString text(int row, int col) const;  // a Text column's value; null for NULL
     QVariant value(int row, int col) const;
@@ -207,10 +327,10 @@ struct Store {
     void appendNullRow();
     void removeRow(int row);
     // A text's pool reference (the bytes stored in cp1251 where they fit).
-    quint64 addText(const QChar* s, qsizetype n);
+    quint32 addText(const QChar* s, qsizetype n);
     // Whether a Text cell holds exactly these bytes in this form.
     bool textEquals(int row, int col, const char* bytes, size_t n, bool wide) const {
-        const quint64 r = cols[size_t(col)].ref[size_t(row)];
+        const quint32 r = cols[size_t(col)].ref[size_t(row)];
         if (r == TextPool::kNull)
             return false;
         size_t len = 0;

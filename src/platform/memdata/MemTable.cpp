@@ -254,7 +254,7 @@ QString MemTable::displayText(int row, int col) const {
     if (m_store->isNull(row, col))
         return {};
     const memdata::detail::ColumnStore& c = m_store->cols[size_t(col)];
-    const qint64 v = c.type == MemField::Text ? 0 : c.num[size_t(row)];
+    const qint64 v = c.type == MemField::Text ? 0 : c.num(size_t(row));
     switch (c.type) {
     case MemField::Text: return m_store->text(row, col);
     case MemField::Integer: return QString::number(v);
@@ -435,7 +435,7 @@ int MemTable::findRow(const QString& fields, const QVariantList& values, int opt
                 match = m_store->textEquals(row, col, bytes[i].constData(), size_t(bytes[i].size()), wide[i]);
             } else {
                 const memdata::detail::ColumnStore& c = m_store->cols[size_t(col)];
-                match = !c.null[size_t(row)] && c.num[size_t(row)] == nums[i];
+                match = !c.nulls.get(size_t(row)) && c.num(size_t(row)) == nums[i];
             }
         }
         if (match)

@@ -8,6 +8,8 @@
 #include <QDate>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 using memdata::detail::ColumnStore;
 using memdata::detail::Store;
@@ -96,6 +98,24 @@ void MemTable::loadFrom(const sql::Query& query) {
     replaceRows(std::move(fields), std::move(store));
 }
 
+namespace {
+
+quint64 hashBytes(const char* p, size_t n) {
+    quint64 h = quint64(n) * 0x9E3779B97F4A7C15ull;
+    for (; n >= 8; p += 8, n -= 8) {
+        quint64 w;
+        std::memcpy(&w, p, 8);
+        h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 32;
+    }
+    quint64 w = 0;
+    std::memcpy(&w, p, n);
+    h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
+    return h ^ (h >> 29);
+}
+
+}  // namespace
+
 // Takes the rows of a running statement into a new store, value by value in the column's own
 // form; only a value of another kind than its column (an expression giving text in a numeric
 // column, say) goes through a QVariant and convert().
@@ -107,7 +127,8 @@ public:
     void begin(const QVector<sql::Column>& columns) override {
         fields.clear();
         m_pending.assign(size_t(columns.size()), -1);
-        m_last.assign(size_t(columns.size()), TextPool::kNull);
+        m_seen.clear();
+        m_seen.resize(size_t(columns.size()));
         for (qsizetype i = 0; i < columns.size(); ++i) {
             MemField f;
             if (!fieldOf(columns[i], &f))
@@ -132,12 +153,7 @@ public:
             }
             ColumnStore& c = s.cols[size_t(i)];
             if (v.kind == sql::Cell::Null) {
-                if (c.type == MemField::Text) {
-                    c.ref.push_back(TextPool::kNull);
-                } else {
-                    c.num.push_back(0);
-                    c.null.push_back(true);
-                }
+                c.pushNull();
                 continue;
             }
             bool done = true;
@@ -150,21 +166,21 @@ public:
                 break;
             case MemField::Integer:
                 if (v.kind == sql::Cell::Integer)
-                    pushNum(c, v.integer);
+                    c.pushValue(v.integer);
                 else
                     done = false;
                 break;
             case MemField::Money:
                 if (v.kind == sql::Cell::Real && std::isfinite(v.real) && std::fabs(v.real) <= 9.2e14)
-                    pushNum(c, Currency::fromDouble(v.real).units());
+                    c.pushValue(Currency::fromDouble(v.real).units());
                 else if (v.kind == sql::Cell::Integer && v.integer >= -kWholeLimit && v.integer <= kWholeLimit)
-                    pushNum(c, Currency::fromWhole(v.integer).units());
+                    c.pushValue(Currency::fromWhole(v.integer).units());
                 else
                     done = false;
                 break;
             case MemField::Date:
                 if (v.kind == sql::Cell::Date)
-                    pushNum(c, v.integer);
+                    c.pushValue(v.integer);
                 else
                     done = false;
                 break;
@@ -175,7 +191,7 @@ public:
             if (!done)
                 addConverted(i, c, v);
         }
-        s.marked.push_back(false);
+        s.marked.push_back(0);
         ++s.rows;
     }
 
@@ -188,13 +204,21 @@ public:
 
 private:
     static constexpr qint64 kWholeLimit = std::numeric_limits<qint64>::max() / Currency::kScale;
-    std::vector<qint64> m_pending;  // per column: NULLs before its type is known; -1 when known
-    std::vector<quint64> m_last;    // per text column: the text of the row above
+    static constexpr size_t kSlots = 4096;
 
-    static void pushNum(ColumnStore& c, qint64 v) {
-        c.num.push_back(v);
-        c.null.push_back(false);
-    }
+    // Texts of a column already stored, by hash of their bytes: registers repeat banks, accounts,
+    // payees and codes down a column, and the rows then share one copy. A column whose texts
+    // hardly repeat stops looking (the row above is still compared).
+    struct Seen {
+        std::vector<quint32> slots;
+        quint32 last = TextPool::kNull;
+        qint64 looked = 0;
+        qint64 found = 0;
+        bool on = true;
+    };
+
+    std::vector<qint64> m_pending;  // per column: NULLs before its type is known; -1 when known
+    std::vector<Seen> m_seen;       // per text column
 
     void decide(int i, MemField::Type type) {
         MemField& f = fields[i];
@@ -203,15 +227,18 @@ private:
             f.decimals = 4;
         ColumnStore& c = store->cols[size_t(i)];
         c = ColumnStore();
-        c.type = type;
-        const size_t nulls = size_t(m_pending[size_t(i)]);
-        if (type == MemField::Text) {
-            c.ref.assign(nulls, TextPool::kNull);
-        } else {
-            c.num.assign(nulls, 0);
-            c.null.assign(nulls, true);
-        }
+        c.setType(type);
+        const qint64 nulls = m_pending[size_t(i)];
+        for (qint64 k = 0; k < nulls; ++k)
+            c.pushNull();
         m_pending[size_t(i)] = -1;
+    }
+
+    bool same(quint32 ref, const char* bytes, size_t n, bool wide) const {
+        size_t len = 0;
+        bool w = false;
+        const char* p = store->pool.at(ref, &len, &w);
+        return len == n && w == wide && std::memcmp(p, bytes, n) == 0;
     }
 
     void addText(int i, ColumnStore& c, const char16_t* text, int size) {
@@ -228,30 +255,38 @@ private:
             out = pool.reserve(bytes, true);
             std::memcpy(out, text, bytes);
         }
-        // Registers repeat a text down a column (banks, accounts, payees): the rows share it.
-        quint64& last = m_last[size_t(i)];
-        if (last != TextPool::kNull) {
-            size_t lastBytes = 0;
-            bool lastWide = false;
-            const char* p = pool.at(last, &lastBytes, &lastWide);
-            if (lastBytes == bytes && lastWide == wide && std::memcmp(p, out, bytes) == 0) {
-                c.ref.push_back(last);
+        Seen& seen = m_seen[size_t(i)];
+        if (seen.last != TextPool::kNull && same(seen.last, out, bytes, wide)) {
+            c.ref.push_back(seen.last);
+            return;
+        }
+        quint32* slot = nullptr;
+        if (seen.on) {
+            if (seen.slots.empty())
+                seen.slots.assign(kSlots, TextPool::kNull);
+            slot = &seen.slots[hashBytes(out, bytes) & (kSlots - 1)];
+            ++seen.looked;
+            if (*slot != TextPool::kNull && same(*slot, out, bytes, wide)) {
+                ++seen.found;
+                seen.last = *slot;
+                c.ref.push_back(*slot);
                 return;
             }
+            if ((seen.looked & 4095) == 0 && seen.found * 16 < seen.looked) {
+                seen.on = false;
+                seen.slots = {};
+                slot = nullptr;
+            }
         }
-        last = pool.commit();
-        c.ref.push_back(last);
+        seen.last = pool.commit();
+        if (slot)
+            *slot = seen.last;
+        c.ref.push_back(seen.last);
     }
 
     void addConverted(int i, ColumnStore& c, const sql::Cell& v) {
         const QVariant value = MemTable::convert(fields[i], variantOf(v));  // throws what cannot fit
-        if (c.type == MemField::Text) {
-            c.ref.push_back(TextPool::kNull);
-            m_last[size_t(i)] = TextPool::kNull;
-        } else {
-            c.num.push_back(0);
-            c.null.push_back(true);
-        }
+        c.pushNull();
         store->set(store->rows, i, value);
     }
 };

@@ -100,6 +100,28 @@ TEST_F(MemTableLoad, StreamedLoadGivesWhatTheReadResultGives) {
     }
 }
 
+TEST_F(MemTableLoad, RowsRemovedFromALoadedTableLeaveTheOthersAsTheyWere) {
+    // Enough rows for NULL marks over several words, numbers past 32 bits, repeated texts.
+    const QString sqlText = QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+        "SELECT i, CASE WHEN i % 3 = 0 THEN NULL WHEN i < 100 THEN i ELSE i * 3000000000 END AS Big, "
+        "CASE WHEN i % 5 = 0 THEN NULL ELSE 'Рядок ' || (i % 7) END AS T FROM n");
+    MemTable copied, streamed;
+    loadBoth(sqlText, copied, streamed);
+    expectSame(copied, streamed, sqlText);
+    for (int row : {10, 64, 0, 150}) {
+        for (MemTable* t : {&copied, &streamed}) {
+            t->setCurrentRow(row);
+            t->removeCurrent();
+        }
+        expectSame(copied, streamed, QStringLiteral("after removing row %1").arg(row));
+    }
+    EXPECT_EQ(streamed.rowCount(), 196);
+    EXPECT_EQ(streamed.value(0, "Big").toLongLong(), 2);
+    EXPECT_EQ(streamed.value(195, "Big").toLongLong(), 200 * 3000000000LL);
+    EXPECT_FALSE(streamed.value(1, "Big").isValid());  // i = 3
+}
+
 TEST_F(MemTableLoad, KeepsTypesWidthsAndValuesOfTheFields) {
     sql::Connection db(dir.path());
     sql::Query q(db, "SELECT * FROM Pay");
