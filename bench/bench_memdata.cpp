@@ -1,7 +1,8 @@
 // SELECT * of the payment-order table into an in-memory data set: records a second and the peak
 // memory of the process against the table file's size. The steps before it show where the time
-// goes: stepping the statement alone, then handing its rows to a sink that keeps nothing, then
-// the whole load. MIR_BENCH_ROWS shrinks the table.
+// goes: stepping the statement alone (SQLite and the table layer), then handing its rows to a sink
+// that keeps nothing (reading the values back), then the whole load (the store). MIR_BENCH_ROWS
+// shrinks the table.
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +14,7 @@
 #include "platform/sql/Query.h"
 #include "platform/sql/RowReader.h"
 
+#include <sqlite3.h>
 #include <sys/resource.h>
 
 #include <memory>
@@ -44,6 +46,30 @@ double peakRssBytes() {
     getrusage(RUSAGE_SELF, &u);
     return double(u.ru_maxrss) * 1024.0;  // kilobytes on Linux
 }
+
+// SQLite and the table layer alone: every row stepped (each column decoded by the table layer and
+// handed to SQLite), no value read back.
+void BM_StepOnly(benchmark::State& state) {
+    sql::Connection c(table().dir.path());
+    sql::Query warm(c, QStringLiteral("SELECT COUNT(*) FROM QV"));
+    warm.exec();  // makes the table known to the connection
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(c.handle(), "SELECT * FROM temp.\"QV\"", -1, &stmt, nullptr);
+    if (!stmt) {
+        state.SkipWithError(sqlite3_errmsg(c.handle()));
+        return;
+    }
+    for (auto _ : state) {
+        qint64 rows = 0;
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            ++rows;
+        sqlite3_reset(stmt);
+        benchmark::DoNotOptimize(rows);
+    }
+    sqlite3_finalize(stmt);
+    state.SetItemsProcessed(state.iterations() * table().rows);
+}
+BENCHMARK(BM_StepOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The rows read, with each cell looked at and nothing kept.
 struct CountingSink final : sql::RowSink {

@@ -24,25 +24,36 @@ const unsigned char* cp1251Bytes() {
 namespace {
 
 constexpr size_t kMapped = size_t(256) << 10;  // from here on a block is mapped
-constexpr size_t kHuge = size_t(2) << 20;
+constexpr size_t kHuge = size_t(2) << 20;       // from here on it lies on huge pages
 
-size_t mappedSize(size_t bytes) { return (bytes + 4095) & ~size_t(4095); }
-
-void adviseHuge(void* p, size_t bytes) {
-#ifdef MADV_HUGEPAGE
-    if (bytes >= 2 * kHuge)  // a few rows should not cost a 2 MB page
-        madvise(p, bytes, MADV_HUGEPAGE);
-#else
-    Q_UNUSED(p);
-    Q_UNUSED(bytes);
-#endif
+// Blocks of huge pages are whole huge pages, so that no end of one falls back to small ones.
+size_t mappedSize(size_t bytes) {
+    const size_t unit = bytes >= kHuge ? kHuge : 4096;
+    return (bytes + unit - 1) & ~(unit - 1);
 }
 
 void* mapBlock(size_t bytes) {
-    void* p = mmap(nullptr, mappedSize(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED)
+    const size_t size = mappedSize(bytes);
+    if (size < kHuge) {
+        void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            throw std::bad_alloc();
+        return p;
+    }
+    // Aligned to a huge page: map more and give back the ends.
+    void* raw = mmap(nullptr, size + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
         throw std::bad_alloc();
-    adviseHuge(p, mappedSize(bytes));
+    const auto start = reinterpret_cast<quintptr>(raw);
+    const quintptr aligned = (start + kHuge - 1) & ~quintptr(kHuge - 1);
+    if (aligned > start)
+        munmap(raw, aligned - start);
+    if (start + size + kHuge > aligned + size)
+        munmap(reinterpret_cast<void*>(aligned + size), start + size + kHuge - (aligned + size));
+    void* p = reinterpret_cast<void*>(aligned);
+#ifdef MADV_HUGEPAGE
+    madvise(p, size, MADV_HUGEPAGE);
+#endif
     return p;
 }
 
@@ -72,10 +83,21 @@ void* resizeBlock(void* p, size_t oldBytes, size_t newBytes) {
         std::free(p);
         return q;
     }
-    void* q = mremap(p, mappedSize(oldBytes), mappedSize(newBytes), MREMAP_MAYMOVE);
-    if (q == MAP_FAILED)
-        throw std::bad_alloc();
-    adviseHuge(q, mappedSize(newBytes));
+    const size_t oldSize = mappedSize(oldBytes), newSize = mappedSize(newBytes);
+    if (newSize == oldSize)
+        return p;
+    if (newSize < kHuge) {
+        void* q = mremap(p, oldSize, newSize, MREMAP_MAYMOVE);
+        if (q == MAP_FAILED)
+            throw std::bad_alloc();
+        return q;
+    }
+    // The pages filled so far move into the new aligned block by remapping, not by copying.
+    void* q = mapBlock(newBytes);
+    if (mremap(p, oldSize, oldSize, MREMAP_MAYMOVE | MREMAP_FIXED, q) == MAP_FAILED) {
+        std::memcpy(q, p, oldBytes);
+        munmap(p, oldSize);
+    }
     return q;
 }
 
