@@ -27,6 +27,7 @@ void MemTable::rebuildIndex() {
 }
 
 void MemTable::resetRows() {
+    m_store = std::make_unique<Store>();  // a new one: the old texts go with it
     m_store->setTypes(m_fields);
     m_current = -1;
     m_bof = m_eof = true;

@@ -30,6 +30,7 @@ bool isoDay(const char16_t* p, int n, qint64* day) {
 void RowReader::begin(const QVector<Column>& columns) {
     m_cells.assign(size_t(columns.size()), Cell());
     m_date.resize(size_t(columns.size()));
+    m_first = nullptr;
     for (qsizetype i = 0; i < columns.size(); ++i)
         m_date[size_t(i)] = columns[i].type == u"DATE";
     m_sink.begin(columns);
@@ -38,10 +39,23 @@ void RowReader::begin(const QVector<Column>& columns) {
 void RowReader::row(sqlite3_stmt* stmt) {
     const int n = int(m_cells.size());
     Cell* cells = m_cells.data();
+    // A statement hands its row as an array of values, the same one row after row: where asking
+    // for every column once shows that, the rows after take the values by their place in it
+    // rather than by a call each (one call a cell less, a tenth of reading a row back). The first
+    // value is asked for on every row, so another array (another arm of a compound SELECT) is
+    // noticed and looked at afresh.
+    auto* first = reinterpret_cast<char*>(n > 0 ? sqlite3_column_value(stmt, 0) : nullptr);
+    if (first != m_first) {
+        m_first = first;
+        m_stride = n > 1 ? reinterpret_cast<char*>(sqlite3_column_value(stmt, 1)) - first : 0;
+        m_inPlace = m_stride > 0;
+        for (int i = 2; i < n && m_inPlace; ++i)
+            m_inPlace = reinterpret_cast<char*>(sqlite3_column_value(stmt, i)) == first + i * m_stride;
+    }
     for (int i = 0; i < n; ++i) {
         Cell& c = cells[i];
-        // The value itself rather than the column accessors: one call less per cell.
-        sqlite3_value* v = sqlite3_column_value(stmt, i);
+        sqlite3_value* v = m_inPlace ? reinterpret_cast<sqlite3_value*>(first + i * m_stride)
+                                     : sqlite3_column_value(stmt, i);
         switch (sqlite3_value_type(v)) {
         case SQLITE_INTEGER:
             c.kind = Cell::Integer;

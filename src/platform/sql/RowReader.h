@@ -53,6 +53,9 @@ private:
     RowSink& m_sink;
     std::vector<Cell> m_cells;
     std::vector<unsigned char> m_date;  // per column: declared DATE
+    char* m_first = nullptr;  // the row's first value as last seen
+    std::ptrdiff_t m_stride = 0;
+    bool m_inPlace = false;
 };
 
 }  // namespace detail
