@@ -91,6 +91,10 @@ TEST_F(MemTableLoad, StreamedLoadGivesWhatTheReadResultGives) {
          5},
         {"SELECT NAME, COUNT(*) AS N, SUM(S) AS Total, MAX(D) AS Last FROM Pay GROUP BY NAME ORDER BY NAME", 4},
         {"SELECT 'abc' AS T, 1.25 AS R, 7 AS I, X'0102' AS B", 1},
+        // Characters cp1251 lacks; a text longer than a block of the store.
+        {"SELECT K, 'Ω≈日本 ' || NAME AS W, CASE WHEN K = 2 THEN printf('%.*c', 4300000, 'я') END AS Long "
+         "FROM Pay",
+         5},
     };
     for (const Case& c : cases) {
         MemTable copied, streamed;
@@ -156,6 +160,11 @@ TEST_F(MemTableLoad, KeepsTypesWidthsAndValuesOfTheFields) {
     EXPECT_EQ(t.value(0, "OK").toLongLong(), 1);
     EXPECT_EQ(t.findRow("NAME;D", {"Ґанок ЄЇІ ёЁ", QDate(2026, 1, 2)}), 4);
     EXPECT_EQ(t.findRow("S", {"0.50"}), 2);
+    sql::Query wide(db, "SELECT 'Ω≈日本 ' || NAME AS W FROM Pay");
+    MemTable w;
+    w.load(wide);
+    EXPECT_EQ(w.value(3, "W").toString(), "Ω≈日本 Ґанок ЄЇІ ёЁ");
+    EXPECT_EQ(w.findRow("W", {"Ω≈日本 Ґанок ЄЇІ ёЁ"}), 3);
     MemTableModel* m = t.model();
     EXPECT_EQ(m->data(m->index(0, 2)).toString(), "1234.56");
     EXPECT_EQ(m->data(m->index(0, 3)).toString(), "29.02.2024");
