@@ -128,10 +128,9 @@ QString Tdm::ndiDir() const { return m_ndi ? QDir::toNativeSeparators(m_ndi->fol
 void Tdm::load(MemTable& target, sql::Connection& connection, const QString& sqlText, const QVariantMap& params) {
     sql::Query q(connection, sqlText);
     bindAll(q, params);
-    q.exec();
-    if (target.state() != MemTable::State::Browse)
-        target.cancel();
-    target.loadFrom(q);
+    // The rows go straight from the statement into the table; a pending edit is dropped with the
+    // old rows, and a failing statement leaves the table as it was.
+    target.load(q);
 }
 
 qint64 Tdm::execute(sql::Connection& connection, const QString& sqlText, const QVariantMap& params) {

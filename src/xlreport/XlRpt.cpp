@@ -165,8 +165,7 @@ void RunTemplateQuery(const QString& folder, const QString& query, MemTable& tab
     sql::Connection connection(folder, sql::Connection::ReadOnly);
     sqlite3_set_authorizer(connection.handle(), readOnlyGuard, nullptr);
     sql::Query q(connection, query);
-    q.exec();
-    table.loadFrom(q);
+    table.load(q);
 }
 
 // ---- TExcelReport --------------------------------------------------------------------------------

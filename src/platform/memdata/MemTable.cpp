@@ -1,5 +1,6 @@
 #include "platform/memdata/MemTable.h"
 
+#include "platform/memdata/MemStore.h"
 #include "platform/memdata/MemTableModel.h"
 #include "platform/text/Codec.h"
 
@@ -10,7 +11,9 @@
 MemTableError::MemTableError(const QString& message)
     : std::runtime_error(message.toStdString()), m_message(message) {}
 
-MemTable::MemTable(QObject* parent) : QObject(parent) {}
+using memdata::detail::Store;
+
+MemTable::MemTable(QObject* parent) : QObject(parent), m_store(std::make_unique<Store>()) {}
 
 MemTable::~MemTable() = default;  // the model is a child QObject
 
@@ -24,7 +27,8 @@ void MemTable::rebuildIndex() {
 }
 
 void MemTable::resetRows() {
-    m_rows.clear();
+    m_store = std::make_unique<Store>();  // a new one: the old texts go with it
+    m_store->setTypes(m_fields);
     m_current = -1;
     m_bof = m_eof = true;
     m_state = State::Browse;
@@ -45,6 +49,21 @@ void MemTable::setFields(const QVector<MemField>& fields) {
     emitCurrent();
 }
 
+void MemTable::replaceRows(QVector<MemField> fields, std::unique_ptr<Store> store) {
+    beginReset();
+    m_fields = std::move(fields);
+    rebuildIndex();
+    resetRows();
+    m_store = std::move(store);
+    endReset();
+    m_current = -1;
+    first();
+    if (m_current < 0)
+        emitCurrent();
+}
+
+int MemTable::rowCount() const { return m_store->rows; }
+
 int MemTable::fieldIndex(const QString& name) const { return m_index.value(name.toLower(), -1); }
 
 int MemTable::field(const QString& name) const {
@@ -62,9 +81,9 @@ void MemTable::clear() {
 }
 
 void MemTable::checkRow(int row, const char* what) const {
-    if (row < 0 || row >= m_rows.size())
+    if (row < 0 || row >= rowCount())
         throw MemTableError(QStringLiteral("%1: row %2 out of range (%3 rows)")
-                                .arg(QLatin1String(what)).arg(row).arg(m_rows.size()));
+                                .arg(QLatin1String(what)).arg(row).arg(rowCount()));
 }
 
 void MemTable::checkCol(int col) const {
@@ -223,21 +242,40 @@ int MemTable::compareValues(MemField::Type type, const QVariant& a, const QVaria
 }
 
 QVariant MemTable::value(int row, int col) const {
-    if (row < 0 || row >= m_rows.size() || col < 0 || col >= m_fields.size())
+    if (row < 0 || row >= rowCount() || col < 0 || col >= m_fields.size())
         return {};
     if (row == m_current && m_state != State::Browse)
         return m_buffer.at(col);
-    return m_rows.at(row).values.at(col);
+    return m_store->value(row, col);
+}
+
+QString MemTable::displayText(int row, int col) const {
+    if (row == m_current && m_state != State::Browse)
+        return MemTableModel::displayText(m_buffer.at(col), m_fields[col].decimals);
+    if (m_store->isNull(row, col))
+        return {};
+    const memdata::detail::ColumnStore& c = m_store->cols[size_t(col)];
+    const qint64 v = c.type == MemField::Text ? 0 : c.num(size_t(row));
+    switch (c.type) {
+    case MemField::Text: return m_store->text(row, col);
+    case MemField::Integer: return QString::number(v);
+    case MemField::Money: return Currency::fromUnits(v).toString(qBound(0, m_fields[col].decimals, 4));
+    case MemField::Date: return QDate::fromJulianDay(v).toString(QStringLiteral("dd.MM.yyyy"));
+    case MemField::Bool: return v ? QStringLiteral("true") : QStringLiteral("false");
+    }
+    return {};
 }
 
 void MemTable::setValue(int row, int col, const QVariant& v) {
     checkRow(row, "setValue");
     checkCol(col);
     QVariant c = convert(m_fields[col], v);
-    if (row == m_current && m_state != State::Browse)
+    if (row == m_current && m_state != State::Browse) {
         m_buffer[col] = std::move(c);
-    else
-        m_rows[row].values[col] = std::move(c);
+        m_dirty[col] = true;
+    } else {
+        m_store->set(row, col, c);
+    }
     rowChanged(row);
 }
 
@@ -249,21 +287,24 @@ void MemTable::setValue(int col, const QVariant& v) {
     if (m_state == State::Browse)
         edit();
     m_buffer[col] = std::move(c);
+    m_dirty[col] = true;
     rowChanged(m_current);
 }
 
 void MemTable::appendRow(const QVariantList& values) {
     if (values.size() != m_fields.size())
         throw MemTableError(QStringLiteral("appendRow: %1 values for %2 columns").arg(values.size()).arg(m_fields.size()));
-    Row r;
-    r.values.reserve(values.size());
+    QVariantList converted;
+    converted.reserve(values.size());
     for (int i = 0; i < values.size(); ++i)
-        r.values.append(convert(m_fields[i], values[i]));
-    const int at = int(m_rows.size());
+        converted.append(convert(m_fields[i], values[i]));
+    const int at = rowCount();
     const bool notify = m_model && !m_frozen;
     if (notify)
         m_model->beginInsertRows(QModelIndex(), at, at);
-    m_rows.append(std::move(r));
+    m_store->appendNullRow();
+    for (int i = 0; i < converted.size(); ++i)
+        m_store->set(at, i, converted[i]);
     if (notify)
         m_model->endInsertRows();
 }
@@ -301,29 +342,29 @@ void MemTable::moveTo(int row) {
 }
 
 void MemTable::setCurrentRow(int row) {
-    if (!(row == -1 && m_rows.isEmpty()))
+    if (!(row == -1 && isEmpty()))
         checkRow(row, "setCurrentRow");
     moveTo(row);
-    m_bof = m_eof = m_rows.isEmpty();
+    m_bof = m_eof = isEmpty();
 }
 
 void MemTable::first() {
     post();
-    moveTo(m_rows.isEmpty() ? -1 : 0);
+    moveTo(isEmpty() ? -1 : 0);
     m_bof = true;
-    m_eof = m_rows.isEmpty();
+    m_eof = isEmpty();
 }
 
 void MemTable::last() {
     post();
-    moveTo(int(m_rows.size()) - 1);
+    moveTo(rowCount() - 1);
     m_eof = true;
-    m_bof = m_rows.isEmpty();
+    m_bof = isEmpty();
 }
 
 void MemTable::next() {
     post();
-    if (m_current + 1 < m_rows.size()) {
+    if (m_current + 1 < rowCount()) {
         moveTo(m_current + 1);
         m_bof = m_eof = false;
     } else {
@@ -358,10 +399,46 @@ int MemTable::findRow(const QString& fields, const QVariantList& values, int opt
         }
     }
     const bool ci = options & CaseInsensitive;
-    for (int row = 0; row < m_rows.size(); ++row) {
+    const int editing = m_state != State::Browse ? m_current : -1;
+    // Case-insensitive texts compare as QStrings; everything else straight against the store.
+    QVector<char> direct(cols.size());
+    QVector<QByteArray> bytes(cols.size());
+    QVector<char> wide(cols.size());
+    QVector<qint64> nums(cols.size());
+    for (int i = 0; i < cols.size(); ++i) {
+        const MemField::Type type = m_fields[cols[i]].type;
+        direct[i] = !(ci && type == MemField::Text);
+        if (!wanted[i].isValid())
+            continue;
+        switch (type) {
+        case MemField::Text: {
+            bool w = false;
+            bytes[i] = memdata::detail::storedBytes(wanted[i].toString(), &w);
+            wide[i] = w;
+            break;
+        }
+        case MemField::Integer: nums[i] = wanted[i].toLongLong(); break;
+        case MemField::Money: nums[i] = wanted[i].value<Currency>().units(); break;
+        case MemField::Date: nums[i] = wanted[i].toDate().toJulianDay(); break;
+        case MemField::Bool: nums[i] = wanted[i].toBool() ? 1 : 0; break;
+        }
+    }
+    const int count = rowCount();
+    for (int row = 0; row < count; ++row) {
         bool match = true;
-        for (int i = 0; i < cols.size() && match; ++i)
-            match = compareValues(m_fields[cols[i]].type, value(row, cols[i]), wanted[i], ci) == 0;
+        for (int i = 0; i < cols.size() && match; ++i) {
+            const int col = cols[i];
+            if (row == editing || !direct[i]) {
+                match = compareValues(m_fields[col].type, value(row, col), wanted[i], ci) == 0;
+            } else if (!wanted[i].isValid()) {
+                match = m_store->isNull(row, col);
+            } else if (m_fields[col].type == MemField::Text) {
+                match = m_store->textEquals(row, col, bytes[i].constData(), size_t(bytes[i].size()), wide[i]);
+            } else {
+                const memdata::detail::ColumnStore& c = m_store->cols[size_t(col)];
+                match = !c.nulls.get(size_t(row)) && c.num(size_t(row)) == nums[i];
+            }
+        }
         if (match)
             return row;
     }
@@ -383,21 +460,24 @@ void MemTable::edit() {
         return;
     if (m_current < 0)
         throw MemTableError(QStringLiteral("the data set has no current row to edit"));
-    m_buffer = m_rows[m_current].values;
+    m_buffer.clear();
+    m_buffer.reserve(m_fields.size());
+    for (int col = 0; col < m_fields.size(); ++col)
+        m_buffer.append(m_store->value(m_current, col));
+    m_dirty = QVector<bool>(m_fields.size(), false);
     m_state = State::Edit;
 }
 
 void MemTable::append() {
     post();
     m_beforeAppend = m_current;
-    Row r;
-    r.values = QVariantList(m_fields.size());
-    const int at = int(m_rows.size());
+    const int at = rowCount();
     const bool notify = m_model && !m_frozen;
     if (notify)
         m_model->beginInsertRows(QModelIndex(), at, at);
-    m_rows.append(r);
-    m_buffer = r.values;
+    m_store->appendNullRow();
+    m_buffer = QVariantList(m_fields.size());
+    m_dirty = QVector<bool>(m_fields.size(), false);
     m_state = State::Insert;
     m_current = at;
     if (notify)
@@ -409,7 +489,10 @@ void MemTable::append() {
 void MemTable::post() {
     if (m_state == State::Browse)
         return;
-    m_rows[m_current].values = std::move(m_buffer);
+    // Only what was written: an unchanged text is not stored again.
+    for (int col = 0; col < m_buffer.size(); ++col)
+        if (m_dirty[col])
+            m_store->set(m_current, col, m_buffer[col]);
     m_buffer.clear();
     m_state = State::Browse;
     rowChanged(m_current);
@@ -430,15 +513,15 @@ void MemTable::cancel() {
     const bool notify = m_model && !m_frozen;
     if (notify)
         m_model->beginRemoveRows(QModelIndex(), row, row);
-    if (m_rows[row].marked) {
+    if (m_store->marked[size_t(row)]) {
         --m_markedCount;
         Q_EMIT marksChanged();
     }
-    m_rows.remove(row);
+    m_store->removeRow(row);
     m_current = back;
     if (notify)
         m_model->endRemoveRows();
-    m_bof = m_eof = m_rows.isEmpty();
+    m_bof = m_eof = isEmpty();
     emitCurrent();
 }
 
@@ -455,14 +538,14 @@ void MemTable::removeCurrent() {
     const bool notify = m_model && !m_frozen;
     if (notify)
         m_model->beginRemoveRows(QModelIndex(), row, row);
-    const bool wasMarked = m_rows[row].marked;
-    m_rows.remove(row);
+    const bool wasMarked = m_store->marked[size_t(row)];
+    m_store->removeRow(row);
     if (wasMarked)
         --m_markedCount;
-    m_current = row < m_rows.size() ? row : int(m_rows.size()) - 1;
+    m_current = row < rowCount() ? row : rowCount() - 1;
     if (notify)
         m_model->endRemoveRows();
-    m_bof = m_eof = m_rows.isEmpty();
+    m_bof = m_eof = isEmpty();
     if (wasMarked)
         Q_EMIT marksChanged();
     emitCurrent();
@@ -470,13 +553,13 @@ void MemTable::removeCurrent() {
 
 // ---- marks -------------------------------------------------------------------------------------
 
-bool MemTable::isMarked(int row) const { return row >= 0 && row < m_rows.size() && m_rows[row].marked; }
+bool MemTable::isMarked(int row) const { return row >= 0 && row < rowCount() && m_store->marked[size_t(row)]; }
 
 void MemTable::setMarked(int row, bool marked) {
     checkRow(row, "setMarked");
-    if (m_rows[row].marked == marked)
+    if (m_store->marked[size_t(row)] == marked)
         return;
-    m_rows[row].marked = marked;
+    m_store->marked[size_t(row)] = marked;
     m_markedCount += marked ? 1 : -1;
     rowChanged(row);
     Q_EMIT marksChanged();
@@ -485,8 +568,8 @@ void MemTable::setMarked(int row, bool marked) {
 QVector<int> MemTable::markedRows() const {
     QVector<int> out;
     out.reserve(m_markedCount);
-    for (int i = 0; i < m_rows.size() && out.size() < m_markedCount; ++i)
-        if (m_rows[i].marked)
+    for (int i = 0; i < rowCount() && out.size() < m_markedCount; ++i)
+        if (m_store->marked[size_t(i)])
             out.append(i);
     return out;
 }
@@ -494,9 +577,9 @@ QVector<int> MemTable::markedRows() const {
 void MemTable::clearMarks() {
     if (!m_markedCount)
         return;
-    for (int i = 0; i < m_rows.size(); ++i)
-        if (m_rows[i].marked) {
-            m_rows[i].marked = false;
+    for (int i = 0; i < rowCount(); ++i)
+        if (m_store->marked[size_t(i)]) {
+            m_store->marked[size_t(i)] = false;
             rowChanged(i);
         }
     m_markedCount = 0;

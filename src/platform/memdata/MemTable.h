@@ -1,6 +1,7 @@
 #pragma once
 // MemTable: the in-memory data set behind every cache and working set. It holds typed columns and
-// rows of QVariant, one current row that every bound view follows and drives, an edit buffer
+// rows kept compactly by column (numbers, money units, day numbers, cp1251 text bytes; a QVariant
+// is made only for a value asked for), one current row that every bound view follows and drives, an edit buffer
 // (edit / append, then post or cancel), a set of marked rows, and a frozen-display mode for bulk
 // walks. Views reach it through model() (MemTableModel).
 //
@@ -20,8 +21,13 @@
 
 #include <stdexcept>
 
+#include <memory>
+
 namespace sql {
 class Query;
+}
+namespace memdata::detail {
+struct Store;
 }
 class MemTableModel;
 
@@ -39,8 +45,11 @@ struct MemField {
 
     QString name;
     Type type = Text;
-    int size = 0;      // text columns: characters kept (0 = no limit)
-    int decimals = 0;  // money columns: places the source declares
+    // Text columns: characters kept (0 = no limit); longer texts are cut. Integer and money
+    // columns loaded from a table field: the field's width N(size,decimals), which editors take
+    // as their input limit; the table itself does not enforce it. 0 = not known.
+    int size = 0;
+    int decimals = 0;  // money columns: places the source declares (integer columns: 0)
 };
 
 class MemTable : public QObject {
@@ -55,17 +64,22 @@ public:
     // Structure. Both drop every row.
     void setFields(const QVector<MemField>& fields);
     // Rebuilds the columns from a query's result and copies its rows: one column per result
-    // column with its name and type (text with its width); a decimal column without decimals
-    // becomes an integer column. Then stands on the first row.
-    void loadFrom(const sql::Query& query);
+    // column with its name and type (text and numbers with their width); a decimal column without
+    // decimals becomes an integer column. Then stands on the first row. An expression's column
+    // takes the type of its first non-NULL value. A value that does not fit leaves the table as
+    // it was and throws MemTableError.
+    void loadFrom(const sql::Query& query);  // a query already run, whose rows() it copies
+    // The same, running the query itself and reading the rows straight from the statement, with
+    // no copy of the result in between: the way to load anything big.
+    void load(sql::Query& query);
     const QVector<MemField>& fields() const { return m_fields; }
     int fieldCount() const { return int(m_fields.size()); }
     int fieldIndex(const QString& name) const;  // without regard to case; -1 when none
     int field(const QString& name) const;       // the same, but throws when there is none
 
     // Rows.
-    int rowCount() const { return int(m_rows.size()); }
-    bool isEmpty() const { return m_rows.isEmpty(); }
+    int rowCount() const;
+    bool isEmpty() const { return rowCount() == 0; }
     void clear();  // drops every row, keeps the columns
     // The value shown for a row: the edit buffer for the row being edited.
     QVariant value(int row, int col) const;
@@ -152,16 +166,15 @@ Q_SIGNALS:
 
 private:
     friend class MemTableModel;
-    struct Row {
-        QVariantList values;
-        bool marked = false;
-    };
+    class Loader;
 
     void checkRow(int row, const char* what) const;
     void checkCol(int col) const;
     void moveTo(int row);  // posts, moves, tells the views
     void rebuildIndex();
     void resetRows();
+    void replaceRows(QVector<MemField> fields, std::unique_ptr<memdata::detail::Store> store);
+    QString displayText(int row, int col) const;  // MemTableModel's display text, without a QVariant
 
     // Model notifications (nothing when there is no model or the display is frozen).
     void beginReset();
@@ -171,12 +184,13 @@ private:
 
     QVector<MemField> m_fields;
     QHash<QString, int> m_index;  // lower-case name -> column
-    QVector<Row> m_rows;
+    std::unique_ptr<memdata::detail::Store> m_store;
     int m_current = -1;
     bool m_bof = true;
     bool m_eof = true;
     State m_state = State::Browse;
     QVariantList m_buffer;
+    QVector<bool> m_dirty;  // columns of the buffer written since edit() / append()
     int m_beforeAppend = -1;
     int m_markedCount = 0;
     int m_frozen = 0;

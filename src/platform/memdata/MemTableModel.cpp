@@ -33,7 +33,7 @@ QVariant MemTableModel::data(const QModelIndex& index, int role) const {
         return {};
     switch (role) {
     case Qt::DisplayRole:
-        return displayText(m_table->value(row, col), m_table->fields()[col].decimals);
+        return m_table->displayText(row, col);  // straight from the store
     case Qt::EditRole:
     case ValueRole:
         return m_table->value(row, col);

@@ -1,5 +1,6 @@
 #include "platform/sql/Query.h"
 
+#include "platform/sql/RowReader.h"
 #include "platform/sql/SqlInternal.h"
 #include "platform/text/Currency.h"
 
@@ -18,6 +19,7 @@ struct Query::Impl : detail::StatementOwner {
     QVector<bool> dateColumn;
     QVector<QVariantList> rows;
     qint64 affected = 0;
+    detail::RowReader* reader = nullptr;  // while exec(RowSink&) runs
 
     void connectionClosing() override {
         finalize();
@@ -265,8 +267,14 @@ void Query::exec() {
         const int n = sqlite3_column_count(stmt);
         const bool* dateColumn = d->dateColumn.constData();
         QVector<QString> lastText(n);
+        if (d->reader)
+            d->reader->begin(d->columns);
         int rc;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            if (d->reader) {
+                d->reader->row(stmt);
+                continue;
+            }
             QVariantList row;
             row.reserve(n);
             for (int i = 0; i < n; ++i) {
@@ -320,6 +328,20 @@ void Query::exec() {
         d->rows.clear();
         d->fail(message);
     }
+}
+
+void Query::exec(RowSink& sink) {
+    detail::RowReader reader(sink);
+    d->reader = &reader;
+    try {
+        exec();
+    } catch (...) {
+        d->reader = nullptr;
+        if (d->stmt)
+            sqlite3_reset(d->stmt);  // a sink that threw leaves the statement mid-way
+        throw;
+    }
+    d->reader = nullptr;
 }
 
 int Query::rowCount() const { return int(d->rows.size()); }

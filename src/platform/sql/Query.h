@@ -13,6 +13,8 @@
 
 namespace sql {
 
+class RowSink;
+
 struct Column {
     QString name;
     QString type;      // "TEXT", "INTEGER", "REAL", "DATE", or "" for an expression of no table
@@ -39,6 +41,9 @@ public:
     // it again with other bound values costs no new prepare. Throws SqlError with SQLite's message
     // and the statement's text (or the missing file's name).
     void exec();
+    // Runs a SELECT handing its rows one by one to `sink` (see RowReader.h) instead of keeping
+    // them: rows() stays empty. For results too big to hold twice.
+    void exec(RowSink& sink);
 
     int rowCount() const;
     int columnCount() const;
