@@ -11,6 +11,7 @@
 #include "platform/text/CodecTables.h"
 
 #include <QDateTime>
+#include <QFile>
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +19,9 @@
 #include <optional>
 #include <string_view>
 #include <unordered_set>
+
+#include <sys/vfs.h>
+#include <time.h>
 
 namespace sql::detail {
 namespace {
@@ -27,9 +31,8 @@ constexpr qsizetype kPendingBytes = 1024 * 1024;
 // Up to this many records an equality index is built at the first lookup; larger tables get one
 // only when a statement looks into the same column a second time (a join, a correlated sub-select).
 constexpr qint64 kSmallTable = 65536;
-// File times come from a coarse clock: a file untouched for this long gets a new time on any
-// write, so an index built from it can be trusted while its identity stays.
-constexpr qint64 kStableAfterNs = 2'000'000'000;
+// File times of FAT media and network shares may be as coarse as two seconds.
+constexpr qint64 kCoarseTimesNs = 2'000'000'000;
 
 enum IdxNum { kScan = 0, kLookup = 1, kRowid = 2 };
 enum class Kind { Text, Integer, Real, Date, Logical };
@@ -608,18 +611,34 @@ void buildIndex(DbfCursor* c, const dbf::Field& f, ColumnIndex* index) {
         if (i == 0 || index->entries[i].first != index->entries[i - 1].first)
             ++distinct;
     index->count = c->count;
-    index->useless = c->count > kSmallTable && distinct * 8 < index->entries.size();
+    // Keys that each stand in a sixteenth of the table or more are read faster by a scan.
+    index->useless = c->count > kSmallTable && distinct > 0 && qint64(index->entries.size() / distinct) * 16 > c->count;
     if (index->useless)
         std::vector<std::pair<quint64, quint32>>().swap(index->entries);
 }
 
+qint64 nowNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return qint64(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+quint64 gIndexBuilds = 0;
+
 // Candidate records of an equality lookup, from the column's index when it is there and current
 // (or worth building now). False: scan instead.
+//
+// An index outlives its statement only when it can be trusted to stay exact: the file keeps its
+// identity (device, inode, size, modification and change times) and this connection wrote nothing.
+// A write by another program always changes the size or the times, except one that falls within
+// the file system's clock granularity of the last write: so an index is kept for later statements
+// only when the file's times were older than that granularity before the identity was taken.
 bool lookUp(DbfCursor* c, DbfTable* t, const Filter& key) {
     FileState& fs = *t->file;
     const quint64 serial = t->conn->statementSerial;
     const dbf::Field& f = t->fields[key.field];
     const quint64 fk = fieldKeyOf(f);
+    const qint64 before = nowNs();
     const dbf::FileIdentity id = c->file->identity();
 
     auto it = fs.indexes.find(fk);
@@ -627,19 +646,29 @@ bool lookUp(DbfCursor* c, DbfTable* t, const Filter& key) {
                        it->second.generation == fs.generation && it->second.count == c->count &&
                        (it->second.stable || it->second.serial == serial);
     if (!valid) {
-        auto& seen = fs.lookups[fk];
-        if (seen.first != serial)
-            seen = {serial, 0};
-        ++seen.second;
-        if (c->count > kSmallTable && seen.second < 2)
-            return false;  // one lookup into a big table: a scan costs less than an index
+        if (fs.timeGranularityNs < 0)
+            fs.timeGranularityNs = timeGranularityNs(t->path);
+        const bool settled = before - std::max(id.mtimeNs, id.ctimeNs) > fs.timeGranularityNs;
+        LookupCount& seen = fs.lookups[fk];
+        if (!(seen.identity == id && seen.generation == fs.generation && seen.count == c->count))
+            seen = LookupCount{id, fs.generation, c->count, 0, 0, 0};
+        if (seen.serial != serial) {
+            seen.serial = serial;
+            seen.inStatement = 0;
+            ++seen.statements;
+        }
+        ++seen.inStatement;
+        // One lookup into a big table costs less as a scan than as an index; an index that cannot
+        // be kept is worth building only for a statement that looks again (a join, a sub-select).
+        if (c->count > kSmallTable && seen.inStatement < 2 && !(settled && seen.statements >= 2))
+            return false;
         ColumnIndex& index = fs.indexes[fk];
         buildIndex(c, f, &index);
+        ++gIndexBuilds;
         index.identity = id;
         index.generation = fs.generation;
         index.serial = serial;
-        const qint64 now = QDateTime::currentMSecsSinceEpoch() * 1000000;
-        index.stable = now - std::max(id.mtimeNs, id.ctimeNs) > kStableAfterNs;
+        index.stable = settled;
         it = fs.indexes.find(fk);
     }
     const ColumnIndex& index = it->second;
@@ -1162,6 +1191,33 @@ void DbfTable::closeWriter() noexcept {
     }
     writer.reset();
 }
+
+qint64 timeGranularityNs(const QString& path) {
+    struct statfs s{};
+    if (::statfs(QFile::encodeName(path).constData(), &s) == 0) {
+        switch (quint64(quint32(s.f_type))) {
+        case 0xEF53:      // ext2, ext3, ext4
+        case 0x58465342:  // xfs
+        case 0x9123683E:  // btrfs
+        case 0x01021994:  // tmpfs
+        case 0xF2F52010:  // f2fs
+        case 0x2FC12FC1:  // zfs
+        case 0x794C7630:  // overlay (over one of these)
+        {
+            // Their times come from the kernel's coarse clock: a tick apart, with a wide margin.
+            timespec res{};
+            clock_getres(CLOCK_REALTIME_COARSE, &res);
+            const qint64 tick = qint64(res.tv_sec) * 1'000'000'000 + res.tv_nsec;
+            return std::max<qint64>(20'000'000, 4 * tick);
+        }
+        default:
+            break;
+        }
+    }
+    return kCoarseTimesNs;
+}
+
+quint64 indexBuildCount() { return gIndexBuilds; }
 
 void registerModule(sqlite3* db, Connection::Impl* conn) {
     sqlite3_create_module_v2(db, "dbf", &kModule, conn, nullptr);

@@ -28,20 +28,34 @@ struct ColumnIndex {
     dbf::FileIdentity identity;  // of the file it was built from
     quint64 generation = 0;      // FileState::generation at build time
     quint64 serial = 0;          // the statement that built it
-    bool stable = false;         // usable by later statements while the identity stays
-    bool useless = false;        // too few distinct keys to beat a scan
+    bool stable = false;         // usable by later statements while the identity stays (see lookUp)
+    bool useless = false;        // keys too common to beat a scan
     qint64 count = 0;
 };
 
 // What one connection knows of one file, shared by every virtual table naming it.
 struct DbfTable;
 
+// Equality lookups into one column while the file stayed as it is: the second statement that
+// looks (or the second look of one statement) pays for an index that later ones share.
+struct LookupCount {
+    dbf::FileIdentity identity;
+    quint64 generation = 0;
+    qint64 count = 0;       // records
+    quint64 serial = 0;     // the last statement that looked
+    int inStatement = 0;    // looks of that statement
+    int statements = 0;     // statements that looked
+};
+
 struct FileState {
     quint64 generation = 0;  // bumped by every write of ours
     // Tables of this file holding appended records not yet on disk (see DbfTable::pending).
     std::vector<DbfTable*> pendingTables;
-    std::unordered_map<quint64, ColumnIndex> indexes;              // by field key
-    std::unordered_map<quint64, std::pair<quint64, int>> lookups;  // field key -> (serial, count)
+    std::unordered_map<quint64, ColumnIndex> indexes;  // by field key
+    std::unordered_map<quint64, LookupCount> lookups;  // by field key
+    // How far apart in time two writes must be for the file system to give the file another
+    // modification time; -1 until asked.
+    qint64 timeGranularityNs = -1;
 };
 
 // One virtual table: a name of a statement bound to a file of a catalogue.
@@ -80,6 +94,12 @@ protected:
 };
 
 void registerModule(sqlite3* db, Connection::Impl* conn);
+// Two writes to a file of this folder's file system closer in time than this may leave it the same
+// modification time: local Linux file systems keep the kernel's clock tick, FAT media and network
+// shares are taken at two seconds.
+qint64 timeGranularityNs(const QString& path);
+// Indexes built by this process so far: lets tests tell a lookup by index from a scan.
+quint64 indexBuildCount();
 // Writes the pending appends of every table of the file (throws dbf::DbfError).
 void flushPending(FileState& fs);
 void registerFunctions(sqlite3* db);

@@ -1,6 +1,7 @@
 #include "platform/dbf/DbfFile.h"
 #include "platform/files/FileOps.h"
 #include "platform/sql/Query.h"
+#include "platform/sql/SqlInternal.h"
 #include "platform/text/Currency.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <ostream>
 #include <utility>
@@ -554,6 +556,85 @@ TEST_F(SqlTest, LookupsSeeChangesMadeElsewhere) {
     run(c, "UPDATE Big SET NAME = 'mine' WHERE KOD = 7777");
     EXPECT_EQ(run(c, "SELECT NAME FROM Big WHERE KOD = 7777"), "mine");
     EXPECT_EQ(run(c, "SELECT COUNT(*) FROM Big a JOIN Big b ON b.KOD = a.KOD"), "3002");
+}
+
+// A table too big for an index at the first lookup: KOD = (record + shift) % 7000, S = 1.
+void makeBigTable(const QString& file, int shift) {
+    dbf::DbfFile::create(file, {field("KOD", 'N', 6), field("S", 'N', 10, 2)});
+    dbf::DbfFile f(file, dbf::DbfFile::ReadWrite);
+    const int n = 70000;
+    const int length = f.recordLength();
+    QByteArray records(qsizetype(n) * length, ' ');
+    for (int i = 0; i < n; ++i) {
+        char* r = records.data() + qsizetype(i) * length;
+        dbf::DbfFile::encode(f.fields()[0], (i + shift) % 7000, r + f.fields()[0].offset, file);
+        dbf::DbfFile::encode(f.fields()[1], 1.0, r + f.fields()[1].offset, file);
+    }
+    f.appendRaw(records.constData(), n);
+}
+
+// Waits until a write to the file can no longer share the time of its last one.
+void letTimesSettle(const QString& file) {
+    QThread::msleep(ulong(sql::detail::timeGranularityNs(file) / 1000000 + 20));
+}
+
+TEST_F(SqlTest, IndexKeptAcrossStatementsStaysExact) {
+    const QString big = path("Big.dbf");
+    makeBigTable(big, 0);
+    makeBigTable(path("Big2.dbf"), 1);
+    letTimesSettle(big);
+    sql::Connection c(dir.path());
+    sql::Query q(c, "SELECT COUNT(*), MIN(rowid) FROM Big WHERE KOD = :k");
+    const auto look = [&](int k) {
+        q.bind("k", k);
+        q.exec();
+        return rowsOf(q);
+    };
+    const auto built = [base = sql::detail::indexBuildCount()] { return sql::detail::indexBuildCount() - base; };
+    EXPECT_EQ(look(5), "10|6");
+    EXPECT_EQ(built(), 0u) << "a lone lookup scans";
+    EXPECT_EQ(look(6), "10|7");
+    EXPECT_EQ(built(), 1u) << "the second statement builds the index";
+    EXPECT_EQ(look(6999), "10|7000");
+    EXPECT_EQ(run(c, "SELECT SUM(S) FROM Big WHERE KOD = 8"), "10.00");
+    EXPECT_EQ(built(), 1u) << "later statements share it";
+
+    // Another DbfFile rewrites record 5 in place (KOD 4 -> 6): same size, same inode.
+    dbf::DbfFile(big, dbf::DbfFile::ReadWrite).updateFields(4, {0}, {6});
+    EXPECT_EQ(look(6), "11|5");
+    EXPECT_EQ(look(4), "9|7005");
+
+    // Another DbfFile appends, after the index was built again.
+    letTimesSettle(big);
+    look(1);
+    look(2);
+    const quint64 before = built();
+    dbf::DbfFile(big, dbf::DbfFile::ReadWrite).append({6, 1});
+    EXPECT_EQ(look(6), "12|5");
+    EXPECT_EQ(built(), before);
+
+    // A copy over it (another inode), then the same bytes written into the file in place with its
+    // modification time put back: only the change time tells.
+    letTimesSettle(big);
+    look(1);
+    look(2);
+    files::copyFile(path("Big2.dbf"), big);
+    EXPECT_EQ(look(6), "10|6");
+    letTimesSettle(big);
+    look(1);
+    look(2);
+    EXPECT_EQ(look(6), "10|6");
+    makeBigTable(path("Big3.dbf"), 2);
+    {
+        QFile target(big);
+        ASSERT_TRUE(target.open(QIODevice::ReadWrite));
+        const QDateTime modified = target.fileTime(QFileDevice::FileModificationTime);
+        target.write(bytesOf(path("Big3.dbf")));
+        target.flush();
+        ASSERT_TRUE(target.setFileTime(modified, QFileDevice::FileModificationTime));
+    }
+    EXPECT_EQ(look(6), "10|5");
+    EXPECT_EQ(look(5), "10|4");
 }
 
 TEST_F(SqlTest, TransactionSeesItsOwnRowsAndOthersSeeThemWhenWritten) {
