@@ -1070,11 +1070,24 @@ int xUpdate(sqlite3_vtab* vt, int argc, sqlite3_value** argv, sqlite3_int64* row
                 t->pending.truncate(at);  // the refused row never happened
                 throw;
             }
+            FileState& fs = *t->file;
+            if (t->pendingCount > 0 && t->pendingFirstAppend + quint64(t->pendingCount) != fs.nextAppend) {
+                // Another table of this file appended since: keep each run in the order given.
+                const QByteArray mine = t->pending.right(rl);
+                t->pending.truncate(at);
+                flushPending(fs);
+                t->pending.append(mine);
+            }
             if (t->pendingCount == 0) {
                 t->pendingBase = w.recordCount();
-                t->file->pendingTables.push_back(t);
+                t->pendingFirstAppend = fs.nextAppend;
+                fs.pendingTables.push_back(t);
             }
             ++t->pendingCount;
+            t->conn->lastAppendFile = &fs;
+            t->conn->lastAppend = fs.nextAppend++;
+            // What SQLite is told; the record's real place is known once it is written, when
+            // another program may have appended first (see recordOfAppend).
             *rowid = t->pendingBase + t->pendingCount;
             if (t->pending.size() >= kPendingBytes)
                 flushPending(*t->file);
@@ -1166,9 +1179,27 @@ void flushPending(FileState& fs) {
 void DbfTable::flushPending() {
     if (pendingCount == 0 || !writer)
         return;
-    writer->appendRaw(pending.constData(), pendingCount);
+    const qint64 first = writer->appendRaw(pending.constData(), pendingCount);
+    file->flushed.push_back({pendingFirstAppend, first, pendingCount});
+    if (file->flushed.size() > 256)
+        file->flushed.pop_front();
     pending.resize(0);
     pendingCount = 0;
+}
+
+qint64 recordOfAppend(FileState& fs, quint64 append) {
+    const auto find = [&]() -> qint64 {
+        for (auto it = fs.flushed.rbegin(); it != fs.flushed.rend(); ++it)
+            if (append >= it->firstAppend && append < it->firstAppend + quint64(it->count))
+                return it->firstRecord + qint64(append - it->firstAppend);
+        return -1;
+    };
+    for (const DbfTable* t : fs.pendingTables)
+        if (t->pendingCount > 0 && append >= t->pendingFirstAppend) {
+            flushPending(fs);
+            break;
+        }
+    return find();
 }
 
 void DbfTable::closeWriter() noexcept {

@@ -18,6 +18,8 @@ struct Query::Impl : detail::StatementOwner {
     QVector<bool> dateColumn;
     QVector<QVariantList> rows;
     qint64 affected = 0;
+    detail::FileState* appendFile = nullptr;  // the last record the last run appended
+    quint64 append = 0;
 
     void connectionClosing() override {
         finalize();
@@ -228,6 +230,7 @@ void Query::setSql(const QString& sqlText) {
     d->columns.clear();
     d->rows.clear();
     d->affected = 0;
+    d->appendFile = nullptr;
 }
 
 const QString& Query::sqlText() const { return d->sqlText; }
@@ -245,6 +248,7 @@ void Query::exec() {
     d->rows.clear();
     d->rows.reserve(lastCount);
     d->affected = 0;
+    d->appendFile = nullptr;
     for (int attempt = 0;; ++attempt) {
         if (!d->stmt) {
             d->prepare();
@@ -261,6 +265,7 @@ void Query::exec() {
         sqlite3_reset(d->stmt);
         d->bindAll();
         ++d->conn->statementSerial;
+        d->conn->lastAppendFile = nullptr;
         sqlite3_stmt* stmt = d->stmt;
         const int n = sqlite3_column_count(stmt);
         const bool* dateColumn = d->dateColumn.constData();
@@ -303,6 +308,10 @@ void Query::exec() {
                 }
             }
             d->rows.emplaceBack(std::move(row));
+        }
+        if (d->conn->lastAppendFile) {  // appended rows stay, also when the statement then failed
+            d->appendFile = d->conn->lastAppendFile;
+            d->append = d->conn->lastAppend;
         }
         if (rc == SQLITE_DONE) {
             d->affected = sqlite3_stmt_readonly(stmt) ? 0 : sqlite3_changes64(d->conn->db);
@@ -353,5 +362,16 @@ QVariant Query::value(int row, const QString& name) const {
 
 const QVector<QVariantList>& Query::rows() const { return d->rows; }
 qint64 Query::rowsAffected() const { return d->affected; }
+
+qint64 Query::lastInsertRecord() const {
+    if (!d->appendFile || !d->conn)
+        return -1;
+    try {
+        const qint64 index = detail::recordOfAppend(*d->appendFile, d->append);
+        return index < 0 ? -1 : index + 1;
+    } catch (const dbf::DbfError& e) {
+        d->fail(e.message());
+    }
+}
 
 }  // namespace sql

@@ -12,6 +12,7 @@
 
 #include <sqlite3.h>
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -53,6 +54,15 @@ struct FileState {
     std::vector<DbfTable*> pendingTables;
     std::unordered_map<quint64, ColumnIndex> indexes;  // by field key
     std::unordered_map<quint64, LookupCount> lookups;  // by field key
+    // Appended records are numbered in the order statements gave them (from 1); a flush notes
+    // where each run of them really went, so a statement can learn its records' positions.
+    struct Flushed {
+        quint64 firstAppend = 0;
+        qint64 firstRecord = 0;  // 0-based
+        qint64 count = 0;
+    };
+    quint64 nextAppend = 1;
+    std::deque<Flushed> flushed;  // the latest runs
     // How far apart in time two writes must be for the file system to give the file another
     // modification time; -1 until asked.
     qint64 timeGranularityNs = -1;
@@ -80,6 +90,7 @@ struct DbfTable : sqlite3_vtab {
     QByteArray pending;
     qint64 pendingCount = 0;
     qint64 pendingBase = 0;  // the record count the first pending record follows
+    quint64 pendingFirstAppend = 0;  // FileState::nextAppend of the first pending record
     void flushPending();     // throws dbf::DbfError; keeps the records when the write fails
     void closeWriter() noexcept;
 };
@@ -102,6 +113,9 @@ qint64 timeGranularityNs(const QString& path);
 quint64 indexBuildCount();
 // Writes the pending appends of every table of the file (throws dbf::DbfError).
 void flushPending(FileState& fs);
+// The 0-based record where append number `append` of the file went, writing pending appends first;
+// -1 when it is not known (never written, or too long ago). Throws dbf::DbfError.
+qint64 recordOfAppend(FileState& fs, quint64 append);
 void registerFunctions(sqlite3* db);
 
 // "name" with inner quotes doubled.
@@ -126,6 +140,9 @@ struct Connection::Impl {
     QSet<detail::StatementOwner*> owners;
     QStringList* collecting = nullptr;                // tables touched by the statement being prepared
     quint64 statementSerial = 1;
+    // The last record the running statement appended (FileState::nextAppend numbering).
+    detail::FileState* lastAppendFile = nullptr;
+    quint64 lastAppend = 0;
 
     static QString tableKey(const QString& schema, const QString& name);
     QString folderOf(const QString& schema) const;  // empty when the schema is not a catalogue

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <functional>
 #include <ostream>
 #include <utility>
 
@@ -635,6 +636,94 @@ TEST_F(SqlTest, IndexKeptAcrossStatementsStaysExact) {
     }
     EXPECT_EQ(look(6), "10|5");
     EXPECT_EQ(look(5), "10|4");
+}
+
+TEST_F(SqlTest, RecordNumberOfAnInsert) {
+    // Each case runs its statements on QV (5 records) and gives the number the query handed back;
+    // then that number, as a rowid, must change that record and no other.
+    struct Case {
+        const char* name;
+        std::function<qint64(sql::Connection&, const QString& folder)> steps;
+        qint64 expected;
+    };
+    const auto insert = [](sql::Connection& c, const char* nls) {
+        sql::Query q(c, "INSERT INTO QV (NLS, KOD) VALUES (:n, 1)");
+        q.bind("n", nls);
+        q.exec();
+        return q.lastInsertRecord();
+    };
+    const auto appendElsewhere = [](const QString& folder) {
+        dbf::DbfFile(QDir(folder).filePath("QV.dbf"), dbf::DbfFile::ReadWrite).append({"other", 2});
+    };
+    const Case cases[] = {
+        {"one insert", [&](sql::Connection& c, const QString&) { return insert(c, "a"); }, 6},
+        {"several in one transaction",
+         [&](sql::Connection& c, const QString&) {
+             c.exec("BEGIN");
+             insert(c, "a");
+             const qint64 second = insert(c, "b");
+             insert(c, "c");
+             c.exec("COMMIT");
+             return second;
+         },
+         7},
+        {"another program appends between two inserts of a transaction",
+         [&](sql::Connection& c, const QString& folder) {
+             c.exec("BEGIN");
+             sql::Query first(c, "INSERT INTO QV (NLS, KOD) VALUES ('a', 1)");
+             first.exec();
+             appendElsewhere(folder);
+             sql::Query second(c, "INSERT INTO QV (NLS, KOD) VALUES ('b', 1)");
+             second.exec();
+             EXPECT_EQ(first.lastInsertRecord(), 7);  // behind the other program's record
+             const qint64 rec = second.lastInsertRecord();
+             c.exec("COMMIT");
+             return rec;
+         },
+         8},
+        {"another program appends between two autocommitted inserts",
+         [&](sql::Connection& c, const QString& folder) {
+             insert(c, "a");
+             appendElsewhere(folder);
+             return insert(c, "b");
+         },
+         8},
+        {"insert of several rows gives the last",
+         [&](sql::Connection& c, const QString&) {
+             sql::Query q(c, "INSERT INTO QV (NLS, KOD) SELECT NLS, KOD FROM QV WHERE SK = 2");
+             q.exec();  // records 1, 3 and 5 copied
+             return q.lastInsertRecord();
+         },
+         8},
+        {"a statement that appends nothing",
+         [&](sql::Connection& c, const QString&) {
+             sql::Query q(c, "UPDATE QV SET KOD = 1 WHERE rowid = 2");
+             q.exec();
+             return q.lastInsertRecord();
+         },
+         -1},
+    };
+    for (const Case& k : cases) {
+        QTemporaryDir folder;
+        makeTable(folder.filePath("QV.dbf"), qvFields(), {});
+        {
+            dbf::DbfFile f(folder.filePath("QV.dbf"), dbf::DbfFile::ReadWrite);
+            for (int i = 1; i <= 5; ++i)
+                f.append({QStringLiteral("n%1").arg(i), i, 1.0, QVariant(), i % 2 + 1});
+        }
+        sql::Connection c(folder.path());
+        const qint64 rec = k.steps(c, folder.path());
+        EXPECT_EQ(rec, k.expected) << k.name;
+        if (rec < 0)
+            continue;
+        run(c, "UPDATE QV SET NAME = 'marked' WHERE rowid = :rec", {{"rec", rec}});
+        const dbf::DbfFile f(folder.filePath("QV.dbf"), dbf::DbfFile::ReadOnly);
+        QVector<qint64> marked;
+        for (qint64 i = 0; i < f.recordCount(); ++i)
+            if (f.readValues(i).value(5).toString() == "marked")
+                marked << i + 1;
+        EXPECT_EQ(marked, QVector<qint64>{rec}) << k.name;
+    }
 }
 
 TEST_F(SqlTest, TransactionSeesItsOwnRowsAndOthersSeeThemWhenWritten) {
