@@ -129,11 +129,25 @@ void Connection::Impl::noteTouched(const QString& schema, const QString& name) {
 
 namespace {
 
+// Sees every table a statement of the caller reads or writes while it is prepared (our own
+// statements that make and drop virtual tables run with `collecting` unset).
 int authorizer(void* data, int action, const char* a, const char*, const char* schema, const char*) {
     auto* impl = static_cast<Connection::Impl*>(data);
-    if (impl->collecting && a && schema &&
-        (action == SQLITE_READ || action == SQLITE_INSERT || action == SQLITE_UPDATE || action == SQLITE_DELETE))
-        impl->noteTouched(QString::fromUtf8(schema), QString::fromUtf8(a));
+    if (!impl->collecting || !a || !schema)
+        return SQLITE_OK;
+    const bool write = action == SQLITE_INSERT || action == SQLITE_UPDATE || action == SQLITE_DELETE;
+    if (!write && action != SQLITE_READ)
+        return SQLITE_OK;
+    const QString s = QString::fromUtf8(schema);
+    const QString table = QString::fromUtf8(a);
+    if (write && !impl->readOnlyPrefixes.isEmpty() && impl->readOnlyPrefixes.contains(s.toLower()) &&
+        !table.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)) {
+        const detail::DbfTable* t = impl->tables.value(Connection::Impl::tableKey(s, table));
+        impl->refusal = QStringLiteral("%1: the folder is attached read-only")
+                            .arg(t ? t->path : QDir(impl->folderOf(s)).filePath(table));
+        return SQLITE_DENY;
+    }
+    impl->noteTouched(s, table);
     return SQLITE_OK;
 }
 
@@ -271,6 +285,7 @@ sqlite3_stmt* Connection::Impl::prepare(const QString& text, qsizetype from, qsi
     for (int round = 0; round < 200; ++round) {
         QStringList seen;
         collecting = &seen;
+        refusal.clear();
         sqlite3_stmt* stmt = nullptr;
         const void* end = nullptr;
         const int rc = sqlite3_prepare16_v3(db, base + from, int((text.size() - from) * 2),
@@ -296,8 +311,10 @@ sqlite3_stmt* Connection::Impl::prepare(const QString& text, qsizetype from, qsi
                 *touched = seen;
             return stmt;
         }
-        const QString message = errorMessage();
+        const QString message = refusal.isEmpty() ? errorMessage() : refusal;
         sqlite3_finalize(stmt);
+        if (!refusal.isEmpty())
+            fail(message, shownText);
         static const QString kNoSuchTable = QStringLiteral("no such table: ");
         if (message.startsWith(kNoSuchTable)) {
             try {
@@ -357,7 +374,7 @@ const QString& Connection::folder() const { return d->folder; }
 Connection::Mode Connection::mode() const { return d->mode; }
 sqlite3* Connection::handle() const { return d->db; }
 
-void Connection::attachFolder(const QString& prefix, const QString& folder) {
+void Connection::attachFolder(const QString& prefix, const QString& folder, Mode mode) {
     static const QRegularExpression kPlain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     const QString p = prefix.toLower();
     if (!kPlain.match(prefix).hasMatch() || p == u"main" || p == u"temp")
@@ -371,6 +388,10 @@ void Connection::attachFolder(const QString& prefix, const QString& folder) {
     }
     d->execInternal(QStringLiteral("ATTACH DATABASE ':memory:' AS %1").arg(detail::quoteIdentifier(p)));
     d->attached.insert(p, info.absoluteFilePath());
+    if (mode == ReadOnly)
+        d->readOnlyPrefixes.insert(p);
+    else
+        d->readOnlyPrefixes.remove(p);
 }
 
 void Connection::exec(const QString& sqlText) {

@@ -38,8 +38,10 @@ public:
 
     // Offers `folder` as a second catalogue: `prefix.table` (e.g. `ext.Fp00012` or
     // `ext."Fp00012.dbf"`) names a file there, resolved by the same rules. The prefix must be a
-    // plain identifier; offering it again re-binds it.
-    void attachFolder(const QString& prefix, const QString& folder);
+    // plain identifier; offering it again re-binds it. A folder offered ReadOnly (a medium, an
+    // exchange file the user chose) is read only: a statement that would insert into, update or
+    // delete from one of its tables is refused when it is prepared, before it touches anything.
+    void attachFolder(const QString& prefix, const QString& folder, Mode mode = ReadWrite);
 
     // Runs SQL without parameters or results (BEGIN, COMMIT, ROLLBACK, ...).
     void exec(const QString& sql);

@@ -1033,7 +1033,7 @@ qint64 recordIndexOf(dbf::DbfFile& w, sqlite3_value* rowid) {
 
 int xUpdate(sqlite3_vtab* vt, int argc, sqlite3_value** argv, sqlite3_int64* rowid) {
     auto* t = static_cast<DbfTable*>(vt);
-    if (t->conn->mode == Connection::ReadOnly) {
+    if (t->conn->mode == Connection::ReadOnly || t->conn->readOnlyPrefixes.contains(t->schema)) {
         setError(t, QStringLiteral("%1: the connection is read-only").arg(t->path));
         return SQLITE_READONLY;
     }

@@ -135,6 +135,8 @@ struct Connection::Impl {
     QString folder;
     Mode mode = ReadWrite;
     QHash<QString, QString> attached;                 // prefix (lower case) -> folder
+    QSet<QString> readOnlyPrefixes;                   // lower case
+    QString refusal;                                  // why the authorizer refused the statement
     QHash<QString, detail::DbfTable*> tables;         // tableKey() -> live virtual table
     std::unordered_map<std::string, std::shared_ptr<detail::FileState>> files;
     QSet<detail::StatementOwner*> owners;

@@ -480,6 +480,33 @@ TEST_F(SqlTest, JoinWithAnAttachedFolder) {
     EXPECT_EQ(run(c, "SELECT KOD FROM ext.Fp00012"), "1");
 }
 
+TEST_F(SqlTest, FolderAttachedReadOnlyGivesRowsAndRefusesWrites) {
+    QTemporaryDir medium;
+    const QString exchange = medium.filePath("Obmin 1.dbf");
+    makeTable(exchange, qvFields(), {{"2900001", 2210, 5.5, QDate(2024, 4, 1), 1, "from medium", true},
+                                     {"2900002", 2240, 6.5, QDate(2024, 4, 2), 2, "from medium", false}});
+    const QByteArray before = bytesOf(exchange);
+    sql::Connection c(dir.path());
+    c.attachFolder("ext", medium.path(), sql::Connection::ReadOnly);
+    sql::Query move(c, "INSERT INTO QV (NLS, KOD, S, DA) SELECT NLS, KOD, S, DA FROM ext.\"Obmin 1.dbf\"");
+    move.exec();
+    EXPECT_EQ(move.rowsAffected(), 2);
+    EXPECT_EQ(run(c, "SELECT rowid, NLS, S FROM QV WHERE NLS LIKE '29%'"), "6|2900001|5.50;7|2900002|6.50");
+    // Refused when prepared, whether a row would change or not.
+    for (const char* sqlText : {"DELETE FROM ext.\"Obmin 1.dbf\"", "DELETE FROM ext.\"Obmin 1\" WHERE 0",
+                                "UPDATE ext.\"Obmin 1\" SET KOD = 1 WHERE KOD = 99",
+                                "INSERT INTO ext.\"Obmin 1\" (KOD) SELECT KOD FROM QV"}) {
+        const QString e = errorOf(c, QString::fromLatin1(sqlText));
+        EXPECT_TRUE(e.contains("read-only") && e.contains("Obmin 1")) << sqlText << ": " << e;
+    }
+    EXPECT_EQ(bytesOf(exchange), before);
+    EXPECT_EQ(run(c, "SELECT COUNT(*) FROM QV"), "7");
+    // Offered again for writing, it takes writes.
+    c.attachFolder("ext", medium.path(), sql::Connection::ReadWrite);
+    run(c, "DELETE FROM ext.\"Obmin 1\" WHERE KOD = 2240");
+    EXPECT_EQ(run(c, "SELECT COUNT(*) FROM ext.\"Obmin 1\""), "1");
+}
+
 TEST(SqlTableName, AcceptsPlainFileNamesOnly) {
     struct Case {
         const char* name;
