@@ -4,6 +4,8 @@
 // with or without ".dbf"), reached through our own "dbf" virtual-table module. A second folder can
 // be offered under a prefix, so that one statement joins a file the user chose with the books.
 
+#include "platform/text/UserError.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -14,13 +16,19 @@ struct sqlite3;
 
 namespace sql {
 
-class SqlError : public std::runtime_error {
+// A fault of a statement or of the files it names. what() and message() are the technical text
+// (SQLite's or the table file's message, and the statement) for logs and tests; userMessage() says
+// in Ukrainian which file or folder is concerned and what is wrong with it, never the statement.
+class SqlError : public std::runtime_error, public text::UserError {
 public:
-    explicit SqlError(const QString& message);
+    // Without a text for the user, the box says that the data could not be worked with.
+    explicit SqlError(const QString& message, const QString& userMessage = QString());
     const QString& message() const { return m_message; }
+    QString userMessage() const override;
 
 private:
     QString m_message;
+    QString m_userMessage;
 };
 
 class Connection {

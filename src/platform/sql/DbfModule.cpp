@@ -391,6 +391,18 @@ void setError(sqlite3_vtab* vt, const QString& message) {
     vt->zErrMsg = sqlite3_mprintf("%s", message.toUtf8().constData());
 }
 
+// A table file's fault: the technical text for SQLite's message, the Ukrainian one kept for the
+// SqlError the statement will throw.
+void setFault(DbfTable* t, const dbf::DbfError& e, bool writing) {
+    setError(t, e.message());
+    t->conn->faultText = userTextOf(e, writing);
+}
+
+void setFault(DbfTable* t, const QString& message, const QString& userText) {
+    setError(t, message);
+    t->conn->faultText = userText;
+}
+
 QString unquoteArgument(const char* arg) {
     QString s = QString::fromUtf8(arg).trimmed();
     if (s.size() >= 2 && (s.front() == u'\'' || s.front() == u'"') && s.back() == s.front()) {
@@ -440,6 +452,7 @@ int xConnect(sqlite3* db, void* aux, int argc, const char* const* argv, sqlite3_
         return SQLITE_OK;
     } catch (const dbf::DbfError& e) {
         *err = sqlite3_mprintf("%s", e.message().toUtf8().constData());
+        conn->faultText = userTextOf(e, false);
         return SQLITE_ERROR;
     }
 }
@@ -713,7 +726,8 @@ int xFilter(sqlite3_vtab_cursor* vc, int idxNum, const char* idxStr, int argc, s
             c->file.emplace(t->path, dbf::DbfFile::ReadOnly);
         if (!sameLayout(c->file->fields(), t->fields)) {
             c->file.reset();
-            setError(t, QStringLiteral("%1: the table's layout changed").arg(t->path));
+            setFault(t, QStringLiteral("%1: the table's layout changed").arg(t->path),
+                     QStringLiteral("Будову файлу %1 змінено під час роботи з ним: повторіть дію.").arg(shownPath(t->path)));
             return SQLITE_SCHEMA;
         }
         c->count = c->file->recordCount();
@@ -781,7 +795,8 @@ int xFilter(sqlite3_vtab_cursor* vc, int idxNum, const char* idxStr, int argc, s
     } catch (const dbf::DbfError& e) {
         c->file.reset();
         c->eof = true;
-        setError(t, e.message());
+        // A flush of this connection's own appends writes; anything else here reads.
+        setFault(t, e, e.what_().startsWith(QLatin1String("cannot write")) || e.what_().startsWith(QLatin1String("cannot lock")));
         return SQLITE_ERROR;
     }
 }
@@ -794,7 +809,7 @@ int xNext(sqlite3_vtab_cursor* vc) {
     } catch (const dbf::DbfError& e) {
         c->eof = true;
         c->file.reset();
-        setError(c->pVtab, e.message());
+        setFault(tableOf(c), e, false);
         return SQLITE_ERROR;
     }
 }
@@ -1034,7 +1049,8 @@ qint64 recordIndexOf(dbf::DbfFile& w, sqlite3_value* rowid) {
 int xUpdate(sqlite3_vtab* vt, int argc, sqlite3_value** argv, sqlite3_int64* rowid) {
     auto* t = static_cast<DbfTable*>(vt);
     if (t->conn->mode == Connection::ReadOnly || t->conn->readOnlyPrefixes.contains(t->schema)) {
-        setError(t, QStringLiteral("%1: the connection is read-only").arg(t->path));
+        setFault(t, QStringLiteral("%1: the connection is read-only").arg(t->path),
+                 QStringLiteral("Файл %1 відкрито лише для читання: змінювати його не можна.").arg(shownPath(t->path)));
         return SQLITE_READONLY;
     }
     try {
@@ -1049,7 +1065,8 @@ int xUpdate(sqlite3_vtab* vt, int argc, sqlite3_value** argv, sqlite3_int64* row
         const int nFields = int(t->fields.size());
         if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
             if (sqlite3_value_type(argv[1]) != SQLITE_NULL) {
-                setError(t, QStringLiteral("%1: a new row goes after the last record; its rowid cannot be chosen").arg(t->path));
+                setFault(t, QStringLiteral("%1: a new row goes after the last record; its rowid cannot be chosen").arg(t->path),
+                         QStringLiteral("Новий запис файлу %1 додається лише в кінець файлу.").arg(shownPath(t->path)));
                 return SQLITE_CONSTRAINT;
             }
             const qsizetype rl = w.recordLength();
@@ -1095,7 +1112,8 @@ int xUpdate(sqlite3_vtab* vt, int argc, sqlite3_value** argv, sqlite3_int64* row
         }
         if (sqlite3_value_type(argv[1]) != SQLITE_INTEGER ||
             sqlite3_value_int64(argv[1]) != sqlite3_value_int64(argv[0])) {
-            setError(t, QStringLiteral("%1: the rowid is the record number and cannot be changed").arg(t->path));
+            setFault(t, QStringLiteral("%1: the rowid is the record number and cannot be changed").arg(t->path),
+                     QStringLiteral("Номер запису файлу %1 змінити не можна.").arg(shownPath(t->path)));
             return SQLITE_CONSTRAINT;
         }
         const qint64 index = recordIndexOf(w, argv[0]);
@@ -1120,7 +1138,7 @@ int xUpdate(sqlite3_vtab* vt, int argc, sqlite3_value** argv, sqlite3_int64* row
         w.updateFields(index, which, values);
         return SQLITE_OK;
     } catch (const dbf::DbfError& e) {
-        setError(t, e.message());
+        setFault(t, e, true);
         return SQLITE_ERROR;
     }
 }
@@ -1134,7 +1152,7 @@ int xCommit(sqlite3_vtab* vt) {
     try {
         flushPending(*t->file);
     } catch (const dbf::DbfError& e) {
-        setError(t, e.message());
+        setFault(t, e, true);
         rc = SQLITE_IOERR;
     }
     t->closeWriter();

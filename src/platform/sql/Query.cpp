@@ -33,8 +33,10 @@ struct Query::Impl : detail::StatementOwner {
     void prepare();
     void bindAll();
     void readColumns();
-    [[noreturn]] void fail(const QString& message) const {
-        throw SqlError(message + QStringLiteral("\nSQL: ") + sqlText.trimmed());
+    [[noreturn]] void fail(const QString& message, const QString& userText = QString()) const {
+        if (conn)
+            conn->fail(message, sqlText, touched, userText);
+        throw SqlError(message + QStringLiteral("\nSQL: ") + sqlText.trimmed(), userText);
     }
 };
 
@@ -250,6 +252,7 @@ void Query::exec() {
     d->affected = 0;
     d->appendFile = nullptr;
     for (int attempt = 0;; ++attempt) {
+        d->conn->faultText.clear();
         if (!d->stmt) {
             d->prepare();
         } else {
@@ -257,7 +260,7 @@ void Query::exec() {
             try {
                 remade = d->conn->refreshTables(d->touched);
             } catch (const SqlError& e) {
-                d->fail(e.message());
+                d->fail(e.message(), e.userMessage());
             }
             if (remade)
                 d->prepare();  // a file took another layout: the columns are new
@@ -266,6 +269,7 @@ void Query::exec() {
         d->bindAll();
         ++d->conn->statementSerial;
         d->conn->lastAppendFile = nullptr;
+        d->conn->faultText.clear();
         sqlite3_stmt* stmt = d->stmt;
         const int n = sqlite3_column_count(stmt);
         const bool* dateColumn = d->dateColumn.constData();
@@ -370,7 +374,7 @@ qint64 Query::lastInsertRecord() const {
         const qint64 index = detail::recordOfAppend(*d->appendFile, d->append);
         return index < 0 ? -1 : index + 1;
     } catch (const dbf::DbfError& e) {
-        d->fail(e.message());
+        d->fail(e.message(), detail::userTextOf(e, true));
     }
 }
 

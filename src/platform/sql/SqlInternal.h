@@ -118,6 +118,12 @@ void flushPending(FileState& fs);
 qint64 recordOfAppend(FileState& fs, quint64 append);
 void registerFunctions(sqlite3* db);
 
+// The Ukrainian text of a table file's fault for the user's box. `writing`: it came while the file
+// was opened or used for writing.
+QString userTextOf(const dbf::DbfError& e, bool writing);
+// A file or folder as a message names it.
+QString shownPath(const QString& path);
+
 // "name" with inner quotes doubled.
 QString quoteIdentifier(const QString& name);
 // Rewrites bare name.dbf tokens into quoted names, leaving literals, comments, quoted names and
@@ -137,6 +143,9 @@ struct Connection::Impl {
     QHash<QString, QString> attached;                 // prefix (lower case) -> folder
     QSet<QString> readOnlyPrefixes;                   // lower case
     QString refusal;                                  // why the authorizer refused the statement
+    QString refusalText;                              // the same in Ukrainian
+    // The Ukrainian text of the fault a virtual table met in the statement being prepared or run.
+    QString faultText;
     QHash<QString, detail::DbfTable*> tables;         // tableKey() -> live virtual table
     std::unordered_map<std::string, std::shared_ptr<detail::FileState>> files;
     QSet<detail::StatementOwner*> owners;
@@ -163,7 +172,11 @@ struct Connection::Impl {
     void createVtab(const QString& schema, const QString& name, const QString& path);
     void dropVtab(const QString& schema, const QString& name);
     void execInternal(const QString& sqlText);
-    [[noreturn]] void fail(const QString& message, const QString& shownText) const;
+    // Throws SqlError with the technical message and statement; the user's text is `userText`, else
+    // the fault a virtual table noted, else a general one naming the files of `touched` tables.
+    [[noreturn]] void fail(const QString& message, const QString& shownText, const QStringList& touched = {},
+                           const QString& userText = QString()) const;
+    QString generalText(const QStringList& touched, const QString& shownText) const;
     QString errorMessage() const;
 };
 

@@ -507,6 +507,120 @@ TEST_F(SqlTest, FolderAttachedReadOnlyGivesRowsAndRefusesWrites) {
     EXPECT_EQ(run(c, "SELECT COUNT(*) FROM ext.\"Obmin 1\""), "1");
 }
 
+// What a user's box shows for an SqlError, and its technical text.
+struct Fault {
+    QString user;
+    QString technical;
+};
+
+template <typename F>
+Fault faultOf(F&& action) {
+    try {
+        action();
+    } catch (const sql::SqlError& e) {
+        return {text::userMessageOf(e), e.message()};
+    }
+    return {QStringLiteral("<no error>"), QString()};
+}
+
+bool readsAsUkrainian(const QString& s) {
+    for (QChar c : s)
+        if (c.unicode() >= 0x400 && c.unicode() <= 0x4ff)
+            return true;
+    return false;
+}
+
+TEST_F(SqlTest, ErrorsTellTheUserTheFileAndTheFaultInUkrainian) {
+    QFile bad(path("Bad.dbf"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("not a table at all, just some text");
+    bad.close();
+    QByteArray broken = bytesOf(path("Book.dbf"));
+    broken[8] = 16;  // a header length shorter than any header
+    broken[9] = 0;
+    QFile damaged(path("Damaged.dbf"));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write(broken);
+    damaged.close();
+    QTemporaryDir medium;
+    makeTable(medium.filePath("Obmin.dbf"), {field("KOD", 'N', 6)}, {{1}});
+
+    const QString folder = QDir::toNativeSeparators(dir.path());
+    const QString book = QDir::toNativeSeparators(path("Book.dbf"));
+    sql::Connection c(dir.path());
+    c.attachFolder("ext", medium.path(), sql::Connection::ReadOnly);
+    struct Case {
+        const char* name;
+        std::function<void()> action;
+        QString expected;    // the whole text, when this layer words it
+        QString mentions;    // else: what it must name
+        QString technical;   // a part of the technical text
+    };
+    const auto exec = [&](const char* text) { return [&c, text] { run(c, QString::fromUtf8(text)); }; };
+    const Case cases[] = {
+        {"missing folder", [&] { sql::Connection(path("Nowhere")); },
+         QStringLiteral("Папку %1 не знайдено.").arg(QDir::toNativeSeparators(path("Nowhere"))), {}, "no folder"},
+        {"missing folder to attach", [&] { c.attachFolder("x", path("Nowhere")); },
+         QStringLiteral("Папку %1 не знайдено.").arg(QDir::toNativeSeparators(path("Nowhere"))), {}, "no folder"},
+        {"missing table file", exec("SELECT * FROM Nope"),
+         QStringLiteral("Файл Nope.dbf не знайдено в папці %1.").arg(folder), {}, "no table file Nope.dbf"},
+        {"not a dBase table", exec("SELECT * FROM Bad"), {}, QDir::toNativeSeparators(path("Bad.dbf")), "not a dBase table"},
+        {"damaged", exec("SELECT * FROM Damaged"), {}, QDir::toNativeSeparators(path("Damaged.dbf")), "broken header"},
+        {"number does not fit", exec("UPDATE Book SET KOD = 10000000 WHERE KOD = 2210"), {}, book, "does not fit"},
+        {"text does not fit", exec("INSERT INTO Book (KOD, NAME) VALUES (1, 'a name longer than thirty letters')"),
+         {}, book, "characters long"},
+        {"written to a folder attached read-only", exec("DELETE FROM ext.Obmin"),
+         QStringLiteral("Папку %1 відкрито лише для читання: файл %2 змінювати не можна.")
+             .arg(QDir::toNativeSeparators(medium.path()), QDir::toNativeSeparators(medium.filePath("Obmin.dbf"))),
+         {}, "read-only"},
+        {"any other fault names the statement's files", exec("SELECT NOPE FROM Book"),
+         QStringLiteral("Не вдалося виконати дію з таблицями: %1.").arg(book), {}, "no such column"},
+        {"a rowid chosen for a new row", exec("INSERT INTO Book (rowid, KOD) VALUES (9, 1)"),
+         QStringLiteral("Новий запис файлу %1 додається лише в кінець файлу.").arg(book), {}, "rowid"},
+    };
+    EXPECT_EQ(run(c, "SELECT COUNT(*) FROM Book"), "3");  // the connection knows the table
+    for (const Case& k : cases) {
+        const Fault f = faultOf(k.action);
+        if (!k.expected.isEmpty()) {
+            EXPECT_EQ(f.user, k.expected) << k.name;
+        }
+        EXPECT_TRUE(f.user.contains(k.mentions) && readsAsUkrainian(f.user)) << k.name << ": " << f.user;
+        EXPECT_FALSE(f.user.contains("SELECT") || f.user.contains("UPDATE") || f.user.contains("INSERT") ||
+                     f.user.contains("DELETE") || f.user.contains("SQL"))
+            << k.name << ": " << f.user;
+        EXPECT_TRUE(f.technical.contains(k.technical)) << k.name << ": " << f.technical;
+    }
+}
+
+// The Ukrainian words for the faults a table file reports in its technical text (a table error that
+// words its own text for the user is shown as it is).
+TEST(SqlErrorText, TableFileFaultsInWords) {
+    struct Case {
+        const char* what;
+        bool writing;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"file not found", false, "Файл /d/NDI/Budget.dbf не знайдено."},
+        {"not a dBase table: unknown version byte 0x41", false, "Файл /d/NDI/Budget.dbf не є таблицею dBase."},
+        {"broken header: no fields", false, "Файл /d/NDI/Budget.dbf пошкоджено: його не можна прочитати як таблицю dBase."},
+        {"field KVK N(3,0): 1000 does not fit", true, "Значення «1000» не вміщується в поле KVK файлу /d/NDI/Budget.dbf."},
+        {"field NAME C(5): \"Довга назва\" is 11 characters long", true,
+         "Значення «Довга назва» не вміщується в поле NAME файлу /d/NDI/Budget.dbf."},
+        {"cannot open: Permission denied", false, "Немає дозволу читати файл /d/NDI/Budget.dbf."},
+        {"cannot open: Permission denied", true, "Немає дозволу змінювати файл /d/NDI/Budget.dbf."},
+        {"cannot write record 5: No space left on device", true, "Не вдалося записати файл /d/NDI/Budget.dbf."},
+        {"cannot read: Input/output error", false, "Не вдалося прочитати файл /d/NDI/Budget.dbf."},
+    };
+    for (const Case& k : cases) {
+        const dbf::DbfError e(QStringLiteral("/d/NDI/Budget.dbf"), QString::fromUtf8(k.what));
+        const std::exception& any = e;
+        if (dynamic_cast<const text::UserError*>(&any))
+            GTEST_SKIP() << "the table layer words its own texts";
+        EXPECT_EQ(sql::detail::userTextOf(e, k.writing), QString::fromUtf8(k.expected)) << k.what;
+    }
+}
+
 TEST(SqlTableName, AcceptsPlainFileNamesOnly) {
     struct Case {
         const char* name;
