@@ -28,6 +28,8 @@ namespace {
 
 constexpr qint64 kBlockBytes = 256 * 1024;
 constexpr qsizetype kPendingBytes = 1024 * 1024;
+// At most this many bytes of each record are kept beside an index.
+constexpr int kCoveredBytes = 64;
 // Up to this many records an equality index is built at the first lookup; larger tables get one
 // only when a statement looks into the same column a second time (a join, a correlated sub-select).
 constexpr qint64 kSmallTable = 65536;
@@ -35,6 +37,7 @@ constexpr qint64 kSmallTable = 65536;
 constexpr qint64 kCoarseTimesNs = 2'000'000'000;
 
 enum IdxNum { kScan = 0, kLookup = 1, kRowid = 2 };
+constexpr quint32 kNoSlot = ~quint32(0);
 enum class Kind { Text, Integer, Real, Date, Logical };
 
 Kind kindOf(const dbf::Field& f) {
@@ -378,7 +381,11 @@ struct DbfCursor : sqlite3_vtab_cursor {
     const char* cur = nullptr;
     bool eof = true;
     bool useCandidates = false;
-    std::vector<quint32> candidates;
+    std::vector<std::pair<quint32, quint32>> candidates;  // (record, slot in `covered` or kNoSlot)
+    std::shared_ptr<const std::vector<char>> covered;     // of the index the candidates came from
+    std::vector<std::pair<int, int>> coveredSpans;
+    int coveredBytes = 0;
+    quint64 colUsed = ~quint64(0);  // columns the statement reads (bit 63: any from 63 on)
     size_t candidatePos = 0;
     std::vector<Filter> filters;
     std::vector<char16_t> text;
@@ -515,7 +522,7 @@ int xBestIndex(sqlite3_vtab* vt, sqlite3_index_info* info) {
     // The looked-up column goes first; the other comparisons are checked on the raw records.
     std::stable_partition(uses.begin(), uses.end(), [](const Use& u) { return !u.notEqual; });
     const bool lookup = !uses.empty() && !uses.front().notEqual;
-    QByteArray plan;
+    QByteArray plan = 'C' + QByteArray::number(quint64(info->colUsed)) + ';';
     int argv = 0;
     for (const Use& u : uses) {
         info->aConstraintUsage[u.constraint].argvIndex = ++argv;
@@ -564,11 +571,20 @@ void advance(DbfCursor* c) {
     const DbfTable* t = tableOf(c);
     if (c->useCandidates) {
         while (c->candidatePos < c->candidates.size()) {
-            const qint64 r = c->candidates[c->candidatePos++];
+            const auto [r, slot] = c->candidates[c->candidatePos++];
             if (r >= c->count)
                 continue;
-            if (c->file->readRaw(r, 1, c->block.data()) != 1)
+            if (slot != kNoSlot) {
+                char* rec = c->block.data();
+                const char* from = c->covered->data() + size_t(slot) * size_t(c->coveredBytes);
+                rec[0] = ' ';  // only live records are indexed
+                for (const auto& [offset, length] : c->coveredSpans) {
+                    std::memcpy(rec + offset, from, size_t(length));
+                    from += length;
+                }
+            } else if (c->file->readRaw(r, 1, c->block.data()) != 1) {
                 continue;
+            }
             if (!passes(t, c, c->block.constData()))
                 continue;
             c->rec = r;
@@ -599,11 +615,47 @@ void advance(DbfCursor* c) {
     c->cur = nullptr;
 }
 
-// Reads every live record once and files its key.
-void buildIndex(DbfCursor* c, const dbf::Field& f, ColumnIndex* index) {
+// The fields a lookup needs beside its key: those the statement reads and those it filters on.
+quint64 neededFields(const DbfCursor* c) {
+    quint64 mask = c->colUsed;
+    for (const Filter& f : c->filters)
+        mask |= f.field < 63 ? quint64(1) << f.field : quint64(1) << 63;
+    return mask;
+}
+
+// Reads every live record once and files its key, and the bytes of the `needed` fields when they
+// are few.
+void buildIndex(DbfCursor* c, const QVector<dbf::Field>& fields, const dbf::Field& f, quint64 needed,
+                ColumnIndex* index) {
     const Kind kind = kindOf(f);
     index->entries.clear();
     index->entries.reserve(size_t(c->count));
+    index->coveredFields = 0;
+    index->coveredSpans.clear();
+    index->coveredBytes = 0;
+    index->covered.reset();
+    if (!(needed >> 63)) {
+        int bytes = 0;
+        for (int i = 0; i < fields.size() && i < 63; ++i)
+            if (needed >> i & 1)
+                bytes += fields[i].length;
+        if (bytes <= kCoveredBytes) {
+            index->coveredFields = needed;
+            index->coveredBytes = bytes;
+            for (int i = 0; i < fields.size() && i < 63; ++i)
+                if (needed >> i & 1) {
+                    auto& spans = index->coveredSpans;
+                    if (!spans.empty() && spans.back().first + spans.back().second == fields[i].offset)
+                        spans.back().second += fields[i].length;  // neighbours: one copy
+                    else
+                        spans.emplace_back(fields[i].offset, fields[i].length);
+                }
+        }
+    }
+    const bool cover = index->coveredBytes > 0;
+    std::vector<char> covered;
+    if (cover)
+        covered.reserve(size_t(c->count) * size_t(index->coveredBytes));
     char scratch[8];
     for (qint64 first = 0; first < c->count;) {
         const qint64 got = c->file->readRaw(first, std::min(c->perBlock, c->count - first), c->block.data());
@@ -612,8 +664,12 @@ void buildIndex(DbfCursor* c, const dbf::Field& f, ColumnIndex* index) {
         for (qint64 i = 0; i < got; ++i) {
             const char* rec = c->block.constData() + i * c->recordLength;
             std::string_view k;
-            if (!dbf::DbfFile::isDeletedRecord(rec) && fieldKey(f, kind, rec, scratch, &k))
-                index->entries.emplace_back(hashKey(k), quint32(first + i));
+            if (dbf::DbfFile::isDeletedRecord(rec) || !fieldKey(f, kind, rec, scratch, &k))
+                continue;
+            index->entries.push_back({hashKey(k), quint32(first + i), quint32(index->entries.size())});
+            if (cover)
+                for (const auto& [offset, length] : index->coveredSpans)
+                    covered.insert(covered.end(), rec + offset, rec + offset + length);
         }
         first += got;
     }
@@ -621,13 +677,19 @@ void buildIndex(DbfCursor* c, const dbf::Field& f, ColumnIndex* index) {
     std::sort(index->entries.begin(), index->entries.end());
     size_t distinct = 0;
     for (size_t i = 0; i < index->entries.size(); ++i)
-        if (i == 0 || index->entries[i].first != index->entries[i - 1].first)
+        if (i == 0 || index->entries[i].hash != index->entries[i - 1].hash)
             ++distinct;
     index->count = c->count;
     // Keys that each stand in a sixteenth of the table or more are read faster by a scan.
     index->useless = c->count > kSmallTable && distinct > 0 && qint64(index->entries.size() / distinct) * 16 > c->count;
-    if (index->useless)
-        std::vector<std::pair<quint64, quint32>>().swap(index->entries);
+    if (index->useless) {
+        std::vector<IndexEntry>().swap(index->entries);
+        index->coveredFields = 0;
+        index->coveredBytes = 0;
+        index->coveredSpans.clear();
+    } else if (cover) {
+        index->covered = std::make_shared<const std::vector<char>>(std::move(covered));
+    }
 }
 
 qint64 nowNs() {
@@ -676,7 +738,7 @@ bool lookUp(DbfCursor* c, DbfTable* t, const Filter& key) {
         if (c->count > kSmallTable && seen.inStatement < 2 && !(settled && seen.statements >= 2))
             return false;
         ColumnIndex& index = fs.indexes[fk];
-        buildIndex(c, f, &index);
+        buildIndex(c, t->fields, f, neededFields(c), &index);
         ++gIndexBuilds;
         index.identity = id;
         index.generation = fs.generation;
@@ -688,18 +750,24 @@ bool lookUp(DbfCursor* c, DbfTable* t, const Filter& key) {
     if (index.useless)
         return false;
     c->candidates.clear();
+    const bool covered = index.covered && (neededFields(c) & ~index.coveredFields) == 0;
+    if (covered) {
+        c->covered = index.covered;
+        c->coveredSpans = index.coveredSpans;
+        c->coveredBytes = index.coveredBytes;
+    }
     for (const std::string& k : key.keys) {
         const quint64 h = hashKey(k);
-        auto lo = std::lower_bound(index.entries.begin(), index.entries.end(), std::make_pair(h, quint32(0)));
-        for (; lo != index.entries.end() && lo->first == h; ++lo)
-            c->candidates.push_back(lo->second);
+        auto lo = std::lower_bound(index.entries.begin(), index.entries.end(), IndexEntry{h, 0, 0});
+        for (; lo != index.entries.end() && lo->hash == h; ++lo)
+            c->candidates.emplace_back(lo->record, covered ? lo->slot : kNoSlot);
     }
     if (key.keys.size() > 1) {
         std::sort(c->candidates.begin(), c->candidates.end());
         c->candidates.erase(std::unique(c->candidates.begin(), c->candidates.end()), c->candidates.end());
     }
     // Many hits are read faster by one pass through the file than one by one.
-    if (qint64(c->candidates.size()) * 16 > c->count && c->count > 4096)
+    if (!covered && qint64(c->candidates.size()) * 16 > c->count && c->count > 4096)
         return false;
     return true;
 }
@@ -715,6 +783,8 @@ int xFilter(sqlite3_vtab_cursor* vc, int idxNum, const char* idxStr, int argc, s
     c->candidates.clear();
     c->candidatePos = 0;
     c->filters.clear();
+    c->covered.reset();
+    c->colUsed = ~quint64(0);
     try {
         // A sub-select runs its scan once per outer row: within the statement the descriptor is
         // kept, but every scan reads the header afresh.
@@ -745,12 +815,17 @@ int xFilter(sqlite3_vtab_cursor* vc, int idxNum, const char* idxStr, int argc, s
             sqlite3_value_free(copy);
             c->useCandidates = true;
             if ((type == SQLITE_INTEGER || (type == SQLITE_FLOAT && d == double(r))) && r >= 1 && r <= c->count)
-                c->candidates.push_back(quint32(r - 1));
+                c->candidates.emplace_back(quint32(r - 1), kNoSlot);
         } else {
-            // The plan: "<field><E|I|N>;" for each argument, in argument order.
+            // The plan: "C<columns the statement reads>;", then "<field><E|I|N>;" for each
+            // argument, in argument order.
             const QByteArray plan(idxStr ? idxStr : "");
             int arg = 0;
             for (const QByteArray& item : plan.split(';')) {
+                if (item.startsWith('C')) {
+                    c->colUsed = item.mid(1).toULongLong();
+                    continue;
+                }
                 if (item.isEmpty() || arg >= argc)
                     continue;
                 Filter flt;

@@ -24,8 +24,22 @@ namespace sql::detail {
 // An equality index of one column of one file: (hash of the normalised key, record) pairs sorted,
 // so a lookup yields candidate records in record order. Candidates are checked against the record
 // itself, so a hash collision never shows as a false row.
+struct IndexEntry {
+    quint64 hash;
+    quint32 record;
+    quint32 slot;  // of the record's bytes in ColumnIndex::covered
+    bool operator<(const IndexEntry& o) const { return hash != o.hash ? hash < o.hash : record < o.record; }
+};
+
 struct ColumnIndex {
-    std::vector<std::pair<quint64, quint32>> entries;
+    std::vector<IndexEntry> entries;
+    // The bytes of the few fields the building statement used, for every indexed record: a lookup
+    // that needs no other field is answered from memory. A series of one-key statements would
+    // otherwise read each hit with a system call of its own.
+    quint64 coveredFields = 0;                    // bit i: field i
+    std::vector<std::pair<int, int>> coveredSpans;  // (offset in the record, length)
+    int coveredBytes = 0;                         // per record
+    std::shared_ptr<const std::vector<char>> covered;
     dbf::FileIdentity identity;  // of the file it was built from
     quint64 generation = 0;      // FileState::generation at build time
     quint64 serial = 0;          // the statement that built it
