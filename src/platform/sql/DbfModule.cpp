@@ -14,6 +14,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -1022,14 +1023,56 @@ bool encodeFast(const dbf::Field& f, sqlite3_value* v, char* dest) {
             --n;
         if (n > f.length)
             return false;
+        static const auto cyrillic = [] {  // U+0400..U+04FF, the letters of nearly every text
+            std::array<qint16, 256> bytes{};
+            for (int i = 0; i < 256; ++i)
+                bytes[size_t(i)] = qint16(text::cp1251Byte(QChar(char16_t(0x400 + i))));
+            return bytes;
+        }();
         for (qsizetype i = 0; i < n; ++i) {
             const char16_t ch = p[i];
-            int b = ch < 0x80 ? int(ch) : text::cp1251Byte(QChar(ch));
+            int b = ch < 0x80 ? int(ch)
+                    : (ch & 0xFF00) == 0x400 ? int(cyrillic[ch & 0xFF])
+                                             : text::cp1251Byte(QChar(ch));
             if (b < 0)
                 b = '?';
             dest[i] = char(b);
         }
         std::memset(dest + n, ' ', size_t(f.length - n));
+        return true;
+    }
+    if ((f.type == 'N' || f.type == 'F') && type == SQLITE_FLOAT && f.decimals <= 4) {
+        // Amounts: to 1/10000 as everywhere, then half away from zero to the field's decimals,
+        // as DbfFile::encode writes them.
+        const double x = sqlite3_value_double(v);
+        if (!(std::fabs(x) < 9e14))
+            return false;
+        static constexpr qint64 kStep[] = {10000, 1000, 100, 10, 1};
+        const qint64 step = kStep[f.decimals];
+        qint64 units = std::llround(x * 1e4);
+        const qint64 q = units / step;
+        const qint64 r = units % step;
+        units = (r >= 0 ? 2 * r >= step : -2 * r >= step) ? q + (units < 0 ? -1 : 1) : q;  // in steps now
+        quint64 u = units < 0 ? quint64(0) - quint64(units) : quint64(units);
+        char rev[32];
+        int n = 0;
+        for (int k = 0; k < f.decimals; ++k) {
+            rev[n++] = char('0' + u % 10);
+            u /= 10;
+        }
+        if (f.decimals > 0)
+            rev[n++] = '.';
+        do {
+            rev[n++] = char('0' + u % 10);
+            u /= 10;
+        } while (u);
+        if (units < 0)
+            rev[n++] = '-';
+        if (n > f.length)
+            return false;
+        std::memset(dest, ' ', size_t(f.length - n));
+        for (int k = 0; k < n; ++k)
+            dest[f.length - 1 - k] = rev[k];
         return true;
     }
     if ((f.type == 'N' || f.type == 'F') && type == SQLITE_INTEGER) {

@@ -13,7 +13,17 @@ struct Query::Impl : detail::StatementOwner {
     sqlite3_stmt* stmt = nullptr;
     QStringList touched;
     QHash<QString, QVector<int>> positions;  // lower-case name without the colon -> its places
-    QHash<QString, QVariant> bindings;  // lower-case name without the colon -> value
+    // Bound values in the order first bound, found by name; each with its places in the prepared
+    // statement once they are looked up (a run of single-row inserts binds the same names again
+    // and again: no hashing per run).
+    struct Binding {
+        QString key;  // lower-case name without the colon
+        QVariant value;
+    };
+    QVector<Binding> bindings;
+    QHash<QString, int> bindingSlot;
+    QVector<QVector<int>> bindingPositions;  // parallel to bindings while placesKnown
+    bool placesKnown = false;
     QVector<Column> columns;
     QVector<bool> dateColumn;
     QVector<QVariantList> rows;
@@ -126,6 +136,7 @@ void Query::Impl::prepare() {
         fail(QStringLiteral("one statement at a time"));
     }
     positions.clear();
+    placesKnown = false;
     const int n = sqlite3_bind_parameter_count(stmt);
     for (int i = 1; i <= n; ++i)
         if (const char* name = sqlite3_bind_parameter_name(stmt, i))
@@ -195,16 +206,24 @@ int bindValue(sqlite3_stmt* stmt, int pos, const QVariant& v, bool* supported) {
 
 void Query::Impl::bindAll() {
     sqlite3_clear_bindings(stmt);
-    for (auto it = bindings.cbegin(); it != bindings.cend(); ++it) {
-        const auto at = positions.constFind(it.key());
-        if (at == positions.cend())
-            fail(QStringLiteral("no parameter :%1 in the statement").arg(it.key()));
-        for (int pos : at.value()) {  // one name may stand at several places
+    if (!placesKnown) {
+        bindingPositions.resize(bindings.size());
+        for (qsizetype i = 0; i < bindings.size(); ++i) {
+            const auto at = positions.constFind(bindings[i].key);
+            if (at == positions.cend())
+                fail(QStringLiteral("no parameter :%1 in the statement").arg(bindings[i].key));
+            bindingPositions[i] = at.value();
+        }
+        placesKnown = true;
+    }
+    for (qsizetype i = 0; i < bindings.size(); ++i) {
+        const Binding& b = bindings[i];
+        for (int pos : bindingPositions[i]) {  // one name may stand at several places
             bool supported = true;
-            const int rc = bindValue(stmt, pos, it.value(), &supported);
+            const int rc = bindValue(stmt, pos, b.value, &supported);
             if (!supported)
                 fail(QStringLiteral("a value of type %1 cannot be bound to :%2")
-                         .arg(QString::fromLatin1(it.value().typeName()), it.key()));
+                         .arg(QString::fromLatin1(b.value.typeName()), b.key));
             if (rc != SQLITE_OK)
                 fail(conn->errorMessage());
         }
@@ -227,6 +246,8 @@ void Query::setSql(const QString& sqlText) {
     d->finalize();
     d->sqlText = sqlText;
     d->bindings.clear();
+    d->bindingSlot.clear();
+    d->placesKnown = false;
     d->touched.clear();
     d->positions.clear();
     d->columns.clear();
@@ -237,9 +258,23 @@ void Query::setSql(const QString& sqlText) {
 
 const QString& Query::sqlText() const { return d->sqlText; }
 
-void Query::bind(const QString& name, const QVariant& value) { d->bindings.insert(parameterKey(name), value); }
+void Query::bind(const QString& name, const QVariant& value) {
+    const QString key = parameterKey(name);
+    const auto at = d->bindingSlot.constFind(key);
+    if (at != d->bindingSlot.cend()) {
+        d->bindings[at.value()].value = value;
+        return;
+    }
+    d->bindingSlot.insert(key, int(d->bindings.size()));
+    d->bindings.append({key, value});
+    d->placesKnown = false;
+}
 
-void Query::clearBindings() { d->bindings.clear(); }
+void Query::clearBindings() {
+    d->bindings.clear();
+    d->bindingSlot.clear();
+    d->placesKnown = false;
+}
 
 void Query::exec() {
     if (!d->conn)

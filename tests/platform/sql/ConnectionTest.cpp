@@ -779,6 +779,41 @@ TEST_F(SqlTest, IndexKeptAcrossStatementsStaysExact) {
     EXPECT_EQ(look(5), "10|4");
 }
 
+// A value an INSERT writes has the bytes DbfFile::encode gives it, whichever way it is written.
+TEST_F(SqlTest, InsertedValuesHaveTheBytesOfTheTableLayer) {
+    const QVector<dbf::Field> fields = {field("A", 'N', 17, 2), field("B", 'N', 10, 0), field("C", 'N', 12, 4),
+                                        field("D", 'N', 5, 1), field("T", 'C', 12)};
+    makeTable(path("Vals.dbf"), fields, {});
+    const QVariantList values = {0.125, -0.005, 1.005, 2.675, 123456.789, -0.0001, 0.0, -12.5, 999.95, 1e13, 7.0};
+    const QStringList texts = {QString::fromUtf8("Ґанок і Їжак"), "plain", QString::fromUtf8("Ёлка №5 — €"), ""};
+    sql::Connection c(dir.path());
+    sql::Query q(c, "INSERT INTO Vals (A, B, C, D, T) VALUES (:v, :v, :v, :v, :t)");
+    qint64 rows = 0;
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        q.bind("v", values[i]);
+        q.bind("t", texts[i % texts.size()]);
+        bool fits = true;
+        QByteArray expected(1, ' ');
+        for (int k = 0; k < fields.size(); ++k) {
+            QByteArray bytes(fields[k].length, ' ');
+            try {
+                dbf::DbfFile::encode(fields[k], k == 4 ? QVariant(texts[i % texts.size()]) : values[i], bytes.data(),
+                                     path("Vals.dbf"));
+            } catch (const dbf::DbfError&) {
+                fits = false;
+            }
+            expected += bytes;
+        }
+        if (!fits) {
+            EXPECT_THROW(q.exec(), sql::SqlError) << values[i].toDouble();
+            continue;
+        }
+        q.exec();
+        const dbf::DbfFile f(path("Vals.dbf"), dbf::DbfFile::ReadOnly);
+        EXPECT_EQ(f.readRecord(rows++), expected) << values[i].toDouble();
+    }
+}
+
 TEST_F(SqlTest, RecordNumberOfAnInsert) {
     // Each case runs its statements on QV (5 records) and gives the number the query handed back;
     // then that number, as a rowid, must change that record and no other.
