@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -699,7 +700,7 @@ qint64 nowNs() {
     return qint64(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
 }
 
-quint64 gIndexBuilds = 0;
+std::atomic<quint64> gIndexBuilds{0};
 
 // Candidate records of an equality lookup, from the column's index when it is there and current
 // (or worth building now). False: scan instead.
@@ -740,7 +741,7 @@ bool lookUp(DbfCursor* c, DbfTable* t, const Filter& key) {
             return false;
         ColumnIndex& index = fs.indexes[fk];
         buildIndex(c, t->fields, f, neededFields(c), &index);
-        ++gIndexBuilds;
+        gIndexBuilds.fetch_add(1, std::memory_order_relaxed);
         index.identity = id;
         index.generation = fs.generation;
         index.serial = serial;
@@ -1384,7 +1385,7 @@ qint64 timeGranularityNs(const QString& path) {
     return kCoarseTimesNs;
 }
 
-quint64 indexBuildCount() { return gIndexBuilds; }
+quint64 indexBuildCount() { return gIndexBuilds.load(std::memory_order_relaxed); }
 
 void registerModule(sqlite3* db, Connection::Impl* conn) {
     sqlite3_create_module_v2(db, "dbf", &kModule, conn, nullptr);

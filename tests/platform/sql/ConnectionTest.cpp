@@ -777,6 +777,15 @@ TEST_F(SqlTest, IndexKeptAcrossStatementsStaysExact) {
     }
     EXPECT_EQ(look(6), "10|5");
     EXPECT_EQ(look(5), "10|4");
+
+    // A write of ours through a kept index, and the sums after it.
+    letTimesSettle(big);
+    const QString sum = "SELECT SUM(S) FROM Big WHERE KOD = :k";
+    EXPECT_EQ(run(c, sum, {{"k", 1}}), "10.00");
+    EXPECT_EQ(run(c, sum, {{"k", 2}}), "10.00");
+    run(c, "UPDATE Big SET S = S + 1 WHERE KOD = :k", {{"k", 6}});
+    EXPECT_EQ(run(c, sum, {{"k", 6}}), "20.00");
+    EXPECT_EQ(run(c, sum, {{"k", 7}}), "10.00");
 }
 
 // A value an INSERT writes has the bytes DbfFile::encode gives it, whichever way it is written.
