@@ -15,6 +15,9 @@
 namespace {
 
 constexpr int kAccounts = 20;
+// A table of the same shape with many accounts (250 orders each on a million), for the series of
+// one-key statements a print runs.
+constexpr int kManyAccounts = 4000;
 
 struct Tables {
     QTemporaryDir dir;
@@ -30,6 +33,7 @@ struct Tables {
         }
         bench::writePayOrders(dir.filePath(QStringLiteral("QV.dbf")), rows, kAccounts);
         bench::writePayOrders(dir.filePath(QStringLiteral("Zplat.dbf")), 0, kAccounts);
+        bench::writePayOrders(dir.filePath(QStringLiteral("Accs.dbf")), rows, kManyAccounts);
         bench::writeBook(dir.filePath(QStringLiteral("Book.dbf")), bookRows);
         bench::writeRefs(dir.filePath(QStringLiteral("Refs.dbf")), refRows, bookRows);
     }
@@ -56,6 +60,26 @@ void BM_CountSumWhere(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * tables().rows);
 }
 BENCHMARK(BM_CountSumWhere)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// 4,000 statements, each the sum of one account: the first statement scans, the second builds the
+// column's index, the others share it. A fresh connection per iteration, so the build is counted.
+// Items are statements.
+void BM_SumPerKeySeries(benchmark::State& state) {
+    QStringList keys;
+    for (int i = 0; i < kManyAccounts; ++i)
+        keys << bench::accountNo(int((qint64(i) * 7919) % kManyAccounts));
+    for (auto _ : state) {
+        sql::Connection c(tables().dir.path());
+        sql::Query q(c, QStringLiteral("SELECT SUM(S) FROM Accs WHERE NLSA = :a"));
+        for (const QString& key : keys) {
+            q.bind(QStringLiteral("a"), key);
+            q.exec();
+            benchmark::DoNotOptimize(q.value(0, 0));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kManyAccounts);
+}
+BENCHMARK(BM_SumPerKeySeries)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SelectAll(benchmark::State& state) {
     sql::Connection c(tables().dir.path());

@@ -9,9 +9,66 @@
 
 namespace sql {
 
-SqlError::SqlError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
+SqlError::SqlError(const QString& message, const QString& userMessage)
+    : std::runtime_error(message.toStdString()), m_message(message), m_userMessage(userMessage) {}
+
+QString SqlError::userMessage() const {
+    if (!m_userMessage.isEmpty())
+        return m_userMessage;
+    return QStringLiteral("Не вдалося виконати дію з таблицями даних.");
+}
 
 namespace detail {
+
+QString shownPath(const QString& path) { return QDir::toNativeSeparators(QDir::cleanPath(path)); }
+
+QString userTextOf(const dbf::DbfError& e, bool writing) {
+    if (const auto* u = dynamic_cast<const text::UserError*>(&e))
+        return u->userMessage();
+    // The table layer words its faults in a few fixed shapes: read them back into words a user
+    // can follow.
+    const QString file = shownPath(e.file());
+    const QString what = e.what_();
+    const auto has = [&](const char* s) { return what.contains(QLatin1String(s), Qt::CaseInsensitive); };
+    if (what == u"file not found")
+        return QStringLiteral("Файл %1 не знайдено.").arg(file);
+    if (what.startsWith(QLatin1String("not a dBase table")))
+        return QStringLiteral("Файл %1 не є таблицею dBase.").arg(file);
+    if (what.startsWith(QLatin1String("broken")) || what.startsWith(QLatin1String("record ")) ||
+        has("could not be read"))
+        return QStringLiteral("Файл %1 пошкоджено: його не можна прочитати як таблицю dBase.").arg(file);
+    if (what.startsWith(QLatin1String("field "))) {
+        // "field KVK N(3,0): 1000 does not fit", "field NAME C(20): "..." is 25 characters long"
+        const qsizetype colon = what.indexOf(QLatin1String(": "));
+        const QString fieldName = what.mid(6).section(u' ', 0, 0);
+        const QString fault = colon < 0 ? QString() : what.mid(colon + 2);
+        QString value;
+        if (fault.endsWith(QLatin1String(" does not fit")))
+            value = fault.chopped(13);
+        else if (fault.startsWith(u'"') && fault.indexOf(u'"', 1) > 0)
+            value = fault.mid(1, fault.indexOf(u'"', 1) - 1);
+        if (fault.endsWith(QLatin1String(" does not fit")) || fault.endsWith(QLatin1String("characters long")))
+            return QStringLiteral("Значення «%1» не вміщується в поле %2 файлу %3.").arg(value, fieldName, file);
+        if (has("is not a number"))
+            return QStringLiteral("Значення «%1» не є числом, а поле %2 файлу %3 числове.")
+                .arg(value.isEmpty() ? fault.section(u' ', 0, 0) : value, fieldName, file);
+        if (has("is not a date") || has("out of range"))
+            return QStringLiteral("Значення «%1» не є датою, яку можна записати в поле %2 файлу %3.")
+                .arg(value.isEmpty() ? fault.section(u' ', 0, 0) : value, fieldName, file);
+        return QStringLiteral("Значення не можна записати в поле %1 файлу %2.").arg(fieldName, file);
+    }
+    if (has("permission denied") || has("read-only file system") || has("operation not permitted")) {
+        return writing ? QStringLiteral("Немає дозволу змінювати файл %1.").arg(file)
+                       : QStringLiteral("Немає дозволу читати файл %1.").arg(file);
+    }
+    if (has("layout changed"))
+        return QStringLiteral("Будову файлу %1 змінено під час роботи з ним: повторіть дію.").arg(file);
+    if (has("the table is full"))
+        return QStringLiteral("Файл %1 переповнено: нові записи до нього не додаються.").arg(file);
+    if (writing || has("cannot write") || has("cannot lock") || has("cannot create"))
+        return QStringLiteral("Не вдалося записати файл %1.").arg(file);
+    return QStringLiteral("Не вдалося прочитати файл %1.").arg(file);
+}
 
 QString quoteIdentifier(const QString& name) {
     QString s = name;
@@ -129,11 +186,27 @@ void Connection::Impl::noteTouched(const QString& schema, const QString& name) {
 
 namespace {
 
+// Sees every table a statement of the caller reads or writes while it is prepared (our own
+// statements that make and drop virtual tables run with `collecting` unset).
 int authorizer(void* data, int action, const char* a, const char*, const char* schema, const char*) {
     auto* impl = static_cast<Connection::Impl*>(data);
-    if (impl->collecting && a && schema &&
-        (action == SQLITE_READ || action == SQLITE_INSERT || action == SQLITE_UPDATE || action == SQLITE_DELETE))
-        impl->noteTouched(QString::fromUtf8(schema), QString::fromUtf8(a));
+    if (!impl->collecting || !a || !schema)
+        return SQLITE_OK;
+    const bool write = action == SQLITE_INSERT || action == SQLITE_UPDATE || action == SQLITE_DELETE;
+    if (!write && action != SQLITE_READ)
+        return SQLITE_OK;
+    const QString s = QString::fromUtf8(schema);
+    const QString table = QString::fromUtf8(a);
+    if (write && !impl->readOnlyPrefixes.isEmpty() && impl->readOnlyPrefixes.contains(s.toLower()) &&
+        !table.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)) {
+        const detail::DbfTable* t = impl->tables.value(Connection::Impl::tableKey(s, table));
+        const QString file = t ? t->path : QDir(impl->folderOf(s)).filePath(table);
+        impl->refusal = QStringLiteral("%1: the folder is attached read-only").arg(file);
+        impl->refusalText = QStringLiteral("Папку %1 відкрито лише для читання: файл %2 змінювати не можна.")
+                                .arg(detail::shownPath(impl->folderOf(s)), detail::shownPath(file));
+        return SQLITE_DENY;
+    }
+    impl->noteTouched(s, table);
     return SQLITE_OK;
 }
 
@@ -144,10 +217,38 @@ QString Connection::Impl::errorMessage() const {
     return p ? QString::fromUtf16(static_cast<const char16_t*>(p)) : QStringLiteral("unknown error");
 }
 
-void Connection::Impl::fail(const QString& message, const QString& shownText) const {
+QString Connection::Impl::generalText(const QStringList& touched, const QString& shownText) const {
+    QStringList files;
+    const auto add = [&](const detail::DbfTable* t) {
+        const QString shown = detail::shownPath(t->path);
+        if (!files.contains(shown))
+            files << shown;
+    };
+    for (const QString& key : touched)
+        if (const detail::DbfTable* t = tables.value(key))
+            add(t);
+    if (files.isEmpty() && !shownText.isEmpty()) {
+        // A statement refused before SQLite looked into its tables (a misspelt column): the known
+        // tables its text names.
+        for (const detail::DbfTable* t : tables) {
+            const QRegularExpression word(QStringLiteral("(^|[^\\w.])%1($|[^\\w])").arg(QRegularExpression::escape(t->name)),
+                                          QRegularExpression::CaseInsensitiveOption);
+            if (word.match(shownText).hasMatch())
+                add(t);
+        }
+    }
+    if (files.isEmpty())
+        return QStringLiteral("Не вдалося виконати дію з таблицями даних.");
+    return QStringLiteral("Не вдалося виконати дію з таблицями: %1.").arg(files.join(QStringLiteral(", ")));
+}
+
+void Connection::Impl::fail(const QString& message, const QString& shownText, const QStringList& touched,
+                            const QString& userText) const {
+    const QString user =
+        !userText.isEmpty() ? userText : !faultText.isEmpty() ? faultText : generalText(touched, shownText);
     if (shownText.trimmed().isEmpty())
-        throw SqlError(message);
-    throw SqlError(message + QStringLiteral("\nSQL: ") + shownText.trimmed());
+        throw SqlError(message, user);
+    throw SqlError(message + QStringLiteral("\nSQL: ") + shownText.trimmed(), user);
 }
 
 void Connection::Impl::execInternal(const QString& sqlText) {
@@ -156,7 +257,7 @@ void Connection::Impl::execInternal(const QString& sqlText) {
     const int rc = sqlite3_exec(db, sqlText.toUtf8().constData(), nullptr, nullptr, nullptr);
     collecting = saved;
     if (rc != SQLITE_OK)
-        fail(errorMessage(), sqlText);
+        fail(errorMessage(), sqlText, {}, QStringLiteral("Не вдалося виконати дію з таблицями даних."));
 }
 
 void Connection::Impl::createVtab(const QString& schema, const QString& name, const QString& path) {
@@ -168,8 +269,10 @@ void Connection::Impl::createVtab(const QString& schema, const QString& name, co
     collecting = nullptr;
     const int rc = sqlite3_exec(db, ddl.toUtf8().constData(), nullptr, nullptr, nullptr);
     collecting = saved;
-    if (rc != SQLITE_OK)
-        throw SqlError(errorMessage());  // the file's fault, named by DbfError
+    if (rc != SQLITE_OK)  // the file's fault, named by DbfError
+        throw SqlError(errorMessage(), faultText.isEmpty()
+                                           ? QStringLiteral("Не вдалося відкрити файл %1.").arg(detail::shownPath(path))
+                                           : faultText);
 }
 
 void Connection::Impl::dropVtab(const QString& schema, const QString& name) {
@@ -202,7 +305,9 @@ void Connection::Impl::createTableFor(const QString& qualifiedName) {
     QString shown = c.name;
     if (!shown.endsWith(QLatin1String(".dbf"), Qt::CaseInsensitive))
         shown += QStringLiteral(".dbf");
-    throw SqlError(QStringLiteral("no table file %1 in %2").arg(shown, QDir::toNativeSeparators(folderOf(c.schema))));
+    const QString where = QDir::toNativeSeparators(folderOf(c.schema));
+    throw SqlError(QStringLiteral("no table file %1 in %2").arg(shown, where),
+                   QStringLiteral("Файл %1 не знайдено в папці %2.").arg(shown, where));
 }
 
 bool Connection::Impl::refreshTables(const QStringList& touched) {
@@ -232,7 +337,7 @@ bool Connection::Impl::refreshTables(const QStringList& touched) {
                 signature = file.signature();
                 seen = file.identity();
             } catch (const dbf::DbfError& e) {
-                throw SqlError(e.message());
+                throw SqlError(e.message(), detail::userTextOf(e, false));
             }
         }
         if (path == t->path && signature == t->signature) {
@@ -271,6 +376,9 @@ sqlite3_stmt* Connection::Impl::prepare(const QString& text, qsizetype from, qsi
     for (int round = 0; round < 200; ++round) {
         QStringList seen;
         collecting = &seen;
+        refusal.clear();
+        refusalText.clear();
+        faultText.clear();
         sqlite3_stmt* stmt = nullptr;
         const void* end = nullptr;
         const int rc = sqlite3_prepare16_v3(db, base + from, int((text.size() - from) * 2),
@@ -286,7 +394,7 @@ sqlite3_stmt* Connection::Impl::prepare(const QString& text, qsizetype from, qsi
                 remade = refreshTables(seen);
             } catch (const SqlError& e) {
                 sqlite3_finalize(stmt);
-                fail(e.message(), shownText);
+                fail(e.message(), shownText, {}, e.userMessage());
             }
             if (remade) {
                 sqlite3_finalize(stmt);
@@ -296,14 +404,16 @@ sqlite3_stmt* Connection::Impl::prepare(const QString& text, qsizetype from, qsi
                 *touched = seen;
             return stmt;
         }
-        const QString message = errorMessage();
+        const QString message = refusal.isEmpty() ? errorMessage() : refusal;
         sqlite3_finalize(stmt);
+        if (!refusal.isEmpty())
+            fail(message, shownText, seen, refusalText);
         static const QString kNoSuchTable = QStringLiteral("no such table: ");
         if (message.startsWith(kNoSuchTable)) {
             try {
                 createTableFor(message.mid(kNoSuchTable.size()));
             } catch (const SqlError& e) {
-                fail(e.message(), shownText);
+                fail(e.message(), shownText, {}, e.userMessage());
             }
             continue;
         }
@@ -316,9 +426,10 @@ sqlite3_stmt* Connection::Impl::prepare(const QString& text, qsizetype from, qsi
                 remade = refreshTables(tables.keys());
             } catch (const SqlError&) {
             }
+            faultText.clear();  // of another table than the statement's
         }
         if (!remade)
-            fail(message, shownText);
+            fail(message, shownText, seen);
     }
     fail(QStringLiteral("the statement names too many tables"), shownText);
 }
@@ -329,7 +440,8 @@ sqlite3_stmt* Connection::Impl::prepare(const QString& text, qsizetype from, qsi
 Connection::Connection(const QString& folder, Mode mode) : d(std::make_unique<Impl>()) {
     const QFileInfo info(folder);
     if (!info.isDir())
-        throw SqlError(QStringLiteral("no folder %1").arg(QDir::toNativeSeparators(folder)));
+        throw SqlError(QStringLiteral("no folder %1").arg(QDir::toNativeSeparators(folder)),
+                       QStringLiteral("Папку %1 не знайдено.").arg(detail::shownPath(folder)));
     d->folder = info.absoluteFilePath();
     d->mode = mode;
     if (sqlite3_open_v2(":memory:", &d->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
@@ -357,20 +469,25 @@ const QString& Connection::folder() const { return d->folder; }
 Connection::Mode Connection::mode() const { return d->mode; }
 sqlite3* Connection::handle() const { return d->db; }
 
-void Connection::attachFolder(const QString& prefix, const QString& folder) {
+void Connection::attachFolder(const QString& prefix, const QString& folder, Mode mode) {
     static const QRegularExpression kPlain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     const QString p = prefix.toLower();
     if (!kPlain.match(prefix).hasMatch() || p == u"main" || p == u"temp")
         throw SqlError(QStringLiteral("\"%1\" cannot name a folder in SQL").arg(prefix));
     const QFileInfo info(folder);
     if (!info.isDir())
-        throw SqlError(QStringLiteral("no folder %1").arg(QDir::toNativeSeparators(folder)));
+        throw SqlError(QStringLiteral("no folder %1").arg(QDir::toNativeSeparators(folder)),
+                       QStringLiteral("Папку %1 не знайдено.").arg(detail::shownPath(folder)));
     if (d->attached.contains(p)) {
         d->execInternal(QStringLiteral("DETACH DATABASE %1").arg(detail::quoteIdentifier(p)));
         d->attached.remove(p);
     }
     d->execInternal(QStringLiteral("ATTACH DATABASE ':memory:' AS %1").arg(detail::quoteIdentifier(p)));
     d->attached.insert(p, info.absoluteFilePath());
+    if (mode == ReadOnly)
+        d->readOnlyPrefixes.insert(p);
+    else
+        d->readOnlyPrefixes.remove(p);
 }
 
 void Connection::exec(const QString& sqlText) {
@@ -383,13 +500,14 @@ void Connection::exec(const QString& sqlText) {
         if (!stmt)
             break;
         ++d->statementSerial;
+        d->faultText.clear();
         int rc;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         }
         if (rc != SQLITE_DONE) {
             const QString message = d->errorMessage();
             sqlite3_finalize(stmt);
-            d->fail(message, sqlText);
+            d->fail(message, sqlText, touched);
         }
         sqlite3_finalize(stmt);
         from = tail;
@@ -401,7 +519,8 @@ QString Connection::tableName(const QString& name) {
     for (QChar c : name)
         ok = ok && (c.isLetterOrNumber() || c == u'_' || c == u'-' || c == u'.');
     if (!ok)
-        throw SqlError(QStringLiteral("\"%1\" is not a plain table file name").arg(name));
+        throw SqlError(QStringLiteral("\"%1\" is not a plain table file name").arg(name),
+                       QStringLiteral("«%1» не може бути назвою файлу таблиці.").arg(name));
     return u'"' + name + u'"';
 }
 
@@ -410,7 +529,8 @@ QString Connection::fileTableName(const QString& name) {
     for (QChar c : name)
         ok = ok && c != u'/' && c != u'\\' && c.unicode() >= 0x20 && c.unicode() != 0x7f;
     if (!ok)
-        throw SqlError(QStringLiteral("\"%1\" is not a plain file name").arg(name));
+        throw SqlError(QStringLiteral("\"%1\" is not a plain file name").arg(name),
+                       QStringLiteral("«%1» не може бути назвою файлу.").arg(name));
     return detail::quoteIdentifier(name);
 }
 

@@ -4,6 +4,8 @@
 // with or without ".dbf"), reached through our own "dbf" virtual-table module. A second folder can
 // be offered under a prefix, so that one statement joins a file the user chose with the books.
 
+#include "platform/text/UserError.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -14,13 +16,19 @@ struct sqlite3;
 
 namespace sql {
 
-class SqlError : public std::runtime_error {
+// A fault of a statement or of the files it names. what() and message() are the technical text
+// (SQLite's or the table file's message, and the statement) for logs and tests; userMessage() says
+// in Ukrainian which file or folder is concerned and what is wrong with it, never the statement.
+class SqlError : public std::runtime_error, public text::UserError {
 public:
-    explicit SqlError(const QString& message);
+    // Without a text for the user, the box says that the data could not be worked with.
+    explicit SqlError(const QString& message, const QString& userMessage = QString());
     const QString& message() const { return m_message; }
+    QString userMessage() const override;
 
 private:
     QString m_message;
+    QString m_userMessage;
 };
 
 class Connection {
@@ -38,8 +46,10 @@ public:
 
     // Offers `folder` as a second catalogue: `prefix.table` (e.g. `ext.Fp00012` or
     // `ext."Fp00012.dbf"`) names a file there, resolved by the same rules. The prefix must be a
-    // plain identifier; offering it again re-binds it.
-    void attachFolder(const QString& prefix, const QString& folder);
+    // plain identifier; offering it again re-binds it. A folder offered ReadOnly (a medium, an
+    // exchange file the user chose) is read only: a statement that would insert into, update or
+    // delete from one of its tables is refused when it is prepared, before it touches anything.
+    void attachFolder(const QString& prefix, const QString& folder, Mode mode = ReadWrite);
 
     // Runs SQL without parameters or results (BEGIN, COMMIT, ROLLBACK, ...).
     void exec(const QString& sql);

@@ -11,27 +11,35 @@
 #include "platform/text/CodecTables.h"
 
 #include <QDateTime>
+#include <QFile>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <optional>
 #include <string_view>
 #include <unordered_set>
 
+#include <sys/vfs.h>
+#include <time.h>
+
 namespace sql::detail {
 namespace {
 
 constexpr qint64 kBlockBytes = 256 * 1024;
 constexpr qsizetype kPendingBytes = 1024 * 1024;
+// At most this many bytes of each record are kept beside an index.
+constexpr int kCoveredBytes = 64;
 // Up to this many records an equality index is built at the first lookup; larger tables get one
 // only when a statement looks into the same column a second time (a join, a correlated sub-select).
 constexpr qint64 kSmallTable = 65536;
-// File times come from a coarse clock: a file untouched for this long gets a new time on any
-// write, so an index built from it can be trusted while its identity stays.
-constexpr qint64 kStableAfterNs = 2'000'000'000;
+// File times of FAT media and network shares may be as coarse as two seconds.
+constexpr qint64 kCoarseTimesNs = 2'000'000'000;
 
 enum IdxNum { kScan = 0, kLookup = 1, kRowid = 2 };
+constexpr quint32 kNoSlot = ~quint32(0);
 enum class Kind { Text, Integer, Real, Date, Logical };
 
 Kind kindOf(const dbf::Field& f) {
@@ -375,7 +383,11 @@ struct DbfCursor : sqlite3_vtab_cursor {
     const char* cur = nullptr;
     bool eof = true;
     bool useCandidates = false;
-    std::vector<quint32> candidates;
+    std::vector<std::pair<quint32, quint32>> candidates;  // (record, slot in `covered` or kNoSlot)
+    std::shared_ptr<const std::vector<char>> covered;     // of the index the candidates came from
+    std::vector<std::pair<int, int>> coveredSpans;
+    int coveredBytes = 0;
+    quint64 colUsed = ~quint64(0);  // columns the statement reads (bit 63: any from 63 on)
     size_t candidatePos = 0;
     std::vector<Filter> filters;
     std::vector<char16_t> text;
@@ -386,6 +398,18 @@ DbfTable* tableOf(sqlite3_vtab_cursor* c) { return static_cast<DbfTable*>(c->pVt
 void setError(sqlite3_vtab* vt, const QString& message) {
     sqlite3_free(vt->zErrMsg);
     vt->zErrMsg = sqlite3_mprintf("%s", message.toUtf8().constData());
+}
+
+// A table file's fault: the technical text for SQLite's message, the Ukrainian one kept for the
+// SqlError the statement will throw.
+void setFault(DbfTable* t, const dbf::DbfError& e, bool writing) {
+    setError(t, e.message());
+    t->conn->faultText = userTextOf(e, writing);
+}
+
+void setFault(DbfTable* t, const QString& message, const QString& userText) {
+    setError(t, message);
+    t->conn->faultText = userText;
 }
 
 QString unquoteArgument(const char* arg) {
@@ -437,6 +461,7 @@ int xConnect(sqlite3* db, void* aux, int argc, const char* const* argv, sqlite3_
         return SQLITE_OK;
     } catch (const dbf::DbfError& e) {
         *err = sqlite3_mprintf("%s", e.message().toUtf8().constData());
+        conn->faultText = userTextOf(e, false);
         return SQLITE_ERROR;
     }
 }
@@ -499,7 +524,7 @@ int xBestIndex(sqlite3_vtab* vt, sqlite3_index_info* info) {
     // The looked-up column goes first; the other comparisons are checked on the raw records.
     std::stable_partition(uses.begin(), uses.end(), [](const Use& u) { return !u.notEqual; });
     const bool lookup = !uses.empty() && !uses.front().notEqual;
-    QByteArray plan;
+    QByteArray plan = 'C' + QByteArray::number(quint64(info->colUsed)) + ';';
     int argv = 0;
     for (const Use& u : uses) {
         info->aConstraintUsage[u.constraint].argvIndex = ++argv;
@@ -548,11 +573,20 @@ void advance(DbfCursor* c) {
     const DbfTable* t = tableOf(c);
     if (c->useCandidates) {
         while (c->candidatePos < c->candidates.size()) {
-            const qint64 r = c->candidates[c->candidatePos++];
+            const auto [r, slot] = c->candidates[c->candidatePos++];
             if (r >= c->count)
                 continue;
-            if (c->file->readRaw(r, 1, c->block.data()) != 1)
+            if (slot != kNoSlot) {
+                char* rec = c->block.data();
+                const char* from = c->covered->data() + size_t(slot) * size_t(c->coveredBytes);
+                rec[0] = ' ';  // only live records are indexed
+                for (const auto& [offset, length] : c->coveredSpans) {
+                    std::memcpy(rec + offset, from, size_t(length));
+                    from += length;
+                }
+            } else if (c->file->readRaw(r, 1, c->block.data()) != 1) {
                 continue;
+            }
             if (!passes(t, c, c->block.constData()))
                 continue;
             c->rec = r;
@@ -583,11 +617,47 @@ void advance(DbfCursor* c) {
     c->cur = nullptr;
 }
 
-// Reads every live record once and files its key.
-void buildIndex(DbfCursor* c, const dbf::Field& f, ColumnIndex* index) {
+// The fields a lookup needs beside its key: those the statement reads and those it filters on.
+quint64 neededFields(const DbfCursor* c) {
+    quint64 mask = c->colUsed;
+    for (const Filter& f : c->filters)
+        mask |= f.field < 63 ? quint64(1) << f.field : quint64(1) << 63;
+    return mask;
+}
+
+// Reads every live record once and files its key, and the bytes of the `needed` fields when they
+// are few.
+void buildIndex(DbfCursor* c, const QVector<dbf::Field>& fields, const dbf::Field& f, quint64 needed,
+                ColumnIndex* index) {
     const Kind kind = kindOf(f);
     index->entries.clear();
     index->entries.reserve(size_t(c->count));
+    index->coveredFields = 0;
+    index->coveredSpans.clear();
+    index->coveredBytes = 0;
+    index->covered.reset();
+    if (!(needed >> 63)) {
+        int bytes = 0;
+        for (int i = 0; i < fields.size() && i < 63; ++i)
+            if (needed >> i & 1)
+                bytes += fields[i].length;
+        if (bytes <= kCoveredBytes) {
+            index->coveredFields = needed;
+            index->coveredBytes = bytes;
+            for (int i = 0; i < fields.size() && i < 63; ++i)
+                if (needed >> i & 1) {
+                    auto& spans = index->coveredSpans;
+                    if (!spans.empty() && spans.back().first + spans.back().second == fields[i].offset)
+                        spans.back().second += fields[i].length;  // neighbours: one copy
+                    else
+                        spans.emplace_back(fields[i].offset, fields[i].length);
+                }
+        }
+    }
+    const bool cover = index->coveredBytes > 0;
+    std::vector<char> covered;
+    if (cover)
+        covered.reserve(size_t(c->count) * size_t(index->coveredBytes));
     char scratch[8];
     for (qint64 first = 0; first < c->count;) {
         const qint64 got = c->file->readRaw(first, std::min(c->perBlock, c->count - first), c->block.data());
@@ -596,8 +666,12 @@ void buildIndex(DbfCursor* c, const dbf::Field& f, ColumnIndex* index) {
         for (qint64 i = 0; i < got; ++i) {
             const char* rec = c->block.constData() + i * c->recordLength;
             std::string_view k;
-            if (!dbf::DbfFile::isDeletedRecord(rec) && fieldKey(f, kind, rec, scratch, &k))
-                index->entries.emplace_back(hashKey(k), quint32(first + i));
+            if (dbf::DbfFile::isDeletedRecord(rec) || !fieldKey(f, kind, rec, scratch, &k))
+                continue;
+            index->entries.push_back({hashKey(k), quint32(first + i), quint32(index->entries.size())});
+            if (cover)
+                for (const auto& [offset, length] : index->coveredSpans)
+                    covered.insert(covered.end(), rec + offset, rec + offset + length);
         }
         first += got;
     }
@@ -605,21 +679,43 @@ void buildIndex(DbfCursor* c, const dbf::Field& f, ColumnIndex* index) {
     std::sort(index->entries.begin(), index->entries.end());
     size_t distinct = 0;
     for (size_t i = 0; i < index->entries.size(); ++i)
-        if (i == 0 || index->entries[i].first != index->entries[i - 1].first)
+        if (i == 0 || index->entries[i].hash != index->entries[i - 1].hash)
             ++distinct;
     index->count = c->count;
-    index->useless = c->count > kSmallTable && distinct * 8 < index->entries.size();
-    if (index->useless)
-        std::vector<std::pair<quint64, quint32>>().swap(index->entries);
+    // Keys that each stand in a sixteenth of the table or more are read faster by a scan.
+    index->useless = c->count > kSmallTable && distinct > 0 && qint64(index->entries.size() / distinct) * 16 > c->count;
+    if (index->useless) {
+        std::vector<IndexEntry>().swap(index->entries);
+        index->coveredFields = 0;
+        index->coveredBytes = 0;
+        index->coveredSpans.clear();
+    } else if (cover) {
+        index->covered = std::make_shared<const std::vector<char>>(std::move(covered));
+    }
 }
+
+qint64 nowNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return qint64(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+std::atomic<quint64> gIndexBuilds{0};
 
 // Candidate records of an equality lookup, from the column's index when it is there and current
 // (or worth building now). False: scan instead.
+//
+// An index outlives its statement only when it can be trusted to stay exact: the file keeps its
+// identity (device, inode, size, modification and change times) and this connection wrote nothing.
+// A write by another program always changes the size or the times, except one that falls within
+// the file system's clock granularity of the last write: so an index is kept for later statements
+// only when the file's times were older than that granularity before the identity was taken.
 bool lookUp(DbfCursor* c, DbfTable* t, const Filter& key) {
     FileState& fs = *t->file;
     const quint64 serial = t->conn->statementSerial;
     const dbf::Field& f = t->fields[key.field];
     const quint64 fk = fieldKeyOf(f);
+    const qint64 before = nowNs();
     const dbf::FileIdentity id = c->file->identity();
 
     auto it = fs.indexes.find(fk);
@@ -627,37 +723,53 @@ bool lookUp(DbfCursor* c, DbfTable* t, const Filter& key) {
                        it->second.generation == fs.generation && it->second.count == c->count &&
                        (it->second.stable || it->second.serial == serial);
     if (!valid) {
-        auto& seen = fs.lookups[fk];
-        if (seen.first != serial)
-            seen = {serial, 0};
-        ++seen.second;
-        if (c->count > kSmallTable && seen.second < 2)
-            return false;  // one lookup into a big table: a scan costs less than an index
+        if (fs.timeGranularityNs < 0)
+            fs.timeGranularityNs = timeGranularityNs(t->path);
+        const bool settled = before - std::max(id.mtimeNs, id.ctimeNs) > fs.timeGranularityNs;
+        LookupCount& seen = fs.lookups[fk];
+        if (!(seen.identity == id && seen.generation == fs.generation && seen.count == c->count))
+            seen = LookupCount{id, fs.generation, c->count, 0, 0, 0};
+        if (seen.serial != serial) {
+            seen.serial = serial;
+            seen.inStatement = 0;
+            ++seen.statements;
+        }
+        ++seen.inStatement;
+        // One lookup into a big table costs less as a scan than as an index; an index that cannot
+        // be kept is worth building only for a statement that looks again (a join, a sub-select).
+        if (c->count > kSmallTable && seen.inStatement < 2 && !(settled && seen.statements >= 2))
+            return false;
         ColumnIndex& index = fs.indexes[fk];
-        buildIndex(c, f, &index);
+        buildIndex(c, t->fields, f, neededFields(c), &index);
+        gIndexBuilds.fetch_add(1, std::memory_order_relaxed);
         index.identity = id;
         index.generation = fs.generation;
         index.serial = serial;
-        const qint64 now = QDateTime::currentMSecsSinceEpoch() * 1000000;
-        index.stable = now - std::max(id.mtimeNs, id.ctimeNs) > kStableAfterNs;
+        index.stable = settled;
         it = fs.indexes.find(fk);
     }
     const ColumnIndex& index = it->second;
     if (index.useless)
         return false;
     c->candidates.clear();
+    const bool covered = index.covered && (neededFields(c) & ~index.coveredFields) == 0;
+    if (covered) {
+        c->covered = index.covered;
+        c->coveredSpans = index.coveredSpans;
+        c->coveredBytes = index.coveredBytes;
+    }
     for (const std::string& k : key.keys) {
         const quint64 h = hashKey(k);
-        auto lo = std::lower_bound(index.entries.begin(), index.entries.end(), std::make_pair(h, quint32(0)));
-        for (; lo != index.entries.end() && lo->first == h; ++lo)
-            c->candidates.push_back(lo->second);
+        auto lo = std::lower_bound(index.entries.begin(), index.entries.end(), IndexEntry{h, 0, 0});
+        for (; lo != index.entries.end() && lo->hash == h; ++lo)
+            c->candidates.emplace_back(lo->record, covered ? lo->slot : kNoSlot);
     }
     if (key.keys.size() > 1) {
         std::sort(c->candidates.begin(), c->candidates.end());
         c->candidates.erase(std::unique(c->candidates.begin(), c->candidates.end()), c->candidates.end());
     }
     // Many hits are read faster by one pass through the file than one by one.
-    if (qint64(c->candidates.size()) * 16 > c->count && c->count > 4096)
+    if (!covered && qint64(c->candidates.size()) * 16 > c->count && c->count > 4096)
         return false;
     return true;
 }
@@ -673,6 +785,8 @@ int xFilter(sqlite3_vtab_cursor* vc, int idxNum, const char* idxStr, int argc, s
     c->candidates.clear();
     c->candidatePos = 0;
     c->filters.clear();
+    c->covered.reset();
+    c->colUsed = ~quint64(0);
     try {
         // A sub-select runs its scan once per outer row: within the statement the descriptor is
         // kept, but every scan reads the header afresh.
@@ -684,7 +798,8 @@ int xFilter(sqlite3_vtab_cursor* vc, int idxNum, const char* idxStr, int argc, s
             c->file.emplace(t->path, dbf::DbfFile::ReadOnly);
         if (!sameLayout(c->file->fields(), t->fields)) {
             c->file.reset();
-            setError(t, QStringLiteral("%1: the table's layout changed").arg(t->path));
+            setFault(t, QStringLiteral("%1: the table's layout changed").arg(t->path),
+                     QStringLiteral("Будову файлу %1 змінено під час роботи з ним: повторіть дію.").arg(shownPath(t->path)));
             return SQLITE_SCHEMA;
         }
         c->count = c->file->recordCount();
@@ -702,12 +817,17 @@ int xFilter(sqlite3_vtab_cursor* vc, int idxNum, const char* idxStr, int argc, s
             sqlite3_value_free(copy);
             c->useCandidates = true;
             if ((type == SQLITE_INTEGER || (type == SQLITE_FLOAT && d == double(r))) && r >= 1 && r <= c->count)
-                c->candidates.push_back(quint32(r - 1));
+                c->candidates.emplace_back(quint32(r - 1), kNoSlot);
         } else {
-            // The plan: "<field><E|I|N>;" for each argument, in argument order.
+            // The plan: "C<columns the statement reads>;", then "<field><E|I|N>;" for each
+            // argument, in argument order.
             const QByteArray plan(idxStr ? idxStr : "");
             int arg = 0;
             for (const QByteArray& item : plan.split(';')) {
+                if (item.startsWith('C')) {
+                    c->colUsed = item.mid(1).toULongLong();
+                    continue;
+                }
                 if (item.isEmpty() || arg >= argc)
                     continue;
                 Filter flt;
@@ -752,7 +872,8 @@ int xFilter(sqlite3_vtab_cursor* vc, int idxNum, const char* idxStr, int argc, s
     } catch (const dbf::DbfError& e) {
         c->file.reset();
         c->eof = true;
-        setError(t, e.message());
+        // A flush of this connection's own appends writes; anything else here reads.
+        setFault(t, e, e.what_().startsWith(QLatin1String("cannot write")) || e.what_().startsWith(QLatin1String("cannot lock")));
         return SQLITE_ERROR;
     }
 }
@@ -765,7 +886,7 @@ int xNext(sqlite3_vtab_cursor* vc) {
     } catch (const dbf::DbfError& e) {
         c->eof = true;
         c->file.reset();
-        setError(c->pVtab, e.message());
+        setFault(tableOf(c), e, false);
         return SQLITE_ERROR;
     }
 }
@@ -903,14 +1024,56 @@ bool encodeFast(const dbf::Field& f, sqlite3_value* v, char* dest) {
             --n;
         if (n > f.length)
             return false;
+        static const auto cyrillic = [] {  // U+0400..U+04FF, the letters of nearly every text
+            std::array<qint16, 256> bytes{};
+            for (int i = 0; i < 256; ++i)
+                bytes[size_t(i)] = qint16(text::cp1251Byte(QChar(char16_t(0x400 + i))));
+            return bytes;
+        }();
         for (qsizetype i = 0; i < n; ++i) {
             const char16_t ch = p[i];
-            int b = ch < 0x80 ? int(ch) : text::cp1251Byte(QChar(ch));
+            int b = ch < 0x80 ? int(ch)
+                    : (ch & 0xFF00) == 0x400 ? int(cyrillic[ch & 0xFF])
+                                             : text::cp1251Byte(QChar(ch));
             if (b < 0)
                 b = '?';
             dest[i] = char(b);
         }
         std::memset(dest + n, ' ', size_t(f.length - n));
+        return true;
+    }
+    if ((f.type == 'N' || f.type == 'F') && type == SQLITE_FLOAT && f.decimals <= 4) {
+        // Amounts: to 1/10000 as everywhere, then half away from zero to the field's decimals,
+        // as DbfFile::encode writes them.
+        const double x = sqlite3_value_double(v);
+        if (!(std::fabs(x) < 9e14))
+            return false;
+        static constexpr qint64 kStep[] = {10000, 1000, 100, 10, 1};
+        const qint64 step = kStep[f.decimals];
+        qint64 units = std::llround(x * 1e4);
+        const qint64 q = units / step;
+        const qint64 r = units % step;
+        units = (r >= 0 ? 2 * r >= step : -2 * r >= step) ? q + (units < 0 ? -1 : 1) : q;  // in steps now
+        quint64 u = units < 0 ? quint64(0) - quint64(units) : quint64(units);
+        char rev[32];
+        int n = 0;
+        for (int k = 0; k < f.decimals; ++k) {
+            rev[n++] = char('0' + u % 10);
+            u /= 10;
+        }
+        if (f.decimals > 0)
+            rev[n++] = '.';
+        do {
+            rev[n++] = char('0' + u % 10);
+            u /= 10;
+        } while (u);
+        if (units < 0)
+            rev[n++] = '-';
+        if (n > f.length)
+            return false;
+        std::memset(dest, ' ', size_t(f.length - n));
+        for (int k = 0; k < n; ++k)
+            dest[f.length - 1 - k] = rev[k];
         return true;
     }
     if ((f.type == 'N' || f.type == 'F') && type == SQLITE_INTEGER) {
@@ -1004,8 +1167,9 @@ qint64 recordIndexOf(dbf::DbfFile& w, sqlite3_value* rowid) {
 
 int xUpdate(sqlite3_vtab* vt, int argc, sqlite3_value** argv, sqlite3_int64* rowid) {
     auto* t = static_cast<DbfTable*>(vt);
-    if (t->conn->mode == Connection::ReadOnly) {
-        setError(t, QStringLiteral("%1: the connection is read-only").arg(t->path));
+    if (t->conn->mode == Connection::ReadOnly || t->conn->readOnlyPrefixes.contains(t->schema)) {
+        setFault(t, QStringLiteral("%1: the connection is read-only").arg(t->path),
+                 QStringLiteral("Файл %1 відкрито лише для читання: змінювати його не можна.").arg(shownPath(t->path)));
         return SQLITE_READONLY;
     }
     try {
@@ -1020,7 +1184,8 @@ int xUpdate(sqlite3_vtab* vt, int argc, sqlite3_value** argv, sqlite3_int64* row
         const int nFields = int(t->fields.size());
         if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
             if (sqlite3_value_type(argv[1]) != SQLITE_NULL) {
-                setError(t, QStringLiteral("%1: a new row goes after the last record; its rowid cannot be chosen").arg(t->path));
+                setFault(t, QStringLiteral("%1: a new row goes after the last record; its rowid cannot be chosen").arg(t->path),
+                         QStringLiteral("Новий запис файлу %1 додається лише в кінець файлу.").arg(shownPath(t->path)));
                 return SQLITE_CONSTRAINT;
             }
             const qsizetype rl = w.recordLength();
@@ -1041,11 +1206,24 @@ int xUpdate(sqlite3_vtab* vt, int argc, sqlite3_value** argv, sqlite3_int64* row
                 t->pending.truncate(at);  // the refused row never happened
                 throw;
             }
+            FileState& fs = *t->file;
+            if (t->pendingCount > 0 && t->pendingFirstAppend + quint64(t->pendingCount) != fs.nextAppend) {
+                // Another table of this file appended since: keep each run in the order given.
+                const QByteArray mine = t->pending.right(rl);
+                t->pending.truncate(at);
+                flushPending(fs);
+                t->pending.append(mine);
+            }
             if (t->pendingCount == 0) {
                 t->pendingBase = w.recordCount();
-                t->file->pendingTables.push_back(t);
+                t->pendingFirstAppend = fs.nextAppend;
+                fs.pendingTables.push_back(t);
             }
             ++t->pendingCount;
+            t->conn->lastAppendFile = &fs;
+            t->conn->lastAppend = fs.nextAppend++;
+            // What SQLite is told; the record's real place is known once it is written, when
+            // another program may have appended first (see recordOfAppend).
             *rowid = t->pendingBase + t->pendingCount;
             if (t->pending.size() >= kPendingBytes)
                 flushPending(*t->file);
@@ -1053,7 +1231,8 @@ int xUpdate(sqlite3_vtab* vt, int argc, sqlite3_value** argv, sqlite3_int64* row
         }
         if (sqlite3_value_type(argv[1]) != SQLITE_INTEGER ||
             sqlite3_value_int64(argv[1]) != sqlite3_value_int64(argv[0])) {
-            setError(t, QStringLiteral("%1: the rowid is the record number and cannot be changed").arg(t->path));
+            setFault(t, QStringLiteral("%1: the rowid is the record number and cannot be changed").arg(t->path),
+                     QStringLiteral("Номер запису файлу %1 змінити не можна.").arg(shownPath(t->path)));
             return SQLITE_CONSTRAINT;
         }
         const qint64 index = recordIndexOf(w, argv[0]);
@@ -1078,7 +1257,7 @@ int xUpdate(sqlite3_vtab* vt, int argc, sqlite3_value** argv, sqlite3_int64* row
         w.updateFields(index, which, values);
         return SQLITE_OK;
     } catch (const dbf::DbfError& e) {
-        setError(t, e.message());
+        setFault(t, e, true);
         return SQLITE_ERROR;
     }
 }
@@ -1092,7 +1271,7 @@ int xCommit(sqlite3_vtab* vt) {
     try {
         flushPending(*t->file);
     } catch (const dbf::DbfError& e) {
-        setError(t, e.message());
+        setFault(t, e, true);
         rc = SQLITE_IOERR;
     }
     t->closeWriter();
@@ -1137,9 +1316,27 @@ void flushPending(FileState& fs) {
 void DbfTable::flushPending() {
     if (pendingCount == 0 || !writer)
         return;
-    writer->appendRaw(pending.constData(), pendingCount);
+    const qint64 first = writer->appendRaw(pending.constData(), pendingCount);
+    file->flushed.push_back({pendingFirstAppend, first, pendingCount});
+    if (file->flushed.size() > 256)
+        file->flushed.pop_front();
     pending.resize(0);
     pendingCount = 0;
+}
+
+qint64 recordOfAppend(FileState& fs, quint64 append) {
+    const auto find = [&]() -> qint64 {
+        for (auto it = fs.flushed.rbegin(); it != fs.flushed.rend(); ++it)
+            if (append >= it->firstAppend && append < it->firstAppend + quint64(it->count))
+                return it->firstRecord + qint64(append - it->firstAppend);
+        return -1;
+    };
+    for (const DbfTable* t : fs.pendingTables)
+        if (t->pendingCount > 0 && append >= t->pendingFirstAppend) {
+            flushPending(fs);
+            break;
+        }
+    return find();
 }
 
 void DbfTable::closeWriter() noexcept {
@@ -1162,6 +1359,33 @@ void DbfTable::closeWriter() noexcept {
     }
     writer.reset();
 }
+
+qint64 timeGranularityNs(const QString& path) {
+    struct statfs s{};
+    if (::statfs(QFile::encodeName(path).constData(), &s) == 0) {
+        switch (quint64(quint32(s.f_type))) {
+        case 0xEF53:      // ext2, ext3, ext4
+        case 0x58465342:  // xfs
+        case 0x9123683E:  // btrfs
+        case 0x01021994:  // tmpfs
+        case 0xF2F52010:  // f2fs
+        case 0x2FC12FC1:  // zfs
+        case 0x794C7630:  // overlay (over one of these)
+        {
+            // Their times come from the kernel's coarse clock: a tick apart, with a wide margin.
+            timespec res{};
+            clock_getres(CLOCK_REALTIME_COARSE, &res);
+            const qint64 tick = qint64(res.tv_sec) * 1'000'000'000 + res.tv_nsec;
+            return std::max<qint64>(20'000'000, 4 * tick);
+        }
+        default:
+            break;
+        }
+    }
+    return kCoarseTimesNs;
+}
+
+quint64 indexBuildCount() { return gIndexBuilds.load(std::memory_order_relaxed); }
 
 void registerModule(sqlite3* db, Connection::Impl* conn) {
     sqlite3_create_module_v2(db, "dbf", &kModule, conn, nullptr);

@@ -14,12 +14,24 @@ struct Query::Impl : detail::StatementOwner {
     sqlite3_stmt* stmt = nullptr;
     QStringList touched;
     QHash<QString, QVector<int>> positions;  // lower-case name without the colon -> its places
-    QHash<QString, QVariant> bindings;  // lower-case name without the colon -> value
+    // Bound values in the order first bound, found by name; each with its places in the prepared
+    // statement once they are looked up (a run of single-row inserts binds the same names again
+    // and again: no hashing per run).
+    struct Binding {
+        QString key;  // lower-case name without the colon
+        QVariant value;
+    };
+    QVector<Binding> bindings;
+    QHash<QString, int> bindingSlot;
+    QVector<QVector<int>> bindingPositions;  // parallel to bindings while placesKnown
+    bool placesKnown = false;
     QVector<Column> columns;
     QVector<bool> dateColumn;
     QVector<QVariantList> rows;
     qint64 affected = 0;
     detail::RowReader* reader = nullptr;  // while exec(RowSink&) runs
+    detail::FileState* appendFile = nullptr;  // the last record the last run appended
+    quint64 append = 0;
 
     void connectionClosing() override {
         finalize();
@@ -33,8 +45,10 @@ struct Query::Impl : detail::StatementOwner {
     void prepare();
     void bindAll();
     void readColumns();
-    [[noreturn]] void fail(const QString& message) const {
-        throw SqlError(message + QStringLiteral("\nSQL: ") + sqlText.trimmed());
+    [[noreturn]] void fail(const QString& message, const QString& userText = QString()) const {
+        if (conn)
+            conn->fail(message, sqlText, touched, userText);
+        throw SqlError(message + QStringLiteral("\nSQL: ") + sqlText.trimmed(), userText);
     }
 };
 
@@ -124,6 +138,7 @@ void Query::Impl::prepare() {
         fail(QStringLiteral("one statement at a time"));
     }
     positions.clear();
+    placesKnown = false;
     const int n = sqlite3_bind_parameter_count(stmt);
     for (int i = 1; i <= n; ++i)
         if (const char* name = sqlite3_bind_parameter_name(stmt, i))
@@ -193,16 +208,24 @@ int bindValue(sqlite3_stmt* stmt, int pos, const QVariant& v, bool* supported) {
 
 void Query::Impl::bindAll() {
     sqlite3_clear_bindings(stmt);
-    for (auto it = bindings.cbegin(); it != bindings.cend(); ++it) {
-        const auto at = positions.constFind(it.key());
-        if (at == positions.cend())
-            fail(QStringLiteral("no parameter :%1 in the statement").arg(it.key()));
-        for (int pos : at.value()) {  // one name may stand at several places
+    if (!placesKnown) {
+        bindingPositions.resize(bindings.size());
+        for (qsizetype i = 0; i < bindings.size(); ++i) {
+            const auto at = positions.constFind(bindings[i].key);
+            if (at == positions.cend())
+                fail(QStringLiteral("no parameter :%1 in the statement").arg(bindings[i].key));
+            bindingPositions[i] = at.value();
+        }
+        placesKnown = true;
+    }
+    for (qsizetype i = 0; i < bindings.size(); ++i) {
+        const Binding& b = bindings[i];
+        for (int pos : bindingPositions[i]) {  // one name may stand at several places
             bool supported = true;
-            const int rc = bindValue(stmt, pos, it.value(), &supported);
+            const int rc = bindValue(stmt, pos, b.value, &supported);
             if (!supported)
                 fail(QStringLiteral("a value of type %1 cannot be bound to :%2")
-                         .arg(QString::fromLatin1(it.value().typeName()), it.key()));
+                         .arg(QString::fromLatin1(b.value.typeName()), b.key));
             if (rc != SQLITE_OK)
                 fail(conn->errorMessage());
         }
@@ -225,18 +248,35 @@ void Query::setSql(const QString& sqlText) {
     d->finalize();
     d->sqlText = sqlText;
     d->bindings.clear();
+    d->bindingSlot.clear();
+    d->placesKnown = false;
     d->touched.clear();
     d->positions.clear();
     d->columns.clear();
     d->rows.clear();
     d->affected = 0;
+    d->appendFile = nullptr;
 }
 
 const QString& Query::sqlText() const { return d->sqlText; }
 
-void Query::bind(const QString& name, const QVariant& value) { d->bindings.insert(parameterKey(name), value); }
+void Query::bind(const QString& name, const QVariant& value) {
+    const QString key = parameterKey(name);
+    const auto at = d->bindingSlot.constFind(key);
+    if (at != d->bindingSlot.cend()) {
+        d->bindings[at.value()].value = value;
+        return;
+    }
+    d->bindingSlot.insert(key, int(d->bindings.size()));
+    d->bindings.append({key, value});
+    d->placesKnown = false;
+}
 
-void Query::clearBindings() { d->bindings.clear(); }
+void Query::clearBindings() {
+    d->bindings.clear();
+    d->bindingSlot.clear();
+    d->placesKnown = false;
+}
 
 void Query::exec() {
     if (!d->conn)
@@ -247,7 +287,9 @@ void Query::exec() {
     d->rows.clear();
     d->rows.reserve(lastCount);
     d->affected = 0;
+    d->appendFile = nullptr;
     for (int attempt = 0;; ++attempt) {
+        d->conn->faultText.clear();
         if (!d->stmt) {
             d->prepare();
         } else {
@@ -255,7 +297,7 @@ void Query::exec() {
             try {
                 remade = d->conn->refreshTables(d->touched);
             } catch (const SqlError& e) {
-                d->fail(e.message());
+                d->fail(e.message(), e.userMessage());
             }
             if (remade)
                 d->prepare();  // a file took another layout: the columns are new
@@ -263,6 +305,8 @@ void Query::exec() {
         sqlite3_reset(d->stmt);
         d->bindAll();
         ++d->conn->statementSerial;
+        d->conn->lastAppendFile = nullptr;
+        d->conn->faultText.clear();
         sqlite3_stmt* stmt = d->stmt;
         const int n = sqlite3_column_count(stmt);
         const bool* dateColumn = d->dateColumn.constData();
@@ -311,6 +355,10 @@ void Query::exec() {
                 }
             }
             d->rows.emplaceBack(std::move(row));
+        }
+        if (d->conn->lastAppendFile) {  // appended rows stay, also when the statement then failed
+            d->appendFile = d->conn->lastAppendFile;
+            d->append = d->conn->lastAppend;
         }
         if (rc == SQLITE_DONE) {
             d->affected = sqlite3_stmt_readonly(stmt) ? 0 : sqlite3_changes64(d->conn->db);
@@ -375,5 +423,16 @@ QVariant Query::value(int row, const QString& name) const {
 
 const QVector<QVariantList>& Query::rows() const { return d->rows; }
 qint64 Query::rowsAffected() const { return d->affected; }
+
+qint64 Query::lastInsertRecord() const {
+    if (!d->appendFile || !d->conn)
+        return -1;
+    try {
+        const qint64 index = detail::recordOfAppend(*d->appendFile, d->append);
+        return index < 0 ? -1 : index + 1;
+    } catch (const dbf::DbfError& e) {
+        d->fail(e.message(), detail::userTextOf(e, true));
+    }
+}
 
 }  // namespace sql

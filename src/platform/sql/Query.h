@@ -55,6 +55,12 @@ public:
     QVariant value(int row, const QString& name) const;
     const QVector<QVariantList>& rows() const;
     qint64 rowsAffected() const;  // of the last INSERT, UPDATE or DELETE
+    // The record the last run appended (the last one when it appended several), as the rowid
+    // names it: its 1-based record number, so `UPDATE ... WHERE rowid = :rec` changes exactly it.
+    // -1 when the run appended nothing. Asking writes the table's pending appends first, and the
+    // number is where the record really went, also when another program appended meanwhile.
+    // Throws SqlError when the pending appends cannot be written.
+    qint64 lastInsertRecord() const;
 
 private:
     struct Impl;

@@ -12,6 +12,7 @@
 
 #include <sqlite3.h>
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -23,25 +24,62 @@ namespace sql::detail {
 // An equality index of one column of one file: (hash of the normalised key, record) pairs sorted,
 // so a lookup yields candidate records in record order. Candidates are checked against the record
 // itself, so a hash collision never shows as a false row.
+struct IndexEntry {
+    quint64 hash;
+    quint32 record;
+    quint32 slot;  // of the record's bytes in ColumnIndex::covered
+    bool operator<(const IndexEntry& o) const { return hash != o.hash ? hash < o.hash : record < o.record; }
+};
+
 struct ColumnIndex {
-    std::vector<std::pair<quint64, quint32>> entries;
+    std::vector<IndexEntry> entries;
+    // The bytes of the few fields the building statement used, for every indexed record: a lookup
+    // that needs no other field is answered from memory. A series of one-key statements would
+    // otherwise read each hit with a system call of its own.
+    quint64 coveredFields = 0;                    // bit i: field i
+    std::vector<std::pair<int, int>> coveredSpans;  // (offset in the record, length)
+    int coveredBytes = 0;                         // per record
+    std::shared_ptr<const std::vector<char>> covered;
     dbf::FileIdentity identity;  // of the file it was built from
     quint64 generation = 0;      // FileState::generation at build time
     quint64 serial = 0;          // the statement that built it
-    bool stable = false;         // usable by later statements while the identity stays
-    bool useless = false;        // too few distinct keys to beat a scan
+    bool stable = false;         // usable by later statements while the identity stays (see lookUp)
+    bool useless = false;        // keys too common to beat a scan
     qint64 count = 0;
 };
 
 // What one connection knows of one file, shared by every virtual table naming it.
 struct DbfTable;
 
+// Equality lookups into one column while the file stayed as it is: the second statement that
+// looks (or the second look of one statement) pays for an index that later ones share.
+struct LookupCount {
+    dbf::FileIdentity identity;
+    quint64 generation = 0;
+    qint64 count = 0;       // records
+    quint64 serial = 0;     // the last statement that looked
+    int inStatement = 0;    // looks of that statement
+    int statements = 0;     // statements that looked
+};
+
 struct FileState {
     quint64 generation = 0;  // bumped by every write of ours
     // Tables of this file holding appended records not yet on disk (see DbfTable::pending).
     std::vector<DbfTable*> pendingTables;
-    std::unordered_map<quint64, ColumnIndex> indexes;              // by field key
-    std::unordered_map<quint64, std::pair<quint64, int>> lookups;  // field key -> (serial, count)
+    std::unordered_map<quint64, ColumnIndex> indexes;  // by field key
+    std::unordered_map<quint64, LookupCount> lookups;  // by field key
+    // Appended records are numbered in the order statements gave them (from 1); a flush notes
+    // where each run of them really went, so a statement can learn its records' positions.
+    struct Flushed {
+        quint64 firstAppend = 0;
+        qint64 firstRecord = 0;  // 0-based
+        qint64 count = 0;
+    };
+    quint64 nextAppend = 1;
+    std::deque<Flushed> flushed;  // the latest runs
+    // How far apart in time two writes must be for the file system to give the file another
+    // modification time; -1 until asked.
+    qint64 timeGranularityNs = -1;
 };
 
 // One virtual table: a name of a statement bound to a file of a catalogue.
@@ -66,6 +104,7 @@ struct DbfTable : sqlite3_vtab {
     QByteArray pending;
     qint64 pendingCount = 0;
     qint64 pendingBase = 0;  // the record count the first pending record follows
+    quint64 pendingFirstAppend = 0;  // FileState::nextAppend of the first pending record
     void flushPending();     // throws dbf::DbfError; keeps the records when the write fails
     void closeWriter() noexcept;
 };
@@ -80,9 +119,24 @@ protected:
 };
 
 void registerModule(sqlite3* db, Connection::Impl* conn);
+// Two writes to a file of this folder's file system closer in time than this may leave it the same
+// modification time: local Linux file systems keep the kernel's clock tick, FAT media and network
+// shares are taken at two seconds.
+qint64 timeGranularityNs(const QString& path);
+// Indexes built by this process so far: lets tests tell a lookup by index from a scan.
+quint64 indexBuildCount();
 // Writes the pending appends of every table of the file (throws dbf::DbfError).
 void flushPending(FileState& fs);
+// The 0-based record where append number `append` of the file went, writing pending appends first;
+// -1 when it is not known (never written, or too long ago). Throws dbf::DbfError.
+qint64 recordOfAppend(FileState& fs, quint64 append);
 void registerFunctions(sqlite3* db);
+
+// The Ukrainian text of a table file's fault for the user's box. `writing`: it came while the file
+// was opened or used for writing.
+QString userTextOf(const dbf::DbfError& e, bool writing);
+// A file or folder as a message names it.
+QString shownPath(const QString& path);
 
 // "name" with inner quotes doubled.
 QString quoteIdentifier(const QString& name);
@@ -101,11 +155,19 @@ struct Connection::Impl {
     QString folder;
     Mode mode = ReadWrite;
     QHash<QString, QString> attached;                 // prefix (lower case) -> folder
+    QSet<QString> readOnlyPrefixes;                   // lower case
+    QString refusal;                                  // why the authorizer refused the statement
+    QString refusalText;                              // the same in Ukrainian
+    // The Ukrainian text of the fault a virtual table met in the statement being prepared or run.
+    QString faultText;
     QHash<QString, detail::DbfTable*> tables;         // tableKey() -> live virtual table
     std::unordered_map<std::string, std::shared_ptr<detail::FileState>> files;
     QSet<detail::StatementOwner*> owners;
     QStringList* collecting = nullptr;                // tables touched by the statement being prepared
     quint64 statementSerial = 1;
+    // The last record the running statement appended (FileState::nextAppend numbering).
+    detail::FileState* lastAppendFile = nullptr;
+    quint64 lastAppend = 0;
 
     static QString tableKey(const QString& schema, const QString& name);
     QString folderOf(const QString& schema) const;  // empty when the schema is not a catalogue
@@ -124,7 +186,11 @@ struct Connection::Impl {
     void createVtab(const QString& schema, const QString& name, const QString& path);
     void dropVtab(const QString& schema, const QString& name);
     void execInternal(const QString& sqlText);
-    [[noreturn]] void fail(const QString& message, const QString& shownText) const;
+    // Throws SqlError with the technical message and statement; the user's text is `userText`, else
+    // the fault a virtual table noted, else a general one naming the files of `touched` tables.
+    [[noreturn]] void fail(const QString& message, const QString& shownText, const QStringList& touched = {},
+                           const QString& userText = QString()) const;
+    QString generalText(const QStringList& touched, const QString& shownText) const;
     QString errorMessage() const;
 };
 

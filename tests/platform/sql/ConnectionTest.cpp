@@ -1,6 +1,7 @@
 #include "platform/dbf/DbfFile.h"
 #include "platform/files/FileOps.h"
 #include "platform/sql/Query.h"
+#include "platform/sql/SqlInternal.h"
 #include "platform/text/Currency.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 
+#include <functional>
 #include <ostream>
 #include <utility>
 
@@ -477,6 +480,147 @@ TEST_F(SqlTest, JoinWithAnAttachedFolder) {
     EXPECT_EQ(run(c, "SELECT KOD FROM ext.Fp00012"), "1");
 }
 
+TEST_F(SqlTest, FolderAttachedReadOnlyGivesRowsAndRefusesWrites) {
+    QTemporaryDir medium;
+    const QString exchange = medium.filePath("Obmin 1.dbf");
+    makeTable(exchange, qvFields(), {{"2900001", 2210, 5.5, QDate(2024, 4, 1), 1, "from medium", true},
+                                     {"2900002", 2240, 6.5, QDate(2024, 4, 2), 2, "from medium", false}});
+    const QByteArray before = bytesOf(exchange);
+    sql::Connection c(dir.path());
+    c.attachFolder("ext", medium.path(), sql::Connection::ReadOnly);
+    sql::Query move(c, "INSERT INTO QV (NLS, KOD, S, DA) SELECT NLS, KOD, S, DA FROM ext.\"Obmin 1.dbf\"");
+    move.exec();
+    EXPECT_EQ(move.rowsAffected(), 2);
+    EXPECT_EQ(run(c, "SELECT rowid, NLS, S FROM QV WHERE NLS LIKE '29%'"), "6|2900001|5.50;7|2900002|6.50");
+    // Refused when prepared, whether a row would change or not.
+    for (const char* sqlText : {"DELETE FROM ext.\"Obmin 1.dbf\"", "DELETE FROM ext.\"Obmin 1\" WHERE 0",
+                                "UPDATE ext.\"Obmin 1\" SET KOD = 1 WHERE KOD = 99",
+                                "INSERT INTO ext.\"Obmin 1\" (KOD) SELECT KOD FROM QV"}) {
+        const QString e = errorOf(c, QString::fromLatin1(sqlText));
+        EXPECT_TRUE(e.contains("read-only") && e.contains("Obmin 1")) << sqlText << ": " << e;
+    }
+    EXPECT_EQ(bytesOf(exchange), before);
+    EXPECT_EQ(run(c, "SELECT COUNT(*) FROM QV"), "7");
+    // Offered again for writing, it takes writes.
+    c.attachFolder("ext", medium.path(), sql::Connection::ReadWrite);
+    run(c, "DELETE FROM ext.\"Obmin 1\" WHERE KOD = 2240");
+    EXPECT_EQ(run(c, "SELECT COUNT(*) FROM ext.\"Obmin 1\""), "1");
+}
+
+// What a user's box shows for an SqlError, and its technical text.
+struct Fault {
+    QString user;
+    QString technical;
+};
+
+template <typename F>
+Fault faultOf(F&& action) {
+    try {
+        action();
+    } catch (const sql::SqlError& e) {
+        return {text::userMessageOf(e), e.message()};
+    }
+    return {QStringLiteral("<no error>"), QString()};
+}
+
+bool readsAsUkrainian(const QString& s) {
+    for (QChar c : s)
+        if (c.unicode() >= 0x400 && c.unicode() <= 0x4ff)
+            return true;
+    return false;
+}
+
+TEST_F(SqlTest, ErrorsTellTheUserTheFileAndTheFaultInUkrainian) {
+    QFile bad(path("Bad.dbf"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("not a table at all, just some text");
+    bad.close();
+    QByteArray broken = bytesOf(path("Book.dbf"));
+    broken[8] = 16;  // a header length shorter than any header
+    broken[9] = 0;
+    QFile damaged(path("Damaged.dbf"));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write(broken);
+    damaged.close();
+    QTemporaryDir medium;
+    makeTable(medium.filePath("Obmin.dbf"), {field("KOD", 'N', 6)}, {{1}});
+
+    const QString folder = QDir::toNativeSeparators(dir.path());
+    const QString book = QDir::toNativeSeparators(path("Book.dbf"));
+    sql::Connection c(dir.path());
+    c.attachFolder("ext", medium.path(), sql::Connection::ReadOnly);
+    struct Case {
+        const char* name;
+        std::function<void()> action;
+        QString expected;    // the whole text, when this layer words it
+        QString mentions;    // else: what it must name
+        QString technical;   // a part of the technical text
+    };
+    const auto exec = [&](const char* text) { return [&c, text] { run(c, QString::fromUtf8(text)); }; };
+    const Case cases[] = {
+        {"missing folder", [&] { sql::Connection(path("Nowhere")); },
+         QStringLiteral("Папку %1 не знайдено.").arg(QDir::toNativeSeparators(path("Nowhere"))), {}, "no folder"},
+        {"missing folder to attach", [&] { c.attachFolder("x", path("Nowhere")); },
+         QStringLiteral("Папку %1 не знайдено.").arg(QDir::toNativeSeparators(path("Nowhere"))), {}, "no folder"},
+        {"missing table file", exec("SELECT * FROM Nope"),
+         QStringLiteral("Файл Nope.dbf не знайдено в папці %1.").arg(folder), {}, "no table file Nope.dbf"},
+        {"not a dBase table", exec("SELECT * FROM Bad"), {}, QDir::toNativeSeparators(path("Bad.dbf")), "not a dBase table"},
+        {"damaged", exec("SELECT * FROM Damaged"), {}, QDir::toNativeSeparators(path("Damaged.dbf")), "broken header"},
+        {"number does not fit", exec("UPDATE Book SET KOD = 10000000 WHERE KOD = 2210"), {}, book, "does not fit"},
+        {"text does not fit", exec("INSERT INTO Book (KOD, NAME) VALUES (1, 'a name longer than thirty letters')"),
+         {}, book, "characters long"},
+        {"written to a folder attached read-only", exec("DELETE FROM ext.Obmin"),
+         QStringLiteral("Папку %1 відкрито лише для читання: файл %2 змінювати не можна.")
+             .arg(QDir::toNativeSeparators(medium.path()), QDir::toNativeSeparators(medium.filePath("Obmin.dbf"))),
+         {}, "read-only"},
+        {"any other fault names the statement's files", exec("SELECT NOPE FROM Book"),
+         QStringLiteral("Не вдалося виконати дію з таблицями: %1.").arg(book), {}, "no such column"},
+        {"a rowid chosen for a new row", exec("INSERT INTO Book (rowid, KOD) VALUES (9, 1)"),
+         QStringLiteral("Новий запис файлу %1 додається лише в кінець файлу.").arg(book), {}, "rowid"},
+    };
+    EXPECT_EQ(run(c, "SELECT COUNT(*) FROM Book"), "3");  // the connection knows the table
+    for (const Case& k : cases) {
+        const Fault f = faultOf(k.action);
+        if (!k.expected.isEmpty()) {
+            EXPECT_EQ(f.user, k.expected) << k.name;
+        }
+        EXPECT_TRUE(f.user.contains(k.mentions) && readsAsUkrainian(f.user)) << k.name << ": " << f.user;
+        EXPECT_FALSE(f.user.contains("SELECT") || f.user.contains("UPDATE") || f.user.contains("INSERT") ||
+                     f.user.contains("DELETE") || f.user.contains("SQL"))
+            << k.name << ": " << f.user;
+        EXPECT_TRUE(f.technical.contains(k.technical)) << k.name << ": " << f.technical;
+    }
+}
+
+// The Ukrainian words for the faults a table file reports in its technical text (a table error that
+// words its own text for the user is shown as it is).
+TEST(SqlErrorText, TableFileFaultsInWords) {
+    struct Case {
+        const char* what;
+        bool writing;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"file not found", false, "Файл /d/NDI/Budget.dbf не знайдено."},
+        {"not a dBase table: unknown version byte 0x41", false, "Файл /d/NDI/Budget.dbf не є таблицею dBase."},
+        {"broken header: no fields", false, "Файл /d/NDI/Budget.dbf пошкоджено: його не можна прочитати як таблицю dBase."},
+        {"field KVK N(3,0): 1000 does not fit", true, "Значення «1000» не вміщується в поле KVK файлу /d/NDI/Budget.dbf."},
+        {"field NAME C(5): \"Довга назва\" is 11 characters long", true,
+         "Значення «Довга назва» не вміщується в поле NAME файлу /d/NDI/Budget.dbf."},
+        {"cannot open: Permission denied", false, "Немає дозволу читати файл /d/NDI/Budget.dbf."},
+        {"cannot open: Permission denied", true, "Немає дозволу змінювати файл /d/NDI/Budget.dbf."},
+        {"cannot write record 5: No space left on device", true, "Не вдалося записати файл /d/NDI/Budget.dbf."},
+        {"cannot read: Input/output error", false, "Не вдалося прочитати файл /d/NDI/Budget.dbf."},
+    };
+    for (const Case& k : cases) {
+        const dbf::DbfError e(QStringLiteral("/d/NDI/Budget.dbf"), QString::fromUtf8(k.what));
+        const std::exception& any = e;
+        if (dynamic_cast<const text::UserError*>(&any))
+            GTEST_SKIP() << "the table layer words its own texts";
+        EXPECT_EQ(sql::detail::userTextOf(e, k.writing), QString::fromUtf8(k.expected)) << k.what;
+    }
+}
+
 TEST(SqlTableName, AcceptsPlainFileNamesOnly) {
     struct Case {
         const char* name;
@@ -554,6 +698,217 @@ TEST_F(SqlTest, LookupsSeeChangesMadeElsewhere) {
     run(c, "UPDATE Big SET NAME = 'mine' WHERE KOD = 7777");
     EXPECT_EQ(run(c, "SELECT NAME FROM Big WHERE KOD = 7777"), "mine");
     EXPECT_EQ(run(c, "SELECT COUNT(*) FROM Big a JOIN Big b ON b.KOD = a.KOD"), "3002");
+}
+
+// A table too big for an index at the first lookup: KOD = (record + shift) % 7000, S = 1.
+void makeBigTable(const QString& file, int shift) {
+    dbf::DbfFile::create(file, {field("KOD", 'N', 6), field("S", 'N', 10, 2)});
+    dbf::DbfFile f(file, dbf::DbfFile::ReadWrite);
+    const int n = 70000;
+    const int length = f.recordLength();
+    QByteArray records(qsizetype(n) * length, ' ');
+    for (int i = 0; i < n; ++i) {
+        char* r = records.data() + qsizetype(i) * length;
+        dbf::DbfFile::encode(f.fields()[0], (i + shift) % 7000, r + f.fields()[0].offset, file);
+        dbf::DbfFile::encode(f.fields()[1], 1.0, r + f.fields()[1].offset, file);
+    }
+    f.appendRaw(records.constData(), n);
+}
+
+// Waits until a write to the file can no longer share the time of its last one.
+void letTimesSettle(const QString& file) {
+    QThread::msleep(ulong(sql::detail::timeGranularityNs(file) / 1000000 + 20));
+}
+
+TEST_F(SqlTest, IndexKeptAcrossStatementsStaysExact) {
+    const QString big = path("Big.dbf");
+    makeBigTable(big, 0);
+    makeBigTable(path("Big2.dbf"), 1);
+    letTimesSettle(big);
+    sql::Connection c(dir.path());
+    sql::Query q(c, "SELECT COUNT(*), MIN(rowid) FROM Big WHERE KOD = :k");
+    const auto look = [&](int k) {
+        q.bind("k", k);
+        q.exec();
+        return rowsOf(q);
+    };
+    const auto built = [base = sql::detail::indexBuildCount()] { return sql::detail::indexBuildCount() - base; };
+    EXPECT_EQ(look(5), "10|6");
+    EXPECT_EQ(built(), 0u) << "a lone lookup scans";
+    EXPECT_EQ(look(6), "10|7");
+    EXPECT_EQ(built(), 1u) << "the second statement builds the index";
+    EXPECT_EQ(look(6999), "10|7000");
+    EXPECT_EQ(run(c, "SELECT SUM(S) FROM Big WHERE KOD = 8"), "10.00");
+    EXPECT_EQ(built(), 1u) << "later statements share it";
+
+    // Another DbfFile rewrites record 5 in place (KOD 4 -> 6): same size, same inode.
+    dbf::DbfFile(big, dbf::DbfFile::ReadWrite).updateFields(4, {0}, {6});
+    EXPECT_EQ(look(6), "11|5");
+    EXPECT_EQ(look(4), "9|7005");
+
+    // Another DbfFile appends, after the index was built again.
+    letTimesSettle(big);
+    look(1);
+    look(2);
+    const quint64 before = built();
+    dbf::DbfFile(big, dbf::DbfFile::ReadWrite).append({6, 1});
+    EXPECT_EQ(look(6), "12|5");
+    EXPECT_EQ(built(), before);
+
+    // A copy over it (another inode), then the same bytes written into the file in place with its
+    // modification time put back: only the change time tells.
+    letTimesSettle(big);
+    look(1);
+    look(2);
+    files::copyFile(path("Big2.dbf"), big);
+    EXPECT_EQ(look(6), "10|6");
+    letTimesSettle(big);
+    look(1);
+    look(2);
+    EXPECT_EQ(look(6), "10|6");
+    makeBigTable(path("Big3.dbf"), 2);
+    {
+        QFile target(big);
+        ASSERT_TRUE(target.open(QIODevice::ReadWrite));
+        const QDateTime modified = target.fileTime(QFileDevice::FileModificationTime);
+        target.write(bytesOf(path("Big3.dbf")));
+        target.flush();
+        ASSERT_TRUE(target.setFileTime(modified, QFileDevice::FileModificationTime));
+    }
+    EXPECT_EQ(look(6), "10|5");
+    EXPECT_EQ(look(5), "10|4");
+
+    // A write of ours through a kept index, and the sums after it.
+    letTimesSettle(big);
+    const QString sum = "SELECT SUM(S) FROM Big WHERE KOD = :k";
+    EXPECT_EQ(run(c, sum, {{"k", 1}}), "10.00");
+    EXPECT_EQ(run(c, sum, {{"k", 2}}), "10.00");
+    run(c, "UPDATE Big SET S = S + 1 WHERE KOD = :k", {{"k", 6}});
+    EXPECT_EQ(run(c, sum, {{"k", 6}}), "20.00");
+    EXPECT_EQ(run(c, sum, {{"k", 7}}), "10.00");
+}
+
+// A value an INSERT writes has the bytes DbfFile::encode gives it, whichever way it is written.
+TEST_F(SqlTest, InsertedValuesHaveTheBytesOfTheTableLayer) {
+    const QVector<dbf::Field> fields = {field("A", 'N', 17, 2), field("B", 'N', 10, 0), field("C", 'N', 12, 4),
+                                        field("D", 'N', 5, 1), field("T", 'C', 12)};
+    makeTable(path("Vals.dbf"), fields, {});
+    const QVariantList values = {0.125, -0.005, 1.005, 2.675, 123456.789, -0.0001, 0.0, -12.5, 999.95, 1e13, 7.0};
+    const QStringList texts = {QString::fromUtf8("Ґанок і Їжак"), "plain", QString::fromUtf8("Ёлка №5 — €"), ""};
+    sql::Connection c(dir.path());
+    sql::Query q(c, "INSERT INTO Vals (A, B, C, D, T) VALUES (:v, :v, :v, :v, :t)");
+    qint64 rows = 0;
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        q.bind("v", values[i]);
+        q.bind("t", texts[i % texts.size()]);
+        bool fits = true;
+        QByteArray expected(1, ' ');
+        for (int k = 0; k < fields.size(); ++k) {
+            QByteArray bytes(fields[k].length, ' ');
+            try {
+                dbf::DbfFile::encode(fields[k], k == 4 ? QVariant(texts[i % texts.size()]) : values[i], bytes.data(),
+                                     path("Vals.dbf"));
+            } catch (const dbf::DbfError&) {
+                fits = false;
+            }
+            expected += bytes;
+        }
+        if (!fits) {
+            EXPECT_THROW(q.exec(), sql::SqlError) << values[i].toDouble();
+            continue;
+        }
+        q.exec();
+        const dbf::DbfFile f(path("Vals.dbf"), dbf::DbfFile::ReadOnly);
+        EXPECT_EQ(f.readRecord(rows++), expected) << values[i].toDouble();
+    }
+}
+
+TEST_F(SqlTest, RecordNumberOfAnInsert) {
+    // Each case runs its statements on QV (5 records) and gives the number the query handed back;
+    // then that number, as a rowid, must change that record and no other.
+    struct Case {
+        const char* name;
+        std::function<qint64(sql::Connection&, const QString& folder)> steps;
+        qint64 expected;
+    };
+    const auto insert = [](sql::Connection& c, const char* nls) {
+        sql::Query q(c, "INSERT INTO QV (NLS, KOD) VALUES (:n, 1)");
+        q.bind("n", nls);
+        q.exec();
+        return q.lastInsertRecord();
+    };
+    const auto appendElsewhere = [](const QString& folder) {
+        dbf::DbfFile(QDir(folder).filePath("QV.dbf"), dbf::DbfFile::ReadWrite).append({"other", 2});
+    };
+    const Case cases[] = {
+        {"one insert", [&](sql::Connection& c, const QString&) { return insert(c, "a"); }, 6},
+        {"several in one transaction",
+         [&](sql::Connection& c, const QString&) {
+             c.exec("BEGIN");
+             insert(c, "a");
+             const qint64 second = insert(c, "b");
+             insert(c, "c");
+             c.exec("COMMIT");
+             return second;
+         },
+         7},
+        {"another program appends between two inserts of a transaction",
+         [&](sql::Connection& c, const QString& folder) {
+             c.exec("BEGIN");
+             sql::Query first(c, "INSERT INTO QV (NLS, KOD) VALUES ('a', 1)");
+             first.exec();
+             appendElsewhere(folder);
+             sql::Query second(c, "INSERT INTO QV (NLS, KOD) VALUES ('b', 1)");
+             second.exec();
+             EXPECT_EQ(first.lastInsertRecord(), 7);  // behind the other program's record
+             const qint64 rec = second.lastInsertRecord();
+             c.exec("COMMIT");
+             return rec;
+         },
+         8},
+        {"another program appends between two autocommitted inserts",
+         [&](sql::Connection& c, const QString& folder) {
+             insert(c, "a");
+             appendElsewhere(folder);
+             return insert(c, "b");
+         },
+         8},
+        {"insert of several rows gives the last",
+         [&](sql::Connection& c, const QString&) {
+             sql::Query q(c, "INSERT INTO QV (NLS, KOD) SELECT NLS, KOD FROM QV WHERE SK = 2");
+             q.exec();  // records 1, 3 and 5 copied
+             return q.lastInsertRecord();
+         },
+         8},
+        {"a statement that appends nothing",
+         [&](sql::Connection& c, const QString&) {
+             sql::Query q(c, "UPDATE QV SET KOD = 1 WHERE rowid = 2");
+             q.exec();
+             return q.lastInsertRecord();
+         },
+         -1},
+    };
+    for (const Case& k : cases) {
+        QTemporaryDir folder;
+        makeTable(folder.filePath("QV.dbf"), qvFields(), {});
+        {
+            dbf::DbfFile f(folder.filePath("QV.dbf"), dbf::DbfFile::ReadWrite);
+            for (int i = 1; i <= 5; ++i)
+                f.append({QStringLiteral("n%1").arg(i), i, 1.0, QVariant(), i % 2 + 1});
+        }
+        sql::Connection c(folder.path());
+        const qint64 rec = k.steps(c, folder.path());
+        EXPECT_EQ(rec, k.expected) << k.name;
+        if (rec < 0)
+            continue;
+        run(c, "UPDATE QV SET NAME = 'marked' WHERE rowid = :rec", {{"rec", rec}});
+        const dbf::DbfFile f(folder.filePath("QV.dbf"), dbf::DbfFile::ReadOnly);
+        QVector<qint64> marked;
+        for (qint64 i = 0; i < f.recordCount(); ++i)
+            if (f.readValues(i).value(5).toString() == "marked")
+                marked << i + 1;
+        EXPECT_EQ(marked, QVector<qint64>{rec}) << k.name;
+    }
 }
 
 TEST_F(SqlTest, TransactionSeesItsOwnRowsAndOthersSeeThemWhenWritten) {
