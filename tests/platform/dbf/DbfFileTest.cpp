@@ -441,20 +441,43 @@ TEST_F(DbfFileTest, MissingEndByteAndAHalfRecordAreTolerated) {
     EXPECT_EQ(f.recordCount(), 1);
 }
 
-TEST_F(DbfFileTest, HeaderCountSmallerThanTheDataHidesTheRest) {
-    const QString p = sample();
-    {
+// Records after the count are those of a writer that died before it wrote the count. Once the
+// first of them has replaced the end byte they are part of the table (every reader that stops at
+// the end byte shows them); while the end byte is still in front of them, or when they are cut
+// short, they are not, and the next record goes over them.
+TEST_F(DbfFileTest, RecordsAfterTheCountCountUpToTheEndByte) {
+    const struct {
+        const char* label;
+        std::function<void(QByteArray&)> change;
+        qint64 records;
+    } cases[] = {
+        {"whole records up to the end byte", [](QByteArray&) {}, 2},
+        {"the end byte still before them", [](QByteArray& b) { b[193 + 51] = 0x1A; }, 1},
+        {"the record cut short", [](QByteArray& b) { b.chop(11); }, 1},
+        {"a byte that marks no record", [](QByteArray& b) { b[193 + 51] = 'x'; }, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString p = sample();
+        {
+            DbfFile f(p, DbfFile::ReadWrite);
+            f.append({QString("a")});
+            f.append({QString("b")});
+        }
+        QByteArray b = readAll(p);
+        setLe32(b, 4, 1);
+        c.change(b);
+        writeAll(p, b);
         DbfFile f(p, DbfFile::ReadWrite);
-        f.append({QString("a")});
-        f.append({QString("b")});
+        EXPECT_EQ(f.recordCount(), c.records);
+        EXPECT_EQ(f.header().storedCount, 1);
+        EXPECT_EQ(f.append({QString("c")}), c.records);
+        EXPECT_EQ(f.readValues(c.records).front(), "c");
+        EXPECT_EQ(f.readValues(c.records - 1).front(), c.records == 2 ? "b" : "a");
+        const QByteArray after = readAll(p);
+        EXPECT_EQ(le32At(after, 4), quint32(c.records + 1));
+        EXPECT_EQ(after.at(193 + (c.records + 1) * 51), 0x1A);
     }
-    QByteArray b = readAll(p);
-    setLe32(b, 4, 1);
-    writeAll(p, b);
-    DbfFile f(p, DbfFile::ReadWrite);
-    EXPECT_EQ(f.recordCount(), 1);
-    EXPECT_EQ(f.append({QString("c")}), 1);
-    EXPECT_EQ(f.readValues(1).front(), "c");
 }
 
 // Byte-level variants of a good file, each broken in one way.
