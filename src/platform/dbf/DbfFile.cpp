@@ -1370,8 +1370,11 @@ void DbfFile::setDeleted(qint64 index, bool deleted) {
 void DbfFile::finish() {
     requireWritable();
     const HeaderLock lock(m_fd, m_path);
-    if (replacedOnDisk()) {
-        m_dirty = false;  // the file is out of the table: nothing of it is worth a stamp
+    // A file that is out of the table (replaced or removed meanwhile) is not worth a stamp.
+    struct stat open {}, named {};
+    if (::fstat(m_fd, &open) == 0 &&
+        (::stat(encodedPath(m_path).constData(), &named) == 0 ? !sameFile(open, named) : errno == ENOENT)) {
+        m_dirty = false;
         return;
     }
     char fixed[kHeaderFixed];

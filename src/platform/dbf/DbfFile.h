@@ -88,7 +88,8 @@ FileIdentity identityOf(const QString& path);  // all zero when the file is miss
 // holds it from the first read of the records through the rename; an append that waited for it
 // then finds another file at the path and writes there. Waits for appends in progress; throws
 // DbfError when the file cannot be opened. The lock is taken on the file found at the path once
-// it is held, so a replacement made while this waited is the file locked.
+// it is held, so a replacement made while this waited is the file locked. The lock belongs to this
+// object's descriptor: an append to the same table by the same process waits for it like any other.
 class TableLock {
 public:
     explicit TableLock(const QString& path);
