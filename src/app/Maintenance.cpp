@@ -12,15 +12,22 @@
 #include "platform/interaction/Interaction.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/Query.h"
+#include "platform/text/UserError.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <iterator>
 #include <stdexcept>
+
+#include <signal.h>
+#include <sys/types.h>
 
 namespace {
 
@@ -57,7 +64,10 @@ QString fillColumns(const dbf::DbfFile& source, const dbf::DbfFile& target, cons
                     const QString& templPath) {
     for (const dbf::Field& f : source.fields()) {
         if (target.fieldIndex(f.name) < 0)
-            throw dbf::DbfError(templPath, QStringLiteral("the template has no field %1 of %2").arg(f.name, table));
+            throw dbf::DbfError(dbf::Fault::Layout, templPath,
+                                QStringLiteral("the template has no field %1 of %2").arg(f.name, table),
+                                QStringLiteral("У шаблоні %1 немає поля %2 таблиці %3, тож її не стиснуто.")
+                                    .arg(templPath, f.name, table));
     }
     QStringList columns;
     for (const dbf::Field& f : target.fields()) {
@@ -93,6 +103,34 @@ void copyLiveRecords(const dbf::DbfFile& source, dbf::DbfFile& target) {
     target.finish();
 }
 
+bool processAlive(qint64 pid) {
+    if (pid <= 0 || pid != qint64(pid_t(pid)))
+        return false;
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+}
+
+// Removes the hidden copies a killed compaction of the table left beside it: files::tempPathBeside
+// names them ".<name>.<pid>-<n>.tmp", and the one of the backup is as large as the table. Called
+// with the table's lock held. Every copy of the backup's name goes: the backup is written only by
+// the compaction and the clearing of this table, both under this lock, so none of them is being
+// written now (a process number would not tell, since another computer may work on the folder).
+// A copy of the work table's name goes only when its process is gone here: that name is shared
+// by the compactions of several tables, which take other locks.
+void removeStaleCopies(const QString& folder, const QString& bak, const QString& work) {
+    static const QRegularExpression pattern(QStringLiteral("^\\.(.+)\\.([0-9]+)-[0-9]+\\.tmp$"));
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QRegularExpressionMatch m = pattern.match(name);
+        if (!m.hasMatch())
+            continue;
+        const QString of = m.captured(1);
+        const bool stale = of.compare(bak, Qt::CaseInsensitive) == 0 ||
+                           (of.compare(work, Qt::CaseInsensitive) == 0 && !processAlive(m.captured(2).toLongLong()));
+        if (stale)
+            QFile::remove(dir.filePath(name));
+    }
+}
+
 struct Compaction {
     QString line;
     QString table, templ, work;
@@ -109,7 +147,7 @@ bool runGroup(const std::function<void()>& body) {
         body();
         return true;
     } catch (const std::exception& e) {
-        ia::ui().message(QString::fromUtf8(e.what()));
+        ia::ui().message(text::userMessageOf(e));
     } catch (...) {
         ia::ui().message(QStringLiteral("Unknown error"));
     }
@@ -132,10 +170,15 @@ void compactTable(sql::Connection& connection, const QString& table, const QStri
                   const QString& where) {
     const QString folder = connection.folder();
     const QString workPath = pathIn(folder, work);
+    const QString sourcePath = files::resolve(pathIn(folder, table));
+    // No record may be added to the table from the first read of its records through the rename,
+    // or it would go to the file being replaced; another compaction of it waits here too, so the
+    // work table is this one's alone from its copy on.
+    const dbf::TableLock lock(sourcePath);
+    removeStaleCopies(QFileInfo(sourcePath).path(), bakName(table), work);
     files::copyFile(pathIn(folder, templ), workPath);
 
     // Deleted records are never read, so the work table gets the live rows only, in their order.
-    const QString sourcePath = files::resolve(pathIn(folder, table));
     const QString targetPath = files::resolve(workPath);
     QString columns;
     bool sameLayout = false;
@@ -314,10 +357,11 @@ void ArchiveDocuments(const QString& dataFolder) {
         for (const QString& name : {QStringLiteral("URZB.dbf"), QStringLiteral("FINZB.dbf"), QStringLiteral("QV.dbf"),
                                     QStringLiteral("VDD.dbf"), QStringLiteral("VDDARH.dbf"), QStringLiteral("ORDER.dbf")})
             files::copyFile(pathIn(dataFolder, name), pathIn(archive, name));
+        // The paths as this system writes them.
         ia::ui().message(QStringList{QStringLiteral("Базу документів збережено в архів!"),
-                                     QStringLiteral("ARCHIVE\\URZB.dbf,"), QStringLiteral("ARCHIVE\\FINZB.dbf,"),
-                                     QStringLiteral("ARCHIVE\\QV.dbf,"), QStringLiteral("ARCHIVE\\VDD.dbf,"),
-                                     QStringLiteral("ARCHIVE\\VDDARH.dbf,"), QStringLiteral("ARCHIVE\\ORDER.dbf")}
+                                     QStringLiteral("ARCHIVE/URZB.dbf,"), QStringLiteral("ARCHIVE/FINZB.dbf,"),
+                                     QStringLiteral("ARCHIVE/QV.dbf,"), QStringLiteral("ARCHIVE/VDD.dbf,"),
+                                     QStringLiteral("ARCHIVE/VDDARH.dbf,"), QStringLiteral("ARCHIVE/ORDER.dbf")}
                              .join(QStringLiteral("\r\n")));
     });
 }

@@ -41,6 +41,9 @@ QString dayFolderName(const QDate& date);
 // renamed into its place. A table of the template's own layout goes across record by record, as
 // stored. A template that lacks a column of the table, or a value that does not fit the template's
 // field, throws and leaves the table as it was (the work table stays behind).
+// The table's lock (dbf::TableLock) is held throughout, from before the work table is made to the
+// rename, so a row another program appends meanwhile waits and then goes to the new table; under
+// it, the hidden copies a killed compaction of this table left beside it are removed first.
 void compactTable(sql::Connection& connection, const QString& table, const QString& templ, const QString& work,
                   const QString& where = QString());
 

@@ -1,6 +1,7 @@
 #include "app/clClear.h"
 
 #include "app/Maintenance.h"
+#include "platform/dbf/DbfFile.h"
 #include "platform/files/FileOps.h"
 #include "platform/interaction/Interaction.h"
 
@@ -9,6 +10,8 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace {
 
@@ -89,6 +92,11 @@ void TfrmClear::btOKClick() {
             if (!c.box->isChecked())
                 continue;
             const QString table = folder.filePath(c.table);
+            // No record may be added between the copy to the backup and the replacement: it would
+            // be in neither. A table that is not there is left to the copy to report.
+            std::optional<dbf::TableLock> lock;
+            if (files::exists(table))
+                lock.emplace(files::resolve(table));
             files::copyFile(table, folder.filePath(c.bak));
             // Written beside the table and renamed into place: the table is never found half-copied.
             files::copyFile(folder.filePath(c.templ), table);

@@ -13,7 +13,8 @@ public:
     explicit TfrmClear(const QString& dataFolder, QWidget* parent = nullptr);
 
     // "OK": with a box ticked and the question answered Yes, each ticked table is copied to its
-    // backup and replaced by its empty template, then the list of cleared tables is shown. The
+    // backup and replaced by its empty template (under the table's lock, so no row appended
+    // meanwhile falls between the two), then the list of cleared tables is shown. The
     // first failure is shown instead and ends the clearing; the tables cleared before it stay
     // cleared. The window closes either way (the button does that after this).
     void btOKClick();

@@ -11,6 +11,7 @@
 #include "platform/files/FileOps.h"
 #include "platform/interaction/ScriptedInteraction.h"
 #include "platform/sql/Connection.h"
+#include "platform/sql/Query.h"
 #include "schema/Schema.h"
 
 #include <QAction>
@@ -24,7 +25,18 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <iostream>
+#include <map>
+#include <set>
 #include <memory>
+#include <thread>
+#include <vector>
+
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -343,7 +355,7 @@ TEST_F(MaintenanceTest, ATemplateThatCannotHoldTheTableLeavesTheTableAsItWas) {
     } cases[] = {
         {{{"SK", 'N', 2}, {"NSK", 'C', 40}, {"TAG", 'N', 2}, {"EXTRA", 'C', 5}},
          {1, "Загальний фонд", 0, "x"},
-         "the template has no field EXTRA of Rsk.dbf"},
+         "немає поля EXTRA таблиці Rsk.dbf"},
         {{{"SK", 'N', 2}, {"NSK", 'C', 60}, {"TAG", 'N', 2}}, {1, QString(55, u'ф'), 0}, "NSK"},
     };
     for (const auto& c : cases) {
@@ -439,8 +451,9 @@ TEST_F(MaintenanceTest, DocumentsAreArchivedUnderTheNamesOfTheList) {
         EXPECT_EQ(spellings(inData("ARCHIVE"), n).size(), 1) << n.toStdString();
         EXPECT_EQ(bytesOf(inData("ARCHIVE/" + n)), bytesOf(inData(n))) << n.toStdString();
     }
-    EXPECT_EQ(ui.texts(), QStringList{"Базу документів збережено в архів!\r\nARCHIVE\\URZB.dbf,\r\nARCHIVE\\FINZB.dbf,\r\n"
-                                      "ARCHIVE\\QV.dbf,\r\nARCHIVE\\VDD.dbf,\r\nARCHIVE\\VDDARH.dbf,\r\nARCHIVE\\ORDER.dbf"});
+    // The paths as this system writes them.
+    EXPECT_EQ(ui.texts(), QStringList{"Базу документів збережено в архів!\r\nARCHIVE/URZB.dbf,\r\nARCHIVE/FINZB.dbf,\r\n"
+                                      "ARCHIVE/QV.dbf,\r\nARCHIVE/VDD.dbf,\r\nARCHIVE/VDDARH.dbf,\r\nARCHIVE/ORDER.dbf"});
 
     // A missing table stops the copying at it; the copies before it stay.
     ASSERT_TRUE(QDir(inData("ARCHIVE")).removeRecursively());
@@ -578,6 +591,133 @@ TEST_F(MaintenanceTest, AFailedClearingStopsThereAndKeepsWhatWasCleared) {
                                          "Ви дійсно бажаєте очистити відмічені бази документів?"},
                                         {ia::BoxKind::Message, "MIRVOLKA",
                                          "Cannot open file " + QDir::toNativeSeparators(inData("Zplat.Dbf"))}}));
+}
+
+// Another copy of the program inserts rows one by one while this one compacts the table: the
+// compaction holds the table's lock from its first read through the rename, and an insert that
+// waited for it goes to the new file, so every row acknowledged to a writer is in the table once.
+TEST_F(MaintenanceTest, RowsInsertedDuringCompactionsAreAllKeptOnce) {
+    const QVector<dbf::Field> layout{{"WRITER", 'N', 2}, {"SEQ", 'N', 9}};
+    dbf::DbfFile::create(inData("ZLog.Dbf"), layout);
+    dbf::DbfFile::create(inData("Log.dbf"), layout);
+    constexpr int kWriters = 2, kCompactions = 20;
+
+    // Shared with the writers: the stop flag. Each writer leaves the sequence numbers it had
+    // acknowledged, and the first error it met, in a file of its own.
+    auto* stop = static_cast<std::atomic<int>*>(
+        ::mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(stop, MAP_FAILED);
+    new (stop) std::atomic<int>(0);
+    std::vector<pid_t> writers;
+    for (int w = 1; w <= kWriters; ++w) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            QStringList acked;
+            QString error;
+            {
+                sql::Connection connection(folder);
+                sql::Query insert(connection, "INSERT INTO Log (WRITER, SEQ) VALUES (:w, :s)");
+                for (int seq = 1; stop->load() == 0; ++seq) {
+                    insert.bind("w", w);
+                    insert.bind("s", seq);
+                    try {
+                        insert.exec();
+                        acked << QString::number(seq);
+                    } catch (const std::exception& e) {
+                        if (error.isEmpty())
+                            error = QString::fromUtf8(e.what());
+                    }
+                }
+            }
+            QFile out(dir.filePath(QString("acked%1.txt").arg(w)));
+            if (out.open(QIODevice::WriteOnly))
+                out.write((error + "\n" + acked.join(' ')).toUtf8());
+            out.close();
+            ::_exit(0);
+        }
+        writers.push_back(pid);
+    }
+    for (int i = 0; i < kCompactions; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        // Both ways of filling the work table: record by record and through a statement.
+        compactTable(*data, "Log.dbf", "ZLog.Dbf", "LogTmp.Dbf", i % 2 == 0 ? QString() : QString("SEQ > 0"));
+    }
+    stop->store(1);
+    for (pid_t pid : writers) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    ::munmap(stop, sizeof(std::atomic<int>));
+
+    std::map<std::pair<int, int>, int> present;
+    {
+        const dbf::DbfFile table(inData("Log.dbf"), dbf::DbfFile::ReadOnly);
+        for (qint64 i = 0; i < table.recordCount(); ++i) {
+            const QVariantList v = table.readValues(i);
+            ++present[{v[0].toInt(), v[1].toInt()}];
+        }
+    }
+    std::set<std::pair<int, int>> acked;
+    for (int w = 1; w <= kWriters; ++w) {
+        const QList<QByteArray> parts = bytesOf(dir.filePath(QString("acked%1.txt").arg(w))).split('\n');
+        ASSERT_EQ(parts.size(), 2);
+        EXPECT_TRUE(parts[0].isEmpty()) << "writer " << w << ": " << parts[0].toStdString();
+        for (const QByteArray& seq : parts[1].split(' '))
+            if (!seq.isEmpty())
+                acked.insert({w, seq.toInt()});
+    }
+    qint64 missing = 0, twice = 0, rows = 0;
+    for (const auto& key : acked) {
+        const auto it = present.find(key);
+        missing += it == present.end();
+        twice += it != present.end() && it->second > 1;
+    }
+    for (const auto& [key, n] : present)
+        rows += n;
+    std::cout << "rows acknowledged " << acked.size() << ", in the table " << rows << ", missing " << missing
+              << ", more than once " << twice << "\n";
+    EXPECT_GT(acked.size(), 0u);
+    EXPECT_EQ(missing, 0);
+    EXPECT_EQ(twice, 0);
+    EXPECT_EQ(rows, qint64(acked.size()));  // and nothing that was not acknowledged
+}
+
+// A killed compaction leaves hidden copies beside the table; the next one removes those of the
+// table's backup, and those of its work table whose process is gone.
+TEST_F(MaintenanceTest, CompactionRemovesTheCopiesAKilledOneLeft) {
+    const QVector<dbf::Field> layout{{"NAME", 'C', 10}};
+    dbf::DbfFile::create(inData("ZLog.Dbf"), layout);
+    dbf::DbfFile::create(inData("Log.dbf"), layout);
+    dbf::DbfFile(inData("Log.dbf"), dbf::DbfFile::ReadWrite).append({"a"});
+    const QString own = QString::number(::getpid());
+    const QString gone = "99999999";  // above any process number the system gives
+    const struct {
+        QString name;
+        bool removed;
+    } cases[] = {
+        {".Log.Bak." + gone + "-0.tmp", true},
+        {".Log.Bak." + own + "-3.tmp", true},  // no backup is written while the table is locked
+        {".LOG.BAK." + gone + "-12.tmp", true},
+        {".LogTmp.Dbf." + gone + "-1.tmp", true},
+        {".LogTmp.Dbf." + own + "-1.tmp", false},  // may be another table's compaction at work
+        {".Other.Bak." + gone + "-1.tmp", false},
+        {".Log.dbf." + gone + "-1.tmp", false},
+        {".Log.Bak.tmp", false},
+        {"Log.Bak." + gone + "-1.tmp", false},
+    };
+    for (const auto& c : cases) {
+        QFile f(inData(c.name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+
+    compactTable(*data, "Log.dbf", "ZLog.Dbf", "LogTmp.Dbf");
+
+    for (const auto& c : cases)
+        EXPECT_EQ(QFile::exists(inData(c.name)), !c.removed) << c.name.toStdString();
+    EXPECT_EQ(recordsOf(inData("Log.dbf"), true).size(), 1);
 }
 
 TEST_F(MaintenanceTest, TheMainWindowsMenusRunTheCommandsOnItsFolder) {

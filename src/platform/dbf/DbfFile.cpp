@@ -5,7 +5,9 @@
 #include "platform/text/Currency.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <charconv>
@@ -25,13 +27,43 @@ namespace dbf {
 // ------------------------------------------------------------------------------------------------
 // DbfError
 
-DbfError::DbfError(const QString& file, const QString& what)
+DbfError::DbfError(const QString& file, const QString& what) : DbfError(Fault::Other, file, what, QString()) {}
+
+DbfError::DbfError(Fault fault, const QString& file, const QString& what, const QString& userText)
     : std::runtime_error((file.isEmpty() ? what : file + QStringLiteral(": ") + what).toStdString()),
       m_file(file),
-      m_what(what) {}
+      m_what(what),
+      m_user(userText),
+      m_fault(fault) {}
 
 QString DbfError::message() const {
     return m_file.isEmpty() ? m_what : m_file + QStringLiteral(": ") + m_what;
+}
+
+QString DbfError::userMessage() const {
+    if (!m_user.isEmpty())
+        return m_user;
+    // The thrower had no words of its own for the case: say at least which table and what kind.
+    const QString file = m_file.isEmpty() ? QStringLiteral("(без назви)") : m_file;
+    switch (m_fault) {
+    case Fault::BadValue:
+        return QStringLiteral("Значення не вміщується в поле таблиці %1.").arg(file);
+    case Fault::Missing:
+        return QStringLiteral("Файл %1 не знайдено.").arg(file);
+    case Fault::CannotRead:
+        return QStringLiteral("Не вдається прочитати файл %1.").arg(file);
+    case Fault::CannotWrite:
+        return QStringLiteral("Не вдається записати у файл %1.").arg(file);
+    case Fault::NotATable:
+        return QStringLiteral("Файл %1 не є таблицею dBase.").arg(file);
+    case Fault::Damaged:
+        return QStringLiteral("Таблицю %1 пошкоджено.").arg(file);
+    case Fault::Layout:
+        return QStringLiteral("Структура таблиці %1 не та, на яку розраховано: її змінила інша програма.").arg(file);
+    case Fault::Other:
+        break;
+    }
+    return QStringLiteral("Не вдалося виконати дію з таблицею %1.").arg(file);
 }
 
 namespace {
@@ -59,6 +91,40 @@ void putLe16(char* p, quint16 v) {
 }
 
 QString errnoText(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
+
+// The reason of a failed system call in the user's words.
+QString errnoWords(int e) {
+    switch (e) {
+    case ENOENT:
+        return QStringLiteral("файл не знайдено");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("немає прав доступу");
+    case EROFS:
+        return QStringLiteral("диск доступний лише для читання");
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("на диску немає вільного місця");
+    case EFBIG:
+        return QStringLiteral("файл завеликий");
+    case EISDIR:
+        return QStringLiteral("це папка, а не файл");
+    case ENOTDIR:
+        return QStringLiteral("частина шляху не є папкою");
+    case ENAMETOOLONG:
+        return QStringLiteral("задовгий шлях до файлу");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("відкрито забагато файлів");
+    case EBUSY:
+    case ETXTBSY:
+        return QStringLiteral("файл зайнятий іншою програмою");
+    case EIO:
+        return QStringLiteral("помилка введення-виведення диска");
+    default:
+        return QStringLiteral("системна помилка %1").arg(e);
+    }
+}
 
 // pread/pwrite that go on after short transfers and signals. preadAll returns the bytes read (fewer
 // only at the end of the file) or -1.
@@ -306,9 +372,22 @@ QString shownValue(const QVariant& v) {
     return v.toString();
 }
 
-[[noreturn]] void fieldFail(const QString& fileName, const Field& f, const QString& what) {
-    throw DbfError(fileName, QStringLiteral("field %1: %2").arg(layoutText(f), what));
+// "KVK (N 3.0)", "NAME (C 38)": a field as a message to the user names it.
+QString userLayoutText(const Field& f) {
+    if (f.type == 'N' || f.type == 'F')
+        return QStringLiteral("%1 (%2 %3.%4)").arg(f.name).arg(QChar::fromLatin1(f.type)).arg(f.length).arg(f.decimals);
+    return QStringLiteral("%1 (%2 %3)").arg(f.name).arg(QChar::fromLatin1(f.type)).arg(f.length);
 }
+
+QString quoted(const QString& s) { return QStringLiteral("«%1»").arg(s); }
+
+// A value refused by a field. `userStart` begins the Ukrainian sentence up to the field ("Значення
+// 1000 не вміщується в"); the field and the table follow.
+[[noreturn]] void fieldFail(const QString& fileName, const Field& f, const QString& what, const QString& userStart) {
+    throw DbfError(Fault::BadValue, fileName, QStringLiteral("field %1: %2").arg(layoutText(f), what),
+                   QStringLiteral("%1 поле %2 таблиці %3.").arg(userStart, userLayoutText(f), fileName));
+}
+
 
 void encodeNumber(const Field& f, const QVariant& v, char* dest, const QString& fileName) {
     const int id = v.typeId();
@@ -324,7 +403,8 @@ void encodeNumber(const Field& f, const QVariant& v, char* dest, const QString& 
     } else if (id == QMetaType::Double || id == QMetaType::Float) {
         const double x = v.toDouble();
         if (!std::isfinite(x))
-            fieldFail(fileName, f, QStringLiteral("%1 is not a number").arg(v.toString()));
+            fieldFail(fileName, f, QStringLiteral("%1 is not a number").arg(v.toString()),
+                      QStringLiteral("Значення %1 не є числом і не може бути записане в").arg(v.toString()));
         // Amounts come back from SQL as doubles; they take the same road to 1/10000 as everywhere
         // else, then round to the field. Finer fields and huge values go by the shortest decimal
         // text of the double instead.
@@ -334,7 +414,8 @@ void encodeNumber(const Field& f, const QVariant& v, char* dest, const QString& 
             char buf[400];
             const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed);
             if (r.ec != std::errc() || !parseDecimalText(QString::fromLatin1(buf, r.ptr - buf), &d))
-                fieldFail(fileName, f, QStringLiteral("%1 is not a number").arg(v.toString()));
+                fieldFail(fileName, f, QStringLiteral("%1 is not a number").arg(v.toString()),
+                          QStringLiteral("Значення %1 не є числом і не може бути записане в").arg(v.toString()));
         }
     } else if (isTextType(id)) {
         const QString s = textOf(v);
@@ -343,12 +424,15 @@ void encodeNumber(const Field& f, const QVariant& v, char* dest, const QString& 
             return;
         }
         if (!parseDecimalText(s, &d))
-            fieldFail(fileName, f, QStringLiteral("\"%1\" is not a number").arg(s));
+            fieldFail(fileName, f, QStringLiteral("\"%1\" is not a number").arg(s),
+                      QStringLiteral("Значення %1 не є числом і не може бути записане в").arg(quoted(s)));
     } else {
-        fieldFail(fileName, f, QStringLiteral("a value of type %1 is not a number").arg(QString::fromLatin1(v.typeName())));
+        fieldFail(fileName, f, QStringLiteral("a value of type %1 is not a number").arg(QString::fromLatin1(v.typeName())),
+                  QStringLiteral("Значення %1 не є числом і не може бути записане в").arg(quoted(v.toString())));
     }
     if (!layOut(std::move(d), f.decimals, dest, f.length))
-        fieldFail(fileName, f, QStringLiteral("%1 does not fit").arg(shownValue(v)));
+        fieldFail(fileName, f, QStringLiteral("%1 does not fit").arg(shownValue(v)),
+                  QStringLiteral("Значення %1 не вміщується в").arg(shownValue(v)));
 }
 
 void encodeText(const Field& f, const QVariant& v, char* dest, const QString& fileName) {
@@ -369,8 +453,11 @@ void encodeText(const Field& f, const QVariant& v, char* dest, const QString& fi
     qsizetype n = bytes.size();
     while (n > 0 && bytes[n - 1] == ' ')
         --n;
-    if (n > f.length)
-        fieldFail(fileName, f, QStringLiteral("\"%1\" is %2 characters long").arg(text::fromCp1251(bytes.constData(), n)).arg(n));
+    if (n > f.length) {
+        const QString shown = text::fromCp1251(bytes.constData(), n);
+        fieldFail(fileName, f, QStringLiteral("\"%1\" is %2 characters long").arg(shown).arg(n),
+                  QStringLiteral("Текст %1 (%2 символів) не вміщується в").arg(quoted(shown)).arg(n));
+    }
     std::memcpy(dest, bytes.constData(), size_t(n));
     std::memset(dest + n, ' ', size_t(f.length - n));
 }
@@ -400,16 +487,19 @@ void encodeDate(const Field& f, const QVariant& v, char* dest, const QString& fi
     } else if (isTextType(id)) {
         const QString s = textOf(v).trimmed();
         if (!s.isEmpty() && !parseIsoDate(s, &date))
-            fieldFail(fileName, f, QStringLiteral("\"%1\" is not a date").arg(s));
+            fieldFail(fileName, f, QStringLiteral("\"%1\" is not a date").arg(s),
+                      QStringLiteral("Значення %1 не є датою і не може бути записане в").arg(quoted(s)));
     } else {
-        fieldFail(fileName, f, QStringLiteral("a value of type %1 is not a date").arg(QString::fromLatin1(v.typeName())));
+        fieldFail(fileName, f, QStringLiteral("a value of type %1 is not a date").arg(QString::fromLatin1(v.typeName())),
+                  QStringLiteral("Значення %1 не є датою і не може бути записане в").arg(quoted(v.toString())));
     }
     if (!date.isValid()) {
         std::memset(dest, ' ', size_t(f.length));
         return;
     }
     if (date.year() < 1 || date.year() > 9999)
-        fieldFail(fileName, f, QStringLiteral("%1 is out of range").arg(date.toString(Qt::ISODate)));
+        fieldFail(fileName, f, QStringLiteral("%1 is out of range").arg(date.toString(Qt::ISODate)),
+                  QStringLiteral("Дату %1 не можна записати в").arg(date.toString(QStringLiteral("dd.MM.yyyy"))));
     char buf[16];
     std::snprintf(buf, sizeof buf, "%04d%02d%02d", date.year(), date.month(), date.day());
     std::memcpy(dest, buf, 8);
@@ -431,60 +521,81 @@ void encodeLogical(const Field& f, const QVariant& v, char* dest, const QString&
         else if (s == u"F" || s == u"N" || s == u"FALSE" || s == u"0")
             c = 'F';
         else
-            fieldFail(fileName, f, QStringLiteral("\"%1\" is not a logical value").arg(textOf(v)));
+            fieldFail(fileName, f, QStringLiteral("\"%1\" is not a logical value").arg(textOf(v)),
+                      QStringLiteral("Значення %1 не є ознакою «так» чи «ні» і не може бути записане в").arg(quoted(textOf(v))));
     } else {
-        fieldFail(fileName, f, QStringLiteral("a value of type %1 is not a logical value").arg(QString::fromLatin1(v.typeName())));
+        fieldFail(fileName, f, QStringLiteral("a value of type %1 is not a logical value").arg(QString::fromLatin1(v.typeName())),
+                  QStringLiteral("Значення %1 не є ознакою «так» чи «ні» і не може бути записане в").arg(quoted(v.toString())));
     }
     dest[0] = c;
     std::memset(dest + 1, ' ', size_t(f.length - 1));
 }
 
-// An advisory write lock on the fixed header, held while the count is read and written back. Open
-// file description locks are per descriptor, so two DbfFile objects of one process exclude each
-// other too, and closing another descriptor of the file does not drop the lock.
+// The table's lock is an advisory lock on its fixed header, held by appends while the count is
+// read and written back and by whatever replaces the table while it reads the records. Open file
+// description locks belong to a descriptor, so two DbfFile objects of one process exclude each
+// other too, and closing another descriptor of the file does not drop the lock. Returns the
+// fcntl command that took it (to release it with), or -1 with errno set.
+struct flock headerRegion(short type) {
+    struct flock fl {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0;
+    fl.l_len = kHeaderFixed;
+    return fl;
+}
+
+int lockHeader(int fd, short type) {
+#ifdef F_OFD_SETLKW
+    int command = F_OFD_SETLKW;
+#else
+    int command = F_SETLKW;
+#endif
+    struct flock fl = headerRegion(type);
+    int r;
+    do
+        r = ::fcntl(fd, command, &fl);
+    while (r < 0 && errno == EINTR);
+#ifdef F_OFD_SETLKW
+    if (r < 0 && errno == EINVAL) {  // a kernel without open file description locks
+        command = F_SETLKW;
+        fl = headerRegion(type);
+        do
+            r = ::fcntl(fd, command, &fl);
+        while (r < 0 && errno == EINTR);
+    }
+#endif
+    return r < 0 ? -1 : command;
+}
+
+void unlockHeader(int fd, int command) {
+    struct flock fl = headerRegion(F_UNLCK);
+    ::fcntl(fd, command, &fl);
+}
+
+[[noreturn]] void cannotLock(const QString& path, int e) {
+    throw DbfError(Fault::CannotWrite, path, QStringLiteral("cannot lock the header: %1").arg(errnoText(e)),
+                   QStringLiteral("Не вдається заблокувати таблицю %1 для запису: %2.").arg(path, errnoWords(e)));
+}
+
 class HeaderLock {
 public:
     HeaderLock(int fd, const QString& path) : m_fd(fd) {
-        struct flock fl = region(F_WRLCK);
-        int r;
-        do
-            r = ::fcntl(fd, m_command, &fl);
-        while (r < 0 && errno == EINTR);
-#ifdef F_OFD_SETLKW
-        if (r < 0 && errno == EINVAL) {  // a kernel without open file description locks
-            m_command = F_SETLKW;
-            fl = region(F_WRLCK);
-            do
-                r = ::fcntl(fd, m_command, &fl);
-            while (r < 0 && errno == EINTR);
-        }
-#endif
-        if (r < 0)
-            throw DbfError(path, QStringLiteral("cannot lock the header: %1").arg(errnoText(errno)));
+        m_command = lockHeader(fd, F_WRLCK);
+        if (m_command < 0)
+            cannotLock(path, errno);
     }
-    ~HeaderLock() {
-        struct flock fl = region(F_UNLCK);
-        ::fcntl(m_fd, m_command, &fl);
-    }
+    ~HeaderLock() { unlockHeader(m_fd, m_command); }
     HeaderLock(const HeaderLock&) = delete;
     HeaderLock& operator=(const HeaderLock&) = delete;
 
 private:
-    static struct flock region(short type) {
-        struct flock fl {};
-        fl.l_type = type;
-        fl.l_whence = SEEK_SET;
-        fl.l_start = 0;
-        fl.l_len = kHeaderFixed;
-        return fl;
-    }
     int m_fd;
-#ifdef F_OFD_SETLKW
-    int m_command = F_OFD_SETLKW;
-#else
-    int m_command = F_SETLKW;
-#endif
+    int m_command;
 };
+
+// The test hook of appends (DbfFile::setWriteHookForTesting).
+DbfFile::WriteHook g_writeHook = nullptr;
 
 QByteArray encodedPath(const QString& path) { return QFile::encodeName(path); }
 
@@ -504,7 +615,14 @@ FileIdentity identityFromStat(const struct stat& st) {
 // Header
 
 Header parseHeader(const QByteArray& bytes, qint64 fileSize, const QString& fileName) {
-    auto fail = [&](const QString& what) -> void { throw DbfError(fileName, what); };
+    // What begins as a dBase header but breaks later is a damaged table; anything else is not one.
+    auto fail = [&](const QString& what) -> void {
+        if (what.startsWith(QLatin1String("not a dBase table")))
+            throw DbfError(Fault::NotATable, fileName, what,
+                           QStringLiteral("Файл %1 не є таблицею dBase.").arg(fileName));
+        throw DbfError(Fault::Damaged, fileName, what,
+                       QStringLiteral("Таблицю %1 пошкоджено: опис її полів у заголовку файлу зіпсовано.").arg(fileName));
+    };
     if (fileSize < kHeaderFixed || bytes.size() < kHeaderFixed)
         fail(QStringLiteral("not a dBase table: the file is %1 bytes long, shorter than a header").arg(std::min<qint64>(fileSize, bytes.size())));
     const char* p = bytes.constData();
@@ -593,6 +711,34 @@ Header parseHeader(const QByteArray& bytes, qint64 fileSize, const QString& file
     return h;
 }
 
+namespace {
+
+// Opens `path`, retrying when interrupted; -1 with errno set on failure.
+int openPath(const QString& path, int flags) {
+    int fd;
+    do
+        fd = ::open(encodedPath(path).constData(), flags | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+[[noreturn]] void cannotOpen(const QString& path, int e) {
+    if (e == ENOENT) {
+        const QFileInfo info(path);
+        if (!info.dir().exists())
+            throw DbfError(Fault::Missing, path, QStringLiteral("file not found"),
+                           QStringLiteral("Папку %1 не знайдено.").arg(info.path()));
+        throw DbfError(Fault::Missing, path, QStringLiteral("file not found"),
+                       QStringLiteral("Файл %1 не знайдено.").arg(path));
+    }
+    throw DbfError(Fault::CannotRead, path, QStringLiteral("cannot open: %1").arg(errnoText(e)),
+                   QStringLiteral("Не вдається відкрити файл %1: %2.").arg(path, errnoWords(e)));
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+}  // namespace
+
 FileIdentity identityOf(const QString& path) {
     struct stat st {};
     if (::stat(encodedPath(path).constData(), &st) != 0)
@@ -601,19 +747,62 @@ FileIdentity identityOf(const QString& path) {
 }
 
 // ------------------------------------------------------------------------------------------------
+// TableLock
+
+TableLock::TableLock(const QString& path) : m_path(path) {
+    const QByteArray native = encodedPath(path);
+    for (;;) {
+        // A write lock needs a descriptor open for writing; a table this user may only read takes
+        // a read lock, which keeps appends out just the same.
+        short type = F_WRLCK;
+        int fd;
+        do
+            fd = ::open(native.constData(), O_RDWR | O_CLOEXEC);
+        while (fd < 0 && errno == EINTR);
+        if (fd < 0 && (errno == EACCES || errno == EROFS)) {
+            type = F_RDLCK;
+            do
+                fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+            while (fd < 0 && errno == EINTR);
+        }
+        if (fd < 0)
+            cannotOpen(path, errno);
+        const int command = lockHeader(fd, type);
+        if (command < 0) {
+            const int e = errno;
+            ::close(fd);
+            cannotLock(path, e);
+        }
+        // The file may have been replaced while this waited: the lock must be on the one there now.
+        struct stat open {}, named {};
+        if (::fstat(fd, &open) != 0 || ::stat(native.constData(), &named) != 0) {
+            const int e = errno;
+            unlockHeader(fd, command);
+            ::close(fd);
+            cannotOpen(path, e);
+        }
+        if (sameFile(open, named)) {
+            m_fd = fd;
+            m_command = command;
+            return;
+        }
+        unlockHeader(fd, command);
+        ::close(fd);
+    }
+}
+
+TableLock::~TableLock() {
+    unlockHeader(m_fd, m_command);
+    ::close(m_fd);
+}
+
+// ------------------------------------------------------------------------------------------------
 // DbfFile: opening and closing
 
 DbfFile::DbfFile(const QString& path, Mode mode) : m_path(path), m_mode(mode) {
-    const int flags = (mode == ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC;
-    do
-        m_fd = ::open(encodedPath(path).constData(), flags);
-    while (m_fd < 0 && errno == EINTR);
-    if (m_fd < 0) {
-        const int e = errno;
-        if (e == ENOENT)
-            fail(QStringLiteral("file not found"));
-        fail(QStringLiteral("cannot open: %1").arg(errnoText(e)));
-    }
+    m_fd = openPath(path, mode == ReadWrite ? O_RDWR : O_RDONLY);
+    if (m_fd < 0)
+        cannotOpen(path, errno);
     try {
         refresh();
     } catch (...) {
@@ -665,6 +854,22 @@ void DbfFile::close() noexcept {
 
 void DbfFile::fail(const QString& what) const { throw DbfError(m_path, what); }
 
+void DbfFile::outOfRange(qint64 index) const {
+    fail(Fault::CannotRead, QStringLiteral("record %1 is out of range (%2 records)").arg(index).arg(m_header.recordCount),
+         QStringLiteral("Запису %1 у таблиці %2 немає: у ній %3 записів.").arg(index + 1).arg(m_path).arg(m_header.recordCount));
+}
+
+void DbfFile::fail(Fault fault, const QString& what, const QString& userText) const {
+    throw DbfError(fault, m_path, what, userText);
+}
+
+void DbfFile::failErrno(Fault fault, int error, const QString& what) const {
+    const QString user = fault == Fault::CannotWrite
+                             ? QStringLiteral("Не вдається записати у файл %1: %2.").arg(m_path, errnoWords(error))
+                             : QStringLiteral("Не вдається прочитати файл %1: %2.").arg(m_path, errnoWords(error));
+    fail(fault, QStringLiteral("%1: %2").arg(what, errnoText(error)), user);
+}
+
 void DbfFile::requireWritable() const {
     if (m_fd < 0)
         fail(QStringLiteral("the file is not open"));
@@ -672,19 +877,31 @@ void DbfFile::requireWritable() const {
         fail(QStringLiteral("the file is open for reading only"));
 }
 
+void DbfFile::setWriteHookForTesting(WriteHook hook) { g_writeHook = hook; }
+
+void DbfFile::writeBytes(const char* data, qint64 size, qint64 offset, int* writes) {
+    m_dirty = true;
+    if (!pwriteAll(m_fd, data, size, offset))
+        failErrno(Fault::CannotWrite, errno, offset < m_header.headerLength
+                                                  ? QStringLiteral("cannot write the header")
+                                                  : QStringLiteral("cannot write at byte %1").arg(offset));
+    if (writes && g_writeHook)
+        g_writeHook(++*writes);
+}
+
 void DbfFile::refresh() {
     if (m_fd < 0)
         fail(QStringLiteral("the file is not open"));
     struct stat st {};
     if (::fstat(m_fd, &st) != 0)
-        fail(QStringLiteral("cannot read: %1").arg(errnoText(errno)));
+        failErrno(Fault::CannotRead, errno, QStringLiteral("cannot read"));
     if (!S_ISREG(st.st_mode))
-        fail(QStringLiteral("not a file"));
+        fail(Fault::NotATable, QStringLiteral("not a file"), QStringLiteral("%1 не є файлом таблиці.").arg(m_path));
     const qint64 size = st.st_size;
     QByteArray bytes(int(std::min<qint64>(size, kHeaderFixed)), Qt::Uninitialized);
     qint64 got = preadAll(m_fd, bytes.data(), bytes.size(), 0);
     if (got < 0)
-        fail(QStringLiteral("cannot read: %1").arg(errnoText(errno)));
+        failErrno(Fault::CannotRead, errno, QStringLiteral("cannot read"));
     bytes.truncate(got);
     if (bytes.size() == kHeaderFixed) {
         const int headerLength = le16(bytes.constData() + 8);
@@ -693,11 +910,75 @@ void DbfFile::refresh() {
             bytes.resize(wanted);
             got = preadAll(m_fd, bytes.data() + kHeaderFixed, wanted - kHeaderFixed, kHeaderFixed);
             if (got < 0)
-                fail(QStringLiteral("cannot read: %1").arg(errnoText(errno)));
+                failErrno(Fault::CannotRead, errno, QStringLiteral("cannot read"));
             bytes.truncate(kHeaderFixed + got);
         }
     }
-    m_header = parseHeader(bytes, size, m_path);
+    Header h = parseHeader(bytes, size, m_path);
+    // A normal file ends one end byte after the counted records: nothing to look at then.
+    if (h.recordCount == h.storedCount && size >= h.headerLength + (h.recordCount + 1) * h.recordLength) {
+        m_header = h;  // committedCount() reads the layout from the member
+        int endByte = 0;
+        h.recordCount = committedCount(h.recordCount, size, &endByte);
+    }
+    m_header = std::move(h);
+}
+
+qint64 DbfFile::committedCount(qint64 count, qint64 size, int* endByte) const {
+    const qint64 hl = m_header.headerLength;
+    const qint64 rl = m_header.recordLength;
+    *endByte = -1;
+    // Only the first byte of each record matters; they are read a block of records at a time,
+    // which in the normal case is one byte: the end byte right after the counted records.
+    QByteArray block;
+    for (;;) {
+        const qint64 at = hl + count * rl;
+        if (at >= size)
+            return count;
+        const qint64 whole = (size - at) / rl;  // records wholly in the file from here
+        const qint64 n = std::clamp<qint64>(whole, 1, std::max<qint64>(1, (qint64(1) << 16) / rl));
+        const qint64 span = whole == 0 ? 1 : (n - 1) * rl + 1;
+        block.resize(span);
+        const qint64 got = preadAll(m_fd, block.data(), span, at);
+        if (got <= 0)
+            return count;
+        for (qint64 i = 0; i < n; ++i) {
+            if (i * rl >= got)
+                return count;
+            const char mark = block[i * rl];
+            if ((mark != ' ' && mark != '*') || i >= whole) {
+                *endByte = quint8(mark);
+                return count;
+            }
+            ++count;
+        }
+    }
+}
+
+bool DbfFile::replacedOnDisk() const {
+    struct stat open {}, named {};
+    if (::fstat(m_fd, &open) != 0)
+        failErrno(Fault::CannotRead, errno, QStringLiteral("cannot read"));
+    if (::stat(encodedPath(m_path).constData(), &named) != 0) {
+        if (errno == ENOENT)
+            cannotOpen(m_path, ENOENT);  // removed: the rows would go to a file nobody sees
+        return false;  // cannot tell: keep to the file we have
+    }
+    return !sameFile(open, named);
+}
+
+void DbfFile::reopen() {
+    const int fd = openPath(m_path, m_mode == ReadWrite ? O_RDWR : O_RDONLY);
+    if (fd < 0)
+        cannotOpen(m_path, errno);
+    const QByteArray before = signature();
+    ::close(m_fd);
+    m_fd = fd;
+    m_dirty = false;  // whatever was written went to the file that was replaced
+    refresh();
+    if (signature() != before)
+        fail(Fault::Layout, QStringLiteral("the table was replaced by one of another layout"),
+             QStringLiteral("Таблицю %1 замінила інша програма, і її структура тепер інша; повторіть дію.").arg(m_path));
 }
 
 void DbfFile::create(const QString& path, const QVector<Field>& fields, quint8 language) {
@@ -773,19 +1054,23 @@ void DbfFile::create(const QString& path, const QVector<Field>& fields, quint8 l
         if (fd < 0 && errno != EEXIST)
             break;
     }
-    if (fd < 0)
-        fail(QStringLiteral("cannot create: %1").arg(errnoText(errno)));
+    if (fd < 0) {
+        const int e = errno;
+        throw DbfError(Fault::CannotWrite, path, QStringLiteral("cannot create: %1").arg(errnoText(e)),
+                       QStringLiteral("Не вдається створити файл %1: %2.").arg(path, errnoWords(e)));
+    }
     const bool written = pwriteAll(fd, bytes.constData(), bytes.size(), 0) && ::fsync(fd) == 0;
     const int writeErrno = errno;
     ::close(fd);
     if (!written) {
         ::unlink(encodedPath(temp).constData());
-        fail(QStringLiteral("cannot create: %1").arg(errnoText(writeErrno)));
+        throw DbfError(Fault::CannotWrite, path, QStringLiteral("cannot create: %1").arg(errnoText(writeErrno)),
+                       QStringLiteral("Не вдається створити файл %1: %2.").arg(path, errnoWords(writeErrno)));
     }
     try {
         files::replaceFile(temp, path);
     } catch (const files::FileError& e) {
-        fail(e.message());
+        throw DbfError(Fault::CannotWrite, path, e.message(), QStringLiteral("Не вдається створити файл %1.").arg(path));
     }
 }
 
@@ -834,26 +1119,28 @@ qint64 DbfFile::readRaw(qint64 first, qint64 count, char* dest) const {
     const qint64 bytes = count * m_header.recordLength;
     const qint64 got = preadAll(m_fd, dest, bytes, m_header.headerLength + first * m_header.recordLength);
     if (got < 0)
-        fail(QStringLiteral("cannot read: %1").arg(errnoText(errno)));
+        failErrno(Fault::CannotRead, errno, QStringLiteral("cannot read"));
     return got / m_header.recordLength;  // another program may have cut the file meanwhile
 }
 
 QByteArray DbfFile::readRecord(qint64 index) const {
     if (index < 0 || index >= m_header.recordCount)
-        fail(QStringLiteral("record %1 is out of range (%2 records)").arg(index).arg(m_header.recordCount));
+        outOfRange(index);
     QByteArray out(m_header.recordLength, Qt::Uninitialized);
     if (readRaw(index, 1, out.data()) != 1)
-        fail(QStringLiteral("record %1 could not be read").arg(index));
+        fail(Fault::CannotRead, QStringLiteral("record %1 could not be read").arg(index),
+             QStringLiteral("Не вдається прочитати запис %1 таблиці %2: файл коротший, ніж має бути.").arg(index + 1).arg(m_path));
     return out;
 }
 
 bool DbfFile::isDeleted(qint64 index) const {
     if (index < 0 || index >= m_header.recordCount)
-        fail(QStringLiteral("record %1 is out of range (%2 records)").arg(index).arg(m_header.recordCount));
+        outOfRange(index);
     char mark = 0;
     const qint64 got = preadAll(m_fd, &mark, 1, m_header.headerLength + index * m_header.recordLength);
     if (got != 1)
-        fail(QStringLiteral("record %1 could not be read").arg(index));
+        fail(Fault::CannotRead, QStringLiteral("record %1 could not be read").arg(index),
+             QStringLiteral("Не вдається прочитати запис %1 таблиці %2: файл коротший, ніж має бути.").arg(index + 1).arg(m_path));
     return mark == '*';
 }
 
@@ -930,7 +1217,8 @@ void DbfFile::encode(const Field& f, const QVariant& v, char* dest, const QStrin
         encodeLogical(f, v, dest, fileName);
         break;
     default:
-        fieldFail(fileName, f, QStringLiteral("fields of type %1 are not written").arg(QChar::fromLatin1(f.type)));
+        fieldFail(fileName, f, QStringLiteral("fields of type %1 are not written").arg(QChar::fromLatin1(f.type)),
+                  QStringLiteral("Програма не записує значень у"));
     }
 }
 
@@ -955,41 +1243,65 @@ qint64 DbfFile::appendRaw(const char* records, qint64 n) {
     requireWritable();
     if (n <= 0)
         return m_header.recordCount;
-    const HeaderLock lock(m_fd, m_path);
-    // Another program may have appended since we opened: its count is the one that counts. A count
-    // larger than the data (a writer that died half way) is trimmed so no gap of garbage records
-    // appears before ours.
+    for (;;) {
+        // Whoever replaced the table by rename held this lock until the rename: a file that is no
+        // longer the one at the path is out of the table now, and the records go to its successor
+        // (the lock is let go first: it belongs to the descriptor that reopen() closes).
+        {
+            const HeaderLock lock(m_fd, m_path);
+            if (!replacedOnDisk())
+                return appendLocked(records, n);
+        }
+        reopen();
+    }
+}
+
+qint64 DbfFile::appendLocked(const char* records, qint64 n) {
+    const qint64 rl = m_header.recordLength;
+    // Another program may have appended since we opened: the file's count is the one that
+    // counts, with the records a writer killed before its count follow it.
     char fixed[kHeaderFixed];
     if (preadAll(m_fd, fixed, kHeaderFixed, 0) != kHeaderFixed)
-        fail(QStringLiteral("cannot read the header"));
-    if (le16(fixed + 8) != m_header.headerLength || le16(fixed + 10) != m_header.recordLength)
-        fail(QStringLiteral("the table's layout changed while it was open"));
+        fail(Fault::CannotRead, QStringLiteral("cannot read the header"),
+             QStringLiteral("Не вдається прочитати заголовок таблиці %1.").arg(m_path));
+    if (le16(fixed + 8) != m_header.headerLength || le16(fixed + 10) != rl)
+        fail(Fault::Layout, QStringLiteral("the table's layout changed while it was open"),
+             QStringLiteral("Структуру таблиці %1 змінила інша програма під час роботи з нею; повторіть дію.").arg(m_path));
     struct stat st {};
     if (::fstat(m_fd, &st) != 0)
-        fail(QStringLiteral("cannot read: %1").arg(errnoText(errno)));
-    const qint64 available = (qint64(st.st_size) - m_header.headerLength) / m_header.recordLength;
-    const qint64 count = std::max<qint64>(0, std::min<qint64>(le32(fixed + 4), available));
+        failErrno(Fault::CannotRead, errno, QStringLiteral("cannot read"));
+    const qint64 size = st.st_size;
+    const qint64 available = (size - m_header.headerLength) / rl;
+    qint64 count = std::max<qint64>(0, std::min<qint64>(le32(fixed + 4), available));
+    int endByte = -1;
+    count = committedCount(count, size, &endByte);
     if (count + n >= 0xFFFFFFFFLL)
-        fail(QStringLiteral("the table is full"));
-    // The end byte goes with the records so the file is whole after every append.
-    const qint64 rl = m_header.recordLength;
+        fail(Fault::CannotWrite, QStringLiteral("the table is full"),
+             QStringLiteral("Таблиця %1 заповнена до краю: більше записів у неї не додати.").arg(m_path));
+
+    // Until the first byte of the first record goes in, the end byte at `end` keeps every reader
+    // from the new records, whether it stops at that byte or at the count: so everything else
+    // is written first. A file that ends there without the byte gets it first.
+    const qint64 end = m_header.headerLength + count * rl;
+    int writes = 0;
+    const char eof = kEndOfFile;
+    if (endByte != kEndOfFile)
+        writeBytes(&eof, 1, end, &writes);
     const qint64 bytes = rl * n;
     char stackBuffer[1024];
     QByteArray heapBuffer;
     char* buf = stackBuffer;
-    if (bytes + 1 > qint64(sizeof stackBuffer)) {
-        heapBuffer.resize(bytes + 1);
+    if (bytes > qint64(sizeof stackBuffer)) {
+        heapBuffer.resize(bytes);
         buf = heapBuffer.data();
     }
-    std::memcpy(buf, records, size_t(bytes));
-    buf[bytes] = kEndOfFile;
-    m_dirty = true;
-    if (!pwriteAll(m_fd, buf, bytes + 1, m_header.headerLength + count * rl))
-        fail(QStringLiteral("cannot write record %1: %2").arg(count).arg(errnoText(errno)));
+    std::memcpy(buf, records + 1, size_t(bytes - 1));
+    buf[bytes - 1] = kEndOfFile;
+    writeBytes(buf, bytes, end + 1, &writes);
+    writeBytes(records, 1, end, &writes);  // the records are part of the table from here on
     char countBytes[4];
     putLe32(countBytes, quint32(count + n));
-    if (!pwriteAll(m_fd, countBytes, 4, 4))
-        fail(QStringLiteral("cannot write the header: %1").arg(errnoText(errno)));
+    writeBytes(countBytes, 4, 4, &writes);
     m_header.storedCount = count + n;
     m_header.recordCount = count + n;
     return count;
@@ -998,7 +1310,7 @@ qint64 DbfFile::appendRaw(const char* records, qint64 n) {
 void DbfFile::writeRecord(qint64 index, const QVariantList& values) {
     requireWritable();
     if (index < 0 || index >= m_header.recordCount)
-        fail(QStringLiteral("record %1 is out of range (%2 records)").arg(index).arg(m_header.recordCount));
+        outOfRange(index);
     if (values.size() > m_header.fields.size())
         fail(QStringLiteral("%1 values for %2 fields").arg(values.size()).arg(m_header.fields.size()));
     QByteArray record(m_header.recordLength, ' ');
@@ -1010,13 +1322,13 @@ void DbfFile::writeRecord(qint64 index, const QVariantList& values) {
     m_dirty = true;
     if (!pwriteAll(m_fd, record.constData() + 1, m_header.recordLength - 1,
                    m_header.headerLength + index * m_header.recordLength + 1))
-        fail(QStringLiteral("cannot write record %1: %2").arg(index).arg(errnoText(errno)));
+        failErrno(Fault::CannotWrite, errno, QStringLiteral("cannot write record %1").arg(index));
 }
 
 void DbfFile::updateFields(qint64 index, const QVector<int>& fieldIndexes, const QVariantList& values) {
     requireWritable();
     if (index < 0 || index >= m_header.recordCount)
-        fail(QStringLiteral("record %1 is out of range (%2 records)").arg(index).arg(m_header.recordCount));
+        outOfRange(index);
     if (fieldIndexes.size() != values.size())
         fail(QStringLiteral("%1 values for %2 fields").arg(values.size()).arg(fieldIndexes.size()));
     if (fieldIndexes.isEmpty())
@@ -1034,47 +1346,63 @@ void DbfFile::updateFields(qint64 index, const QVector<int>& fieldIndexes, const
     // is written, so a value that does not fit leaves the record untouched.
     QByteArray span(hi - lo, Qt::Uninitialized);
     if (fieldIndexes.size() > 1 && preadAll(m_fd, span.data(), span.size(), recordStart + lo) != span.size())
-        fail(QStringLiteral("record %1 could not be read").arg(index));
+        fail(Fault::CannotRead, QStringLiteral("record %1 could not be read").arg(index),
+             QStringLiteral("Не вдається прочитати запис %1 таблиці %2: файл коротший, ніж має бути.").arg(index + 1).arg(m_path));
     for (qsizetype i = 0; i < fieldIndexes.size(); ++i) {
         const Field& f = m_header.fields[fieldIndexes[i]];
         encode(f, values[i], span.data() + (f.offset - lo), m_path);
     }
     m_dirty = true;
     if (!pwriteAll(m_fd, span.constData(), span.size(), recordStart + lo))
-        fail(QStringLiteral("cannot write record %1: %2").arg(index).arg(errnoText(errno)));
+        failErrno(Fault::CannotWrite, errno, QStringLiteral("cannot write record %1").arg(index));
 }
 
 void DbfFile::setDeleted(qint64 index, bool deleted) {
     requireWritable();
     if (index < 0 || index >= m_header.recordCount)
-        fail(QStringLiteral("record %1 is out of range (%2 records)").arg(index).arg(m_header.recordCount));
+        outOfRange(index);
     const char mark = deleted ? '*' : ' ';
     m_dirty = true;
     if (!pwriteAll(m_fd, &mark, 1, m_header.headerLength + index * m_header.recordLength))
-        fail(QStringLiteral("cannot write record %1: %2").arg(index).arg(errnoText(errno)));
+        failErrno(Fault::CannotWrite, errno, QStringLiteral("cannot write record %1").arg(index));
 }
 
 void DbfFile::finish() {
     requireWritable();
     const HeaderLock lock(m_fd, m_path);
+    // A file that is out of the table (replaced or removed meanwhile) is not worth a stamp.
+    struct stat open {}, named {};
+    if (::fstat(m_fd, &open) == 0 &&
+        (::stat(encodedPath(m_path).constData(), &named) == 0 ? !sameFile(open, named) : errno == ENOENT)) {
+        m_dirty = false;
+        return;
+    }
     char fixed[kHeaderFixed];
     if (preadAll(m_fd, fixed, kHeaderFixed, 0) != kHeaderFixed)
-        fail(QStringLiteral("cannot read the header"));
+        fail(Fault::CannotRead, QStringLiteral("cannot read the header"),
+             QStringLiteral("Не вдається прочитати заголовок таблиці %1.").arg(m_path));
     struct stat st {};
     if (::fstat(m_fd, &st) != 0)
-        fail(QStringLiteral("cannot read: %1").arg(errnoText(errno)));
-    const qint64 available = (qint64(st.st_size) - m_header.headerLength) / m_header.recordLength;
-    const qint64 count = std::max<qint64>(0, std::min<qint64>(le32(fixed + 4), available));
+        failErrno(Fault::CannotRead, errno, QStringLiteral("cannot read"));
+    const qint64 size = st.st_size;
+    const qint64 available = (size - m_header.headerLength) / m_header.recordLength;
+    const qint64 stored = le32(fixed + 4);
+    int endByte = -1;
+    const qint64 count = committedCount(std::max<qint64>(0, std::min<qint64>(stored, available)), size, &endByte);
     const QDate today = QDate::currentDate();
-    const char date[3] = {char(std::clamp(today.year() - 1900, 0, 255)), char(today.month()), char(today.day())};
-    if (!pwriteAll(m_fd, date, 3, 1))
-        fail(QStringLiteral("cannot write the header: %1").arg(errnoText(errno)));
-    const char end = kEndOfFile;
-    if (!pwriteAll(m_fd, &end, 1, m_header.headerLength + count * m_header.recordLength))
-        fail(QStringLiteral("cannot write the end of the file: %1").arg(errnoText(errno)));
+    char head[7] = {char(std::clamp(today.year() - 1900, 0, 255)), char(today.month()), char(today.day())};
+    // The count of records a killed writer left uncounted goes in with the date.
+    putLe32(head + 3, quint32(count));
+    writeBytes(head, count == stored ? 3 : 7, 1, nullptr);
+    if (endByte != kEndOfFile) {
+        const char end = kEndOfFile;
+        writeBytes(&end, 1, m_header.headerLength + count * m_header.recordLength, nullptr);
+    }
     m_header.year = today.year();
     m_header.month = today.month();
     m_header.day = today.day();
+    m_header.storedCount = count;
+    m_header.recordCount = count;
     m_dirty = false;
 }
 

@@ -12,21 +12,42 @@
 #include <QVariant>
 #include <QVector>
 
+#include "platform/text/UserError.h"
+
 #include <stdexcept>
 
 namespace dbf {
 
-// Every fault of a table file: the message names the file and what is wrong with it.
-class DbfError : public std::runtime_error {
+// What went wrong, in the terms a user's message needs.
+enum class Fault {
+    Other,      // a fault of the program rather than of the file
+    BadValue,   // a value the field cannot hold (too long, too many digits, not a number or a date)
+    Missing,    // the file or its folder does not exist
+    CannotRead,
+    CannotWrite,
+    NotATable,  // the file is not a dBase table at all
+    Damaged,    // a dBase table whose header is broken
+    Layout,     // the table's layout is not the one expected (changed meanwhile, a template that differs)
+};
+
+// Every fault of a table file. what() and message() give the technical text for logs and tests
+// ("<file>: <what>"); userMessage() the Ukrainian one for the user's box, naming the file and the
+// fault in words.
+class DbfError : public std::runtime_error, public text::UserError {
 public:
-    DbfError(const QString& file, const QString& what);
+    DbfError(const QString& file, const QString& what);  // Fault::Other, a general Ukrainian text
+    DbfError(Fault fault, const QString& file, const QString& what, const QString& userText);
     const QString& file() const { return m_file; }
     const QString& what_() const { return m_what; }
+    Fault fault() const { return m_fault; }
     QString message() const;  // "<file>: <what>"
+    QString userMessage() const override;
 
 private:
     QString m_file;
     QString m_what;
+    QString m_user;
+    Fault m_fault = Fault::Other;
 };
 
 struct Field {
@@ -41,7 +62,7 @@ struct Header {
     quint8 version = 3;
     int year = 0, month = 0, day = 0;  // date of last update as stored (year already + 1900)
     qint64 storedCount = 0;            // record count as the header says
-    qint64 recordCount = 0;            // clamped to what the file really holds
+    qint64 recordCount = 0;            // what the file really holds (see DbfFile::refresh)
     int headerLength = 0;
     int recordLength = 0;
     quint8 language = 0;               // byte 29, kept but never used to choose the decoding
@@ -61,6 +82,27 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 FileIdentity identityOf(const QString& path);  // all zero when the file is missing
+
+// Holds the lock that appends to the table at `path` take, until it is destroyed: while it is held
+// no record can be added to that file. Whatever replaces a table by rename (compaction, clearing)
+// holds it from the first read of the records through the rename; an append that waited for it
+// then finds another file at the path and writes there. Waits for appends in progress; throws
+// DbfError when the file cannot be opened. The lock is taken on the file found at the path once
+// it is held, so a replacement made while this waited is the file locked. The lock belongs to this
+// object's descriptor: an append to the same table by the same process waits for it like any other.
+class TableLock {
+public:
+    explicit TableLock(const QString& path);
+    ~TableLock();
+    TableLock(const TableLock&) = delete;
+    TableLock& operator=(const TableLock&) = delete;
+    const QString& path() const { return m_path; }
+
+private:
+    QString m_path;
+    int m_fd = -1;
+    int m_command = 0;
+};
 
 class DbfFile {
 public:
@@ -119,9 +161,19 @@ public:
     static void encode(const Field& f, const QVariant& v, char* dest, const QString& fileName);
 
     // --- writing (ReadWrite only; DbfError otherwise) ---------------------------------------
-    // Appends after the last record, never reusing a deleted slot. Under an advisory lock the
-    // count is read from the header, the record written and the new count written back, so two
-    // programs appending to one file never tear the header. Returns the new record's index.
+    // Appends after the last record, never reusing a deleted slot. Under the table's lock the
+    // count is read from the header, the records written and the new count written back, so two
+    // programs appending to one file never tear the header. When the path names another file by
+    // then (the table was replaced), that file is opened and written instead; a layout that
+    // differs from the one this object opened throws.
+    //
+    // The records go in so that a reader that stops at the 0x1A end byte, and one that trusts the
+    // count, see either none of them or all of them, never a part of one: first everything but the
+    // first byte of the first new record (which keeps the old end byte) and the new end byte, then
+    // that first byte, which is when the records become part of the table, then the count. Records
+    // whose first byte replaced the end byte but whose count was never written (a writer killed
+    // between the two) are part of the table: refresh() and the next append count them.
+    // Returns the index of the first new record.
     qint64 append(const QVariantList& values);  // in field order; missing trailing values are blank
     qint64 appendRaw(const char* record);       // recordLength bytes
     // Appends `count` whole records (count * recordLength bytes) under one lock, with one write;
@@ -133,13 +185,33 @@ public:
     void setDeleted(qint64 index, bool deleted);  // the header count is left alone
     // Ends a run of writes: the date of last update becomes today and 0x1A follows the last record.
     void finish();
-    // Re-reads the header (record count) from the file, e.g. after another program appended.
+    // Re-reads the header from the file, e.g. after another program appended. The record count is
+    // the header's, clamped to the whole records the file holds and raised over whole records that
+    // follow it, marked live or deleted, up to the end byte or the end of the file (appended, their
+    // count not yet written).
     void refresh();
+
+    // For tests of crash safety: called after each write an append makes to the file, with its
+    // number (1, 2, ...) within that append. A hook that ends the process there leaves the file as
+    // a writer killed at that moment would. Null (the default) for none.
+    using WriteHook = void (*)(int write);
+    static void setWriteHookForTesting(WriteHook hook);
 
 private:
     void close() noexcept;
+    bool replacedOnDisk() const;  // the path now names another file than the open one
+    void reopen();                // opens the file now at the path; its layout must be the same
+    // Counts the records the file holds at `count` and after it (see refresh()); `size` is the
+    // file's. Sets *endByte to the byte after them, or -1 at the end of the file.
+    qint64 committedCount(qint64 count, qint64 size, int* endByte) const;
+    qint64 appendLocked(const char* records, qint64 n);  // appendRaw() with the lock held
+    // One whole write; `writes` counts the writes of an append for the test hook (null: not one).
+    void writeBytes(const char* data, qint64 size, qint64 offset, int* writes);
+    [[noreturn]] void fail(Fault fault, const QString& what, const QString& userText) const;
+    [[noreturn]] void failErrno(Fault fault, int error, const QString& what) const;
     void requireWritable() const;
     [[noreturn]] void fail(const QString& what) const;
+    [[noreturn]] void outOfRange(qint64 index) const;
 
     QString m_path;
     Mode m_mode = ReadOnly;

@@ -6,6 +6,12 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+
+#include <unistd.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -441,20 +447,155 @@ TEST_F(DbfFileTest, MissingEndByteAndAHalfRecordAreTolerated) {
     EXPECT_EQ(f.recordCount(), 1);
 }
 
-TEST_F(DbfFileTest, HeaderCountSmallerThanTheDataHidesTheRest) {
-    const QString p = sample();
-    {
+// Records after the count are those of a writer that died before it wrote the count. Once the
+// first of them has replaced the end byte they are part of the table (every reader that stops at
+// the end byte shows them); while the end byte is still in front of them, or when they are cut
+// short, they are not, and the next record goes over them.
+TEST_F(DbfFileTest, RecordsAfterTheCountCountUpToTheEndByte) {
+    const struct {
+        const char* label;
+        std::function<void(QByteArray&)> change;
+        qint64 records;
+    } cases[] = {
+        {"whole records up to the end byte", [](QByteArray&) {}, 2},
+        {"the end byte still before them", [](QByteArray& b) { b[193 + 51] = 0x1A; }, 1},
+        {"the record cut short", [](QByteArray& b) { b.chop(11); }, 1},
+        {"a byte that marks no record", [](QByteArray& b) { b[193 + 51] = 'x'; }, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString p = sample();
+        {
+            DbfFile f(p, DbfFile::ReadWrite);
+            f.append({QString("a")});
+            f.append({QString("b")});
+        }
+        QByteArray b = readAll(p);
+        setLe32(b, 4, 1);
+        c.change(b);
+        writeAll(p, b);
         DbfFile f(p, DbfFile::ReadWrite);
-        f.append({QString("a")});
-        f.append({QString("b")});
+        EXPECT_EQ(f.recordCount(), c.records);
+        EXPECT_EQ(f.header().storedCount, 1);
+        EXPECT_EQ(f.append({QString("c")}), c.records);
+        EXPECT_EQ(f.readValues(c.records).front(), "c");
+        EXPECT_EQ(f.readValues(c.records - 1).front(), c.records == 2 ? "b" : "a");
+        const QByteArray after = readAll(p);
+        EXPECT_EQ(le32At(after, 4), quint32(c.records + 1));
+        EXPECT_EQ(after.at(193 + (c.records + 1) * 51), 0x1A);
     }
+}
+
+// The text a user's box shows for each fault: Ukrainian, naming the file and the fault in words;
+// what() keeps the technical text.
+TEST_F(DbfFileTest, EveryFaultHasAUkrainianTextNamingTheFile) {
+    const QString p = sample("Budget.dbf");
+    const QString notTable = pathOf("notes.dbf");
+    writeAll(notTable, QByteArray("just some text, not a table at all"));
+    const QString damaged = pathOf("damaged.dbf");
     QByteArray b = readAll(p);
-    setLe32(b, 4, 1);
-    writeAll(p, b);
-    DbfFile f(p, DbfFile::ReadWrite);
-    EXPECT_EQ(f.recordCount(), 1);
-    EXPECT_EQ(f.append({QString("c")}), 1);
-    EXPECT_EQ(f.readValues(1).front(), "c");
+    setLe16(b, 10, 52);
+    writeAll(damaged, b);
+    const QString readOnly = pathOf("ro.dbf");
+    DbfFile::create(readOnly, sampleLayout());
+    QFile::setPermissions(readOnly, QFile::ReadOwner);
+    const bool root = ::geteuid() == 0;
+
+    struct Case {
+        const char* label;
+        std::function<void()> run;
+        Fault fault;
+        QString text;
+    };
+    std::vector<Case> cases = {
+        {"value too big", [&] { QByteArray r(3, ' '); DbfFile::encode(field("KVK", 'N', 3), qint64(1000), r.data() - 1, p); },
+         Fault::BadValue, QString("Значення 1000 не вміщується в поле KVK (N 3.0) таблиці %1.").arg(p)},
+        {"text too long", [&] { QByteArray r(3, ' '); DbfFile::encode(field("NAME", 'C', 3), QString("Київ"), r.data() - 1, p); },
+         Fault::BadValue, QString("Текст «Київ» (4 символів) не вміщується в поле NAME (C 3) таблиці %1.").arg(p)},
+        {"not a number", [&] { QByteArray r(15, ' '); DbfFile::encode(field("SUMA", 'N', 15, 2), QString("abc"), r.data() - 1, p); },
+         Fault::BadValue, QString("Значення «abc» не є числом і не може бути записане в поле SUMA (N 15.2) таблиці %1.").arg(p)},
+        {"not a date", [&] { QByteArray r(8, ' '); DbfFile::encode(field("DT", 'D', 8), QString("31.02"), r.data() - 1, p); },
+         Fault::BadValue, QString("Значення «31.02» не є датою і не може бути записане в поле DT (D 8) таблиці %1.").arg(p)},
+        {"missing file", [&] { DbfFile(pathOf("Otrim.dbf"), DbfFile::ReadOnly); },
+         Fault::Missing, QString("Файл %1 не знайдено.").arg(pathOf("Otrim.dbf"))},
+        {"missing folder", [&] { DbfFile(pathOf("NDI/Otrim.dbf"), DbfFile::ReadOnly); },
+         Fault::Missing, QString("Папку %1 не знайдено.").arg(pathOf("NDI"))},
+        {"not a table", [&] { DbfFile(notTable, DbfFile::ReadOnly); },
+         Fault::NotATable, QString("Файл %1 не є таблицею dBase.").arg(notTable)},
+        {"damaged", [&] { DbfFile(damaged, DbfFile::ReadOnly); },
+         Fault::Damaged, QString("Таблицю %1 пошкоджено: опис її полів у заголовку файлу зіпсовано.").arg(damaged)},
+        {"a folder", [&] { DbfFile(pathOf(""), DbfFile::ReadOnly); },
+         Fault::NotATable, QString("%1 не є файлом таблиці.").arg(pathOf(""))},
+        {"record past the end", [&] { DbfFile(p, DbfFile::ReadOnly).readRecord(0); },
+         Fault::CannotRead, QString("Запису 1 у таблиці %1 немає: у ній 0 записів.").arg(p)},
+    };
+    if (!root)  // permissions do not stop root
+        cases.push_back({"no access", [&] { DbfFile(readOnly, DbfFile::ReadWrite); }, Fault::CannotRead,
+                         QString("Не вдається відкрити файл %1: немає прав доступу.").arg(readOnly)});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        try {
+            c.run();
+            ADD_FAILURE() << "no error";
+        } catch (const DbfError& e) {
+            EXPECT_EQ(e.fault(), c.fault);
+            EXPECT_EQ(e.userMessage().toStdString(), c.text.toStdString());
+            EXPECT_EQ(text::userMessageOf(e), c.text);
+            EXPECT_EQ(QString::fromUtf8(e.what()), e.message());  // the technical text stays
+        }
+    }
+}
+
+// A table replaced by rename under TableLock: an append that waited for the lock writes to the
+// new file, and nothing reaches the old one.
+TEST_F(DbfFileTest, AnAppendWaitsForTheTableLockAndWritesToTheReplacement) {
+    const QString p = sample("QV.dbf");
+    DbfFile writer(p, DbfFile::ReadWrite);  // opened before the replacement, as another program would
+    writer.append({QString("before")});
+    const QString replacement = sample("QvTmp.dbf");
+    DbfFile(replacement, DbfFile::ReadWrite).append({QString("kept")});
+    // A second name of the file to be replaced, to see afterwards what reached it.
+    ASSERT_EQ(::link(QFile::encodeName(p).constData(), QFile::encodeName(pathOf("old.dbf")).constData()), 0);
+
+    std::atomic<bool> appended{false};
+    qint64 index = -1;
+    std::thread other;
+    {
+        const TableLock lock(p);
+        other = std::thread([&] {
+            index = writer.append({QString("during")});
+            appended = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_FALSE(appended);
+        ASSERT_EQ(::rename(QFile::encodeName(replacement).constData(), QFile::encodeName(p).constData()), 0);
+    }
+    other.join();
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(writer.identity().inode, identityOf(p).inode);
+    const DbfFile now(p, DbfFile::ReadOnly);
+    ASSERT_EQ(now.recordCount(), 2);
+    EXPECT_EQ(now.readValues(0).front(), "kept");
+    EXPECT_EQ(now.readValues(1).front(), "during");
+    const DbfFile old(pathOf("old.dbf"), DbfFile::ReadOnly);
+    ASSERT_EQ(old.recordCount(), 1);
+    EXPECT_EQ(old.readValues(0).front(), "before");
+}
+
+// A replacement of another layout is refused rather than filled with records of the old one.
+TEST_F(DbfFileTest, AReplacementOfAnotherLayoutRefusesTheAppend) {
+    const QString p = sample("QV.dbf");
+    DbfFile writer(p, DbfFile::ReadWrite);
+    const QString other = pathOf("other.dbf");
+    DbfFile::create(other, {field("NAME", 'C', 30)});
+    ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(p).constData()), 0);
+    try {
+        writer.append({QString("x")});
+        ADD_FAILURE() << "no error";
+    } catch (const DbfError& e) {
+        EXPECT_EQ(e.fault(), Fault::Layout);
+    }
+    EXPECT_EQ(DbfFile(p, DbfFile::ReadOnly).recordCount(), 0);
 }
 
 // Byte-level variants of a good file, each broken in one way.
