@@ -6,7 +6,7 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/mirvolka-ccache}"
 # Paths below the checkout are hashed relative to it, so clones and work trees share hits.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
-export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-time_macros}"
 ccache --max-size=5G >/dev/null 2>&1 || true
 if [ ! -f build/build.ninja ]; then
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
