@@ -23,51 +23,10 @@ namespace detail {
 QString shownPath(const QString& path) { return QDir::toNativeSeparators(QDir::cleanPath(path)); }
 
 QString userTextOf(const dbf::DbfError& e, bool writing) {
-    if (const auto* u = dynamic_cast<const text::UserError*>(&e))
-        return u->userMessage();
-    // The table layer words its faults in a few fixed shapes: read them back into words a user
-    // can follow.
-    const QString file = shownPath(e.file());
-    const QString what = e.what_();
-    const auto has = [&](const char* s) { return what.contains(QLatin1String(s), Qt::CaseInsensitive); };
-    if (what == u"file not found")
-        return QStringLiteral("Файл %1 не знайдено.").arg(file);
-    if (what.startsWith(QLatin1String("not a dBase table")))
-        return QStringLiteral("Файл %1 не є таблицею dBase.").arg(file);
-    if (what.startsWith(QLatin1String("broken")) || what.startsWith(QLatin1String("record ")) ||
-        has("could not be read"))
-        return QStringLiteral("Файл %1 пошкоджено: його не можна прочитати як таблицю dBase.").arg(file);
-    if (what.startsWith(QLatin1String("field "))) {
-        // "field KVK N(3,0): 1000 does not fit", "field NAME C(20): "..." is 25 characters long"
-        const qsizetype colon = what.indexOf(QLatin1String(": "));
-        const QString fieldName = what.mid(6).section(u' ', 0, 0);
-        const QString fault = colon < 0 ? QString() : what.mid(colon + 2);
-        QString value;
-        if (fault.endsWith(QLatin1String(" does not fit")))
-            value = fault.chopped(13);
-        else if (fault.startsWith(u'"') && fault.indexOf(u'"', 1) > 0)
-            value = fault.mid(1, fault.indexOf(u'"', 1) - 1);
-        if (fault.endsWith(QLatin1String(" does not fit")) || fault.endsWith(QLatin1String("characters long")))
-            return QStringLiteral("Значення «%1» не вміщується в поле %2 файлу %3.").arg(value, fieldName, file);
-        if (has("is not a number"))
-            return QStringLiteral("Значення «%1» не є числом, а поле %2 файлу %3 числове.")
-                .arg(value.isEmpty() ? fault.section(u' ', 0, 0) : value, fieldName, file);
-        if (has("is not a date") || has("out of range"))
-            return QStringLiteral("Значення «%1» не є датою, яку можна записати в поле %2 файлу %3.")
-                .arg(value.isEmpty() ? fault.section(u' ', 0, 0) : value, fieldName, file);
-        return QStringLiteral("Значення не можна записати в поле %1 файлу %2.").arg(fieldName, file);
-    }
-    if (has("permission denied") || has("read-only file system") || has("operation not permitted")) {
-        return writing ? QStringLiteral("Немає дозволу змінювати файл %1.").arg(file)
-                       : QStringLiteral("Немає дозволу читати файл %1.").arg(file);
-    }
-    if (has("layout changed"))
-        return QStringLiteral("Будову файлу %1 змінено під час роботи з ним: повторіть дію.").arg(file);
-    if (has("the table is full"))
-        return QStringLiteral("Файл %1 переповнено: нові записи до нього не додаються.").arg(file);
-    if (writing || has("cannot write") || has("cannot lock") || has("cannot create"))
-        return QStringLiteral("Не вдалося записати файл %1.").arg(file);
-    return QStringLiteral("Не вдалося прочитати файл %1.").arg(file);
+    // The table layer words its own faults (the file and what is wrong with it); whether the
+    // statement was writing is already in the fault it names.
+    (void)writing;
+    return e.userMessage();
 }
 
 QString quoteIdentifier(const QString& name) {

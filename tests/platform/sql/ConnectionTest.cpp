@@ -594,33 +594,6 @@ TEST_F(SqlTest, ErrorsTellTheUserTheFileAndTheFaultInUkrainian) {
 
 // The Ukrainian words for the faults a table file reports in its technical text (a table error that
 // words its own text for the user is shown as it is).
-TEST(SqlErrorText, TableFileFaultsInWords) {
-    struct Case {
-        const char* what;
-        bool writing;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {"file not found", false, "Файл /d/NDI/Budget.dbf не знайдено."},
-        {"not a dBase table: unknown version byte 0x41", false, "Файл /d/NDI/Budget.dbf не є таблицею dBase."},
-        {"broken header: no fields", false, "Файл /d/NDI/Budget.dbf пошкоджено: його не можна прочитати як таблицю dBase."},
-        {"field KVK N(3,0): 1000 does not fit", true, "Значення «1000» не вміщується в поле KVK файлу /d/NDI/Budget.dbf."},
-        {"field NAME C(5): \"Довга назва\" is 11 characters long", true,
-         "Значення «Довга назва» не вміщується в поле NAME файлу /d/NDI/Budget.dbf."},
-        {"cannot open: Permission denied", false, "Немає дозволу читати файл /d/NDI/Budget.dbf."},
-        {"cannot open: Permission denied", true, "Немає дозволу змінювати файл /d/NDI/Budget.dbf."},
-        {"cannot write record 5: No space left on device", true, "Не вдалося записати файл /d/NDI/Budget.dbf."},
-        {"cannot read: Input/output error", false, "Не вдалося прочитати файл /d/NDI/Budget.dbf."},
-    };
-    for (const Case& k : cases) {
-        const dbf::DbfError e(QStringLiteral("/d/NDI/Budget.dbf"), QString::fromUtf8(k.what));
-        const std::exception& any = e;
-        if (dynamic_cast<const text::UserError*>(&any))
-            GTEST_SKIP() << "the table layer words its own texts";
-        EXPECT_EQ(sql::detail::userTextOf(e, k.writing), QString::fromUtf8(k.expected)) << k.what;
-    }
-}
-
 TEST(SqlTableName, AcceptsPlainFileNamesOnly) {
     struct Case {
         const char* name;
