@@ -1143,8 +1143,16 @@ std::map<QString, std::string> Workbook::Impl::changedParts() {
     pugi::xml_node root = book.document_element();
     // The calculation chain lists the formula cells of the template; cells moved, so it goes, and
     // the spreadsheet program computes everything anew on open.
-    while (pugi::xml_node rel = relOfType("calcChain"))
-        dropPart(resolveTarget(bookPart, fromUtf8(rel.attribute("Target").value())));
+    // The relationship goes in any case; the part it names goes when it is a chain indeed (a
+    // damaged template could point the relationship at a part the workbook needs).
+    while (pugi::xml_node rel = relOfType("calcChain")) {
+        const bool internal = std::string_view(rel.attribute("TargetMode").value()) != "External";
+        const QString part = resolveTarget(bookPart, fromUtf8(rel.attribute("Target").value()));
+        bookRels.document_element().remove_child(rel);
+        relsDirty = true;
+        if (internal && contentTypeOf(part).endsWith(QLatin1String("calcChain+xml")))
+            dropPart(part);
+    }
     // A chain that only its content type names goes too: its cells would not match either.
     std::vector<QString> chains;
     for (pugi::xml_node o = types.document_element().first_child(); o; o = o.next_sibling())

@@ -106,6 +106,16 @@ TEST_F(RoundTripTest, OpenEditOneCellSaveAndOpenAgain) {
                  "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
                  "<Relationship Id=\"rId1\" Type=\"http://example.com/x\" Target=\"../docProps/app.xml\"/></Relationships>";
          }},
+        // Relationships of the chain's type that do not name a chain: they go, the parts stay.
+        {"chain relationships to other parts",
+         [](Parts& p) {
+             part(p, "xl/_rels/workbook.xml.rels")
+                 .replace("</Relationships>",
+                          "<Relationship Id=\"rId8\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                          "relationships/calcChain\" Target=\"styles.xml\"/>"
+                          "<Relationship Id=\"rId9\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                          "relationships/calcChain\" Target=\"http://example.com/c.xml\" TargetMode=\"External\"/></Relationships>");
+         }},
         // A chain whose relationship is not recognisable still goes, by its content type.
         {"a calculation chain named by its content type alone",
          [](Parts& p) {
