@@ -564,6 +564,7 @@ struct Workbook::Impl {
             parse(doc, name);
             if (!rels)
                 continue;
+            refuseStrayContent(doc, name, "Relationships", {{"Relationship", {"Id", "Type", "Target"}}});
             const qsizetype at = name.lastIndexOf(QLatin1String("_rels/"));
             const QString source = at < 0 ? QString() : name.left(at) + name.mid(at + 6).chopped(5);
             std::set<std::string> ids;
@@ -594,6 +595,33 @@ struct Workbook::Impl {
             const std::string_view n = localName(c);
             if (std::find(locals.begin(), locals.end(), n) != locals.end() && !seen.insert(n).second)
                 fail(QStringLiteral("part %1 holds more than one <%2>").arg(part, QString::fromUtf8(n.data(), qsizetype(n.size()))));
+        }
+    }
+
+    // The package's own parts (content types, relationships) have a fixed form that readers of
+    // packages check: an element of another name, text between the entries or an entry without
+    // its attributes makes them refuse the package, so such a template is refused here.
+    void refuseStrayContent(const pugi::xml_document& doc, const QString& part, std::string_view rootName,
+                            const std::vector<std::pair<std::string_view, std::vector<const char*>>>& entries) const {
+        const pugi::xml_node root = doc.document_element();
+        if (localName(root) != rootName)
+            fail(QStringLiteral("part %1 is not a list of %2").arg(part, QString::fromLatin1(rootName.data(), qsizetype(rootName.size()))));
+        for (pugi::xml_node n = root.first_child(); n; n = n.next_sibling()) {
+            if (n.type() == pugi::node_comment || n.type() == pugi::node_pi)
+                continue;
+            if (n.type() == pugi::node_pcdata) {
+                const std::string_view t(n.value());
+                if (t.find_first_not_of(" \t\r\n") == std::string_view::npos)
+                    continue;
+            }
+            const auto entry = std::find_if(entries.begin(), entries.end(), [&](const auto& e) {
+                return n.type() == pugi::node_element && localName(n) == e.first;
+            });
+            if (entry == entries.end())
+                fail(QStringLiteral("part %1 holds something else than its entries: %2").arg(part, fromUtf8(writeNode(n)).left(60)));
+            for (const char* attribute : entry->second)
+                if (!n.attribute(attribute))
+                    fail(QStringLiteral("part %1 holds an entry without %2").arg(part, QString::fromLatin1(attribute)));
         }
     }
 
@@ -642,8 +670,11 @@ int Workbook::Impl::position(int sheetIndex) const {
 
 void Workbook::Impl::load() {
     parse(types, QStringLiteral("[Content_Types].xml"));
-    if (zip)
+    if (zip) {
+        refuseStrayContent(types, QStringLiteral("[Content_Types].xml"), "Types",
+                           {{"Default", {"Extension", "ContentType"}}, {"Override", {"PartName", "ContentType"}}});
         refuseDuplicateEntries();
+    }
     pugi::xml_document rootRels;
     parse(rootRels, QStringLiteral("_rels/.rels"));
     for (pugi::xml_node r = rootRels.document_element().first_child(); r; r = r.next_sibling())

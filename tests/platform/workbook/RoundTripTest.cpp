@@ -164,7 +164,7 @@ TEST_F(RoundTripTest, TextsAndControlCharactersReadBackAsTheTemplateHeldThem) {
     EXPECT_EQ(r->cellText(0, 1, 3), QStringLiteral("#N/A"));
 }
 
-TEST_F(RoundTripTest, RepeatedEntriesAreRefusedAtOpen) {
+TEST_F(RoundTripTest, RepeatedOrStrayEntriesAreRefusedAtOpen) {
     const struct {
         const char* name;
         std::function<void(Parts&)> change;
@@ -196,6 +196,16 @@ TEST_F(RoundTripTest, RepeatedEntriesAreRefusedAtOpen) {
         {"two sheetData elements",
          [](Parts& p) { part(p, "xl/worksheets/sheet1.xml").replace("<pageMargins", "<sheetData/><pageMargins"); },
          "holds more than one <sheetData>"},
+        // Package parts of another form than their own.
+        {"text between relationships",
+         [](Parts& p) { part(p, "xl/_rels/workbook.xml.rels").replace("<Relationship Id=\"rId2\"", "Relationship Id=\"rId2\""); },
+         "xl/_rels/workbook.xml.rels holds something else than its entries"},
+        {"a relationship without its target",
+         [](Parts& p) { part(p, "_rels/.rels").replace(" Target=\"docProps/app.xml\"", ""); },
+         "_rels/.rels holds an entry without Target"},
+        {"a content type entry of another name",
+         [](Parts& p) { part(p, "[Content_Types].xml").replace("<Default Extension=\"xml\"", "<Defaults Extension=\"xml\""); },
+         "[Content_Types].xml holds something else than its entries"},
         // Characters XML forbids, which the parser alone would let through.
         {"a control character given as a reference",
          [](Parts& p) {
