@@ -800,6 +800,15 @@ void Workbook::Impl::loadSheet(SheetRec& s) {
                 s.model.merges.push_back(*a);
         }
     }
+    // Merged areas that overlap make spreadsheet programs repair the sheet; moving rows would carry
+    // the fault into every saved workbook.
+    for (size_t i = 0; i < s.model.merges.size(); ++i)
+        for (size_t k = i + 1; k < s.model.merges.size(); ++k) {
+            const Area& a = s.model.merges[i];
+            const Area& b = s.model.merges[k];
+            if (a.row1 <= b.row2 && b.row1 <= a.row2 && a.col1 <= b.col2 && b.col1 <= a.col2)
+                fail(QStringLiteral("sheet \"%1\": merged cells %2 and %3 overlap").arg(s.name, areaName(a), areaName(b)));
+        }
 }
 
 void Workbook::Impl::loadStyles() {
@@ -1187,7 +1196,7 @@ std::map<QString, std::string> Workbook::Impl::changedParts() {
     // A chain that only its content type names goes too: its cells would not match either.
     std::vector<QString> chains;
     for (pugi::xml_node o = types.document_element().first_child(); o; o = o.next_sibling())
-        if (localName(o) == "Override" && endsWith(o.attribute("ContentType").value(), "calcChain+xml"))
+        if (localName(o) == "Override" && QString::fromUtf8(o.attribute("ContentType").value()).contains(QLatin1String("calcChain"), Qt::CaseInsensitive))
             chains.push_back(fromUtf8(o.attribute("PartName").value()).mid(1));
     for (const QString& part : chains)
         dropPart(part);

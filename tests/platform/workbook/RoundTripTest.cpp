@@ -218,6 +218,12 @@ TEST_F(RoundTripTest, RepeatedOrStrayEntriesAreRefusedAtOpen) {
         {"a reference past the last character",
          [](Parts& p) { part(p, "xl/worksheets/sheet1.xml").replace("<v>2.5</v>", "<v>&#x110000;</v>"); },
          "is not well-formed XML (a character XML forbids"},
+        {"merged cells that overlap",
+         [](Parts& p) {
+             part(p, "xl/worksheets/sheet1.xml")
+                 .replace("<pageMargins", "<mergeCells count=\"2\"><mergeCell ref=\"A1:B2\"/><mergeCell ref=\"B2:C3\"/></mergeCells><pageMargins");
+         },
+         "merged cells A1:B2 and B2:C3 overlap"},
         {"two lists of defined names",
          [](Parts& p) {
              part(p, "xl/workbook.xml").replace("<calcPr", "<definedNames/><definedNames/><calcPr");
