@@ -14,6 +14,9 @@ for f in fuzz/build/fuzz_*; do
   [ -x "$f" ] || continue
   name=$(basename "$f")
   mkdir -p "fuzz/build/corpus/$name"
+  # Inputs that are hard to reach by mutation alone (whole XML parts) start from seeds kept beside.
+  seeds=()
+  [ -d "fuzz/seeds/$name" ] && seeds=("fuzz/seeds/$name")
   echo "== $name for ${secs}s"
-  "$f" -max_total_time="$secs" -rss_limit_mb=2048 -print_final_stats=0 "fuzz/build/corpus/$name" 2>&1 | tail -n 3
+  "$f" -max_total_time="$secs" -rss_limit_mb=2048 -print_final_stats=0 "fuzz/build/corpus/$name" "${seeds[@]}" 2>&1 | tail -n 3
 done

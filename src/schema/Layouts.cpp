@@ -483,6 +483,31 @@ Fields zzpvri1() {
     return f;
 }
 
+// --- tables the user supplies ---------------------------------------------------------------
+
+// The schedule of appropriations (and of credits): the columns the checks and the register read,
+// in the order of the year table, with its widths.
+Fields schedule() {
+    Fields f{C("BUDGET", w::BudgetCode), N("KVK", w::Kvk), N("KPK", w::Kpk), N("KFK", w::Kfk),
+             N("KEKV", w::Kekv),         N("SK", w::Sk),   M("SUTVG"),        M("SUTVSG"), M("SUTVR")};
+    addMonths(f, "", M);
+    return f;
+}
+
+// The special-fund expenditure schedule: KFK holds a receipt code here, S1 its amount.
+Fields specialSchedule() { return {N("KVK", w::Kvk), N("KPK", w::Kpk), N("KFK", w::Receipt), M("S1")}; }
+
+QVector<TableDef> buildSupplied() {
+    const Location data = Location::DataFolder;
+    const Fields sched = schedule();
+    return {
+        {QStringLiteral("Rvdb_gg.dbf"), data, sched},
+        {QStringLiteral("Rkdb_gg.dbf"), data, sched},
+        {QStringLiteral("Rpdb_gg.dbf"), data, sched},
+        {QStringLiteral("Rvsf_gg.dbf"), data, specialSchedule()},
+    };
+}
+
 QVector<TableDef> build() {
     const Location ndi = Location::Ndi;
     const Location data = Location::DataFolder;
@@ -583,14 +608,52 @@ const QVector<TableDef>& allTables() {
     return tables;
 }
 
-const TableDef* findTable(const QString& name) {
+namespace {
+
+QString withExtension(const QString& name) {
     QString key = name.trimmed();
     if (!key.endsWith(QStringLiteral(".dbf"), Qt::CaseInsensitive))
         key += QStringLiteral(".dbf");
+    return key;
+}
+
+const QString kYearMark = QStringLiteral("gg");
+
+}  // namespace
+
+const TableDef* findTable(const QString& name) {
+    const QString key = withExtension(name);
     for (const TableDef& t : allTables())
         if (t.fileName.compare(key, Qt::CaseInsensitive) == 0)
             return &t;
     return nullptr;
+}
+
+const QVector<TableDef>& suppliedTables() {
+    static const QVector<TableDef> tables = buildSupplied();
+    return tables;
+}
+
+const TableDef* findSuppliedTable(const QString& name) {
+    const QString key = withExtension(name);
+    for (const TableDef& t : suppliedTables()) {
+        const qsizetype at = t.fileName.indexOf(kYearMark);
+        if (key.size() != t.fileName.size() || at < 0)
+            continue;
+        const bool same = QStringView(key).left(at).compare(QStringView(t.fileName).left(at), Qt::CaseInsensitive) == 0 &&
+                          QStringView(key).mid(at + 2).compare(QStringView(t.fileName).mid(at + 2), Qt::CaseInsensitive) == 0;
+        if (same && key[at].isDigit() && key[at + 1].isDigit() && key[at].unicode() < 128 && key[at + 1].unicode() < 128)
+            return &t;
+    }
+    return nullptr;
+}
+
+QString suppliedFileName(const TableDef& table, int year) {
+    QString name = table.fileName;
+    const qsizetype at = name.indexOf(kYearMark);
+    if (at >= 0)
+        name.replace(at, kYearMark.size(), QStringLiteral("%1").arg(((year % 100) + 100) % 100, 2, 10, QLatin1Char('0')));
+    return name;
 }
 
 }  // namespace schema

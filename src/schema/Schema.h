@@ -137,8 +137,20 @@ void createTable(const TableDef& table, const QString& path);
 // file cannot be written (the files made before stay).
 int writeSkeleton(const QString& programFolder);
 
+// Tables the user supplies beside the data (the year's schedules, read and never written): their
+// layouts as the program reads them, for test fixtures. They are kept apart from the tables above:
+// allTables() does not list them, findTable() does not find them and writeSkeleton() never
+// writes them. Their file names hold "gg" where the last two digits of the year go ("Rvsf_gg.dbf").
+const QVector<TableDef>& suppliedTables();
+// The supplied table whose name matches `name` for some year ("Rvsf_24.dbf", "RVSF_24" alike), or
+// nullptr.
+const TableDef* findSuppliedTable(const QString& name);
+// The file name of a supplied table for a year: "Rvsf_gg.dbf" gives "Rvsf_24.dbf" for 2024.
+QString suppliedFileName(const TableDef& table, int year);
+
 // For tests: gives `folder` (a data folder) empty copies of the named tables, each in its place,
-// replacing existing ones. Throws SkeletonError for a name the registry does not know.
+// replacing existing ones. A supplied table is named for its year ("Rvsf_24.dbf") and made under
+// that name. Throws SkeletonError for a name the registry does not know.
 void makeFixture(const QString& folder, const QStringList& names);
 
 }  // namespace schema

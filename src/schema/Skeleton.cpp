@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPair>
 
 namespace schema {
 
@@ -64,20 +65,28 @@ int writeSkeleton(const QString& programFolder) {
 }
 
 void makeFixture(const QString& folder, const QStringList& names) {
-    QVector<const TableDef*> tables;
+    // Each table with the file name it gets: the registry's spelling, or for a supplied table the
+    // name asked for (it carries the year).
+    QVector<QPair<const TableDef*, QString>> tables;
     for (const QString& name : names) {
-        const TableDef* t = findTable(name);
-        if (!t)
+        if (const TableDef* t = findTable(name)) {
+            tables.append({t, t->fileName});
+        } else if (const TableDef* s = findSuppliedTable(name)) {
+            QString file = name.trimmed();
+            if (!file.endsWith(QStringLiteral(".dbf"), Qt::CaseInsensitive))
+                file += QStringLiteral(".dbf");
+            tables.append({s, file});
+        } else {
             throw SkeletonError(QStringLiteral("%1: no such table in the schema").arg(name));
-        tables << t;
+        }
     }
     if (!QFileInfo(folder).isDir())
         throw SkeletonError(QStringLiteral("%1: the folder does not exist").arg(native(folder)));
     QString ndi;
-    for (const TableDef* t : tables) {
+    for (const auto& [t, file] : tables) {
         if (t->where == Location::Ndi && ndi.isEmpty())
             ndi = ensureNdi(folder);
-        createTable(*t, joined(folderOf(*t, folder, ndi), t->fileName));
+        createTable(*t, joined(folderOf(*t, folder, ndi), file));
     }
 }
 

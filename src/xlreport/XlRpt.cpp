@@ -2,6 +2,7 @@
 
 #include "platform/interaction/Interaction.h"
 #include "platform/memdata/MemTable.h"
+#include "platform/text/UserError.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/Query.h"
 
@@ -31,13 +32,16 @@ const QString& reserved(ReservedName n) { return ExcelReservedNames[n]; }
 // Writing a text into more cells than this would be a template's mistake, not a report.
 constexpr qint64 kMaxParameterCells = 1000000;
 
+// The text the warning manager shows the user: the Ukrainian one where the error has it.
 QString errorText() {
     try {
         throw;
     } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
+        if (dynamic_cast<const text::UserError*>(&e))
+            qDebug().noquote() << QStringLiteral("XlRpt: ") + QString::fromUtf8(e.what());  // the technical text, for the log
+        return text::userMessageOf(e);
     } catch (...) {
-        return QStringLiteral("unknown error");
+        return QStringLiteral("Невідома помилка");
     }
 }
 
@@ -303,7 +307,7 @@ void TExcelReport::executeSteps() {
         Sheet = book.sheet(SheetIndex - 1);
         if (Sheet.isEmpty()) {
             Notify(0, 1, {}, book.bookName() + u'!' + QString::number(SheetIndex),
-                   QStringLiteral("the workbook has no sheet %1 (it has %2)").arg(SheetIndex).arg(book.book().sheetCount()));
+                   QStringLiteral("У книзі немає аркуша %1 (аркушів у ній: %2)").arg(SheetIndex).arg(book.book().sheetCount()));
             if (SheetIndex == 1)
                 return;
             QString name;
@@ -528,10 +532,14 @@ void TExcelReport::fillParameters() {
             wb::Workbook& book = Sheet.book();
             const auto area = book.resolveArea(book.names()[item].formula);
             if (!area)
-                throw wb::WorkbookError(QStringLiteral("%1 does not refer to cells").arg(NameRefersTo(Sheet, item)));
+                throw wb::WorkbookError(wb::WorkbookError::Fault::Misuse, TemplateFile,
+                                        QStringLiteral("%1 does not refer to cells").arg(NameRefersTo(Sheet, item)),
+                                        QStringLiteral("назва не вказує на клітинки аркуша (%1)").arg(NameRefersTo(Sheet, item)));
             const wb::Area& a = area->area;
             if (qint64(a.rows()) * a.columns() > kMaxParameterCells)
-                throw wb::WorkbookError(QStringLiteral("%1 covers too many cells").arg(NameRefersTo(Sheet, item)));
+                throw wb::WorkbookError(wb::WorkbookError::Fault::Misuse, TemplateFile,
+                                        QStringLiteral("%1 covers too many cells").arg(NameRefersTo(Sheet, item)),
+                                        QStringLiteral("назва охоплює забагато клітинок (%1)").arg(NameRefersTo(Sheet, item)));
             const QString text = FormatProxy(p.Values, book.cellText(area->sheet, a.row1, a.col1));
             const std::vector<QVariant> values(size_t(a.rows()) * size_t(a.columns()), QVariant(text));
             book.setValues(area->sheet, a.row1, a.col1, a.rows(), a.columns(), values.data());
@@ -585,7 +593,9 @@ void TExcelReport::releaseWorkbook() {
         return;
     const QString folder = ReportsFolder();
     if (!QDir().mkpath(folder))
-        throw wb::WorkbookError(QStringLiteral("cannot make the folder %1").arg(QDir::toNativeSeparators(folder)));
+        throw wb::WorkbookError(wb::WorkbookError::Fault::CannotWrite, folder,
+                                QStringLiteral("cannot make the folder %1").arg(QDir::toNativeSeparators(folder)),
+                                QStringLiteral("Теку %1 неможливо створити, тому звіт не записано.").arg(QDir::toNativeSeparators(folder)));
     QString path;
     for (int n = 1;; ++n) {
         path = QDir(folder).filePath(book->Name + QString::number(n) + QStringLiteral(".xlsx"));
@@ -593,7 +603,9 @@ void TExcelReport::releaseWorkbook() {
             break;
     }
     book->Book->save(path);
-    ia::ui().openWithShell(path);
+    // The workbook is written whether or not the desktop can show it: say where it lies.
+    if (!ia::ui().openWithShell(path))
+        ia::ui().appError(QStringLiteral("Звіт записано у файл %1, але відкрити його не вдалося").arg(QDir::toNativeSeparators(path)));
 }
 
 void TExcelReport::Finish(bool silent) {

@@ -230,7 +230,7 @@ TEST_F(EngineTest, ASheetIndexBeyondTheSheetsAddsASheet) {
     ASSERT_TRUE(out);
     ASSERT_EQ(ui.shown().size(), 1);
     EXPECT_EQ(ui.shown().front(), (Shown{BoxKind::ThreeButton, QStringLiteral("Помилка"),
-                                         QStringLiteral("Urzb!2\r\nthe workbook has no sheet 2 (it has 1)")}));
+                                         QStringLiteral("Urzb!2\r\nУ книзі немає аркуша 2 (аркушів у ній: 1)")}));
     ASSERT_EQ(out->sheetCount(), 2);
     EXPECT_EQ(out->sheetName(1), QStringLiteral("Аркуш2"));
     EXPECT_EQ(out->cellValue(1, 2, 1), QVariant(QStringLiteral("0001")));
@@ -375,8 +375,17 @@ TEST_F(EngineTest, GarbageTemplatesAreReportedAndNothingIsWritten) {
         EXPECT_FALSE(report(path, {data.get()}));
         ASSERT_EQ(ui.shown().size(), 1) << c.file;
         EXPECT_EQ(ui.shown().front().caption, QStringLiteral("Помилка"));
-        EXPECT_TRUE(ui.shown().front().text.startsWith(QString::fromLatin1(c.file) + u':')) << ui.shown().front().text.toStdString();
-        EXPECT_TRUE(ui.shown().front().text.contains(QString::fromLatin1(c.fault))) << ui.shown().front().text.toStdString();
+        // The box names the file in Ukrainian; the technical text stays the exception's own.
+        EXPECT_TRUE(ui.shown().front().text.endsWith(
+            QStringLiteral("Файл %1 не є книгою Excel або пошкоджений.").arg(QDir::toNativeSeparators(path))))
+            << ui.shown().front().text.toStdString();
+        try {
+            wb::Workbook::open(path);
+            ADD_FAILURE() << c.file;
+        } catch (const wb::WorkbookError& e) {
+            EXPECT_TRUE(e.message().startsWith(QString::fromLatin1(c.file) + u':')) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::fromLatin1(c.fault))) << e.message().toStdString();
+        }
     }
     EXPECT_TRUE(ui.openedWithShell().isEmpty());
 }
@@ -427,6 +436,7 @@ TEST_F(EngineTest, AWorkbookThatCannotBeWrittenIsReported) {
     EXPECT_FALSE(report(writeTpl(registerTemplate()), {data.get()}));
     ASSERT_EQ(ui.shown().size(), 1);
     EXPECT_EQ(ui.shown().front().caption, QStringLiteral("Помилка"));
-    EXPECT_TRUE(ui.shown().front().text.startsWith(QStringLiteral("Закриття Excel\r\ncannot make the folder")))
-        << ui.shown().front().text.toStdString();
+    EXPECT_EQ(ui.shown().front().text,
+              QStringLiteral("Закриття Excel\r\nТеку %1 неможливо створити, тому звіт не записано.")
+                  .arg(QDir::toNativeSeparators(dir.filePath(QStringLiteral("file/Звіти")))));
 }

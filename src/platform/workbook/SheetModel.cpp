@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <map>
 
 namespace wb::detail {
@@ -18,14 +19,46 @@ struct StringWriter : pugi::xml_writer {
 
 }  // namespace
 
-void parsePart(pugi::xml_document& doc, const std::string& bytes, const QString& file, const QString& part) {
+namespace {
+
+bool xmlChar(unsigned long c) {
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// Where the bytes hold a character XML 1.0 forbids, raw or as a character reference; npos if none.
+// The parser lets both through, but a spreadsheet program's reader refuses the part.
+size_t forbiddenCharacter(const std::string& bytes) {
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(bytes[i]);
+        if (c < 0x20 && c != 0x9 && c != 0xA && c != 0xD)
+            return i;
+        if (c != '&' || i + 2 >= bytes.size() || bytes[i + 1] != '#')
+            continue;
+        const bool hex = bytes[i + 2] == 'x';
+        const char* first = bytes.data() + i + (hex ? 3 : 2);
+        unsigned long code = 0;
+        const auto r = std::from_chars(first, bytes.data() + bytes.size(), code, hex ? 16 : 10);
+        if (r.ec == std::errc::result_out_of_range || (r.ec == std::errc() && !xmlChar(code)))
+            return i;
+    }
+    return std::string::npos;
+}
+
+}  // namespace
+
+void parsePart(pugi::xml_document& doc, const std::string& bytes, const QString& file, const QString& name,
+               const QString& part) {
+    auto damaged = [&](const QString& what) {
+        throw WorkbookError(WorkbookError::Fault::Damaged, file, QStringLiteral("%1: part %2 %3").arg(name, part, what));
+    };
     const pugi::xml_parse_result r = doc.load_buffer(bytes.data(), bytes.size(), kParseFlags, pugi::encoding_auto);
     if (!r)
-        throw WorkbookError(QStringLiteral("%1: part %2 is not well-formed XML (%3 at byte %4)")
-                                .arg(file, part, QString::fromLatin1(r.description()))
-                                .arg(qint64(r.offset)));
+        damaged(QStringLiteral("is not well-formed XML (%1 at byte %2)").arg(QString::fromLatin1(r.description())).arg(qint64(r.offset)));
+    if (const size_t at = forbiddenCharacter(bytes); at != std::string::npos)
+        damaged(QStringLiteral("is not well-formed XML (a character XML forbids at byte %1)").arg(qint64(at)));
     if (!doc.document_element())
-        throw WorkbookError(QStringLiteral("%1: part %2 holds no XML element").arg(file, part));
+        damaged(QStringLiteral("holds no XML element"));
 }
 
 std::string writePart(const pugi::xml_document& doc) {
@@ -79,7 +112,13 @@ pugi::xml_node insertInOrder(pugi::xml_node parent, std::string_view local, cons
     return after ? parent.insert_child_after(name.c_str(), after) : parent.prepend_child(name.c_str());
 }
 
-void appendEscaped(std::string& out, std::string_view text, bool attribute) {
+namespace {
+
+enum class EscapeMode { Content, Attribute, CellText };
+
+void appendXml(std::string& out, std::string_view text, EscapeMode mode) {
+    const bool attribute = mode == EscapeMode::Attribute;
+    char hex[8];
     size_t start = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
@@ -89,10 +128,19 @@ void appendEscaped(std::string& out, std::string_view text, bool attribute) {
         case '<': rep = "&lt;"; break;
         case '>': rep = "&gt;"; break;
         case '"': rep = attribute ? "&quot;" : nullptr; break;
-        case '\r': rep = attribute ? "&#13;" : nullptr; break;
+        case '\r': rep = attribute ? "&#13;" : mode == EscapeMode::CellText ? "_x000D_" : nullptr; break;
         case '\n': rep = attribute ? "&#10;" : nullptr; break;
         case '\t': rep = attribute ? "&#9;" : nullptr; break;
-        default: break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20) {
+                if (mode == EscapeMode::CellText) {
+                    std::snprintf(hex, sizeof hex, "_x%04X_", unsigned(static_cast<unsigned char>(c)));
+                    rep = hex;
+                } else {
+                    rep = "";
+                }
+            }
+            break;
         }
         if (rep) {
             out.append(text.substr(start, i - start));
@@ -103,39 +151,13 @@ void appendEscaped(std::string& out, std::string_view text, bool attribute) {
     out.append(text.substr(start));
 }
 
-std::string unescapeXml(std::string_view text) {
-    if (text.find('&') == std::string_view::npos)
-        return std::string(text);
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '&') {
-            out += text[i];
-            continue;
-        }
-        const size_t semi = text.find(';', i);
-        if (semi == std::string_view::npos) {
-            out += text[i];
-            continue;
-        }
-        const std::string_view ent = text.substr(i + 1, semi - i - 1);
-        if (ent == "amp") out += '&';
-        else if (ent == "lt") out += '<';
-        else if (ent == "gt") out += '>';
-        else if (ent == "quot") out += '"';
-        else if (ent == "apos") out += '\'';
-        else if (!ent.empty() && ent[0] == '#') {
-            const bool hex = ent.size() > 1 && (ent[1] == 'x' || ent[1] == 'X');
-            unsigned code = 0;
-            std::from_chars(ent.data() + (hex ? 2 : 1), ent.data() + ent.size(), code, hex ? 16 : 10);
-            out += toUtf8(QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1));
-        } else {
-            out.append(text.substr(i, semi - i + 1));
-        }
-        i = semi;
-    }
-    return out;
+}  // namespace
+
+void appendEscaped(std::string& out, std::string_view text, bool attribute) {
+    appendXml(out, text, attribute ? EscapeMode::Attribute : EscapeMode::Content);
 }
+
+void appendCellText(std::string& out, std::string_view text) { appendXml(out, text, EscapeMode::CellText); }
 
 std::string toUtf8(const QString& s) {
     const QByteArray b = s.toUtf8();
@@ -257,11 +279,13 @@ struct SharedMaster {
 
 }  // namespace
 
-void readSheetData(pugi::xml_node sheetData, SheetModel& model, const QString& where) {
+void readSheetData(pugi::xml_node sheetData, SheetModel& model, const QString& file, const QString& where) {
     model.prefix = prefixOf(sheetData);
     model.rows.clear();
     std::map<std::string, SharedMaster> masters;
-    auto fail = [&](const QString& what) { throw WorkbookError(where + QStringLiteral(": ") + what); };
+    auto fail = [&](const QString& what) {
+        throw WorkbookError(WorkbookError::Fault::Damaged, file, where + QStringLiteral(": ") + what);
+    };
 
     int prevRow = 0;
     for (pugi::xml_node rn = sheetData.first_child(); rn; rn = rn.next_sibling()) {
@@ -345,10 +369,9 @@ void readSheetData(pugi::xml_node sheetData, SheetModel& model, const QString& w
                         if (k.type() == pugi::node_element && k != t)
                             simple = false;
                     if (simple) {
-                        const std::string text = t.child_value();
                         cell.kind = CellKind::Inline;
-                        appendEscaped(cell.v, text, false);
-                        cell.preserve = needsPreserve(text);
+                        cell.v = t.child_value();
+                        cell.preserve = needsPreserve(cell.v);
                     } else {
                         cell.kind = CellKind::RichInline;
                         for (pugi::xml_node k = isNode.first_child(); k; k = k.next_sibling())
@@ -356,25 +379,20 @@ void readSheetData(pugi::xml_node sheetData, SheetModel& model, const QString& w
                     }
                 }
             } else if (vNode) {
+                cell.v = v;
                 if (type == "s") {
                     cell.kind = CellKind::Shared;
-                    cell.v = v;
                 } else if (type == "b") {
                     cell.kind = CellKind::Bool;
-                    cell.v = v;
                 } else if (type == "e") {
                     cell.kind = CellKind::Error;
-                    appendEscaped(cell.v, v, false);
                 } else if (type == "str") {
                     cell.kind = CellKind::Str;
-                    appendEscaped(cell.v, v, false);
                     cell.preserve = needsPreserve(v);
                 } else if (type == "d") {
                     cell.kind = CellKind::Date;
-                    appendEscaped(cell.v, v, false);
                 } else {
                     cell.kind = CellKind::Number;
-                    appendEscaped(cell.v, v, false);
                 }
             }
             if (fNode || !attrs.empty() || !children.empty()) {
@@ -419,7 +437,6 @@ void readSheetData(pugi::xml_node sheetData, SheetModel& model, const QString& w
     }
     while (pugi::xml_node c = sheetData.first_child())
         sheetData.remove_child(c);
-    sheetData.append_child(pugi::node_comment).set_value(kSheetDataPlaceholder);
 }
 
 // ---- writing <sheetData> --------------------------------------------------------------------------------
@@ -499,7 +516,7 @@ void writeCell(std::string& out, const std::string& p, int row, const Cell& c) {
         out += "is><";
         out += p;
         out += c.preserve ? "t xml:space=\"preserve\">" : "t>";
-        out += c.v;
+        appendCellText(out, c.v);
         out += "</";
         out += p;
         out += "t></";
@@ -519,7 +536,7 @@ void writeCell(std::string& out, const std::string& p, int row, const Cell& c) {
         out += '<';
         out += p;
         out += "v>";
-        out += c.v;
+        appendCellText(out, c.v);
         out += "</";
         out += p;
         out += "v>";

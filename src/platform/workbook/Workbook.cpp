@@ -24,6 +24,32 @@ using namespace detail;
 
 WorkbookError::WorkbookError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
 
+WorkbookError::WorkbookError(Fault fault, const QString& file, const QString& message, const QString& userText)
+    : std::runtime_error(message.toStdString()), m_message(message), m_fault(fault), m_file(file), m_userText(userText) {}
+
+QString WorkbookError::userMessage() const {
+    if (!m_userText.isEmpty())
+        return m_userText;
+    const QString file = QDir::toNativeSeparators(m_file);
+    switch (m_fault) {
+    case Fault::Missing:
+        return QStringLiteral("Файл %1 не знайдено.").arg(file);
+    case Fault::Unreadable:
+        return QStringLiteral("Файл %1 неможливо прочитати.").arg(file);
+    case Fault::Damaged:
+        return QStringLiteral("Файл %1 не є книгою Excel або пошкоджений.").arg(file);
+    case Fault::Macros:
+        return QStringLiteral("Файл %1 є книгою Excel з макросами; такі книги не заповнюються.").arg(file);
+    case Fault::CannotWrite:
+        return QStringLiteral("Файл %1 неможливо записати.").arg(file);
+    case Fault::OutsideSheet:
+    case Fault::Misuse:
+        break;
+    }
+    return file.isEmpty() ? QStringLiteral("Книгу Excel неможливо заповнити.")
+                          : QStringLiteral("Книгу Excel %1 неможливо заповнити.").arg(file);
+}
+
 namespace {
 
 // Relationship and content types are matched by their last segment, so that both the transitional
@@ -236,6 +262,25 @@ bool shiftArea(Area& a, const RowShift& shift) {
     return true;
 }
 
+void appendStartTag(std::string& out, const pugi::xml_node& element) {
+    out += '<';
+    out += element.name();
+    for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
+        out += ' ';
+        out += a.name();
+        out += "=\"";
+        appendEscaped(out, a.value(), true);
+        out += '"';
+    }
+    out += '>';
+}
+
+void appendEndTag(std::string& out, const pugi::xml_node& element) {
+    out += "</";
+    out += element.name();
+    out += '>';
+}
+
 const char* const kBlankTypes =
     R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
     "\n"
@@ -293,12 +338,13 @@ struct SheetRec {
     pugi::xml_node node;  // its <sheet> element in the workbook part
     bool dirty = false;
     pugi::xml_document doc;
+    pugi::xml_node data;  // the emptied <sheetData> of doc, where the model's rows are written
     SheetModel model;
 };
 
 struct Workbook::Impl {
     QString path;
-    QString file;          // how messages name the package
+    QString file;          // how technical texts name the package
     QByteArray bytes;      // the template as read; libzip reads from it while the workbook lives
     zip_t* zip = nullptr;
     std::map<QString, std::string> memParts;  // parts that exist only here (a blank workbook)
@@ -333,7 +379,33 @@ struct Workbook::Impl {
             zip_discard(zip);
     }
 
-    [[noreturn]] void fail(const QString& what) const { throw WorkbookError(file + QStringLiteral(": ") + what); }
+    [[noreturn]] void fail(const QString& what, WorkbookError::Fault fault = WorkbookError::Fault::Damaged,
+                           const QString& userText = QString()) const {
+        throw WorkbookError(fault, path, file + QStringLiteral(": ") + what, userText);
+    }
+    [[noreturn]] void misuse(const QString& what) const { fail(what, WorkbookError::Fault::Misuse); }
+    // A position as a user names it: the cell's name when it is on the sheet, else its row and
+    // column numbers (a row 0 or a column past XFD has no name of its own).
+    static QString positionText(int row, int column, bool ukrainian) {
+        if (row >= 1 && row <= kMaxRows && column >= 1 && column <= kMaxColumns)
+            return cellName(row, column);
+        return (ukrainian ? QStringLiteral("рядок %1, стовпець %2") : QStringLiteral("row %1, column %2")).arg(row).arg(column);
+    }
+    // Cells of a block of `rows` x `columns` from (row, column) that the sheet cannot hold.
+    [[noreturn]] void failOutside(const QString& sheetName, int row, int column, int rows, int columns) const {
+        const QString shown = QDir::toNativeSeparators(path.isEmpty() ? QStringLiteral("нова книга") : path);
+        const bool startsOnSheet = row >= 1 && row <= kMaxRows && column >= 1 && column <= kMaxColumns;
+        if (!startsOnSheet || (rows == 1 && columns == 1))
+            fail(QStringLiteral("sheet \"%1\": %2 lies outside the sheet").arg(sheetName, positionText(row, column, false)),
+                 WorkbookError::Fault::OutsideSheet,
+                 QStringLiteral("Клітинка (%1) лежить поза аркушем «%2» книги %3.")
+                     .arg(positionText(row, column, true), sheetName, shown));
+        fail(QStringLiteral("sheet \"%1\": the block of %2 rows and %3 columns from %4 runs past the sheet's end")
+                 .arg(sheetName).arg(rows).arg(columns).arg(cellName(row, column)),
+             WorkbookError::Fault::OutsideSheet,
+             QStringLiteral("Блок з %1 рядків і %2 стовпців від клітинки %3 виходить за межі аркуша «%4» книги %5.")
+                 .arg(rows).arg(columns).arg(cellName(row, column), sheetName, shown));
+    }
 
     bool hasPart(const QString& name) const {
         if (removed.count(name))
@@ -376,7 +448,7 @@ struct Workbook::Impl {
         return out;
     }
 
-    void parse(pugi::xml_document& doc, const QString& name) const { parsePart(doc, readPart(name), file, name); }
+    void parse(pugi::xml_document& doc, const QString& name) const { parsePart(doc, readPart(name), path, file, name); }
 
     // --- relationships and content types
     pugi::xml_node contentOverride(const QString& part) const {
@@ -457,7 +529,7 @@ struct Workbook::Impl {
 
     SheetRec& sheet(int index) const {
         if (index < 0 || index >= int(sheets.size()))
-            fail(QStringLiteral("there is no sheet %1 (the workbook has %2)").arg(index + 1).arg(sheets.size()));
+            misuse(QStringLiteral("there is no sheet %1 (the workbook has %2)").arg(index + 1).arg(sheets.size()));
         return *sheets[size_t(index)];
     }
     int position(int sheetIndex) const;  // index among all <sheet> elements
@@ -492,9 +564,14 @@ struct Workbook::Impl {
             parse(doc, name);
             if (!rels)
                 continue;
+            refuseStrayContent(doc, name, "Relationships", {{"Relationship", {"Id", "Type", "Target"}}});
             const qsizetype at = name.lastIndexOf(QLatin1String("_rels/"));
             const QString source = at < 0 ? QString() : name.left(at) + name.mid(at + 6).chopped(5);
+            std::set<std::string> ids;
             for (pugi::xml_node r = doc.document_element().first_child(); r; r = r.next_sibling()) {
+                if (localName(r) == "Relationship" && !ids.insert(r.attribute("Id").value()).second)
+                    fail(QStringLiteral("part %1 holds relationship %2 more than once")
+                             .arg(name, QString::fromUtf8(r.attribute("Id").value())));
                 if (localName(r) != "Relationship" || std::string_view(r.attribute("TargetMode").value()) == "External")
                     continue;
                 const QString target = resolveTarget(source, fromUtf8(r.attribute("Target").value()));
@@ -509,6 +586,70 @@ struct Workbook::Impl {
                     fail(QStringLiteral("[Content_Types].xml names part %1, which the package lacks").arg(part));
             }
     }
+
+    void refuseRepeated(const pugi::xml_node& parent, const QString& part, const std::vector<std::string_view>& locals) const {
+        std::set<std::string_view> seen;
+        for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling()) {
+            if (c.type() != pugi::node_element)
+                continue;
+            const std::string_view n = localName(c);
+            if (std::find(locals.begin(), locals.end(), n) != locals.end() && !seen.insert(n).second)
+                fail(QStringLiteral("part %1 holds more than one <%2>").arg(part, QString::fromUtf8(n.data(), qsizetype(n.size()))));
+        }
+    }
+
+    // The package's own parts (content types, relationships) have a fixed form that readers of
+    // packages check: an element of another name, text between the entries or an entry without
+    // its attributes makes them refuse the package, so such a template is refused here.
+    void refuseStrayContent(const pugi::xml_document& doc, const QString& part, std::string_view rootName,
+                            const std::vector<std::pair<std::string_view, std::vector<const char*>>>& entries) const {
+        const pugi::xml_node root = doc.document_element();
+        if (localName(root) != rootName)
+            fail(QStringLiteral("part %1 is not a list of %2").arg(part, QString::fromLatin1(rootName.data(), qsizetype(rootName.size()))));
+        for (pugi::xml_node n = root.first_child(); n; n = n.next_sibling()) {
+            if (n.type() == pugi::node_comment || n.type() == pugi::node_pi)
+                continue;
+            if (n.type() == pugi::node_pcdata) {
+                const std::string_view t(n.value());
+                if (t.find_first_not_of(" \t\r\n") == std::string_view::npos)
+                    continue;
+            }
+            const auto entry = std::find_if(entries.begin(), entries.end(), [&](const auto& e) {
+                return n.type() == pugi::node_element && localName(n) == e.first;
+            });
+            if (entry == entries.end())
+                fail(QStringLiteral("part %1 holds something else than its entries: %2").arg(part, fromUtf8(writeNode(n)).left(60)));
+            for (const char* attribute : entry->second)
+                if (!n.attribute(attribute))
+                    fail(QStringLiteral("part %1 holds an entry without %2").arg(part, QString::fromLatin1(attribute)));
+        }
+    }
+
+    // A part or a content type listed twice leaves it open which entry counts; spreadsheet programs
+    // refuse such a package, and saving it could keep one entry of a part it drops.
+    void refuseDuplicateEntries() const {
+        std::set<QString> parts;
+        for (zip_int64_t i = 0, n = zip_get_num_entries(zip, 0); i < n; ++i) {
+            const char* raw = zip_get_name(zip, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+            const QString name = raw ? QString::fromUtf8(raw) : QString();
+            if (!parts.insert(name.toLower()).second)
+                fail(QStringLiteral("the package holds part %1 more than once").arg(name));
+        }
+        std::set<QString> overrides, defaults;
+        for (pugi::xml_node o = types.document_element().first_child(); o; o = o.next_sibling()) {
+            if (localName(o) == "Override" &&
+                !overrides.insert(fromUtf8(o.attribute("PartName").value()).toLower()).second)
+                fail(QStringLiteral("[Content_Types].xml gives part %1 more than one content type")
+                         .arg(fromUtf8(o.attribute("PartName").value())));
+            if (localName(o) == "Default" && !defaults.insert(fromUtf8(o.attribute("Extension").value()).toLower()).second)
+                fail(QStringLiteral("[Content_Types].xml gives extension %1 more than one content type")
+                         .arg(fromUtf8(o.attribute("Extension").value())));
+        }
+    }
+
+    // Takes a part out of the package with every entry that names it: its content type, every
+    // relationship to it and its own relationships.
+    void dropPart(const QString& part);
 
     // --- saving
     std::map<QString, std::string> changedParts();
@@ -529,6 +670,11 @@ int Workbook::Impl::position(int sheetIndex) const {
 
 void Workbook::Impl::load() {
     parse(types, QStringLiteral("[Content_Types].xml"));
+    if (zip) {
+        refuseStrayContent(types, QStringLiteral("[Content_Types].xml"), "Types",
+                           {{"Default", {"Extension", "ContentType"}}, {"Override", {"PartName", "ContentType"}}});
+        refuseDuplicateEntries();
+    }
     pugi::xml_document rootRels;
     parse(rootRels, QStringLiteral("_rels/.rels"));
     for (pugi::xml_node r = rootRels.document_element().first_child(); r; r = r.next_sibling())
@@ -540,7 +686,7 @@ void Workbook::Impl::load() {
         fail(QStringLiteral("the package names no workbook part"));
     const QString type = contentTypeOf(bookPart);
     if (type.contains(QLatin1String("macroEnabled"), Qt::CaseInsensitive))
-        fail(QStringLiteral("workbooks with macros are not supported"));
+        fail(QStringLiteral("workbooks with macros are not supported"), WorkbookError::Fault::Macros);
     if (type != QLatin1String(kWorkbookType) && type != QLatin1String(kTemplateType))
         fail(QStringLiteral("%1 is not a spreadsheet workbook (content type \"%2\")").arg(bookPart, type));
 
@@ -548,6 +694,7 @@ void Workbook::Impl::load() {
     pugi::xml_node root = book.document_element();
     if (localName(root) != "workbook")
         fail(QStringLiteral("part %1 is not a workbook").arg(bookPart));
+    refuseRepeated(root, bookPart, {"workbookPr", "sheets", "definedNames", "calcPr"});
     if (pugi::xml_node pr = child(root, "workbookPr")) {
         const std::string_view v(pr.attribute("date1904").value());
         date1904 = v == "1" || v == "true";
@@ -636,10 +783,15 @@ void Workbook::Impl::loadSheet(SheetRec& s) {
     pugi::xml_node root = s.doc.document_element();
     if (localName(root) != "worksheet")
         fail(QStringLiteral("part %1 is not a worksheet").arg(s.part));
+    // Elements that are edited here must be there once: a second one would keep what the first
+    // loses, or the other way round.
+    refuseRepeated(root, s.part, {"dimension", "sheetData", "mergeCells", "headerFooter"});
+    refuseRepeated(child(root, "headerFooter"), s.part, kHeaderFooterOrder);
     pugi::xml_node data = child(root, "sheetData");
     if (!data)
         data = insertInOrder(root, "sheetData", kWorksheetOrder);
-    readSheetData(data, s.model, file + QStringLiteral(": sheet \"") + s.name + u'"');
+    s.data = data;
+    readSheetData(data, s.model, path, file + QStringLiteral(": sheet \"") + s.name + u'"');
     if (pugi::xml_node mc = child(root, "mergeCells")) {
         for (pugi::xml_node m = mc.first_child(); m; m = m.next_sibling()) {
             if (m.type() != pugi::node_element || localName(m) != "mergeCell")
@@ -648,6 +800,15 @@ void Workbook::Impl::loadSheet(SheetRec& s) {
                 s.model.merges.push_back(*a);
         }
     }
+    // Merged areas that overlap make spreadsheet programs repair the sheet; moving rows would carry
+    // the fault into every saved workbook.
+    for (size_t i = 0; i < s.model.merges.size(); ++i)
+        for (size_t k = i + 1; k < s.model.merges.size(); ++k) {
+            const Area& a = s.model.merges[i];
+            const Area& b = s.model.merges[k];
+            if (a.row1 <= b.row2 && b.row1 <= a.row2 && a.col1 <= b.col2 && b.col1 <= a.col2)
+                fail(QStringLiteral("sheet \"%1\": merged cells %2 and %3 overlap").arg(s.name, areaName(a), areaName(b)));
+        }
 }
 
 void Workbook::Impl::loadStyles() {
@@ -776,8 +937,7 @@ void Workbook::Impl::writeValue(SheetRec& s, Cell& target, const QVariant& value
     const int type = value.typeId();
     auto setText = [&](const QString& text) {
         cell.kind = CellKind::Inline;
-        const std::string utf8 = toUtf8(escapeText(text));
-        appendEscaped(cell.v, utf8, false);
+        cell.v = toUtf8(escapeText(text));
         cell.preserve = !text.isEmpty() && (text.front().isSpace() || text.back().isSpace());
     };
     auto setNumber = [&](std::string text) {
@@ -851,12 +1011,15 @@ void Workbook::Impl::moveRows(int sheetIndex, const RowShift& shift) {
     if (shift.count <= 0)
         return;
     if (shift.first < 1 || shift.first > kMaxRows)
-        fail(QStringLiteral("row %1 is outside the sheet").arg(shift.first));
+        failOutside(s.name, shift.first, 1, 1, 1);
     if (shift.kind == RowShift::Insert) {
         for (const Row& r : rows)
             if (r.r >= shift.first && r.r + shift.count > kMaxRows && (!r.cells.empty() || !r.attrs.empty()))
                 fail(QStringLiteral("sheet \"%1\": moving rows down by %2 would push row %3 off the sheet")
-                         .arg(s.name).arg(shift.count).arg(r.r));
+                         .arg(s.name).arg(shift.count).arg(r.r),
+                     WorkbookError::Fault::OutsideSheet,
+                     QStringLiteral("Аркуш «%1» книги %2: зсув рядків на %3 виніс би рядок %4 за межі аркуша.")
+                         .arg(s.name, QDir::toNativeSeparators(path)).arg(shift.count).arg(r.r));
         for (Row& r : rows)
             if (r.r >= shift.first)
                 r.r += shift.count;
@@ -938,35 +1101,105 @@ std::string Workbook::Impl::writeSheet(SheetRec& s) {
         for (const Area& a : s.model.merges)
             mc.append_child((prefixOf(root) + "mergeCell").c_str()).append_attribute("ref").set_value(toUtf8(areaName(a)).c_str());
     }
-    std::string text = writePart(s.doc);
-    const std::string marker = std::string("<!--") + kSheetDataPlaceholder + "-->";
-    const size_t at = text.find(marker);
-    if (at == std::string::npos)
-        fail(QStringLiteral("sheet \"%1\" lost its rows").arg(s.name));
+    // The tree is written node by node around <sheetData>, whose rows come from the model: they go
+    // exactly there, whatever texts the rest of the part holds.
     std::string rows;
     size_t cells = 0;
     for (const Row& r : s.model.rows)
         cells += r.cells.size();
     rows.reserve(cells * 48 + s.model.rows.size() * 24);
-    writeSheetData(rows, s.model);
-    text.replace(at, marker.size(), rows);
+    pugi::xml_node data = s.data;
+    if (data.parent() != root)
+        fail(QStringLiteral("sheet \"%1\" lost its rows").arg(s.name), WorkbookError::Fault::Misuse);
+    std::string text;
+    for (pugi::xml_node top = s.doc.first_child(); top; top = top.next_sibling()) {
+        if (top != root) {
+            text += writeNode(top);
+            continue;
+        }
+        appendStartTag(text, root);
+        for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling()) {
+            if (c != data) {
+                text += writeNode(c);
+                continue;
+            }
+            appendStartTag(text, data);
+            writeSheetData(text, s.model);
+            appendEndTag(text, data);
+        }
+        appendEndTag(text, root);
+    }
     return text;
+}
+
+void Workbook::Impl::dropPart(const QString& part) {
+    removed.insert(part);
+    const QString ownRels = relsPartOf(part);
+    if (hasPart(ownRels))
+        removed.insert(ownRels);
+    const QString wanted = u'/' + part;
+    std::vector<pugi::xml_node> gone;
+    for (pugi::xml_node o = types.document_element().first_child(); o; o = o.next_sibling())
+        if (localName(o) == "Override" && fromUtf8(o.attribute("PartName").value()).compare(wanted, Qt::CaseInsensitive) == 0)
+            gone.push_back(o);
+    for (pugi::xml_node o : gone)
+        types.document_element().remove_child(o);
+    typesDirty = typesDirty || !gone.empty();
+
+    // Relationships to it, from the workbook's own part and from every other part.
+    auto dropFrom = [&](pugi::xml_document& rels, const QString& relsName) {
+        const qsizetype at = relsName.lastIndexOf(QLatin1String("_rels/"));
+        const QString source = at < 0 ? QString() : relsName.left(at) + relsName.mid(at + 6).chopped(5);
+        std::vector<pugi::xml_node> drop;
+        for (pugi::xml_node r = rels.document_element().first_child(); r; r = r.next_sibling())
+            if (localName(r) == "Relationship" && std::string_view(r.attribute("TargetMode").value()) != "External" &&
+                resolveTarget(source, fromUtf8(r.attribute("Target").value())).compare(part, Qt::CaseInsensitive) == 0)
+                drop.push_back(r);
+        for (pugi::xml_node r : drop)
+            rels.document_element().remove_child(r);
+        return !drop.empty();
+    };
+    if (dropFrom(bookRels, bookRelsPart))
+        relsDirty = true;
+    std::vector<QString> relsParts;
+    if (zip)
+        for (zip_int64_t i = 0, n = zip_get_num_entries(zip, 0); i < n; ++i)
+            if (const char* raw = zip_get_name(zip, zip_uint64_t(i), ZIP_FL_ENC_GUESS))
+                relsParts.push_back(QString::fromUtf8(raw));
+    for (const auto& [name, content] : memParts)
+        relsParts.push_back(name);
+    for (const QString& name : relsParts) {
+        if (!name.endsWith(QLatin1String(".rels"), Qt::CaseInsensitive) || name.compare(bookRelsPart, Qt::CaseInsensitive) == 0 ||
+            removed.count(name) || !hasPart(name))
+            continue;
+        pugi::xml_document rels;
+        parse(rels, name);
+        if (dropFrom(rels, name))
+            added[name] = writePart(rels);
+    }
 }
 
 std::map<QString, std::string> Workbook::Impl::changedParts() {
     pugi::xml_node root = book.document_element();
     // The calculation chain lists the formula cells of the template; cells moved, so it goes, and
     // the spreadsheet program computes everything anew on open.
+    // The relationship goes in any case; the part it names goes when it is a chain indeed (a
+    // damaged template could point the relationship at a part the workbook needs).
     while (pugi::xml_node rel = relOfType("calcChain")) {
+        const bool internal = std::string_view(rel.attribute("TargetMode").value()) != "External";
         const QString part = resolveTarget(bookPart, fromUtf8(rel.attribute("Target").value()));
         bookRels.document_element().remove_child(rel);
         relsDirty = true;
-        removed.insert(part);
-        if (pugi::xml_node o = contentOverride(part)) {
-            types.document_element().remove_child(o);
-            typesDirty = true;
-        }
+        if (internal && contentTypeOf(part).endsWith(QLatin1String("calcChain+xml")))
+            dropPart(part);
     }
+    // A chain that only its content type names goes too: its cells would not match either.
+    std::vector<QString> chains;
+    for (pugi::xml_node o = types.document_element().first_child(); o; o = o.next_sibling())
+        if (localName(o) == "Override" && QString::fromUtf8(o.attribute("ContentType").value()).contains(QLatin1String("calcChain"), Qt::CaseInsensitive))
+            chains.push_back(fromUtf8(o.attribute("PartName").value()).mid(1));
+    for (const QString& part : chains)
+        dropPart(part);
     pugi::xml_node calc = child(root, "calcPr");
     if (!calc)
         calc = insertInOrder(root, "calcPr", kWorkbookOrder);
@@ -1005,7 +1238,8 @@ std::unique_ptr<Workbook> Workbook::open(const QString& path) {
     d.file = QFileInfo(path).fileName();
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        d.fail(QStringLiteral("cannot be read (%1)").arg(f.errorString()));
+        d.fail(QStringLiteral("cannot be read (%1)").arg(f.errorString()),
+               QFileInfo::exists(path) ? WorkbookError::Fault::Unreadable : WorkbookError::Fault::Missing);
     d.bytes = f.readAll();
     if (d.bytes.isEmpty())
         d.fail(QStringLiteral("not a workbook package (the file is empty)"));
@@ -1066,11 +1300,11 @@ int Workbook::addSheet(const QString& name) {
     for (QChar c : name)
         ok = ok && !kBad.contains(c) && c.unicode() >= 0x20;
     if (!ok)
-        d->fail(QStringLiteral("\"%1\" cannot name a sheet").arg(name));
+        d->misuse(QStringLiteral("\"%1\" cannot name a sheet").arg(name));
     pugi::xml_node allSheets = d->sheetsNode;
     for (pugi::xml_node n = allSheets.first_child(); n; n = n.next_sibling())
         if (localName(n) == "sheet" && fromUtf8(n.attribute("name").value()).compare(name, Qt::CaseInsensitive) == 0)
-            d->fail(QStringLiteral("a sheet \"%1\" exists already").arg(name));
+            d->misuse(QStringLiteral("a sheet \"%1\" exists already").arg(name));
 
     const QString part = d->freePartName(folderOf(d->bookPart) + QStringLiteral("worksheets/"), QStringLiteral("sheet"));
     d->added[part] = kBlankSheet;
@@ -1124,7 +1358,7 @@ void Workbook::setName(const QString& name, int sheet, const QString& formula) {
         return;
     }
     if (name.isEmpty())
-        d->fail(QStringLiteral("a defined name cannot be empty"));
+        d->misuse(QStringLiteral("a defined name cannot be empty"));
     int pos = -1;
     if (sheet != DefinedName::WorkbookScope) {
         d->sheet(sheet);
@@ -1145,14 +1379,14 @@ void Workbook::setName(const QString& name, int sheet, const QString& formula) {
 
 void Workbook::setNameFormula(int index, const QString& formula) {
     if (index < 0 || index >= d->names.size())
-        d->fail(QStringLiteral("there is no defined name %1").arg(index));
+        d->misuse(QStringLiteral("there is no defined name %1").arg(index));
     d->names[index].formula = formula;
     d->nameNodes[size_t(index)].text().set(toUtf8(formula).c_str());
 }
 
 void Workbook::removeName(int index) {
     if (index < 0 || index >= d->names.size())
-        d->fail(QStringLiteral("there is no defined name %1").arg(index));
+        d->misuse(QStringLiteral("there is no defined name %1").arg(index));
     pugi::xml_node n = d->nameNodes[size_t(index)];
     pugi::xml_node parent = n.parent();
     parent.remove_child(n);
@@ -1246,7 +1480,7 @@ QString Workbook::cellText(int sheet, int row, int column) const {
         return unescapeText(fromUtf8(text));
     }
     default:
-        return unescapeText(fromUtf8(unescapeXml(c->v)));
+        return unescapeText(fromUtf8(c->v));
     }
 }
 
@@ -1272,9 +1506,8 @@ void Workbook::setValues(int sheet, int row, int column, int rows, int columns, 
     SheetRec& s = d->sheet(sheet);
     if (rows <= 0 || columns <= 0)
         return;
-    if (row < 1 || column < 1 || row + rows - 1 > kMaxRows || column + columns - 1 > kMaxColumns)
-        d->fail(QStringLiteral("sheet \"%1\": cells %2 lie outside the sheet")
-                    .arg(s.name, cellName(std::max(row, 1), std::max(column, 1))));
+    if (row < 1 || column < 1 || qint64(row) + rows - 1 > kMaxRows || qint64(column) + columns - 1 > kMaxColumns)
+        d->failOutside(s.name, row, column, rows, columns);
     for (int r = 0; r < rows; ++r) {
         Row& target = s.model.ensureRow(row + r);
         for (int c = 0; c < columns; ++c)
@@ -1290,7 +1523,7 @@ void Workbook::deleteRows(int sheet, int first, int count) { d->moveRows(sheet, 
 void Workbook::fillDown(int sheet, const Area& area) {
     SheetRec& s = d->sheet(sheet);
     if (area.row1 < 1 || area.col1 < 1 || area.row2 > kMaxRows || area.col2 > kMaxColumns || area.col2 < area.col1)
-        d->fail(QStringLiteral("sheet \"%1\": %2 lies outside the sheet").arg(s.name, areaName(area)));
+        d->failOutside(s.name, area.row1, area.col1, std::max(area.rows(), 1), std::max(area.columns(), 1));
     if (area.row2 <= area.row1)
         return;
 
@@ -1403,7 +1636,8 @@ void Workbook::save(const QString& path) {
         if (za)
             zip_discard(za);
         QFile::remove(path);
-        throw WorkbookError(QStringLiteral("%1: cannot be written (%2)").arg(QDir::toNativeSeparators(path), why));
+        throw WorkbookError(WorkbookError::Fault::CannotWrite, path,
+                            QStringLiteral("%1: cannot be written (%2)").arg(QDir::toNativeSeparators(path), why));
     };
     zip_t* za = nullptr;
     int err = 0;

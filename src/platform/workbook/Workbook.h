@@ -15,6 +15,7 @@
 // Rows, columns and sheets are numbered from 1 (rows, columns) and 0 (sheets, in the workbook's
 // order of worksheets). A bad package or part raises WorkbookError naming the file and the fault.
 
+#include "platform/text/UserError.h"
 #include "platform/workbook/Formula.h"
 
 #include <QString>
@@ -27,13 +28,34 @@
 
 namespace wb {
 
-class WorkbookError : public std::runtime_error {
+// what() and message() hold the technical text (file, part, what is wrong) for logs and tests;
+// userMessage() says in Ukrainian which file it is and what is wrong with it, for the user's box.
+class WorkbookError : public std::runtime_error, public text::UserError {
 public:
+    enum class Fault {
+        Missing,       // the file is not there
+        Unreadable,    // it is there but cannot be read
+        Damaged,       // not a workbook package, or a damaged one
+        Macros,        // a workbook with macros, which is never filled
+        CannotWrite,   // the workbook cannot be written there
+        OutsideSheet,  // a cell or area outside the sheet was asked for
+        Misuse,        // anything else the filling asked that the workbook cannot do
+    };
+    // A fault of filling with no file to name (the report engine's own checks).
     explicit WorkbookError(const QString& message);
+    // `file` is the workbook's path (or its name); `userText` replaces the Ukrainian text the
+    // fault would give.
+    WorkbookError(Fault fault, const QString& file, const QString& message, const QString& userText = QString());
     const QString& message() const { return m_message; }
+    Fault fault() const { return m_fault; }
+    const QString& file() const { return m_file; }
+    QString userMessage() const override;
 
 private:
     QString m_message;
+    Fault m_fault = Fault::Misuse;
+    QString m_file;
+    QString m_userText;
 };
 
 struct DefinedName {

@@ -2,7 +2,8 @@
 // Inside the workbook layer: the XML helpers and the model of one worksheet's cells. A sheet part
 // is parsed with pugixml; its rows are then taken out of the tree into a compact model (a sorted
 // vector of rows, each a sorted vector of cells holding their XML-ready text), because a filled
-// sheet holds hundreds of thousands of cells. The rows go back in as text when the part is written.
+// sheet holds hundreds of thousands of cells. When the part is written, the serializer writes the
+// tree around <sheetData> node by node and the rows inside it from the model.
 
 #include "platform/workbook/Formula.h"
 
@@ -23,12 +24,15 @@ namespace wb::detail {
 // Parse options of every part: the declaration and texts of a single blank stay.
 constexpr unsigned kParseFlags = pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata_single |
                                  pugi::parse_comments | pugi::parse_pi;
-constexpr unsigned kWriteFlags = pugi::format_raw | pugi::format_no_declaration;
-// The comment left inside an emptied <sheetData>, replaced by the rows when the part is written.
-inline constexpr const char* kSheetDataPlaceholder = "mir-sheet-data";
+// Control characters XML 1.0 cannot carry even as references are left out of what is written:
+// a template holding one as "&#1;" must not make a package that strict readers refuse.
+constexpr unsigned kWriteFlags = pugi::format_raw | pugi::format_no_declaration | pugi::format_skip_control_chars;
 
-// Parses a part; throws WorkbookError naming the file and the part.
-void parsePart(pugi::xml_document& doc, const std::string& bytes, const QString& file, const QString& part);
+// Parses a part; throws WorkbookError naming the file and the part (`file` is the workbook's path,
+// `name` how technical texts name it). A part holding a character XML 1.0 forbids (raw, or as a
+// character reference) is not well-formed either, although the parser would take it.
+void parsePart(pugi::xml_document& doc, const std::string& bytes, const QString& file, const QString& name,
+               const QString& part);
 std::string writePart(const pugi::xml_document& doc);
 std::string writeNode(const pugi::xml_node& node);
 
@@ -40,22 +44,28 @@ pugi::xml_node child(const pugi::xml_node& node, std::string_view local);
 // comes before it in `order` (the schema's sequence), or first.
 pugi::xml_node insertInOrder(pugi::xml_node parent, std::string_view local, const std::vector<std::string_view>& order);
 
+// XML escapes of &, <, > (and in attributes of ", tab, CR, LF); control characters XML 1.0
+// forbids are left out.
 void appendEscaped(std::string& out, std::string_view text, bool attribute);
-std::string unescapeXml(std::string_view text);
+// A cell's text for element content: XML escapes, and control characters (CR included, which
+// readers would turn into LF) as the format's _xHHHH_ escape, so the text reads back the same.
+void appendCellText(std::string& out, std::string_view text);
 std::string toUtf8(const QString& s);
 QString fromUtf8(std::string_view s);
 
 // --- the cell model
 
+// Every v except RichInline's is the text as the part means it (XML references resolved): the
+// writer escapes it, whatever a template held there.
 enum class CellKind : uint8_t {
     Blank,     // a format without a value
     Number,    // v: the number's text
     Shared,    // v: index into the shared strings
-    Inline,    // v: the text, escaped for XML (and _xHHHH_)
-    RichInline,// v: the inner XML of <is> as it was
+    Inline,    // v: the text, with the format's _xHHHH_ escapes
+    RichInline,// v: the inner XML of <is> as the XML writer made it
     Bool,      // v: "0" or "1"
-    Error,     // v: the error's text, escaped
-    Str,       // v: a formula's text result, escaped
+    Error,     // v: the error's text
+    Str,       // v: a formula's text result
     Date,      // v: an ISO date as the template stored it (t="d")
 };
 
@@ -120,8 +130,9 @@ struct SheetModel {
 };
 
 // Reads the rows of <sheetData> into the model (shared formulas become ordinary ones) and empties
-// the element; throws WorkbookError on rows or cells out of order or out of range.
-void readSheetData(pugi::xml_node sheetData, SheetModel& model, const QString& where);
+// the element; throws WorkbookError on rows or cells out of order or out of range. `file` is the
+// workbook's path, `where` how technical texts name the sheet.
+void readSheetData(pugi::xml_node sheetData, SheetModel& model, const QString& file, const QString& where);
 // Writes the rows as the XML that goes inside <sheetData>.
 void writeSheetData(std::string& out, const SheetModel& model);
 

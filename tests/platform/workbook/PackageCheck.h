@@ -136,6 +136,8 @@ inline QStringList problems(const QString& path) {
         const QString dir = name.left(name.lastIndexOf(QLatin1String("_rels/")));
         const QString source = dir + QFileInfo(name).completeBaseName();
         for (pugi::xml_node r : doc.document_element().children()) {
+            if (r.type() != pugi::node_element)
+                continue;  // stray text is not a relationship
             const QString type = QString::fromUtf8(r.attribute("Type").value());
             if (type.endsWith(QLatin1String("/calcChain")))
                 out << QStringLiteral("a relationship to a calculation chain remains in %1").arg(name);
