@@ -1,5 +1,7 @@
 #include "refbooks/ItemsAdd.h"
 
+#include "refbooks/GridBook.h"
+
 #include "data/Helpers.h"
 #include "data/Settings.h"
 #include "data/clDm.h"
@@ -118,16 +120,7 @@ bool TItemsAddBase::isDuplicate(qint64 codeValue, bool skipCurrent) const {
 
 namespace {
 // A field's text as the table keeps it: trailing blanks dropped, NULL when nothing is left.
-QVariant storedText(const QLineEdit* edit) {
-    QString s = edit->text();
-    qsizetype end = s.size();
-    while (end > 0 && s[end - 1] == u' ')
-        --end;
-    if (end == 0)
-        return QVariant();
-    s.truncate(end);
-    return s;
-}
+QVariant storedText(const QLineEdit* edit) { return TGridBook::storedText(edit->text()); }
 QString statementText(const QLineEdit* edit) { return UkrIToLatin(storedText(edit).toString()); }
 }  // namespace
 

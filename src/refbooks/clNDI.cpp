@@ -1,6 +1,7 @@
 #include "refbooks/clNDI.h"
 
 #include "data/clDm.h"
+#include "platform/dbf/DbfFile.h"
 #include "platform/files/FileOps.h"
 #include "platform/interaction/Interaction.h"
 #include "refbooks/clBookFrame.h"
@@ -14,6 +15,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <optional>
 
 const QString TfrmNDI::kFilter =
     QStringLiteral("Файли DBase (.dbf)|BNK.dbf;KLSTT.dbf;Pklvid.dbf;Bnp.dbf|Файли Binary (.dat)|*.dat");
@@ -188,7 +191,13 @@ void TfrmNDI::Action4Execute() {
                                QStringLiteral(" до бази довідників?")))
         return;
     // Replaces the book of that name in whatever letter case NDI has it, through a copy beside it.
-    files::copyFile(source, dm->ndiDir() + u'/' + m_name);
+    // Another copy of the program may be adding a row to that book: the lock keeps the append
+    // either before the replacement or in the new file, never in the file being replaced.
+    const QString target = dm->ndiDir() + u'/' + m_name;
+    std::optional<dbf::TableLock> lock;
+    if (files::exists(target))
+        lock.emplace(files::resolve(target));
+    files::copyFile(source, target);
     ia::ui().message(QStringLiteral("Файл ") + source + QStringLiteral(" записано в базу довідників!"));
 }
 
