@@ -22,6 +22,10 @@
 #include <string_view>
 #include <unordered_set>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <sys/vfs.h>
 #include <time.h>
 
@@ -893,16 +897,49 @@ int xNext(sqlite3_vtab_cursor* vc) {
 
 int xEof(sqlite3_vtab_cursor* vc) { return static_cast<DbfCursor*>(vc)->eof ? 1 : 0; }
 
-void resultText16(sqlite3_context* ctx, DbfCursor* c, const char* p, int n) {
-    if (c->text.size() < size_t(n) + 1)
-        c->text.resize(size_t(n) + 1);
-    char16_t* d = c->text.data();
-    const auto* s = reinterpret_cast<const unsigned char*>(p);
+// cp1251 bytes to UTF-16 units through the table; false when one of them is NUL.
+inline bool decodeBytes(const unsigned char* s, int n, char16_t* d) {
     unsigned char all = 0xFF;
     for (int i = 0; i < n; ++i) {
         d[i] = text::detail::kCp1251[s[i]];
         all &= s[i] ? 0xFF : 0;
     }
+    return all;
+}
+
+#if defined(__SSE2__)
+// Eight bytes when each is ASCII (not NUL) or a basic Cyrillic letter (C0..FF are А..я, U+0410 on):
+// nearly every text of our tables. False, writing nothing, for any other byte.
+inline bool decodeEight(const unsigned char* s, char16_t* d) {
+    const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s));
+    const __m128i zero = _mm_setzero_si128();
+    // As signed bytes, 80..BF are the ones below -64.
+    const __m128i odd = _mm_or_si128(_mm_cmplt_epi8(b, _mm_set1_epi8(-64)), _mm_cmpeq_epi8(b, zero));
+    if ((_mm_movemask_epi8(odd) & 0xFF) != 0)
+        return false;
+    const __m128i w = _mm_unpacklo_epi8(b, zero);
+    const __m128i cyr = _mm_cmpgt_epi16(w, _mm_set1_epi16(0x7F));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_add_epi16(w, _mm_and_si128(cyr, _mm_set1_epi16(0x350))));
+    return true;
+}
+#endif
+
+void resultText16(sqlite3_context* ctx, DbfCursor* c, const char* p, int n) {
+    if (c->text.size() < size_t(n) + 1)
+        c->text.resize(size_t(n) + 1);
+    char16_t* d = c->text.data();
+    const auto* s = reinterpret_cast<const unsigned char*>(p);
+    bool all = true;
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 8 <= n; i += 8)
+        if (!decodeEight(s + i, d + i))
+            all &= decodeBytes(s + i, 8, d + i);
+    // The last few again as the eight ending the text, when it has eight.
+    if (i < n && n >= 8 && decodeEight(s + n - 8, d + n - 8))
+        i = n;
+#endif
+    all &= decodeBytes(s + i, n - i, d + i);
     d[n] = 0;
     // Handing SQLite a terminated text saves it growing the value again when the caller reads it
     // with sqlite3_column_text16(); a NUL inside the text needs the explicit length.

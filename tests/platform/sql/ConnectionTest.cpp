@@ -238,6 +238,33 @@ TEST_F(SqlTest, ColumnsReadAsTheTableFileReadsThem) {
     }
 }
 
+TEST_F(SqlTest, TextsOfEveryByteReadAsTheTableFileReadsThem) {
+    // Every cp1251 byte, in texts of every length a field of 40 holds, at every place in a block
+    // of eight; some with a NUL or a rare letter among plain Cyrillic ones.
+    makeTable(path("Bytes.dbf"), {field("C", 'C', 40)}, {});
+    {
+        dbf::DbfFile f(path("Bytes.dbf"), dbf::DbfFile::ReadWrite);
+        for (int k = 0; k < 600; ++k) {
+            QByteArray raw(f.recordLength(), ' ');
+            const int n = 1 + k % 40;
+            for (int j = 0; j < n; ++j)
+                raw[1 + j] = k < 300 ? char((k * 7 + j * 13) & 0xFF) : char(0xC0 + (k + j) % 64);
+            if (k >= 300 && k % 3 == 0)
+                raw[1 + (k / 3) % n] = k % 2 ? '\0' : '\xb3';
+            f.appendRaw(raw.constData());
+        }
+    }
+    sql::Connection c(dir.path());
+    sql::Query q(c, "SELECT C FROM Bytes");
+    q.exec();
+    dbf::DbfFile f(path("Bytes.dbf"), dbf::DbfFile::ReadOnly);
+    ASSERT_EQ(q.rowCount(), 600);
+    for (int r = 0; r < q.rowCount(); ++r) {
+        const QByteArray raw = f.readRecord(r);
+        EXPECT_EQ(q.value(r, 0), dbf::DbfFile::decode(f.fields()[0], raw.constData())) << "record " << r;
+    }
+}
+
 TEST_F(SqlTest, ResultColumnsAndTypes) {
     sql::Connection c(dir.path());
     sql::Query q(c, "SELECT NLS, KOD, S, DA, OK, COUNT(*) AS N FROM QV WHERE rowid = :r");
