@@ -26,26 +26,10 @@ namespace memdata::detail {
 // byte that does not decode back to it.
 const unsigned char* cp1251Bytes();
 
-// Writes the cp1251 bytes of n UTF-16 units to out; false when one of them has none.
-inline bool encodeCp1251(const char16_t* s, size_t n, char* out) {
-    size_t i = 0;
-#if defined(__SSE2__)
-    // Eight at a time while every character is ASCII or a basic Cyrillic letter (А..я are
-    // C0..FF in the page): nearly every text of our tables.
-    const __m128i zero = _mm_setzero_si128();
-    for (; i + 8 <= n; i += 8) {
-        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-        const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(c, _mm_set1_epi16(int16_t(0xFF80))), zero);
-        const __m128i cyr = _mm_cmpeq_epi16(
-            _mm_and_si128(_mm_sub_epi16(c, _mm_set1_epi16(0x410)), _mm_set1_epi16(int16_t(0xFFC0))), zero);
-        if (_mm_movemask_epi8(_mm_or_si128(ascii, cyr)) != 0xFFFF)
-            break;
-        const __m128i v = _mm_sub_epi16(c, _mm_andnot_si128(ascii, _mm_set1_epi16(0x350)));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(v, v));
-    }
-#endif
+// The cp1251 bytes of n UTF-16 units one by one; false when one of them has none.
+inline bool encodeCp1251Units(const char16_t* s, size_t n, char* out) {
     const unsigned char* bytes = nullptr;
-    for (; i < n; ++i) {
+    for (size_t i = 0; i < n; ++i) {
         const char16_t c = s[i];
         if (c < 0x80) {
             out[i] = char(c);
@@ -60,6 +44,67 @@ inline bool encodeCp1251(const char16_t* s, size_t n, char* out) {
             out[i] = char(b);
         }
     }
+    return true;
+}
+
+#if defined(__SSE2__)
+// Eight units when each is ASCII or a basic Cyrillic letter (А..я are C0..FF in the page): nearly
+// every text of our tables. False, writing nothing, for any other character.
+inline bool encodeCp1251Eight(const char16_t* s, char* out) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(c, _mm_set1_epi16(int16_t(0xFF80))), zero);
+    const __m128i cyr = _mm_cmpeq_epi16(
+        _mm_and_si128(_mm_sub_epi16(c, _mm_set1_epi16(0x410)), _mm_set1_epi16(int16_t(0xFFC0))), zero);
+    if (_mm_movemask_epi8(_mm_or_si128(ascii, cyr)) != 0xFFFF)
+        return false;
+    const __m128i v = _mm_sub_epi16(c, _mm_andnot_si128(ascii, _mm_set1_epi16(0x350)));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(v, v));
+    return true;
+}
+#endif
+
+// Writes the cp1251 bytes of n UTF-16 units to out; false when one of them has none.
+inline bool encodeCp1251(const char16_t* s, size_t n, char* out) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    // A rarer letter (і, ї, є, ґ, №) costs the table only for its own eight.
+    for (; i + 8 <= n; i += 8)
+        if (!encodeCp1251Eight(s + i, out + i) && !encodeCp1251Units(s + i, 8, out + i))
+            return false;
+    // The last few again as the eight ending the text, when it has eight.
+    if (i < n && n >= 8 && encodeCp1251Eight(s + n - 8, out + n - 8))
+        return true;
+#endif
+    return encodeCp1251Units(s + i, n - i, out + i);
+}
+
+// Whether n bytes at a and b are the same. Texts of a column are short: comparing them in place
+// costs less than a call to memcmp.
+inline bool sameBytes(const char* a, const char* b, size_t n) {
+    if (n >= 8) {
+        quint64 x, y;
+        for (size_t i = 0; i + 8 <= n; i += 8) {
+            std::memcpy(&x, a + i, 8);
+            std::memcpy(&y, b + i, 8);
+            if (x != y)
+                return false;
+        }
+        std::memcpy(&x, a + n - 8, 8);
+        std::memcpy(&y, b + n - 8, 8);
+        return x == y;
+    }
+    if (n >= 4) {
+        quint32 x, y, u, v;
+        std::memcpy(&x, a, 4);
+        std::memcpy(&y, b, 4);
+        std::memcpy(&u, a + n - 4, 4);
+        std::memcpy(&v, b + n - 4, 4);
+        return x == y && u == v;
+    }
+    for (size_t i = 0; i < n; ++i)
+        if (a[i] != b[i])
+            return false;
     return true;
 }
 
@@ -336,7 +381,7 @@ struct Store {
         size_t len = 0;
         bool w = false;
         const char* p = pool.at(r, &len, &w);
-        return len == n && w == wide && std::memcmp(p, bytes, n) == 0;
+        return len == n && w == wide && sameBytes(p, bytes, n);
     }
 };
 

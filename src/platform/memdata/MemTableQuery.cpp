@@ -238,7 +238,7 @@ private:
         size_t len = 0;
         bool w = false;
         const char* p = store->pool.at(ref, &len, &w);
-        return len == n && w == wide && std::memcmp(p, bytes, n) == 0;
+        return len == n && w == wide && memdata::detail::sameBytes(p, bytes, n);
     }
 
     void addText(int i, ColumnStore& c, const char16_t* text, int size) {

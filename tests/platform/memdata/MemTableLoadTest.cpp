@@ -104,6 +104,31 @@ TEST_F(MemTableLoad, StreamedLoadGivesWhatTheReadResultGives) {
     }
 }
 
+TEST_F(MemTableLoad, TextsComeBackAsTheStatementGaveThem) {
+    // Texts of every length up to 40 from plain and rarer letters (і, ї, №, ґ) and characters the
+    // page lacks, many repeated down a column and many differing from another in one character.
+    const QString sqlText = QString::fromUtf8(
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+        "SELECT substr('абвгдеєжзиіїйклмнопрстуфхцчшщьюя ABCDEFGH№ґЄΩ', 1 + i % 7, i % 41) AS A, "
+        "'рахунок ' || (i % 20) || CASE WHEN i % 40 < 20 THEN '' ELSE 'х' END AS B, "
+        "substr('ТОВ «Постачальник» і партнери', 1, 1 + i % 29) || CASE WHEN i % 5 = 0 THEN 'Ω' ELSE 'і' END AS C "
+        "FROM n");
+    sql::Connection db(dir.path());
+    sql::Query read(db, sqlText);
+    read.exec();
+    sql::Query s(db, sqlText);
+    MemTable streamed, copied;
+    streamed.load(s);
+    copied.loadFrom(read);
+    ASSERT_EQ(streamed.rowCount(), read.rowCount());
+    for (int r = 0; r < read.rowCount(); ++r)
+        for (int c = 0; c < 3; ++c) {
+            const QVariant want = read.value(r, c);
+            EXPECT_EQ(streamed.value(r, c).toString(), want.toString()) << "row " << r << " column " << c;
+            EXPECT_EQ(copied.value(r, c).toString(), want.toString()) << "row " << r << " column " << c;
+        }
+}
+
 TEST_F(MemTableLoad, RowsRemovedFromALoadedTableLeaveTheOthersAsTheyWere) {
     // Enough rows for NULL marks over several words, numbers past 32 bits, repeated texts.
     const QString sqlText = QStringLiteral(
