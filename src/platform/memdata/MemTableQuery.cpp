@@ -100,6 +100,19 @@ void MemTable::loadFrom(const sql::Query& query) {
 
 namespace {
 
+// Currency::fromDouble(x).units() (the nearest 1/10000, halves away from zero) without its two
+// calls a money cell, for |x| <= 9.2e14 so that x * 10000 fits in 64 bits.
+inline qint64 moneyUnits(double x) {
+    const double y = x * 1e4;
+    qint64 i = qint64(y);              // toward zero
+    const double rest = y - double(i);  // exact: y's fraction, or 0 once y is past 2^52
+    if (rest >= 0.5)
+        ++i;
+    else if (rest <= -0.5)
+        --i;
+    return i;
+}
+
 quint64 hashBytes(const char* p, size_t n) {
     quint64 h = quint64(n) * 0x9E3779B97F4A7C15ull;
     for (; n >= 8; p += 8, n -= 8) {
@@ -172,7 +185,7 @@ public:
                 break;
             case MemField::Money:
                 if (v.kind == sql::Cell::Real && std::isfinite(v.real) && std::fabs(v.real) <= 9.2e14)
-                    c.pushValue(Currency::fromDouble(v.real).units());
+                    c.pushValue(moneyUnits(v.real));
                 else if (v.kind == sql::Cell::Integer && v.integer >= -kWholeLimit && v.integer <= kWholeLimit)
                     c.pushValue(Currency::fromWhole(v.integer).units());
                 else

@@ -129,6 +129,28 @@ TEST_F(MemTableLoad, TextsComeBackAsTheStatementGaveThem) {
         }
 }
 
+TEST_F(MemTableLoad, MoneyRoundsAsCurrencyRoundsAReal) {
+    // Halves of the last unit both ways, values just beside them, and the largest a column takes.
+    const double reals[] = {0.00005, -0.00005, 0.00015, -0.00025, 1.23445, 2.5e-5, 0.000049999, -0.000050001,
+                            1234.56785, 99999999.99995, -99999999.99995, 123456789012.34565, 9.2e14, -9.2e14,
+                            0.1 + 0.2, 1e-9, 7.0, -0.0};
+    QStringList parts;
+    for (double x : reals)
+        parts << QStringLiteral("SELECT CAST(%1 AS REAL) + 0.0 AS M").arg(x, 0, 'g', 17);
+    const QString sqlText = parts.join(u" UNION ALL ");
+    sql::Connection db(dir.path());
+    sql::Query read(db, sqlText);
+    read.exec();
+    sql::Query s(db, sqlText);
+    MemTable t;
+    t.load(s);
+    ASSERT_EQ(t.fields()[0].type, MemField::Money);
+    ASSERT_EQ(t.rowCount(), int(std::size(reals)));
+    for (int r = 0; r < t.rowCount(); ++r)
+        EXPECT_EQ(t.value(r, 0).value<Currency>(), Currency::fromDouble(read.value(r, 0).toDouble()))
+            << read.value(r, 0).toString().toStdString();
+}
+
 TEST_F(MemTableLoad, RowsRemovedFromALoadedTableLeaveTheOthersAsTheyWere) {
     // Enough rows for NULL marks over several words, numbers past 32 bits, repeated texts.
     const QString sqlText = QStringLiteral(
