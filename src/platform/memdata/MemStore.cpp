@@ -32,6 +32,19 @@ size_t mappedSize(size_t bytes) {
     return (bytes + unit - 1) & ~(unit - 1);
 }
 
+// Makes the pages of [p, p + bytes) ready in one call, as they are about to be written: a page at
+// a time, each first write would stop the program for the kernel (a load of a million rows did so
+// thousands of times). Where the kernel cannot, the pages come as they are touched.
+void populate(void* p, size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+    if (bytes > 0)
+        madvise(p, bytes, MADV_POPULATE_WRITE);
+#else
+    (void)p;
+    (void)bytes;
+#endif
+}
+
 void* mapBlock(size_t bytes) {
     const size_t size = mappedSize(bytes);
     if (size < kHuge) {
@@ -60,8 +73,11 @@ void* mapBlock(size_t bytes) {
 }  // namespace
 
 void* allocateBlock(size_t bytes) {
-    if (bytes >= kMapped)
-        return mapBlock(bytes);
+    if (bytes >= kMapped) {
+        void* p = mapBlock(bytes);
+        populate(p, mappedSize(bytes));
+        return p;
+    }
     void* p = std::malloc(bytes ? bytes : 1);
     if (!p)
         throw std::bad_alloc();
@@ -79,6 +95,7 @@ void* resizeBlock(void* p, size_t oldBytes, size_t newBytes) {
     }
     if (oldBytes < kMapped) {
         void* q = mapBlock(newBytes);
+        populate(q, mappedSize(newBytes));
         std::memcpy(q, p, oldBytes);
         std::free(p);
         return q;
@@ -90,6 +107,8 @@ void* resizeBlock(void* p, size_t oldBytes, size_t newBytes) {
         void* q = mremap(p, oldSize, newSize, MREMAP_MAYMOVE);
         if (q == MAP_FAILED)
             throw std::bad_alloc();
+        if (newSize > oldSize)
+            populate(static_cast<char*>(q) + oldSize, newSize - oldSize);
         return q;
     }
     // The pages filled so far move into the new aligned block by remapping, not by copying.
@@ -98,6 +117,8 @@ void* resizeBlock(void* p, size_t oldBytes, size_t newBytes) {
         std::memcpy(q, p, oldBytes);
         munmap(p, oldSize);
     }
+    if (newSize > oldSize)
+        populate(static_cast<char*>(q) + oldSize, newSize - oldSize);
     return q;
 }
 
