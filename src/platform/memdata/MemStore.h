@@ -112,8 +112,9 @@ inline bool sameBytes(const char* a, const char* b, size_t n) {
 QByteArray storedBytes(const QString& s, bool* wide);
 
 // Blocks for big arrays and text chunks. Big ones are mapped straight from the kernel with huge
-// pages asked for (a million-row load otherwise spends much of its time in page faults) and grow
-// by remapping their pages, never by copying; small ones come from malloc.
+// pages asked for (a million-row load otherwise spends much of its time in page faults), have the
+// pages of each new stretch made ready at once, and grow by remapping their pages, never by
+// copying; small ones come from malloc.
 void* allocateBlock(size_t bytes);
 void* resizeBlock(void* p, size_t oldBytes, size_t newBytes);
 void freeBlock(void* p, size_t bytes);
