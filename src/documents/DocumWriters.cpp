@@ -193,7 +193,7 @@ void putCodes(QVariantMap& p, const MemTable& t) {
     p.insert(QStringLiteral("KFK"), kfk ? QVariant(t.integer(QStringLiteral("KFK"))) : QVariant());
 }
 
-QVariantMap commitValues(const MemTable& t, DocTab tab) {
+QVariantMap commitValues(const MemTable& t, DocTab tab, bool insert) {
     QVariantMap p;
     auto text = [&](const char* name) { p.insert(QString::fromLatin1(name), t.text(QString::fromLatin1(name))); };
     auto latin = [&](const char* name) {
@@ -223,7 +223,11 @@ QVariantMap commitValues(const MemTable& t, DocTab tab) {
     } else {
         text("NDOC");
         date("NOTE");  // the repayment date
-        text("NAZB");
+        // The bank's name is converted only when the commitment is new.
+        if (insert)
+            latin("NAZB");
+        else
+            text("NAZB");
         integer("MFOK");
         text("NLSK");
         text("EDRPOUK");
@@ -347,7 +351,7 @@ void TDocumWriters::saveCommitment(DocTab tab, const QDate& oldDater) {
     const bool legal = tab == DocTab::Legal;
     qint64 op = opOf(t, t.currentRow());
     if (op == 1) {
-        QVariantMap p = commitValues(t, tab);
+        QVariantMap p = commitValues(t, tab, false);
         p.insert(commitKey(t, oldDater));
         qint64 changed = 0;
         try {
@@ -374,7 +378,7 @@ void TDocumWriters::saveCommitment(DocTab tab, const QDate& oldDater) {
             q.bind(QStringLiteral("paNREE"), key.value(QStringLiteral("paNREE")));
             q.exec();
             np = (q.rowCount() > 0 ? q.value(0, 0).toLongLong() : 0) + 1;
-            QVariantMap p = commitValues(t, tab);
+            QVariantMap p = commitValues(t, tab, true);
             p.insert(QStringLiteral("OP"), 0);
             p.insert(QStringLiteral("NP"), np);
             p.insert(QStringLiteral("RRAX"), t.text(QStringLiteral("RRAX")));
