@@ -8,6 +8,8 @@
 #include <QDate>
 #include <QString>
 
+class MemTable;
+
 namespace docs {
 
 // The period choice of the register.
@@ -45,6 +47,10 @@ public:
     // remembers the row so that a failed store gives it back (for orders also OldDocNo and
     // OldDocDate).
     virtual void rememberEdit(DocTab tab) = 0;
+    // The print's data set: loads `target` with the stored order of the current row of the
+    // payment-order working set (its number, account and year; not deleted). False when the table
+    // holds no such order.
+    virtual bool openPrintOrder(MemTable& target) = 0;
 };
 
 // The open register (nullptr when none is open). The register sets itself on opening and clears

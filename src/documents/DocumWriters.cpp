@@ -79,6 +79,8 @@ const QString qrFinzbNp = QStringLiteral(
 const QString qrUpOpPF = QStringLiteral("UPDATE QV SET OP = 3 WHERE ") + kOrdersOfCommitment;
 const QString qrDelR_ZPF = QStringLiteral("DELETE FROM QV WHERE ") + kOrdersOfCommitment;
 
+const QString qrSelR_ZP1 = QStringLiteral("SELECT * FROM QV WHERE IFNULL(OP, 0) <> 3 AND ") + kOrderKey;
+
 const QString qrMaxNdBudget =
     QStringLiteral("SELECT MAX(ND) AS ND1 FROM QV WHERE IFNULL(NLSA, '') = :paNLSA AND VZK IN (6, 2, 5)");
 const QString qrMaxNdCash = QStringLiteral("SELECT MAX(ND) AS ND1 FROM QV WHERE IFNULL(NLSA, '') = :paNLSA AND VZK = 7");
@@ -410,6 +412,14 @@ QString TDocumWriters::proposeDocNo(int vzk) {
     }
     NewDocNo = padDocNo(next);
     return NewDocNo;
+}
+
+bool TDocumWriters::openPrintOrder(MemTable& target) {
+    const MemTable& t = dm->dxMemR_ZP;
+    if (t.currentRow() < 0)
+        return false;
+    Tdm::load(target, data(), docsql::qrSelR_ZP1, orderKeyOfRow(t));
+    return !target.isEmpty();
 }
 
 // --- delete --------------------------------------------------------------------------------------

@@ -32,6 +32,8 @@ extern const QString qrInR_ZP, qrUpR_ZP, qrDelR_ZP, qrUpOp;
 extern const QString qrInR_ZU, qrUpR_ZU, qrDelR_ZU, qrUpOpU, qrUrzbNp;
 extern const QString qrInR_ZF, qrUpR_ZF, qrDelR_ZF, qrUpOpF, qrFinzbNp;
 extern const QString qrUpOpPF, qrDelR_ZPF;
+// The stored order of a number, account and year that is not deleted (the print's data set).
+extern const QString qrSelR_ZP1;
 // The largest order number of an account: budget kinds 6, 2, 5 / cash orders 7.
 extern const QString qrMaxNdBudget, qrMaxNdCash;
 }  // namespace docsql
@@ -74,6 +76,7 @@ public:
     void acSaveFExecute(const QDate& oldDater) override;
     QString proposeDocNo(int vzk) override;
     void rememberEdit(DocTab tab) override;
+    bool openPrintOrder(MemTable& target) override;
 
     // Deletes on the active tab every row in state 4, or else the current row, after the user's
     // Yes. A failing statement stops the delete at that row and shows the failure in the

@@ -158,3 +158,32 @@ TEST_F(DocOrders, NumberProposalRunsOnAcrossYearsPerKindGroup) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DocOrders, PrintFindsTheStoredOrderOfTheRowsYearOnly) {
+    QVariantMap last = order("7", QDate(2025, 6, 1)), now = order("7", QDate(2026, 2, 1)),
+                deleted = order("8", QDate(2026, 2, 2));
+    last["OP"] = 0;
+    now["OP"] = 4;
+    deleted["OP"] = 3;
+    fill("QV.dbf", {last, now, deleted});
+    reload();
+    MemTable print;
+    const struct {
+        int row;
+        bool found;
+        const char* date;
+    } cases[] = {{0, true, "2025-06-01"}, {1, true, "2026-02-01"}, {2, false, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        dm->dxMemR_ZP.setCurrentRow(c.row);
+        EXPECT_EQ(reg.openPrintOrder(print), c.found);
+        if (c.found) {
+            ASSERT_EQ(print.rowCount(), 1);
+            EXPECT_EQ(print.date("DA").toString(Qt::ISODate), c.date);
+        }
+    }
+}
+
+}  // namespace
