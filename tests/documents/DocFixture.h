@@ -1,0 +1,99 @@
+#pragma once
+// A data folder with the empty database, a data module connected to it, a scripted interaction
+// and the register's writers: what the tests of the document tables start from.
+
+#include "data/BookFixture.h"
+#include "data/Settings.h"
+#include "data/clDm.h"
+#include "documents/DocumWriters.h"
+#include "platform/interaction/ScriptedInteraction.h"
+#include "platform/sql/Connection.h"
+#include "platform/sql/Query.h"
+
+#include <QTemporaryDir>
+#include <QVariantMap>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+
+class DocTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetSettings();
+        folder = dir.filePath("base");
+        fixture::makeDataFolder(folder);
+        module = std::make_unique<Tdm>();
+        ndi = std::make_unique<sql::Connection>(folder + "/NDI");
+        data = std::make_unique<sql::Connection>(folder);
+        module->setConnections(ndi.get(), data.get());
+        reload();
+    }
+    void TearDown() override {
+        module.reset();
+        resetSettings();
+    }
+    // A row of a table given by column names, in the registry's column order.
+    static QVariantList rowOf(const QString& table, const QVariantMap& values) {
+        const schema::TableDef* def = schema::findTable(table);
+        QVariantList row;
+        for (const dbf::Field& f : def->fields)
+            row << values.value(f.name);
+        return row;
+    }
+    void fill(const QString& table, const QList<QVariantMap>& rows) {
+        QList<QVariantList> list;
+        for (const QVariantMap& r : rows)
+            list << rowOf(table, r);
+        fixture::fillBook(folder, table, list);
+    }
+    // The working sets as the register loads them: every stored row with the table's columns.
+    void reload() {
+        Tdm::load(dm->dxMemR_ZP, *data, QStringLiteral("SELECT * FROM QV"));
+        Tdm::load(dm->dxMemR_ZU, *data, QStringLiteral("SELECT * FROM URZB"));
+        Tdm::load(dm->dxMemR_ZF, *data, QStringLiteral("SELECT * FROM FINZB"));
+    }
+    // What an entry window does: appends (or edits the current row), sets the values, posts.
+    static void post(MemTable& t, const QVariantMap& values, bool append) {
+        if (append)
+            t.append();
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            t.setValue(it.key(), it.value());
+        t.post();
+    }
+    // The rows of a statement as text, "a|b|c" per row (NULL as "").
+    QStringList rows(const QString& sqlText) {
+        sql::Query q(*data, sqlText);
+        q.exec();
+        QStringList out;
+        for (int r = 0; r < q.rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < q.columnCount(); ++c) {
+                const QVariant v = q.value(r, c);
+                cells << (v.typeId() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate) : v.toString());
+            }
+            out << cells.join('|');
+        }
+        return out;
+    }
+    // A column of every row of a working set, as text.
+    static QStringList column(const MemTable& t, const QString& name) {
+        QStringList out;
+        for (int r = 0; r < t.rowCount(); ++r)
+            out << t.value(r, name).toString();
+        return out;
+    }
+
+    QTemporaryDir dir;
+    QString folder;
+    ia::ScriptedInteraction ui;
+    std::unique_ptr<Tdm> module;
+    std::unique_ptr<sql::Connection> ndi, data;
+    docs::TDocumWriters reg;
+};
+
+using Shown = ia::ScriptedInteraction::Shown;
+
+// Readable texts in the failures.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
