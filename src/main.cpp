@@ -2,6 +2,7 @@
 // loads the data folder, and closing it ends the program.
 #include "app/clMainForm.h"
 #include "data/clDm.h"
+#include "documents/Register.h"
 #include "platform/interaction/QtInteraction.h"
 #include "refbooks/Register.h"
 
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
     ia::installQtTranslations();
 
     registerRefbooks();
+    registerDocuments();
     TfrmMainForm mainForm;
     Tdm dataModule;  // reads the settings
     mainForm.show();

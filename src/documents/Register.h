@@ -1,0 +1,4 @@
+#pragma once
+// Puts the register of documents into the main window's command table.
+
+void registerDocuments();

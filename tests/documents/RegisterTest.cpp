@@ -1,0 +1,318 @@
+// The register window: its choice of period, fund and account, the load into the three tabs, the
+// kind rules of its menus, the marks, and the own steps of the actions that open entry windows.
+
+#include "DocFixture.h"
+
+#include "app/EntryPoints.h"
+#include "documents/Register.h"
+#include "documents/clR_Docum.h"
+#include "platform/text/Currency.h"
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/Editors.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QTabWidget>
+
+namespace {
+
+const QString kAcc = QStringLiteral("35412345678901");
+using docs::KindEvent;
+using docs::OrderKinds;
+using docs::PeriodKind;
+
+QVariantMap order(int nd, const QDate& da, int vzk = 6, QVariant op = 0, const QString& acc = kAcc) {
+    return {{"OP", op}, {"ND", docs::padDocNo(nd)}, {"DA", da}, {"NLSA", acc}, {"VZK", vzk}, {"SK", 1},
+            {"KEKV", 2240}, {"S", QVariant::fromValue(Currency::fromWhole(nd))}};
+}
+QVariantMap commitment(int np, const QDate& dater, QVariant op = 0) {
+    return {{"OP", op}, {"NP", np}, {"DATER", dater}, {"RRAX", kAcc}, {"KEKV", 2240}, {"SK", 1}, {"NREE", 1},
+            {"S", QVariant::fromValue(Currency::fromWhole(100 * np))}};
+}
+
+class RegisterTest : public DocTest {
+protected:
+    void SetUp() override {
+        DocTest::SetUp();
+        setToday(QDate(2026, 4, 10));
+        docs::registerCommands() = docs::RegisterCommands();
+        fill("Rsk.dbf", {{{"SK", 1}, {"NSK", "Загальний"}, {"TAG", 0}}, {{"SK", 2}, {"NSK", "Спеціальний"}, {"TAG", 0}}});
+        fill("Accounts.dbf", {{{"SK", 1}, {"ACCOUNT", kAcc}, {"NAZ", "Рахунок"}, {"TAG", 0}}});
+    }
+    void TearDown() override {
+        window.reset();
+        docs::registerCommands() = docs::RegisterCommands();
+        setToday(QDate());
+        DocTest::TearDown();
+    }
+    TfrmR_Docum& open() {
+        window = std::make_unique<TfrmR_Docum>();
+        window->FormShow();
+        return *window;
+    }
+    // Opens the register and loads April 2026 of the account.
+    TfrmR_Docum& loaded() {
+        TfrmR_Docum& w = open();
+        w.cbPeriod->setCurrentIndex(int(PeriodKind::Month));
+        w.aAccount->setText(kAcc);
+        w.acExecExecute();
+        return w;
+    }
+    std::unique_ptr<TfrmR_Docum> window;
+};
+
+TEST_F(RegisterTest, OpeningShowsTheDayTheFirstFundAndItsAccounts) {
+    TfrmR_Docum& w = open();
+    EXPECT_EQ(w.cbPeriod->currentIndex(), 0);
+    EXPECT_EQ(w.cbSK->text(), "1-Загальний");
+    EXPECT_EQ(w.stDa, QDate(2026, 4, 10));
+    EXPECT_EQ(w.FinDA, QDate(2026, 4, 10));
+    EXPECT_EQ(column(dm->dxMemR_ACC, "Account"), QStringList{kAcc});
+    EXPECT_EQ(docs::documRegister(), &w);
+    EXPECT_EQ(w.cxGrid1->count(), 3);
+    EXPECT_EQ(w.cxGrid1->tabText(1), "Фінансові зобов\"язання");
+    EXPECT_TRUE(ui.shown().isEmpty());
+    window.reset();
+    EXPECT_EQ(docs::documRegister(), nullptr);
+}
+
+TEST_F(RegisterTest, LoadReadsThePeriodOfTheAccountWithDeletedLeftovers) {
+    fill("URZB.dbf", {commitment(1, QDate(2026, 4, 2)), commitment(2, QDate(2026, 5, 2)), commitment(3, QDate(2026, 4, 30), 3)});
+    fill("FINZB.dbf", {commitment(1, QDate(2026, 4, 2))});
+    fill("QV.dbf", {order(7, QDate(2026, 4, 1)), order(8, QDate(2026, 4, 2), 6, QVariant()),
+                    order(9, QDate(2026, 4, 3), 6, 0, "35410000000000"), order(10, QDate(2026, 3, 31))});
+    TfrmR_Docum& w = loaded();
+    EXPECT_EQ(w.stDa, QDate(2026, 4, 1));
+    EXPECT_EQ(w.FinDA, QDate(2026, 4, 30));
+    EXPECT_EQ(ui.messageLines(), (QStringList{"Завантажуються юридичні зобов\"язання ...",
+                                              "Завантажуються фінансові зобов\"язання ...",
+                                              "Завантажуються платіжні документи ..."}));
+    EXPECT_FALSE(ui.messageWindowVisible());
+    EXPECT_EQ(column(dm->dxMemR_ZU, "NP"), (QStringList{"1", "3"}));
+    EXPECT_EQ(column(dm->dxMemR_ZF, "NP"), QStringList{"1"});
+    EXPECT_EQ(column(dm->dxMemR_ZP, "ND"), (QStringList{docs::padDocNo(7), docs::padDocNo(8)}));
+    EXPECT_EQ(w.gridZU->footerText(w.gridZU->columnOf("S")), "400.00");
+    EXPECT_EQ(w.gridZP->columns().front().kind, GridColumn::StateImage);
+    EXPECT_EQ(w.MarkedCount, 0);
+    EXPECT_TRUE(ui.shown().isEmpty());
+}
+
+TEST_F(RegisterTest, LoadRefusesAMissingChoiceAndReportsABrokenTable) {
+    TfrmR_Docum& w = open();
+    w.acExecExecute();
+    EXPECT_EQ(ui.texts(), QStringList{"Потрібно задати параметри відбору!"});
+    ui.clearShown();
+
+    QFile qv(folder + "/QV.dbf");
+    ASSERT_TRUE(qv.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    qv.write("not a table");
+    qv.close();
+    w.aAccount->setText(kAcc);
+    w.acExecExecute();
+    EXPECT_EQ(ui.texts(), QStringList{"Неможливо загрузити файл \nпомилкова структура"});
+    EXPECT_FALSE(ui.messageWindowVisible());
+}
+
+TEST_F(RegisterTest, MissingFundBookIsReported) {
+    QFile::remove(folder + "/NDI/Rsk.dbf");
+    QFile::remove(folder + "/NDI/RSK.DBF");
+    open();
+    ASSERT_FALSE(ui.texts().isEmpty());
+    EXPECT_TRUE(ui.texts().front().startsWith("Файл Rsk.dbf не знайдено!")) << ui.texts().front().toStdString();
+}
+
+TEST_F(RegisterTest, PeriodRules) {
+    const QDate d(2026, 4, 10);
+    struct Case {
+        PeriodKind kind;
+        int selection;
+        QDate from, to;
+    };
+    const Case cases[] = {
+        {PeriodKind::Day, 0, d, d},
+        {PeriodKind::Month, 1, QDate(2026, 2, 1), QDate(2026, 2, 28)},
+        {PeriodKind::Quarter, 3, QDate(2026, 10, 1), QDate(2026, 12, 31)},
+        {PeriodKind::Year, 3, QDate(2008, 1, 1), QDate(2008, 12, 31)},
+        {PeriodKind::Free, 0, d, d},
+    };
+    for (const Case& c : cases) {
+        const auto [from, to] = docs::periodBounds(c.kind, c.selection, d);
+        EXPECT_EQ(from, c.from) << int(c.kind);
+        EXPECT_EQ(to, c.to) << int(c.kind);
+    }
+    EXPECT_EQ(docs::periodYears(d).front(), "2005");
+    EXPECT_EQ(docs::periodYears(d).back(), "2026");
+
+    // The window selects the current month, quarter and year.
+    TfrmR_Docum& w = open();
+    const std::tuple<int, QString, QDate, QDate> shown[] = {
+        {1, "Квітень", QDate(2026, 4, 1), QDate(2026, 4, 30)},
+        {2, "ІІ квартал", QDate(2026, 4, 1), QDate(2026, 6, 30)},
+        {3, "2026", QDate(2026, 1, 1), QDate(2026, 12, 31)}};
+    for (const auto& [index, text, from, to] : shown) {
+        w.cbPeriod->setCurrentIndex(index);
+        EXPECT_EQ(w.cbSel->currentText(), text);
+        EXPECT_EQ(w.stDa, from);
+        EXPECT_EQ(w.FinDA, to);
+    }
+    w.cbSel->setCurrentIndex(3);  // 2008
+    w.cbSelChange();
+    EXPECT_EQ(w.stDa, QDate(2008, 1, 1));
+}
+
+TEST_F(RegisterTest, KindOfferRules) {
+    struct Case {
+        KindEvent event;
+        QString fund, account;
+        OrderKinds kinds;  // expenditure, other, cash, transfers
+    };
+    const Case cases[] = {
+        {KindEvent::EnterOrders, "0", "35450000000000", {false, true, false, false}},
+        {KindEvent::AccountChanged, "0", "35450000000000", {false, false, false, true}},
+        {KindEvent::EnterOrders, "1", "35460000000000", {false, false, false, true}},
+        {KindEvent::AccountChanged, "1", "35250000000000", {false, false, false, true}},
+        {KindEvent::AccountChanged, "0", "35410000000000", {false, true, false, false}},
+        {KindEvent::EnterOrders, "1", "35410000000000", {true, false, true, true}},
+        {KindEvent::AccountChanged, "1", "35320000000000", {true, false, true, true}},
+        {KindEvent::EnterOrders, "1", "35110000000000", {true, false, true, false}},
+        {KindEvent::FundChanged, "0", "", {false, true, false, false}},
+        {KindEvent::FundChanged, "2", "", {true, false, true, false}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(docs::orderKinds(c.event, c.fund, c.account), c.kinds)
+            << int(c.event) << " " << c.fund.toStdString() << " " << c.account.toStdString();
+
+    // The window shows them in its pop-up menu on the order tab.
+    TfrmR_Docum& w = open();
+    w.aAccount->setText("35110000000000");
+    w.cxGrid1->setCurrentIndex(2);
+    EXPECT_TRUE(w.miKind6->isVisible());
+    EXPECT_FALSE(w.miKind2->isVisible());
+    EXPECT_TRUE(w.miKind7->isVisible());
+    EXPECT_FALSE(w.miKind5->isVisible());
+    EXPECT_TRUE(w.miPrint->isVisible());
+    EXPECT_FALSE(w.miInsertUF->isVisible());
+}
+
+TEST_F(RegisterTest, MarksToggleStatesAndCountOutsideTheFinancialTab) {
+    fill("URZB.dbf", {commitment(1, QDate(2026, 4, 2)), commitment(2, QDate(2026, 4, 2), QVariant()),
+                      commitment(3, QDate(2026, 4, 2), 1)});
+    fill("FINZB.dbf", {commitment(1, QDate(2026, 4, 2))});
+    TfrmR_Docum& w = loaded();
+    MemTable& zu = dm->dxMemR_ZU;
+    for (int r = 0; r < 3; ++r) {
+        zu.setCurrentRow(r);
+        w.acEnableExecute();
+    }
+    EXPECT_EQ(column(zu, "OP"), (QStringList{"4", "4", "1"}));
+    EXPECT_EQ(w.MarkedCount, 2);
+    zu.setCurrentRow(0);
+    w.acEnableExecute();
+    EXPECT_EQ(column(zu, "OP"), (QStringList{"0", "4", "1"}));
+    EXPECT_EQ(w.MarkedCount, 1);
+    w.acEnableAllExecute();
+    EXPECT_EQ(column(zu, "OP"), (QStringList{"4", "4", "1"}));
+    EXPECT_EQ(w.MarkedCount, 3);  // the number of rows, as the mark-all always counted
+    w.acRecallAllExecute();
+    EXPECT_EQ(column(zu, "OP"), (QStringList{"0", "0", "1"}));
+    EXPECT_EQ(w.MarkedCount, 0);
+
+    w.cxGrid1->setCurrentIndex(1);
+    w.acEnableExecute();
+    EXPECT_EQ(column(dm->dxMemR_ZF, "OP"), QStringList{"4"});
+    EXPECT_EQ(w.MarkedCount, 0);
+}
+
+TEST_F(RegisterTest, EditOpensTheEntryOfTheRowOnlyInStatesThatAllowIt) {
+    fill("URZB.dbf", {commitment(1, QDate(2026, 4, 2), 2), commitment(2, QDate(2026, 4, 2), 1)});
+    fill("QV.dbf", {order(7, QDate(2026, 4, 1), 6, 3), order(8, QDate(2026, 4, 2), 2, 4), order(9, QDate(2026, 4, 3), 9)});
+    QStringList calls;
+    auto entry = [&](const QString& name) {
+        return [&calls, name](MemTable& t, int mode) {
+            calls << QStringLiteral("%1 %2 row %3 mode %4 FormMode %5")
+                         .arg(name).arg(&t == &dm->dxMemR_ZP ? "ZP" : "ZU").arg(t.currentRow()).arg(mode)
+                         .arg(settings().FormMode);
+        };
+    };
+    auto& c = docs::registerCommands();
+    c.EditCommitUr = entry("Ur");
+    c.EditPayOrder = entry("Pay");
+    c.EditPayOther = entry("Other");
+    TfrmR_Docum& w = loaded();
+
+    for (int r : {0, 1}) {
+        dm->dxMemR_ZU.setCurrentRow(r);
+        w.acUpdateExecute();
+    }
+    w.cxGrid1->setCurrentIndex(2);
+    for (int r : {0, 1, 2}) {
+        dm->dxMemR_ZP.setCurrentRow(r);
+        w.acUpdateExecute();
+    }
+    EXPECT_EQ(calls, (QStringList{"Ur ZU row 1 mode 0 FormMode 0", "Other ZP row 1 mode 0 FormMode 0"}));
+    EXPECT_EQ(w.OldDocNo, docs::padDocNo(8));
+    EXPECT_EQ(w.OldDocDate, QDate(2026, 4, 2));
+}
+
+TEST_F(RegisterTest, NewOrderProposesItsNumberOrStopsOnABadOne) {
+    fill("QV.dbf", {order(41, QDate(2025, 12, 1)), order(3, QDate(2026, 4, 1), 7)});
+    QStringList calls;
+    docs::registerCommands().EditPayOrder = [&](MemTable&, int mode) {
+        calls << QStringLiteral("Pay %1 %2 %3").arg(mode).arg(docs::documRegister()->NewDocNo).arg(settings().FormMode);
+    };
+    TfrmR_Docum& w = open();
+    w.insertOrder(6);
+    EXPECT_EQ(ui.texts(), QStringList{"Не вказано рахунок платника!"});
+    EXPECT_TRUE(calls.isEmpty());
+
+    w.aAccount->setText(kAcc);
+    w.insertOrder(6);
+    w.insertOrder(7);  // no entry window yet: nothing more happens
+    EXPECT_EQ(calls, QStringList{"Pay 1 " + docs::padDocNo(42) + " 1"});
+    EXPECT_EQ(w.NewDocNo, docs::padDocNo(4));
+
+    fill("QV.dbf", {order(41, QDate(2025, 12, 1)), {{"ND", "12А"}, {"NLSA", kAcc}, {"VZK", 6}}});
+    ui.clearShown();
+    w.acInsertItem->trigger();  // through the action: its error reaches the error box
+    EXPECT_EQ(calls.size(), 1);
+    ASSERT_EQ(ui.shown().size(), 1);
+    EXPECT_EQ(ui.shown().front().kind, ia::BoxKind::AppError);
+}
+
+TEST_F(RegisterTest, RemaindersNeedAnAccountAndTakeTheDay) {
+    QList<int> kinds;
+    docs::registerCommands().ShowR_ZalDoc = [&](int kind) { kinds << kind; };
+    TfrmR_Docum& w = open();
+    w.acZalExecute();
+    EXPECT_EQ(ui.texts(), QStringList{"Для перегляду залишків зобов\"язань/фінзобов\"язань потрібно задати рахунок!"});
+    w.aAccount->setText(kAcc);
+    w.stDaEdit->setDate(QDate(2026, 3, 5));
+    w.acZalExecute();
+    w.cxGrid1->setCurrentIndex(2);
+    w.acZalExecute();
+    EXPECT_EQ(kinds, (QList<int>{1, 2}));
+    EXPECT_EQ(w.FinDA, QDate(2026, 3, 5));
+}
+
+TEST_F(RegisterTest, HelpOfEachTabAndTheMainWindowsEntry) {
+    QStringList opened;
+    for (const char* name : {"frmR_ZUHlp", "frmR_ZFHlp", "frmR_ZPHlp"})
+        ui.onModal(name, [&](QDialog* d) {
+            opened << d->objectName() + " " + d->windowTitle();
+            return int(QDialog::Rejected);
+        });
+    TfrmR_Docum& w = open();
+    for (int tab : {0, 1, 2}) {
+        w.cxGrid1->setCurrentIndex(tab);
+        w.acHelpExecute();
+    }
+    EXPECT_EQ(opened, (QStringList{"frmR_ZUHlp Допомога", "frmR_ZFHlp Допомога", "frmR_ZPHlp Допомога"}));
+
+    entryPoints() = MainEntryPoints();
+    registerDocuments();
+    EXPECT_TRUE(bool(entryPoints().ShowR_Docum));
+    entryPoints() = MainEntryPoints();
+}
+
+}  // namespace
