@@ -13,6 +13,7 @@
 #include "refbooks/clAcc.h"
 #include "refbooks/clBookFrame.h"
 #include "refbooks/clRSK.h"
+#include "xlreport/XlRpt.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -260,6 +261,8 @@ TfrmR_Docum::TfrmR_Docum(QWidget* parent) : QDialog(parent) {
         ia::guarded([&] { acDeleteExecute(); });
     });
     acPrintPd = action("acPrintPd", "Друк ПД", QKeySequence(Qt::CTRL | Qt::Key_P), &TfrmR_Docum::acPrintPdExecute);
+    Excel_Export = action("Excel_Export_3", "Excel", {}, &TfrmR_Docum::Excel_Export_3);
+    Excel_Export->setToolTip(QStringLiteral("Записати документи в таблицю Excel"));
     acZal = action("acZal", "Залишки", {}, &TfrmR_Docum::acZalExecute);
     acZal->setToolTip(QStringLiteral("Залишки зобов\"язань/фінансових зобов\"язань"));
     acHelp = action("acHelp", "Допомога", {}, &TfrmR_Docum::acHelpExecute);
@@ -286,7 +289,7 @@ TfrmR_Docum::TfrmR_Docum(QWidget* parent) : QDialog(parent) {
     acEnable->setIcon(formButtonImage(3));
     acDelete->setIcon(formButtonImage(2));
     acHelp->setIcon(formButtonImage(19));
-    ToolBar1->addActions({acUpdate, acEnable, acEnableAll, acRecallAll, acDelete, acPrintPd, acZal, acHelp, acExit});
+    ToolBar1->addActions({acUpdate, acEnable, acEnableAll, acRecallAll, acDelete, acPrintPd, Excel_Export, acZal, acHelp, acExit});
     layout->addWidget(ToolBar1);
 
     // --- the choice
@@ -669,6 +672,25 @@ void TfrmR_Docum::acPrintPdExecute() {
     MemTable order;
     if (openPrintOrder(order) && registerCommands().PrintPayOrder)
         registerCommands().PrintPayOrder(order);
+}
+
+void TfrmR_Docum::Excel_Export_3() {
+    // The caption names two sheets, as it always did, although the report has three.
+    auto notifier = std::make_shared<TWarnManagerNotif>(this);
+    notifier->Caption = QStringLiteral("Звіт на двох листах");
+    std::unique_ptr<TExcelReport> report = TExcelReport::CreateWithNotifier(notifier);
+    report->SetTemplate(programFolder() + QStringLiteral("/Urzb.xltx"));
+    report->SetConnection(&dm->data());
+    report->SetParam(QStringLiteral("Date"), {DateInWords(today())});
+    report->KeepFlags = 266;
+    MemTable* const sets[] = {&dm->dxMemR_ZU, &dm->dxMemR_ZF, &dm->dxMemR_ZP};
+    for (int i = 0; i < 3; ++i) {
+        report->SetSheetIndex(i + 1);
+        report->SetDataSet(sets[i]);
+        report->Execute();  // every problem goes to the warning manager
+    }
+    report->KeepFlags = 0;
+    report->Finish(false);  // writes the workbook and opens it
 }
 
 void TfrmR_Docum::acZalExecute() {

@@ -80,7 +80,8 @@ public:
     QMenu* pmAdd;          // the add button's menu of order kinds
 
     QAction *acExec, *acInsertItemUF, *acInsertItem, *acInsertItem2, *acInsertItem1, *acInsertItem3;
-    QAction *acUpdate, *acEnable, *acEnableAll, *acRecallAll, *acDelete, *acPrintPd, *acZal, *acHelp, *acExit;
+    QAction *acUpdate, *acEnable, *acEnableAll, *acRecallAll, *acDelete, *acPrintPd, *Excel_Export, *acZal, *acHelp,
+        *acExit;
     // The pop-up menu's items, whose showing follows the tab and the kind rules.
     QAction *miInsertUF, *miUpdate, *miDelete, *miPrint, *miKind6, *miKind2, *miKind7, *miKind5;
 
@@ -99,6 +100,8 @@ public:
     void acEnableAllExecute();
     void acRecallAllExecute();
     void acPrintPdExecute();
+    // The three working sets into the report Urzb, one sheet each.
+    void Excel_Export_3();
     void acZalExecute();
     void acHelpExecute();
 

@@ -280,6 +280,26 @@ TEST_F(RegisterTest, NewOrderProposesItsNumberOrStopsOnABadOne) {
     EXPECT_EQ(ui.shown().front().kind, ia::BoxKind::AppError);
 }
 
+TEST_F(RegisterTest, PrintFindsTheStoredOrderOfTheRowsYearAndDeleteWorksOnTheActiveTab) {
+    fill("QV.dbf", {order(7, QDate(2025, 4, 1)), order(7, QDate(2026, 4, 1))});
+    fill("URZB.dbf", {commitment(1, QDate(2026, 4, 2))});
+    QStringList printed;
+    docs::registerCommands().PrintPayOrder = [&](MemTable& o) {
+        printed << QStringLiteral("%1 %2").arg(o.rowCount()).arg(o.date("DA").toString(Qt::ISODate));
+    };
+    TfrmR_Docum& w = loaded();
+    w.cxGrid1->setCurrentIndex(2);
+    w.acPrintPd->trigger();
+    EXPECT_EQ(printed, QStringList{"1 2026-04-01"});
+
+    w.cxGrid1->setCurrentIndex(0);
+    ui.answer(true);
+    w.acDelete->trigger();
+    EXPECT_EQ(ui.texts(), QStringList{"Ви бажаєте вилучити запис\r\n з бази юридичних зобов\"язань?"});
+    EXPECT_EQ(column(dm->dxMemR_ZU, "OP"), QStringList{"3"});
+    EXPECT_EQ(rows("SELECT NP FROM URZB"), QStringList());
+}
+
 TEST_F(RegisterTest, RemaindersNeedAnAccountAndTakeTheDay) {
     QList<int> kinds;
     docs::registerCommands().ShowR_ZalDoc = [&](int kind) { kinds << kind; };
@@ -313,6 +333,63 @@ TEST_F(RegisterTest, HelpOfEachTabAndTheMainWindowsEntry) {
     registerDocuments();
     EXPECT_TRUE(bool(entryPoints().ShowR_Docum));
     entryPoints() = MainEntryPoints();
+}
+
+}  // namespace
+
+// The report of the three working sets, read back from the written workbook.
+#include "platform/workbook/Workbook.h"
+#include "xlreport/XlRpt.h"
+
+namespace {
+
+class RegisterReportTest : public RegisterTest {
+protected:
+    void SetUp() override {
+        RegisterTest::SetUp();
+        SetReportsFolder(dir.filePath("Звіти"));
+        setProgramFolder(QStringLiteral(MIR_BUILT_TEMPLATES));
+    }
+    void TearDown() override {
+        SetReportsFolder(QString());
+        setProgramFolder(QString());
+        RegisterTest::TearDown();
+    }
+};
+
+TEST_F(RegisterReportTest, ThreeSheetsByTheirFieldLists) {
+    fill("URZB.dbf", {commitment(1, QDate(2026, 4, 2)), commitment(2, QDate(2026, 4, 3), 3)});
+    fill("FINZB.dbf", {commitment(5, QDate(2026, 4, 2))});
+    fill("QV.dbf", {order(7, QDate(2026, 4, 1))});
+    TfrmR_Docum& w = loaded();
+    w.Excel_Export_3();
+    ASSERT_EQ(ui.openedWithShell().size(), 1);
+    EXPECT_TRUE(ui.openedWithShell().front().endsWith("/Звіти/Urzb1.xlsx"));
+    auto book = wb::Workbook::open(ui.openedWithShell().front());
+    ASSERT_TRUE(book);
+    ASSERT_EQ(book->sheetCount(), 3);
+    EXPECT_EQ(book->sheetName(2), "Платіжні доручення");
+    // Legal: OP, NREE, NP, DATER ... S in column 8; the deleted row is written too.
+    EXPECT_EQ(book->cellText(0, 3, 3), "1");
+    EXPECT_EQ(book->cellText(0, 4, 1), "3");
+    EXPECT_EQ(book->cellValue(0, 4, 8).toDouble(), 200.0);
+    EXPECT_EQ(book->cellText(0, 1, 1), "Юридичні зобов'язання станом на " + DateInWords(QDate(2026, 4, 10)));
+    EXPECT_EQ(book->cellText(1, 3, 3), "5");
+    EXPECT_EQ(book->cellText(2, 3, 2).trimmed(), "7");
+    EXPECT_EQ(book->cellValue(2, 3, 4).toDouble(), 7.0);
+    EXPECT_TRUE(ui.shown().isEmpty()) << ui.texts().join('\n').toStdString();
+}
+
+TEST_F(RegisterReportTest, AMissingTemplateReachesTheWarningManager) {
+    setProgramFolder(dir.filePath("nowhere"));
+    TfrmR_Docum& w = loaded();
+    for (int sheet = 0; sheet < 3; ++sheet)
+        ui.answerButton(0);  // go on with the next sheet
+    w.Excel_Export_3();
+    ASSERT_EQ(ui.texts().size(), 3);
+    EXPECT_TRUE(ui.texts().front().startsWith("Файл шаблону не знайдено"));
+    EXPECT_TRUE(ui.texts().front().endsWith(dir.filePath("nowhere") + "/Urzb.xltx"));
+    EXPECT_TRUE(ui.unscripted().isEmpty());
 }
 
 }  // namespace
