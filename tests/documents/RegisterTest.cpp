@@ -122,6 +122,25 @@ TEST_F(RegisterTest, MissingFundBookIsReported) {
     EXPECT_TRUE(ui.texts().front().startsWith("Файл Rsk.dbf не знайдено!")) << ui.texts().front().toStdString();
 }
 
+TEST_F(RegisterTest, FundExitShowsTheFundClearsTheAccountAndReloadsItsAccounts) {
+    TfrmR_Docum& w = open();
+    w.aAccount->setText(kAcc);
+    w.cbSK->setText("2");
+    EXPECT_EQ(w.aAccount->text(), "");
+    w.cbSKExit();
+    EXPECT_EQ(w.cbSK->text(), "2-Спеціальний");
+    EXPECT_TRUE(dm->dxMemR_ACC.isEmpty());
+    w.cbSK->setText("");
+    w.cbSKExit();
+    EXPECT_EQ(w.cbSK->text(), "0");  // no such fund: left as it is
+
+    QFile::remove(folder + "/NDI/Accounts.dbf");
+    w.cbSK->setText("1");
+    w.cbSKExit();
+    ASSERT_EQ(ui.texts().size(), 1);
+    EXPECT_TRUE(ui.texts().front().startsWith("Файл Accounts.dbf не знайдено!")) << ui.texts().front().toStdString();
+}
+
 TEST_F(RegisterTest, PeriodRules) {
     const QDate d(2026, 4, 10);
     struct Case {
