@@ -289,7 +289,12 @@ TfrmR_Docum::TfrmR_Docum(QWidget* parent) : QDialog(parent) {
     acEnable->setIcon(formButtonImage(3));
     acDelete->setIcon(formButtonImage(2));
     acHelp->setIcon(formButtonImage(19));
-    ToolBar1->addActions({acUpdate, acEnable, acEnableAll, acRecallAll, acDelete, acPrintPd, Excel_Export, acZal, acHelp, acExit});
+    // The tool bar's print button is a copy of the action: hiding it off the order tab must not take
+    // the action's key away.
+    tbPrint = new QAction(acPrintPd->text(), this);
+    tbPrint->setObjectName(QStringLiteral("tbPrint"));
+    connect(tbPrint, &QAction::triggered, acPrintPd, &QAction::trigger);
+    ToolBar1->addActions({acUpdate, acEnable, acEnableAll, acRecallAll, acDelete, tbPrint, Excel_Export, acZal, acHelp, acExit});
     layout->addWidget(ToolBar1);
 
     // --- the choice
@@ -792,7 +797,7 @@ void TfrmR_Docum::tabChanged() {
     ActiveTab = activeTab();
     btAdd->setMenu(orders ? pmAdd : nullptr);
     btAdd->setPopupMode(orders ? QToolButton::InstantPopup : QToolButton::DelayedPopup);
-    acPrintPd->setVisible(orders);
+    tbPrint->setVisible(orders);
     miInsertUF->setVisible(!orders);
     miUpdate->setVisible(!orders);
     miDelete->setVisible(!orders);

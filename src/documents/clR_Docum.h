@@ -83,6 +83,7 @@ public:
     QAction *acUpdate, *acEnable, *acEnableAll, *acRecallAll, *acDelete, *acPrintPd, *Excel_Export, *acZal, *acHelp,
         *acExit;
     // The pop-up menu's items, whose showing follows the tab and the kind rules.
+    QAction* tbPrint;  // the tool bar's print button, shown on the order tab only
     QAction *miInsertUF, *miUpdate, *miDelete, *miPrint, *miKind6, *miKind2, *miKind7, *miKind5;
 
     // Opening: period "День", the fund cache and the first fund, the account cache.
