@@ -84,6 +84,12 @@ const QString qrSelR_ZP1 = QStringLiteral("SELECT * FROM QV WHERE IFNULL(OP, 0) 
 const QString qrMaxNdBudget =
     QStringLiteral("SELECT MAX(ND) AS ND1 FROM QV WHERE IFNULL(NLSA, '') = :paNLSA AND VZK IN (6, 2, 5)");
 const QString qrMaxNdCash = QStringLiteral("SELECT MAX(ND) AS ND1 FROM QV WHERE IFNULL(NLSA, '') = :paNLSA AND VZK = 7");
+QString commitmentSelect(const QString& table) {
+    return QStringLiteral("SELECT * FROM\n") + table +
+           QStringLiteral("\nWHERE DATER BETWEEN :stDa AND :FinDA AND RRAX = :acc AND SK = :fund");
+}
+const QString qrSelR_ZP =
+    QStringLiteral("SELECT * FROM QV WHERE DA BETWEEN :stDa AND :FinDA AND NLSA = :acc AND SK = :fund");
 }  // namespace docsql
 
 namespace docstr {

@@ -36,6 +36,10 @@ extern const QString qrUpOpPF, qrDelR_ZPF;
 extern const QString qrSelR_ZP1;
 // The largest order number of an account: budget kinds 6, 2, 5 / cash orders 7.
 extern const QString qrMaxNdBudget, qrMaxNdCash;
+// The register's load of a period, an account and a fund: the commitment table's name goes on its
+// own line at run time (one statement for both commitment tables); the orders' statement.
+QString commitmentSelect(const QString& table);
+extern const QString qrSelR_ZP;
 }  // namespace docsql
 
 // The texts the user sees.

@@ -96,13 +96,8 @@ const QStringList kMonths = {"Січень", "Лютий",    "Березень"
                              "Липень", "Серпень",  "Вересень", "Жовтень",  "Листопад", "Грудень"};
 const QStringList kQuarters = {"I квартал", "ІІ квартал", "ІІІ квартал", "ІV квартал"};
 
-// The load: the table's line is put in at run time (one statement for both commitment tables).
-QString commitmentSelect(const QString& table) {
-    return QStringLiteral("SELECT * FROM\n") + table +
-           QStringLiteral("\nWHERE DATER BETWEEN :stDa AND :FinDA AND RRAX = :acc AND SK = :fund");
-}
-const QString qrSelR_ZP =
-    QStringLiteral("SELECT * FROM QV WHERE DA BETWEEN :stDa AND :FinDA AND NLSA = :acc AND SK = :fund");
+using docsql::commitmentSelect;
+using docsql::qrSelR_ZP;
 
 GridColumn col(const QString& field, const QString& caption, int width, GridColumn::Kind kind = GridColumn::Text) {
     GridColumn c;
@@ -541,7 +536,7 @@ void TfrmR_Docum::acExecExecute() {
         MarkedCount = 0;
     } catch (const std::exception&) {
         HideMessageWindow();
-        ia::ui().message(QStringLiteral("Неможливо загрузити файл \nпомилкова структура"));
+        ia::ui().message(QStringLiteral("Неможливо загрузити файл \r\nпомилкова структура"));
     }
     applyColumns();
 }

@@ -110,7 +110,7 @@ TEST_F(RegisterTest, LoadRefusesAMissingChoiceAndReportsABrokenTable) {
     qv.close();
     w.aAccount->setText(kAcc);
     w.acExecExecute();
-    EXPECT_EQ(ui.texts(), QStringList{"Неможливо загрузити файл \nпомилкова структура"});
+    EXPECT_EQ(ui.texts(), QStringList{"Неможливо загрузити файл \r\nпомилкова структура"});
     EXPECT_FALSE(ui.messageWindowVisible());
 }
 
