@@ -632,24 +632,12 @@ void TfrmR_Docum::acEnableExecute() {
     }
 }
 
-void TfrmR_Docum::acEnableAllExecute() {
-    const DocTab tab = activeTab();
-    MemTable& t = set(tab);
-    if (t.isEmpty())
-        return;
-    {
-        MemTable::FreezeGuard freeze(t);
-        const int op = t.field(QStringLiteral("OP"));
-        for (int r = 0; r < t.rowCount(); ++r)
-            if (stateOf(t, r) == 0)
-                t.setValue(r, op, 4);
-        if (tab != DocTab::Financial)
-            MarkedCount = t.rowCount();
-    }
-    t.first();
-}
+void TfrmR_Docum::acEnableAllExecute() { markAll(true); }
 
-void TfrmR_Docum::acRecallAllExecute() {
+void TfrmR_Docum::acRecallAllExecute() { markAll(false); }
+
+// Marks every stored row of the active tab (state 0 -> 4), or takes every mark back (4 -> 0).
+void TfrmR_Docum::markAll(bool mark) {
     const DocTab tab = activeTab();
     MemTable& t = set(tab);
     if (t.isEmpty())
@@ -657,11 +645,12 @@ void TfrmR_Docum::acRecallAllExecute() {
     {
         MemTable::FreezeGuard freeze(t);
         const int op = t.field(QStringLiteral("OP"));
+        const int from = mark ? 0 : 4;
         for (int r = 0; r < t.rowCount(); ++r)
-            if (stateOf(t, r) == 4)
-                t.setValue(r, op, 0);
+            if (stateOf(t, r) == from)
+                t.setValue(r, op, mark ? 4 : 0);
         if (tab != DocTab::Financial)
-            MarkedCount = 0;
+            MarkedCount = mark ? t.rowCount() : 0;
     }
     t.first();
 }

@@ -122,6 +122,7 @@ protected:
     void done(int r) override;
 
 private:
+    void markAll(bool mark);
     void syncChoice();
     void applyColumns();
     void accountEdited();
