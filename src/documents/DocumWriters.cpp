@@ -148,37 +148,40 @@ QVariantMap commitKey(const MemTable& t, const QDate& dater) {
     return p;
 }
 
+// Statement values taken from the current row of a working set, each by the rule of its column.
+struct RowParams {
+    const MemTable& t;
+    QVariantMap p;
+    void text(const char* name) { p.insert(QString::fromLatin1(name), t.text(QString::fromLatin1(name))); }
+    void latin(const char* name) { p.insert(QString::fromLatin1(name), UkrIToLatin(t.text(QString::fromLatin1(name)))); }
+    void integer(const char* name) { p.insert(QString::fromLatin1(name), t.integer(QString::fromLatin1(name))); }
+    void money(const char* name) { p.insert(QString::fromLatin1(name), moneyParam(t, QString::fromLatin1(name))); }
+    void date(const char* name) { p.insert(QString::fromLatin1(name), dateParam(t.date(QString::fromLatin1(name)))); }
+};
+
 // The values of an order row as its INSERT (insert) or UPDATE writes them.
 QVariantMap orderValues(const MemTable& t, bool insert) {
-    QVariantMap p;
-    auto text = [&](const char* name) { p.insert(QString::fromLatin1(name), t.text(QString::fromLatin1(name))); };
-    auto latin = [&](const char* name) {
-        p.insert(QString::fromLatin1(name), UkrIToLatin(t.text(QString::fromLatin1(name))));
-    };
-    auto integer = [&](const char* name) {
-        p.insert(QString::fromLatin1(name), t.integer(QString::fromLatin1(name)));
-    };
-    auto money = [&](const char* name) { p.insert(QString::fromLatin1(name), moneyParam(t, QString::fromLatin1(name))); };
-    auto date = [&](const char* name) { p.insert(QString::fromLatin1(name), dateParam(t.date(QString::fromLatin1(name)))); };
+    RowParams r{t, {}};
+    QVariantMap& p = r.p;
 
-    text("ND");
-    date("DA");
+    r.text("ND");
+    r.date("DA");
     for (const char* n : {"MFOP", "KVK", "KPK", "KPOL", "KFK", "KEKV", "KEKV1", "KEKV2", "KEKV3", "MFO", "VZK", "SK"})
-        integer(n);
+        r.integer(n);
     for (const char* n : {"KOKPOR", "RRAX", "NLSK", "KOKPO", "PRM1"})
-        text(n);
+        r.text(n);
     for (const char* n : {"S", "S1", "S2", "S3", "S4"})
-        money(n);
+        r.money(n);
     for (const char* n : {"POLUT", "NAMER", "NAZ"})
-        latin(n);
+        r.latin(n);
     // The bank's name is converted only when the order is new.
     if (insert)
-        latin("NAZB");
+        r.latin("NAZB");
     else
-        text("NAZB");
-    date("DATERZ");
-    date("DATEDOC");
-    date("DATEDOCU");
+        r.text("NAZB");
+    r.date("DATERZ");
+    r.date("DATEDOC");
+    r.date("DATEDOCU");
     // Commitment numbers go with orders of a fund other than 0 that are not inter-budget transfers.
     const bool withCommitment =
         t.integer(QStringLiteral("SK")) != 0 && t.integer(QStringLiteral("VZK")) != 5;
@@ -202,48 +205,40 @@ void putCodes(QVariantMap& p, const MemTable& t) {
 }
 
 QVariantMap commitValues(const MemTable& t, DocTab tab, bool insert) {
-    QVariantMap p;
-    auto text = [&](const char* name) { p.insert(QString::fromLatin1(name), t.text(QString::fromLatin1(name))); };
-    auto latin = [&](const char* name) {
-        p.insert(QString::fromLatin1(name), UkrIToLatin(t.text(QString::fromLatin1(name))));
-    };
-    auto integer = [&](const char* name) {
-        p.insert(QString::fromLatin1(name), t.integer(QString::fromLatin1(name)));
-    };
-    auto money = [&](const char* name) { p.insert(QString::fromLatin1(name), moneyParam(t, QString::fromLatin1(name))); };
-    auto date = [&](const char* name) { p.insert(QString::fromLatin1(name), dateParam(t.date(QString::fromLatin1(name)))); };
+    RowParams r{t, {}};
+    QVariantMap& p = r.p;
 
-    text("EDRPOUR");
-    latin("NAMER");
-    money("S");
-    money("SO");
+    r.text("EDRPOUR");
+    r.latin("NAMER");
+    r.money("S");
+    r.money("SO");
     for (const char* n : {"SK", "KVK", "KPOL", "KEKV"})
-        integer(n);
+        r.integer(n);
     putCodes(p, t);
-    date("DATEDOC");
-    text("BUDGET");
-    date("DATER");
+    r.date("DATEDOC");
+    r.text("BUDGET");
+    r.date("DATER");
     if (tab == DocTab::Legal) {
-        latin("NDOC");
-        latin("NOTE");
-        date("DATETERM");
-        date("DATEPOCH");
+        r.latin("NDOC");
+        r.latin("NOTE");
+        r.date("DATETERM");
+        r.date("DATEPOCH");
     } else {
-        text("NDOC");
-        date("NOTE");  // the repayment date
+        r.text("NDOC");
+        r.date("NOTE");  // the repayment date
         // The bank's name is converted only when the commitment is new.
         if (insert)
-            latin("NAZB");
+            r.latin("NAZB");
         else
-            text("NAZB");
-        integer("MFOK");
-        text("NLSK");
-        text("EDRPOUK");
-        latin("POLUT");
-        integer("NPRZ");
-        date("DATERZ");
-        date("DATEDOCF");
-        latin("NDOCF");
+            r.text("NAZB");
+        r.integer("MFOK");
+        r.text("NLSK");
+        r.text("EDRPOUK");
+        r.latin("POLUT");
+        r.integer("NPRZ");
+        r.date("DATERZ");
+        r.date("DATEDOCF");
+        r.latin("NDOCF");
     }
     return p;
 }

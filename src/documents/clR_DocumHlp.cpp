@@ -2,27 +2,10 @@
 
 #include "platform/interaction/Interaction.h"
 
-#include <QHBoxLayout>
-#include <QPushButton>
 #include <QTextEdit>
-#include <QVBoxLayout>
 
-TfrmR_DocumHlp::TfrmR_DocumHlp(const QString& name, const QString& html, QWidget* parent) : QDialog(parent) {
-    setObjectName(name);
-    setWindowTitle(QStringLiteral("Допомога"));
-    auto* layout = new QVBoxLayout(this);
-    RichEdit1 = new QTextEdit(this);
-    RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
-    RichEdit1->setReadOnly(true);
-    RichEdit1->setHtml(html);
-    layout->addWidget(RichEdit1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    bCancel = new QPushButton(QStringLiteral("Закрити"), this);
-    bCancel->setObjectName(QStringLiteral("bCancel"));
-    connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);
-    buttons->addWidget(bCancel);
-    layout->addLayout(buttons);
+TfrmR_DocumHlp::TfrmR_DocumHlp(const QString& name, const QString& html, QWidget* parent)
+    : TfrmNdiHlp(name, html, true, parent) {
     resize(600, 480);
 }
 

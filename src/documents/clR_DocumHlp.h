@@ -1,18 +1,13 @@
 #pragma once
 // The help windows of the document register, one per tab: a fixed text on its commands.
 
-#include <QDialog>
+#include "refbooks/clNdiHlp.h"
 
-class QPushButton;
-class QTextEdit;
-
-class TfrmR_DocumHlp : public QDialog {
+// The books' help window with a read-only text of the register.
+class TfrmR_DocumHlp : public TfrmNdiHlp {
     Q_OBJECT
 public:
     TfrmR_DocumHlp(const QString& name, const QString& html, QWidget* parent = nullptr);
-
-    QTextEdit* RichEdit1;
-    QPushButton* bCancel;  // "Закрити"
 };
 
 // The texts, by tab: legal commitments, financial commitments, payment orders.

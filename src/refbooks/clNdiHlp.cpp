@@ -7,14 +7,19 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-TfrmNdiHlp::TfrmNdiHlp(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("frmNdiHlp"));
+// Typing into the box is allowed and harmless: the text is not kept anywhere.
+TfrmNdiHlp::TfrmNdiHlp(QWidget* parent) : TfrmNdiHlp(QStringLiteral("frmNdiHlp"), helpText(), false, parent) {
+    resize(520, 420);
+}
+
+TfrmNdiHlp::TfrmNdiHlp(const QString& name, const QString& html, bool readOnly, QWidget* parent) : QDialog(parent) {
+    setObjectName(name);
     setWindowTitle(QStringLiteral("Допомога"));
     auto* layout = new QVBoxLayout(this);
-    // Typing into the box is allowed and harmless: the text is not kept anywhere.
     RichEdit1 = new QTextEdit(this);
     RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
-    RichEdit1->setHtml(helpText());
+    RichEdit1->setReadOnly(readOnly);
+    RichEdit1->setHtml(html);
     layout->addWidget(RichEdit1, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -23,7 +28,6 @@ TfrmNdiHlp::TfrmNdiHlp(QWidget* parent) : QDialog(parent) {
     connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addWidget(bCancel);
     layout->addLayout(buttons);
-    resize(520, 420);
 }
 
 QString TfrmNdiHlp::helpText() {

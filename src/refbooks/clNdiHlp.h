@@ -15,6 +15,11 @@ public:
 
     QTextEdit* RichEdit1;
     QPushButton* bCancel;  // "Закрити"
+
+protected:
+    // The same window under another name, with another text, read-only or not (the other help
+    // windows of the program are built this way).
+    TfrmNdiHlp(const QString& name, const QString& html, bool readOnly, QWidget* parent);
 };
 
 // Shows the help window modally.

@@ -1,16 +1,10 @@
 #pragma once
-// A data folder with the empty database, a data module connected to it, a scripted interaction
+// The books' fixture (data folder, data module, scripted interaction) with the working sets loaded
 // and the register's writers: what the tests of the document tables start from.
 
-#include "data/BookFixture.h"
-#include "data/Settings.h"
-#include "data/clDm.h"
 #include "documents/DocumWriters.h"
-#include "platform/interaction/ScriptedInteraction.h"
-#include "platform/sql/Connection.h"
-#include "platform/sql/Query.h"
+#include "refbooks/RefFixture.h"
 
-#include <QTemporaryDir>
 #include <QVariantMap>
 
 #include <gtest/gtest.h>
@@ -18,21 +12,11 @@
 #include <memory>
 #include <ostream>
 
-class DocTest : public ::testing::Test {
+class DocTest : public RefBookTest {
 protected:
     void SetUp() override {
-        resetSettings();
-        folder = dir.filePath("base");
-        fixture::makeDataFolder(folder);
-        module = std::make_unique<Tdm>();
-        ndi = std::make_unique<sql::Connection>(folder + "/NDI");
-        data = std::make_unique<sql::Connection>(folder);
-        module->setConnections(ndi.get(), data.get());
+        RefBookTest::SetUp();
         reload();
-    }
-    void TearDown() override {
-        module.reset();
-        resetSettings();
     }
     // A row of a table given by column names, in the registry's column order.
     static QVariantList rowOf(const QString& table, const QVariantMap& values) {
@@ -85,15 +69,8 @@ protected:
         return out;
     }
 
-    QTemporaryDir dir;
-    QString folder;
-    ia::ScriptedInteraction ui;
-    std::unique_ptr<Tdm> module;
-    std::unique_ptr<sql::Connection> ndi, data;
     docs::TDocumWriters reg;
 };
-
-using Shown = ia::ScriptedInteraction::Shown;
 
 // Readable texts in the failures.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
