@@ -2,7 +2,9 @@
 // loads the data folder, and closing it ends the program.
 #include "app/clMainForm.h"
 #include "data/clDm.h"
+#include "commitments/Register.h"
 #include "documents/Register.h"
+#include "documents/orders/Register.h"
 #include "platform/interaction/QtInteraction.h"
 #include "refbooks/Register.h"
 
@@ -16,6 +18,8 @@ int main(int argc, char** argv) {
 
     registerRefbooks();
     registerDocuments();
+    registerCommitments();
+    registerPayOrders();
     TfrmMainForm mainForm;
     Tdm dataModule;  // reads the settings
     mainForm.show();

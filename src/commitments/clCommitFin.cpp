@@ -1,0 +1,3 @@
+#include "commitments/clCommitFin.h"
+
+void EditCommitFin(MemTable&, int) {}

@@ -1,0 +1,3 @@
+#include "commitments/clCommitUr.h"
+
+void EditCommitUr(MemTable&, int) {}

@@ -1,0 +1,3 @@
+#include "commitments/clDoc.h"
+
+PickResult SelectDoc(MemTable&, const QString&) { return {}; }

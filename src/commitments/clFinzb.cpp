@@ -1,0 +1,3 @@
+#include "commitments/clFinzb.h"
+
+PickResult SelectFinzb(MemTable&, const QString&) { return {}; }

@@ -1,0 +1,3 @@
+#include "commitments/clR_ZalDoc.h"
+
+void ShowR_ZalDoc(int) {}

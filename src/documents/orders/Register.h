@@ -1,0 +1,4 @@
+#pragma once
+// Puts the payment-order windows and the order print into the document register's command table.
+
+void registerPayOrders();
