@@ -1,0 +1,1 @@
+#include "documents/orders/PayOrderData.h"

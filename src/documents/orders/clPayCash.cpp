@@ -1,0 +1,3 @@
+#include "documents/orders/clPayCash.h"
+
+void EditPayCash(MemTable&, int) {}

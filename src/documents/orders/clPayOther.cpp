@@ -1,0 +1,3 @@
+#include "documents/orders/clPayOther.h"
+
+void EditPayOther(MemTable&, int) {}

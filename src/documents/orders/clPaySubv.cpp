@@ -1,0 +1,3 @@
+#include "documents/orders/clPaySubv.h"
+
+void EditPaySubv(MemTable&, int) {}
