@@ -153,6 +153,11 @@ protected:
                          // The book's own way of storing "І": the print mends it.
                          {{"MFO", 351005}, {"NAZ", "Ф_Л_Я"}, {"NCKS", "3"}}});
     }
+    void TearDown() override {
+        docs::registerCommands() = docs::RegisterCommands();
+        setToday(QDate());
+        DocTest::TearDown();
+    }
     // A file of exchange orders with the layout of QV.dbf in a folder of its own.
     QString exchangeFile(const QString& name, const QList<QVariantMap>& orders) {
         const QString folder = dir.filePath("medium");
@@ -448,28 +453,42 @@ TEST_F(PrintTest, TheRegisterPrintsTheChosenOrderOfItsYearOnly) {
     registerPayOrders();  // as the program starts: the register's print slot is this form
     fill("Rsk.dbf", {{{"SK", 1}, {"NSK", "Загальний"}, {"TAG", 0}}});
     fill("Accounts.dbf", {{{"SK", 1}, {"ACCOUNT", kAcc}, {"NAZ", "Рахунок"}, {"TAG", 0}}});
+    // Number 7 twice on the account, in two years, and once on another account.
     fill("QV.dbf", {stored(docs::padDocNo(7), QDate(2025, 4, 1), "100.00"),
                     stored(docs::padDocNo(7), QDate(2026, 4, 1), "200.00"),
                     stored(docs::padDocNo(7), QDate(2026, 4, 2), "300.00", {{"NLSA", "35419999999999"}}),
                     stored(docs::padDocNo(8), QDate(2026, 4, 3), "400.00")});
+    struct Case {
+        QDate chosen;
+        QString dateLine, amount;
+    };
+    const Case cases[] = {{QDate(2025, 4, 1), "від 01 квітня 2025р.", "100,00"},
+                          {QDate(2026, 4, 1), "від 01 квітня 2026р.", "200,00"}};
     {
         TfrmR_Docum w;
         w.FormShow();
-        w.cbPeriod->setCurrentIndex(int(docs::PeriodKind::Month));
+        // A period over both years: the working set holds both orders numbered 7.
+        w.cbPeriod->setCurrentIndex(int(docs::PeriodKind::Free));
+        w.stDaEdit->setDate(QDate(2025, 1, 1));
+        w.FinDAEdit->setDate(QDate(2026, 12, 31));
         w.aAccount->setText(kAcc);
         w.acExecExecute();
         w.cxGrid1->setCurrentIndex(2);
-        ASSERT_TRUE(dm->dxMemR_ZP.locate("ND", {docs::padDocNo(7)}));
-        w.acPrintPd->trigger();
+        ASSERT_EQ(dm->dxMemR_ZP.rowCount(), 3);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.chosen.toString(Qt::ISODate).toStdString());
+            ia::ScriptedInteraction own;
+            ASSERT_TRUE(dm->dxMemR_ZP.locate("ND;DA", {docs::padDocNo(7), c.chosen}));
+            w.acPrintPd->trigger();
+            EXPECT_TRUE(own.shown().isEmpty()) << own.texts().join('\n').toStdString();
+            ASSERT_EQ(own.previews().size(), 1);
+            const report::Document& doc = own.previews().front().document;
+            ASSERT_EQ(doc.pageCount(), 1);
+            EXPECT_EQ(textOf(doc, 0, "c1.ND"), "7");
+            EXPECT_EQ(textOf(doc, 0, "c1.DA"), c.dateLine);
+            EXPECT_EQ(textOf(doc, 0, "c2.S"), c.amount);
+        }
     }
-    docs::registerCommands() = docs::RegisterCommands();
-    setToday(QDate());
-    EXPECT_TRUE(ui.shown().isEmpty()) << ui.texts().join('\n').toStdString();
-    const report::Document& doc = onlyPreview();
-    ASSERT_EQ(doc.pageCount(), 1);
-    EXPECT_EQ(textOf(doc, 0, "c1.ND"), "7");
-    EXPECT_EQ(textOf(doc, 0, "c1.DA"), "від 01 квітня 2026р.");
-    EXPECT_EQ(textOf(doc, 0, "c2.S"), "200,00");
 }
 
 }  // namespace
