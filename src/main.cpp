@@ -5,6 +5,7 @@
 #include "commitments/Register.h"
 #include "documents/Register.h"
 #include "documents/orders/Register.h"
+#include "exchange/Register.h"
 #include "platform/interaction/QtInteraction.h"
 #include "refbooks/Register.h"
 
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
     registerDocuments();
     registerCommitments();
     registerPayOrders();
+    registerExchange();
     TfrmMainForm mainForm;
     Tdm dataModule;  // reads the settings
     mainForm.show();

@@ -1,0 +1,3 @@
+#include "documents/orders/clR_FPrint.h"
+
+void PrintCommitFinRegister(const QString&, const QString&) {}

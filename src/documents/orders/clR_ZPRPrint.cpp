@@ -1,0 +1,3 @@
+#include "documents/orders/clR_ZPRPrint.h"
+
+void PrintPayOrderRegister(const QString&, const QString&) {}

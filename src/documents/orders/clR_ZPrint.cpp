@@ -1,0 +1,3 @@
+#include "documents/orders/clR_ZPrint.h"
+
+void PrintCommitUrRegister(const QString&, const QString&) {}

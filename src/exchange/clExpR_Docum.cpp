@@ -1,0 +1,3 @@
+#include "exchange/clExpR_Docum.h"
+
+void ShowExpR_Docum() {}

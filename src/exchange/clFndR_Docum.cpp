@@ -1,0 +1,3 @@
+#include "exchange/clFndR_Docum.h"
+
+void ShowFndR_Docum() {}

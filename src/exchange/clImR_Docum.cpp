@@ -1,0 +1,3 @@
+#include "exchange/clImR_Docum.h"
+
+void ShowImR_Docum() {}
