@@ -389,19 +389,23 @@ void TfrmCommitFin::attachChecks() {
         loadRecipients(kOtrimMissing);
     });
     FocusCheck::attach(bAccount, [this](FocusCheck& c) {
-        bAccount->setText(bAccount->text().trimmed());
-        bCode->setText(bCode->text().trimmed());
-        const QString acc = bAccount->text();
-        if (acc.size() == 5)
-            c.refuse(QStringLiteral("Не повністю заданий рахунок!"));
-        if (bMFO->text().trimmed().isEmpty())
-            return;
-        const int row = findRecipient(acc, bCode->text());
-        if (row >= 0) {
-            bCode->setText(textOfCell(dm->dxMemR_OTR.value(row, QStringLiteral("Kokpo"))));
-            bName->setText(textOfCell(dm->dxMemR_OTR.value(row, QStringLiteral("Polut"))));
-        } else if (!IsAccountKeyValid(bMFO->text().trimmed(), acc)) {
-            c.refuse(kBadAccount, bMFO);
+        try {
+            bAccount->setText(bAccount->text().trimmed());
+            bCode->setText(bCode->text().trimmed());
+            const QString acc = bAccount->text();
+            if (acc.size() == 5)
+                c.refuse(QStringLiteral("Не повністю заданий рахунок!"));
+            if (bMFO->text().trimmed().isEmpty())
+                return;
+            const int row = findRecipient(acc, bCode->text());
+            if (row >= 0) {
+                bCode->setText(textOfCell(dm->dxMemR_OTR.value(row, QStringLiteral("Kokpo"))));
+                bName->setText(textOfCell(dm->dxMemR_OTR.value(row, QStringLiteral("Polut"))));
+            } else if (!IsAccountKeyValid(bMFO->text().trimmed(), acc)) {
+                c.refuse(kBadAccount, bMFO);
+            }
+        } catch (const std::exception&) {
+            c.refuse(kBadAccount, bAccount);
         }
     });
     FocusCheck::attach(bCode, [this](FocusCheck& c) {

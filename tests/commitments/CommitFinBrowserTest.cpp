@@ -142,6 +142,13 @@ TEST_F(CommitFinBrowser, MessagesInsteadOfTheList) {
         {"template missing", [&](TfrmCommitFin&) { QFile::remove(folder + "/ZUrzbf.Dbf"); }, kLoadError},
         {"template of another layout", [&](TfrmCommitFin&) { replaceLayout(folder, "ZUrzbf.Dbf", "Otrim.dbf"); },
          kLoadError},
+        {"template that is no table",
+         [&](TfrmCommitFin&) {
+             QFile f(folder + "/ZUrzbf.Dbf");
+             f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+             f.write("not a table at all");
+         },
+         kLoadError},
         {"legal commitments of another layout", [&](TfrmCommitFin&) { replaceLayout(folder, "URZB.dbf", "Otrim.dbf"); },
          kLoadError},
     };

@@ -427,3 +427,59 @@ TEST_F(CommitFinTest, EntryPointRunsTheWindowFromTheRegistersCommand) {
     EXPECT_EQ(stored(), QStringList{"1|L-1|F-1|100|1|0"});
     EXPECT_EQ(workingSet(), QStringList{"1|L-1|F-1|100|1|0"});
 }
+
+// Editing shows what is left of the financial commitment once the payment orders that pay it, in
+// any of their four KEKV slots, are taken off; deleted orders and other creditors do not count.
+TEST_F(CommitFinTest, EditShowsWhatThePaymentOrdersLeftOfTheCommitment) {
+    auto order = [&](const char* nd, int op, const QString& nlsk, const QVariantList& slots) {
+        QVariantMap o{{"OP", op}, {"ND", nd}, {"DA", kToday()}, {"NLSA", kAcc}, {"NLSK", nlsk}, {"NDOC", "F-1"},
+                      {"S", money("0")}};
+        const char* codes[] = {"KEKV", "KEKV1", "KEKV2", "KEKV3"};
+        const char* sums[] = {"S1", "S2", "S3", "S4"};
+        for (int i = 0; i < slots.size(); i += 2) {
+            o[codes[i / 2]] = slots[i];
+            o[sums[i / 2]] = slots[i + 1];
+        }
+        return o;
+    };
+    const struct {
+        const char* what;
+        QList<QVariantMap> orders;
+        QString shown;
+        bool red;
+    } cases[] = {
+        {"no order", {}, "100.00", false},
+        {"slot 2 and slot 4",
+         {order("1", 0, creditorAcc, {2210, money("5"), 2240, money("30"), 2210, money("1"), 2240, money("20")})},
+         "50.00", false},
+        {"deleted and other creditor",
+         {order("2", 3, creditorAcc, {2240, money("90")}), order("3", 0, "26000000000000", {2240, money("90")})},
+         "100.00", false},
+        {"overpaid", {order("4", 0, creditorAcc, {2240, money("1250.5")})}, "-1 150.50", true},
+    };
+    addFinancial(finRow(1, "L-1", "F-1", "100.00"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fill("QV.dbf", c.orders);
+        ASSERT_TRUE(dm->dxMemR_ZF.locate("NP", {1}));
+        auto w = window(0);
+        EXPECT_TRUE(w->aBal->isVisibleTo(w.get()));
+        EXPECT_EQ(w->aBal->text(), c.shown);
+        EXPECT_EQ(w->aBal->styleSheet().contains("red"), c.red);
+        EXPECT_FALSE(w->BaseNum->isEnabled());
+        EXPECT_EQ(w->nDocF->text(), "F-1");
+        EXPECT_EQ(w->bAccount->text(), creditorAcc);
+        EXPECT_EQ(w->NPRZ->text(), "1");
+        EXPECT_EQ(w->earlierAmount(), Currency::parse("100"));
+    }
+}
+
+TEST_F(CommitFinTest, SaveActionCarriesF4) {
+    auto w = window(1);
+    EXPECT_EQ(w->acSave->shortcut(), QKeySequence(Qt::Key_F4));
+    EXPECT_EQ(w->acClear->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    EXPECT_EQ(w->bName->maxLength(), 38);
+    EXPECT_EQ(w->bCode->maxLength(), 14);
+    EXPECT_EQ(w->Amount->displayFormat(), "### ### ##0.00");
+    EXPECT_EQ(w->cS1->displayFormat(), "### ### ##0.00");
+}
