@@ -333,15 +333,19 @@ TEST_F(CommitFinBooks, FailingBookStatementLeavesTheCacheAsTheTable) {
 // --- writer failures and tables of another layout ---------------------------------------------
 
 TEST_F(CommitFinTest, FailedStoreShowsTheErrorAndKeepsTheFields) {
+    std::unique_ptr<sql::Connection> readOnly;
     const struct {
         const char* what;
         std::function<bool(TfrmCommitFin&)> arrange;  // false: not possible here
     } cases[] = {
         {"read-only table",
          [&](TfrmCommitFin&) {
-             if (::geteuid() == 0)  // permissions do not stop root
-                 return false;
-             return QFile::setPermissions(folder + "/FINZB.dbf", QFile::ReadOwner | QFile::ReadGroup);
+             if (::geteuid() != 0)
+                 return QFile::setPermissions(folder + "/FINZB.dbf", QFile::ReadOwner | QFile::ReadGroup);
+             // Permissions do not stop root: the data folder is then reached read-only instead.
+             readOnly = std::make_unique<sql::Connection>(folder, sql::Connection::ReadOnly);
+             module->setConnections(ndi.get(), readOnly.get());
+             return true;
          }},
         {"amount the column cannot hold",
          [&](TfrmCommitFin& w) {
@@ -360,12 +364,16 @@ TEST_F(CommitFinTest, FailedStoreShowsTheErrorAndKeepsTheFields) {
         EXPECT_FALSE(w->acSaveExecute());
         ASSERT_EQ(ui.shown().size(), 1);
         EXPECT_EQ(ui.shown()[0].kind, ia::BoxKind::AppError);
+        // The user's words, never the statement.
+        EXPECT_FALSE(ui.shown()[0].text.isEmpty());
+        EXPECT_FALSE(ui.shown()[0].text.contains("INSERT")) << ui.shown()[0].text.toStdString();
         EXPECT_EQ(w->nDocF->text(), "F-1");
         EXPECT_EQ(w->bName->text(), "Кредитор");
         EXPECT_FALSE(w->Amount->value().isZero());
         EXPECT_TRUE(stored().isEmpty());
         EXPECT_EQ(dm->dxMemR_ZF.rowCount(), 0);
         QFile::setPermissions(folder + "/FINZB.dbf", QFile::ReadOwner | QFile::WriteOwner);
+        module->setConnections(ndi.get(), data.get());
     }
 }
 
