@@ -138,6 +138,11 @@ void standOn(MemTable& cache, const char* field, const QVariant& value) {
         cache.locate(QLatin1String(field), {value});
 }
 
+// Whether a cache holds a row with this value (a cache that was never loaded holds none).
+bool holds(const MemTable& cache, const char* field, const QVariant& value) {
+    return cache.fieldIndex(QLatin1String(field)) >= 0 && cache.findRow(QLatin1String(field), {value}) >= 0;
+}
+
 QString kekvText(const QVariant& v) { return v.isNull() || !v.isValid() ? QString() : QString::number(v.toLongLong()); }
 
 }  // namespace
@@ -323,6 +328,21 @@ void TfrmCommitFin::build() {
     connect(bAccount, &ButtonEdit::buttonClicked, this,
             [this] { ia::guarded([this] { bAccountButtonClick(); }); });
 
+    // Room for what each field holds: a date, an account of 14 digits, a code.
+    auto fit = [](QWidget* w, int chars) {
+        w->setMinimumWidth(w->fontMetrics().horizontalAdvance(QString(chars, u'0')) + 36);
+    };
+    for (QWidget* w : {static_cast<QWidget*>(OperDate), static_cast<QWidget*>(BaseDate),
+                       static_cast<QWidget*>(DateDoc), static_cast<QWidget*>(DateDocF),
+                       static_cast<QWidget*>(Note), static_cast<QWidget*>(Daterz)})
+        fit(w, 10);
+    for (QWidget* w : {static_cast<QWidget*>(aCode), static_cast<QWidget*>(aAccount),
+                       static_cast<QWidget*>(Budget), static_cast<QWidget*>(bAccount), static_cast<QWidget*>(bCode)})
+        fit(w, 14);
+    for (QWidget* w : {static_cast<QWidget*>(KEKV), static_cast<QWidget*>(KPK), static_cast<QWidget*>(KFK),
+                       static_cast<QWidget*>(bMFO)})
+        fit(w, 7);
+
     StatusHints::attach(this, StatusBar1);
     EnterAsTab::install(this);
 }
@@ -332,7 +352,7 @@ void TfrmCommitFin::build() {
 void TfrmCommitFin::attachChecks() {
     FocusCheck::attach(KEKV, [this](FocusCheck& c) {
         const QString code = KEKV->text().trimmed();
-        if (code.isEmpty() || dm->dxMemR_ZPK.findRow(QStringLiteral("Kekv"), {code.toLongLong()}) < 0)
+        if (code.isEmpty() || !holds(dm->dxMemR_ZPK, "Kekv", code.toLongLong()))
             c.refuse(QStringLiteral("Невірний код КЕКВ"));
         SelURZB();
     });
@@ -381,7 +401,8 @@ void TfrmCommitFin::attachChecks() {
     FocusCheck::attach(bMFO, [this](FocusCheck& c) {
         const QString mfo = bMFO->text().trimmed();
         bMFO->setText(mfo);
-        if (mfo.isEmpty() || !dm->dxMemR_ZPB.locate(QStringLiteral("Mfo"), {mfo.toLongLong()})) {
+        if (mfo.isEmpty() || !holds(dm->dxMemR_ZPB, "Mfo", mfo.toLongLong()) ||
+            !dm->dxMemR_ZPB.locate(QStringLiteral("Mfo"), {mfo.toLongLong()})) {
             c.refuse(QStringLiteral("Невірний код МФО"));
             return;
         }
