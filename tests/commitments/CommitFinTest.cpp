@@ -3,6 +3,7 @@
 
 #include "CommitFinFixture.h"
 
+#include "commitments/Register.h"
 #include "documents/clR_Docum.h"
 
 #include <QFile>
@@ -421,7 +422,9 @@ TEST_F(CommitFinTest, EntryPointRunsTheWindowFromTheRegistersCommand) {
         w->acSave->trigger();  // F4
         return QDialog::Rejected;
     });
-    EditCommitFin(dm->dxMemR_ZF, 1);
+    registerCommitments();
+    ASSERT_TRUE(bool(docs::registerCommands().EditCommitFin));
+    docs::registerCommands().EditCommitFin(dm->dxMemR_ZF, 1);
     EXPECT_TRUE(seen);
     EXPECT_EQ(settings().FormMode, 1);
     EXPECT_EQ(stored(), QStringList{"1|L-1|F-1|100|1|0"});
