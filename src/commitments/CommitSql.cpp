@@ -25,16 +25,10 @@ const QString qrFinzbD = QStringLiteral(
     "SELECT RRAX, NDOCF, KEKV, DATEDOCF, S, SO, DATER, MFOK, NLSK FROM FINZB WHERE RRAX = :paRrax "
     "AND KEKV = :paKekv AND DATER <= :paDate AND IFNULL(OP, 0) <> 3 ORDER BY NDOCF");
 
-QString qrQvSlot(int slot) {
-    static const char* const codes[] = {"KEKV", "KEKV1", "KEKV2", "KEKV3"};
-    static const char* const amounts[] = {"S1", "S2", "S3", "S4"};
-    const QString code = QString::fromLatin1(codes[slot - 1]);
-    const QString amount = QString::fromLatin1(amounts[slot - 1]);
-    return QStringLiteral(
-               "SELECT NLSA, ND, DA, %1 AS KEKVS, MFO, NLSK, KOKPO, %2 AS SS FROM QV WHERE NDOC = :paNdoc "
-               "AND NLSA = :paRrax AND %1 = :paKekv AND DA <= :paDate AND IFNULL(OP, 0) <> 3")
-        .arg(code, amount);
-}
+const QString qrQvSlots = QStringLiteral(
+    "SELECT NLSA, ND, DA, KEKV, S1, KEKV1, S2, KEKV2, S3, KEKV3, S4, MFO, NLSK, KOKPO FROM QV WHERE NDOC = :paNdoc "
+    "AND NLSA = :paRrax AND DA <= :paDate AND IFNULL(OP, 0) <> 3 "
+    "AND (KEKV = :paKekv OR KEKV1 = :paKekv OR KEKV2 = :paKekv OR KEKV3 = :paKekv)");
 
 QString qrInUrTmpD(const QString& table) {
     return QStringLiteral(

@@ -24,9 +24,10 @@ extern const QString qrUrzbD;
 extern const QString qrFinzbNdoc;
 // The financial commitments of the account and KEKV up to the date, by their number.
 extern const QString qrFinzbD;
-// The payment orders of one financial commitment number whose KEKV slot 1..4 carries the KEKV:
-// their account, number, date, slot code (KEKVS) and slot amount (SS).
-QString qrQvSlot(int slot);
+// The payment orders of one financial commitment number that carry the KEKV in any of their four
+// slots, in record order: account, number, date, the slots' codes and amounts, the recipient.
+// Taken apart slot by slot, they are what one statement per slot would give, read once.
+extern const QString qrQvSlots;
 // One row into the scratch statement; the table's name (Connection::tableName) goes in place of %1.
 QString qrInUrTmpD(const QString& table);
 QString qrInFinTmpD(const QString& table);

@@ -328,14 +328,12 @@ bool TfrmR_ZalDoc::buildFinancial(const QString& account, qint64 kekv, const QDa
     if (fin.rowCount() == 0)
         return false;
 
-    std::vector<std::unique_ptr<sql::Query>> slots;
-    for (int k = 1; k <= 4; ++k) {
-        auto q = std::make_unique<sql::Query>(data, commit::sql::qrQvSlot(k));
-        q->bind(QStringLiteral("paRrax"), acc);
-        q->bind(QStringLiteral("paKekv"), kekv);
-        q->bind(QStringLiteral("paDate"), date);
-        slots.push_back(std::move(q));
-    }
+    sql::Query orders(data, commit::sql::qrQvSlots);
+    orders.bind(QStringLiteral("paRrax"), acc);
+    orders.bind(QStringLiteral("paKekv"), kekv);
+    orders.bind(QStringLiteral("paDate"), date);
+    static const char* const codes[] = {"KEKV", "KEKV1", "KEKV2", "KEKV3"};
+    static const char* const amounts[] = {"S1", "S2", "S3", "S4"};
     sql::Query ins(data, commit::sql::qrInFinTmpD(sql::Connection::tableName(kFinScratch)));
     qint64 n = 0;
     auto insert = [&](const QVariantMap& values) {
@@ -362,19 +360,24 @@ bool TfrmR_ZalDoc::buildFinancial(const QString& account, qint64 kekv, const QDa
                     {QStringLiteral("Nd"), QString()},
                     {QStringLiteral("ZSf"), cash(r)}});
         }
-        // A group is its number alone; an order is matched by account, number and KEKV slot.
-        for (auto& slot : slots) {
-            slot->bind(QStringLiteral("paNdoc"), group);
-            slot->exec();
-            for (int j = 0; j < slot->rowCount(); ++j) {
-                const Currency s = money(slot->value(j, QStringLiteral("SS")));
+        // A group is its number alone; an order is matched by account, number and KEKV slot. The
+        // orders of the group are read once and taken slot by slot, in record order within a slot.
+        orders.bind(QStringLiteral("paNdoc"), group);
+        orders.exec();
+        for (int k = 0; k < 4; ++k) {
+            const int code = orders.columnIndex(QString::fromLatin1(codes[k]));
+            const int amount = orders.columnIndex(QString::fromLatin1(amounts[k]));
+            for (int j = 0; j < orders.rowCount(); ++j) {
+                if (orders.value(j, code).isNull() || orders.value(j, code).toLongLong() != kekv)
+                    continue;
+                const Currency s = money(orders.value(j, amount));
                 r -= s;
                 insert({{QStringLiteral("Np"), ++n},
-                        {QStringLiteral("Rrax"), slot->value(j, QStringLiteral("NLSA"))},
-                        {QStringLiteral("Kekv"), slot->value(j, QStringLiteral("KEKVS"))},
+                        {QStringLiteral("Rrax"), orders.value(j, QStringLiteral("NLSA"))},
+                        {QStringLiteral("Kekv"), orders.value(j, code)},
                         {QStringLiteral("NdocF"), QString()},
-                        {QStringLiteral("Nd"), slot->value(j, QStringLiteral("ND"))},
-                        {QStringLiteral("Da"), slot->value(j, QStringLiteral("DA"))},
+                        {QStringLiteral("Nd"), orders.value(j, QStringLiteral("ND"))},
+                        {QStringLiteral("Da"), orders.value(j, QStringLiteral("DA"))},
                         {QStringLiteral("Sp"), cash(s)},
                         {QStringLiteral("ZSf"), cash(r)}});
             }

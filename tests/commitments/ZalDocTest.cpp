@@ -161,6 +161,19 @@ TEST_F(ZalDocTest, FinancialStatementTakesEachSlotCarryingTheCode) {
     EXPECT_EQ(w->gridFin->footerText(w->gridFin->columnOf("SF")), "1 200.00");
 }
 
+TEST_F(ZalDocTest, OrderCarryingTheCodeInTwoSlotsPaysInEach) {
+    fill("FINZB.dbf", {financial("Д-1", "Ф-1", 1000, QDate(2026, 4, 7))});
+    QVariantMap twice = order("Ф-1", "2", 1, 100, QDate(2026, 4, 11));
+    twice["KEKV2"] = 2240;
+    twice["S3"] = cash(5);
+    fill("QV.dbf", {order("Ф-1", "1", 3, 30, QDate(2026, 4, 10)), twice});
+    auto w = window(2);
+    w->acZalZExecute();
+    // Slot by slot, in record order within a slot.
+    EXPECT_EQ(rows("SELECT NP, TRIM(ND), SP, ZSF FROM FinzbTmp"),
+              (QStringList{"1|||1000", "2|2|100|900", "3|1|30|870", "4|2|5|865"}));
+}
+
 TEST_F(ZalDocTest, EmptyCodeOrEmptyResultIsTold) {
     legalFixture();
     financialFixture();
