@@ -283,6 +283,8 @@ TEST_F(ZalDocTest, FaultyFilesGiveTheLoadMessageAndTouchNoDocument) {
          [](const QString& f) { schema::createTable(*schema::findTable("ZfinzbP1.Dbf"), files::resolve(f + "/ZfinzbP.Dbf")); }},
         {"legal commitments of another layout", 1,
          [](const QString& f) { schema::createTable(*schema::findTable("ZfinzbP.Dbf"), f + "/URZB.dbf"); }},
+        {"financial commitments of another layout", 1,
+         [](const QString& f) { schema::createTable(*schema::findTable("ZUrzbf.Dbf"), f + "/FINZB.dbf"); }},
         {"orders of another layout", 2,
          [](const QString& f) { schema::createTable(*schema::findTable("ZUrzbf.Dbf"), f + "/QV.dbf"); }},
     };
@@ -292,14 +294,15 @@ TEST_F(ZalDocTest, FaultyFilesGiveTheLoadMessageAndTouchNoDocument) {
         legalFixture();
         financialFixture();
         c.spoil(folder);
-        const QStringList legalRows = rows("SELECT * FROM FINZB");
+        const QStringList commitmentRows = rows("SELECT * FROM FINZB"), orderRows = rows("SELECT * FROM QV");
         auto w = window(c.level);
         ui.clearShown();
         w->acZalZExecute();
         EXPECT_EQ(ui.texts(), QStringList{kBadFile});
         EXPECT_EQ(w->qrUrzbTmp1.rowCount() + w->qrFinzbTmp.rowCount(), 0);
         EXPECT_FALSE(w->acPrintZal->isVisible());
-        EXPECT_EQ(rows("SELECT * FROM FINZB"), legalRows);
+        EXPECT_EQ(rows("SELECT * FROM FINZB"), commitmentRows);
+        EXPECT_EQ(rows("SELECT * FROM QV"), orderRows);
     }
 }
 
