@@ -247,6 +247,8 @@ TEST_F(CommitUrTest, SaveChecksRunInTheirOrder) {
         EXPECT_FALSE(w->acSaveExecute());
         EXPECT_EQ(errors(), QStringList{c.message});
         EXPECT_EQ(dm->dxMemR_ZU.rowCount(), 1);
+        if (c.message == "Відсутня сума!")
+            EXPECT_EQ(w->focusWidget(), w->Amount);
     }
     EXPECT_EQ(stored(), QStringList{"1|Дi-1|500|0"});
 
@@ -408,6 +410,7 @@ TEST_F(CommitUrTest, F4SavesAndClearEmptiesTheDocumentFields) {
     w->Amount->setValue(whole(5));
     w->cS1->setValue(whole(5));
     w->acClear->trigger();
+    EXPECT_EQ(w->focusWidget(), w->DateDoc);
     EXPECT_EQ(w->nDoc->text(), "");
     EXPECT_EQ(w->Note->text(), "");
     EXPECT_TRUE(w->Amount->value().isZero());
