@@ -295,4 +295,87 @@ void writeOrdersOfCommitments(const QString& path, const QVector<dbf::Field>& fi
     });
 }
 
+namespace zal {
+
+// --- commitments: FINZB.dbf and QV.dbf in the registry's layouts (bench_commitments) ----------------------------------
+
+namespace {
+
+// The position of each named column in `layout`; a name the layout lacks is an error of the caller.
+QVector<int> columnsOf(const QVector<dbf::Field>& layout, const QStringList& names) {
+    QVector<int> out;
+    for (const QString& n : names) {
+        int found = -1;
+        for (int i = 0; i < layout.size(); ++i)
+            if (layout[i].name.compare(n, Qt::CaseInsensitive) == 0)
+                found = i;
+        if (found < 0)
+            throw std::runtime_error("bench table: no column " + n.toStdString());
+        out << found;
+    }
+    return out;
+}
+
+QByteArray dateBytes(int month, int day) {
+    return "2026" + QByteArray::number(month).rightJustified(2, '0') + QByteArray::number(day).rightJustified(2, '0');
+}
+
+}  // namespace
+
+QByteArray commitmentNo(int i) { return "F/" + QByteArray::number(i); }
+
+void writeFinancialCommitments(const QString& path, const QVector<dbf::Field>& layout, const QString& account,
+                               int kekv, int count, qint64 others) {
+    const QVector<int> c = columnsOf(layout, {"OP", "NP", "DATER", "RRAX", "KEKV", "S", "SO", "NDOC", "DATEDOCF",
+                                              "NDOCF", "SK", "NREE"});
+    const QByteArray ours = account.toLatin1();
+    writeRows(path, layout, count + others, [&](qint64 i, char* rec, const QVector<dbf::Field>& f) {
+        const bool mine = i < count;
+        const int n = int(mine ? i : i % qMax(1, count));
+        putNum(rec, f[c[0]], mine && i % 20 == 19 ? 3 : 0);
+        putNum(rec, f[c[1]], i + 1);
+        put(rec, f[c[2]], dateBytes(3, 1 + int(i % 28)), false);
+        put(rec, f[c[3]], mine ? ours : accountNo(int(i % 997) + 1).toLatin1(), false);
+        putNum(rec, f[c[4]], kekv);
+        putNum(rec, f[c[5]], 100000 + (i % 1000) * 100);
+        putNum(rec, f[c[6]], 0);
+        put(rec, f[c[7]], "U/" + QByteArray::number(n / 10), false);
+        put(rec, f[c[8]], dateBytes(2, 1 + int(i % 28)), false);
+        put(rec, f[c[9]], commitmentNo(n), false);
+        putNum(rec, f[c[10]], 1);
+        putNum(rec, f[c[11]], 1 + i % 50);
+    });
+}
+
+void writeCommitmentOrders(const QString& path, const QVector<dbf::Field>& layout, qint64 rows,
+                           const QString& account, int kekv, int commitments, int perCommitment) {
+    const QVector<int> c = columnsOf(layout, {"OP", "ND", "DA", "NLSA", "S", "KEKV", "S1", "KEKV1", "S2", "KEKV2",
+                                              "S3", "KEKV3", "S4", "VZK", "SK", "NDOC"});
+    const QByteArray ours = account.toLatin1();
+    const qint64 paying = qint64(commitments) * perCommitment;
+    writeRows(path, layout, rows, [&](qint64 i, char* rec, const QVector<dbf::Field>& f) {
+        const bool mine = i < paying;
+        putNum(rec, f[c[0]], i % 7 == 6 ? 3 : 0);
+        put(rec, f[c[1]], QByteArray::number(i % 100000 + 1), true);
+        put(rec, f[c[2]], dateBytes(4 + int(i % 8), 1 + int(i % 28)), false);
+        put(rec, f[c[3]], mine ? ours : accountNo(int(i % 997) + 1).toLatin1(), false);
+        putNum(rec, f[c[4]], 1000);
+        // Slots: the commitment's KEKV in one of them, other codes in the rest.
+        const int slot = mine ? int((i / perCommitment + i % perCommitment) % 4) : int(i % 4);
+        static const int otherCodes[] = {2210, 2220, 2230, 2250};
+        for (int k = 0; k < 4; ++k) {
+            putNum(rec, f[c[5 + 2 * k]], k == slot ? kekv : otherCodes[k] == kekv ? 2282 : otherCodes[k]);
+            putNum(rec, f[c[6 + 2 * k]], k == slot ? 1000 : 250);
+        }
+        putNum(rec, f[c[13]], 6);
+        putNum(rec, f[c[14]], 1);
+        const QByteArray ndoc = mine         ? commitmentNo(int(i / perCommitment))
+                                : i % 4 == 0 ? commitmentNo(int(i % qMax(1, commitments)))
+                                             : "N/" + QByteArray::number(i % 200000);
+        put(rec, f[c[15]], ndoc, false);
+    });
+}
+
+}  // namespace zal
+
 }  // namespace bench

@@ -47,4 +47,23 @@ void writeFinancialCommitments(const QString& path, const QVector<dbf::Field>& f
 void writeOrdersOfCommitments(const QString& path, const QVector<dbf::Field>& fields, qint64 rows,
                               const PayScene& scene);
 
+namespace zal {
+// --- commitments: FINZB.dbf and QV.dbf in the layouts the caller gives (the schema registry's) ---
+// Only the columns the commitment statements read are filled; the rest stay blank.
+
+// The number of financial commitment `i` of the account ("F/<i>"); a payment order carries it in NDOC.
+QByteArray commitmentNo(int i);
+// FINZB.dbf: `count` financial commitments of `account` with KEKV `kekv`, dated in 2026 (register
+// date in March, document date in February), 1,000.00 to 1,999.00 each, then `others` rows of other
+// accounts with the same numbers. Every 20th of ours is deleted (OP 3).
+void writeFinancialCommitments(const QString& path, const QVector<dbf::Field>& layout, const QString& account,
+                               int kekv, int count, qint64 others);
+// QV.dbf of `rows` payment orders dated in 2026. The first `commitments` * `perCommitment` rows pay
+// the commitments of `account`: commitment i in the slot (i + j) % 4 + 1 of its j-th order, 10.00
+// each. The rest belong to other accounts; a quarter of them carry a commitment number of the same
+// run, the others numbers of their own.
+void writeCommitmentOrders(const QString& path, const QVector<dbf::Field>& layout, qint64 rows,
+                           const QString& account, int kekv, int commitments, int perCommitment);
+}  // namespace zal
+
 }  // namespace bench
