@@ -5,6 +5,7 @@
 #include "commitments/Register.h"
 #include "documents/Register.h"
 #include "documents/orders/Register.h"
+#include "estimates/Register.h"
 #include "exchange/Register.h"
 #include "platform/interaction/QtInteraction.h"
 #include "refbooks/Register.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
     registerCommitments();
     registerPayOrders();
     registerExchange();
+    registerEstimates();
     TfrmMainForm mainForm;
     Tdm dataModule;  // reads the settings
     mainForm.show();

@@ -1,0 +1,30 @@
+#pragma once
+// What the estimates register offers its entry dialogs: the chosen kind of schedule and the writer
+// that stores the current row of dm->dxMemZvdb_gg into the year table of that kind. The dialogs
+// see the open register only through this interface.
+
+#include <QString>
+
+class QObject;
+
+namespace est {
+
+class KoshtContext {
+public:
+    virtual ~KoshtContext() = default;
+
+    // The kind of schedule, 1, 2 or 3, and the text of the kind field.
+    virtual int kind() const = 0;
+    virtual QString kindText() const = 0;
+
+    // Stores the current row of dm->dxMemZvdb_gg: a new record when settings().FormMode is 1, else
+    // the record the row was loaded from, with its old key (OldKpol, OldKpk, OldKfk, OldKekv, OldSk)
+    // as a guard. Throws when the store failed; the working set then agrees with the table.
+    virtual void acSaveDExecute(QObject* Sender, int OldKpol, int OldKpk, int OldKfk, int OldKekv, int OldSk) = 0;
+};
+
+// The open register (nullptr when none is open).
+KoshtContext* koshtRegister();
+void setKoshtRegister(KoshtContext* context);
+
+}  // namespace est

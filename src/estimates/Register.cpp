@@ -1,0 +1,10 @@
+#include "estimates/Register.h"
+
+#include "app/EntryPoints.h"
+#include "estimates/clKoshtHlp.h"
+#include "estimates/clR_Kosht.h"
+
+void registerEstimates() {
+    entryPoints().ShowR_Kosht = ShowR_Kosht;
+    entryPoints().ShowKoshtHlp = ShowKoshtHlp;
+}

@@ -1,0 +1,4 @@
+#pragma once
+// Puts the estimates register and the estimates help into the main window's command table.
+
+void registerEstimates();

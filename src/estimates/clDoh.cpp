@@ -1,0 +1,3 @@
+#include "estimates/clDoh.h"
+
+int SelectDoh(int current) { return current; }

@@ -1,0 +1,3 @@
+#include "estimates/clKosht.h"
+
+void EditKosht(int) {}

@@ -1,0 +1,3 @@
+#include "estimates/clKoshtHlp.h"
+
+void ShowKoshtHlp() {}

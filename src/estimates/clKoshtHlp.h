@@ -1,0 +1,5 @@
+#pragma once
+// The help on the estimates menu.
+
+
+void ShowKoshtHlp();

@@ -1,0 +1,3 @@
+#include "estimates/clPlan.h"
+
+void EditPlan(int) {}

@@ -1,0 +1,3 @@
+#include "estimates/clR_Kosht.h"
+
+void ShowR_Kosht() {}

@@ -1,0 +1,4 @@
+#include "estimates/clSutvf.h"
+
+void EditSutvf(const QString&, const QString&, const QString&, const QString&, const QString&,
+               const QString&, const QString&, const QString&, const QString&) {}

@@ -1,0 +1,3 @@
+#include "estimates/clSutvfHlp.h"
+
+void ShowSutvfHlp() {}

@@ -1,0 +1,5 @@
+#pragma once
+// The help of the other receipts editor.
+
+
+void ShowSutvfHlp();
