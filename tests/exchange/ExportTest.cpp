@@ -10,9 +10,12 @@
 
 #include "platform/files/FileOps.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QTableView>
 #include <QTextEdit>
 #include <QToolBar>
 
@@ -121,6 +124,24 @@ TEST_F(ExportTest, ToolBarAndKeysAreThoseOfTheWindow) {
     EXPECT_EQ(w.PageControl1->tabText(0), "Юридичні зобов\"язання");
     EXPECT_EQ(w.PageControl1->tabText(1), "Фінансові зобов\"язання");
     EXPECT_EQ(w.PageControl1->tabText(2), "Платіжні доручення");
+}
+
+// Ctrl+A and Ctrl+Z select and undo in a text field (the field claims them before the window's
+// shortcuts see them); in the grids they mark all and unmark all.
+TEST_F(ExportTest, EditingKeysStayWithTextFields) {
+    TfrmExpR_Docum& w = open();
+    for (Qt::Key key : {Qt::Key_A, Qt::Key_Z}) {
+        for (QWidget* field : std::initializer_list<QWidget*>{w.aAccount, w.stDa}) {
+            QKeyEvent e(QEvent::ShortcutOverride, key, Qt::ControlModifier);
+            e.ignore();
+            QApplication::sendEvent(field, &e);
+            EXPECT_TRUE(e.isAccepted()) << field->objectName().toStdString();
+        }
+        QKeyEvent e(QEvent::ShortcutOverride, key, Qt::ControlModifier);
+        e.ignore();
+        QApplication::sendEvent(w.dxDBGrid2->view(), &e);
+        EXPECT_FALSE(e.isAccepted());
+    }
 }
 
 TEST_F(ExportTest, LoadTakesTheDayOfTheAccountWithoutDeletedRows) {
