@@ -93,6 +93,17 @@ TEST_F(ExportTest, OpeningShowsTodayAndTheAccountsOfEveryFund) {
     EXPECT_EQ(column(dm->dxMemR_ACC, "Account"),
               (QStringList{"35112000000001", "35223000000002", "37000000000003"}));
     EXPECT_TRUE(ui.shown().isEmpty());
+
+    // The account's button picks from that cache: an account of another fund can be chosen.
+    ui.onModal("frmAcc", [](QDialog*) {
+        dm->dxMemR_ACC.setCurrentRow(1);
+        return int(QDialog::Accepted);
+    });
+    Q_EMIT w.aAccount->buttonClicked();
+    EXPECT_EQ(w.aAccount->text(), "35223000000002");
+    ui.onModal("frmAcc", [](QDialog*) { return int(QDialog::Rejected); });
+    Q_EMIT w.aAccount->buttonClicked();
+    EXPECT_EQ(w.aAccount->text(), "35223000000002");
 }
 
 TEST_F(ExportTest, OpeningWithoutTheAccountBookSaysSoAndStaysOpen) {
