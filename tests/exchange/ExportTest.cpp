@@ -413,6 +413,14 @@ TEST_F(ExportFailure, ARowThatDoesNotFitAfterOthersWereWritten) {
     EXPECT_EQ(fileRows(folder + "/fplat.dbf", "TRIM(ND)"), QStringList{"1"});
 }
 
+TEST_F(ExportFailure, TemplateThatIsNotATable) {
+    QFile templ(folder + "/Zplat.Dbf");
+    ASSERT_TRUE(templ.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    templ.write("not a table at all");
+    templ.close();
+    writeExpectingFailure("fplat.dbf");
+}
+
 TEST_F(ExportFailure, MissingTemplate) {
     QFile::remove(folder + "/Zplat.Dbf");
     writeExpectingFailure("Неможливо відкрити файл " + folder + "/Zplat.Dbf");
