@@ -1,4 +1,403 @@
 #include "documents/orders/clR_ZPDPrint.h"
 
-void PrintPayOrder(MemTable&) {}
-void PrintPayOrdersFile(const QString&, const QString&) {}
+#include "data/CodeChecks.h"
+#include "data/Helpers.h"
+#include "data/Settings.h"
+#include "data/clDm.h"
+#include "platform/interaction/Interaction.h"
+#include "platform/dbf/DbfFile.h"
+#include "platform/memdata/MemTable.h"
+#include "platform/sql/Connection.h"
+#include "platform/sql/Query.h"
+#include "platform/text/NumberFormat.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+#include <stdexcept>
+
+using report::Band;
+using report::Element;
+using report::Family;
+using report::Font;
+
+const QString TfrmR_ZPDPrint::qrSelR_BNK = QStringLiteral("SELECT *\nFROM BNK\nWHERE MFO = :MFO");
+
+const QStringList TfrmR_ZPDPrint::printedColumns = {
+    QStringLiteral("ND"),    QStringLiteral("DA"),    QStringLiteral("NAMER"), QStringLiteral("KOKPOR"),
+    QStringLiteral("MFOP"),  QStringLiteral("NLSA"),  QStringLiteral("S"),     QStringLiteral("POLUT"),
+    QStringLiteral("KOKPO"), QStringLiteral("MFO"),   QStringLiteral("NLSK"),  QStringLiteral("NAZ"),
+    QStringLiteral("PRM1")};
+
+// --- the two splits ------------------------------------------------------------------------------
+
+namespace {
+
+bool isPurposeSeparator(QChar c) {
+    return c == u' ' || c == u'-' || c == u'.' || c == u',' || c == u';' || c == u':';
+}
+
+bool isBankPunctuation(QChar c) { return c == u'-' || c == u',' || c == u'.' || c == u';' || c == u':'; }
+
+// One line of the purpose out of `text`: the whole text when it is shorter than `width`, else its
+// first `width` characters shortened back to their last separator (nothing when they hold none).
+// Returns the line and leaves the rest in *rest.
+QString purposeLine(const QString& text, int width, QString* rest) {
+    if (text.size() < width) {
+        *rest = QString();
+        return text;
+    }
+    int end = width;
+    while (end > 0 && !isPurposeSeparator(text[end - 1]))
+        --end;
+    *rest = text.mid(end);
+    return text.left(end);
+}
+
+}  // namespace
+
+PaymentPurposeLines SplitPaymentPurpose(const QString& Text) {
+    PaymentPurposeLines lines;
+    QString rest;
+    lines.Line1 = purposeLine(Text, 72, &rest);
+    lines.Line2 = purposeLine(rest, 74, &lines.Line3);
+    return lines;
+}
+
+BankNameLines SplitBankName(const QString& Name) {
+    // Positions count from 1, as the form's rule is written.
+    int lastBlank = 0, lastPunctuation = 0;
+    for (int i = 1; i <= qMin<int>(17, Name.size()); ++i) {
+        if (Name[i - 1] == u' ')
+            lastBlank = i;
+        if (i <= 16 && isBankPunctuation(Name[i - 1]))
+            lastPunctuation = i;
+    }
+    const int cut = qMax(lastBlank, lastPunctuation);
+    BankNameLines lines;
+    if (cut == 0) {
+        lines.Line1 = Name.left(16);
+        lines.Line2 = Name.mid(16);
+        return lines;
+    }
+    // A punctuation mark anywhere in the first 16 characters keeps the character at the cut on
+    // line 1; without one the blank at the cut is dropped.
+    const int keep = lastPunctuation > 0 ? 1 : 0;
+    lines.Line1 = Name.left(cut - 1 + keep);
+    lines.Line2 = Name.mid(cut, 255);
+    return lines;
+}
+
+// --- the form ------------------------------------------------------------------------------------
+
+namespace {
+
+const QString kAmountMask = QStringLiteral("### ### ### ##0.00");
+// The date blanks: "___"_________20__р.
+const QString kReceivedBlank = QStringLiteral("\"___\"_________20__р.");
+const QString kPassedBlank = QStringLiteral("\"___\"_________20__ року");
+// The name printed for a bank the book does not hold: blanks the width of the name column.
+const int kUnknownBankWidth = 38;
+
+// Geometry of one copy, in millimetres from the copy's top-left corner.
+constexpr double kCopyHeight = 140;    // the second copy starts this far below the first
+constexpr double kBoxH = 5.5;          // boxed values
+constexpr double kMidX = 98;           // the bank codes
+constexpr double kMidW = 22;
+constexpr double kRightX = 122;        // the accounts
+constexpr double kRightW = 38;
+constexpr double kSumX = 162;          // the amount
+constexpr double kSumW = 33;
+constexpr double kFormWidth = 195;
+
+Font arial(double size, bool bold = false, bool italic = false) { return Font(Family::Arial, size, bold, italic); }
+
+}  // namespace
+
+TfrmR_ZPDPrint::TfrmR_ZPDPrint() { build(); }
+
+void TfrmR_ZPDPrint::build() {
+    report::Report& r = qrR_ZPD;
+    r.page.orientation = QPageLayout::Portrait;
+    r.page.margins = QMarginsF(10, 6, 5, 6);
+    Band& band = r.addDetail(QStringLiteral("DetailBand1"));
+    band.fullPage = true;  // one order a page, both copies on it
+    buildCopy(band, QStringLiteral("c1."), 0);
+    buildCopy(band, QStringLiteral("c2."), kCopyHeight + 5);
+    // The line the two copies are cut apart at, across the whole sheet.
+    band.hline(QStringLiteral("cut"), -r.page.margins.left(), kCopyHeight + 2, r.page.paperSize().width(),
+               report::kThin);
+}
+
+void TfrmR_ZPDPrint::buildCopy(Band& d, const QString& p, double top) {
+    const auto at = [top](double x, double y, double w, double h) { return QRectF(x, top + y, w, h); };
+    const auto value = [this](const QString& name) { return [this, name] { return QVariant(column(name)); }; };
+    const Qt::Alignment centre = Qt::AlignHCenter | Qt::AlignVCenter;
+    const auto boxed = [](Element& e, double pen = report::kThin) -> Element& {
+        e.frame = report::AllSides;
+        e.penWidth = pen;
+        e.padding = 1;
+        return e;
+    };
+
+    // 1: title, number, form code.
+    d.text(p + QStringLiteral("title"), at(30, 1, 62, 6), QStringLiteral("Платіжне доручення №"), arial(12),
+           Qt::AlignRight | Qt::AlignVCenter);
+    d.field(p + QStringLiteral("ND"), at(93, 1, 45, 6), [this] { return m_row.number; }, arial(12, true),
+            Qt::AlignLeft | Qt::AlignVCenter);
+    boxed(d.text(p + QStringLiteral("form"), at(kSumX, 0, kSumW, 7), QStringLiteral("0410001"), arial(10), centre),
+          report::kThick);
+
+    // 2: the date line; the bank's receipt.
+    d.field(p + QStringLiteral("DA"), at(30, 8, 108, 6), [this] { return m_row.dateLine; }, arial(11, true),
+            centre);
+    d.text(p + QStringLiteral("received"), at(145, 9, 50, 4.5), QStringLiteral("Одержано банком"), arial(10),
+           Qt::AlignHCenter | Qt::AlignVCenter);
+    d.text(p + QStringLiteral("receivedDate"), at(145, 13.5, 50, 4.5), kReceivedBlank, arial(10),
+           Qt::AlignHCenter | Qt::AlignVCenter);
+
+    // 3, 4: the payer.
+    d.text(p + QStringLiteral("payer"), at(0, 19, 18, 5), QStringLiteral("Платник "), arial(9), Qt::AlignVCenter);
+    d.field(p + QStringLiteral("NAMER"), at(18, 19, 118, 5), value(QStringLiteral("NAMER")), arial(10),
+            Qt::AlignVCenter);
+    d.text(p + QStringLiteral("payerCode"), at(0, 25.5, 18, kBoxH), QStringLiteral("Код "), arial(9),
+           Qt::AlignVCenter);
+    boxed(d.field(p + QStringLiteral("KOKPOR"), at(18, 25.5, 36, kBoxH), value(QStringLiteral("KOKPOR")),
+                  arial(10, true), centre));
+
+    // 5, 6: the payer's bank, its code, the debit account; the amount's tall box.
+    d.text(p + QStringLiteral("payerBank"), at(0, 35, 26, 5), QStringLiteral("Банк платника"), arial(9),
+           Qt::AlignVCenter);
+    d.field(p + QStringLiteral("payerBank1"), at(26, 35, kMidX - 28, 5), [this] { return m_row.payerBank.Line1; },
+            arial(9), Qt::AlignVCenter);
+    d.text(p + QStringLiteral("payerBankCodeCaption"), at(kMidX, 31, kMidW, 4), QStringLiteral("Код банку"), arial(8),
+           centre);
+    boxed(d.field(p + QStringLiteral("MFOP"), at(kMidX, 35, kMidW, kBoxH), value(QStringLiteral("MFOP")),
+                  arial(10, true), centre));
+    d.text(p + QStringLiteral("debit"), at(kRightX, 27, kRightW, 4), QStringLiteral("ДЕБЕТ"), arial(10), centre);
+    d.text(p + QStringLiteral("debitAccount"), at(kRightX, 31, kRightW, 4), QStringLiteral("Рах.№"), arial(8),
+           Qt::AlignLeft | Qt::AlignVCenter);
+    boxed(d.field(p + QStringLiteral("NLSA"), at(kRightX, 35, kRightW, kBoxH), value(QStringLiteral("NLSA")),
+                  arial(10, true), centre));
+    d.text(p + QStringLiteral("sumCaption"), at(kSumX, 31, kSumW, 4), QStringLiteral("Сума"), arial(10), centre);
+    d.box(p + QStringLiteral("sumBox"), at(kSumX, 35, kSumW, 34), report::AllSides, report::kThin);
+    Element& sum = d.field(p + QStringLiteral("S"), at(kSumX, 35, kSumW, kBoxH), [this] { return m_row.amount; },
+                           arial(10, true), Qt::AlignRight | Qt::AlignVCenter);
+    sum.padding = 1;
+    d.field(p + QStringLiteral("payerBank2"), at(0, 40.5, kMidX - 2, 5), [this] { return m_row.payerBank.Line2; },
+            arial(9), Qt::AlignVCenter);
+    d.hline(p + QStringLiteral("rule1"), 0, top + 46.5, kSumX, report::kThick);
+
+    // 7, 8: the recipient and the credit account.
+    d.text(p + QStringLiteral("recipient"), at(0, 48, 18, 5), QStringLiteral("Отримувач"), arial(9),
+           Qt::AlignVCenter);
+    d.field(p + QStringLiteral("POLUT"), at(18, 48, kRightX - 20, 5), value(QStringLiteral("POLUT")), arial(10),
+            Qt::AlignVCenter);
+    d.text(p + QStringLiteral("credit"), at(kRightX, 47, kRightW, 4), QStringLiteral("КРЕДИТ"), arial(10), centre);
+    d.text(p + QStringLiteral("creditAccount"), at(kRightX, 51, kRightW, 4), QStringLiteral("Рах.№"), arial(8),
+           Qt::AlignLeft | Qt::AlignVCenter);
+    boxed(d.field(p + QStringLiteral("NLSK"), at(kRightX, 55, kRightW, kBoxH), value(QStringLiteral("NLSK")),
+                  arial(10, true), centre));
+    d.text(p + QStringLiteral("recipientCode"), at(0, 55, 18, kBoxH), QStringLiteral("Код "), arial(9),
+           Qt::AlignVCenter);
+    boxed(d.field(p + QStringLiteral("KOKPO"), at(18, 55, 36, kBoxH), value(QStringLiteral("KOKPO")),
+                  arial(10, true), centre));
+
+    // 9, 10: the recipient's bank and its code; the empty box under the credit account.
+    d.text(p + QStringLiteral("recipientBank"), at(0, 63.5, 28, 5), QStringLiteral("Банк отримувача"), arial(9),
+           Qt::AlignVCenter);
+    d.field(p + QStringLiteral("recipientBank1"), at(28, 63.5, kMidX - 30, 5),
+            [this] { return m_row.recipientBank.Line1; }, arial(9), Qt::AlignVCenter);
+    d.text(p + QStringLiteral("recipientBankCodeCaption"), at(kMidX, 59.5, kMidW, 4), QStringLiteral("Код банку"),
+           arial(8), centre);
+    boxed(d.field(p + QStringLiteral("MFO"), at(kMidX, 63.5, kMidW, kBoxH), value(QStringLiteral("MFO")),
+                  arial(10, true), centre));
+    d.box(p + QStringLiteral("emptyBox"), at(kRightX, 63.5, kRightW, kBoxH), report::AllSides, report::kThin);
+    d.field(p + QStringLiteral("recipientBank2"), at(0, 69, kMidX - 2, 5),
+            [this] { return m_row.recipientBank.Line2; }, arial(9), Qt::AlignVCenter);
+    d.hline(p + QStringLiteral("rule2"), 0, top + 75, kFormWidth, report::kThick);
+
+    // 11: the amount in words, up to two lines.
+    d.text(p + QStringLiteral("wordsCaption"), at(0, 76.5, 24, 5), QStringLiteral("Сума словами"), arial(9),
+           Qt::AlignVCenter);
+    Element& words = d.field(p + QStringLiteral("words"), at(24, 76.5, kFormWidth - 24, 9),
+                             [this] { return m_row.words; }, arial(10, false, true), Qt::AlignLeft | Qt::AlignTop);
+    words.wrap = true;
+    words.maxLines = 2;
+
+    // 12: the purpose.
+    d.hline(p + QStringLiteral("rule3"), 0, top + 87, kFormWidth, report::kThick);
+    d.text(p + QStringLiteral("purposeCaption"), at(0, 88, 60, 4.5), QStringLiteral("Призначення платежу "),
+           arial(9), Qt::AlignVCenter);
+    d.field(p + QStringLiteral("NAZ1"), at(0, 92.5, kFormWidth, 4.2), [this] { return m_row.purpose.Line1; },
+            arial(9), Qt::AlignVCenter);
+    d.field(p + QStringLiteral("NAZ2"), at(0, 96.7, kFormWidth, 4.2), [this] { return m_row.purpose.Line2; },
+            arial(9), Qt::AlignVCenter);
+    d.field(p + QStringLiteral("NAZ3"), at(0, 100.9, kFormWidth, 4.2), [this] { return m_row.purpose.Line3; },
+            arial(9), Qt::AlignVCenter);
+
+    // 13: the passport of a private recipient.
+    d.text(p + QStringLiteral("drCaption"), at(0, 107, 8, 6), QStringLiteral("ДР"), arial(11), Qt::AlignVCenter);
+    boxed(d.field(p + QStringLiteral("PRM1"), at(8, 107, 46, 6), [this] { return m_row.prm1; }, arial(10),
+                  Qt::AlignLeft | Qt::AlignVCenter));
+
+    // 14: stamp, signatures, the bank's part.
+    d.text(p + QStringLiteral("stamp"), at(0, 121, 14, 5), QStringLiteral("М.П."), arial(10), Qt::AlignVCenter);
+    d.text(p + QStringLiteral("signatures"), at(16, 116, 20, 5), QStringLiteral("Підписи "), arial(10),
+           Qt::AlignVCenter);
+    d.hline(p + QStringLiteral("signature1"), 36, top + 120.5, 55, report::kThin);
+    d.hline(p + QStringLiteral("signature2"), 36, top + 127.5, 55, report::kThin);
+    d.text(p + QStringLiteral("passed"), at(130, 115, 60, 4.5), QStringLiteral("Проведено банком"), arial(10),
+           Qt::AlignHCenter | Qt::AlignVCenter);
+    d.text(p + QStringLiteral("passedDate"), at(130, 120, 60, 4.5), kPassedBlank, arial(10),
+           Qt::AlignHCenter | Qt::AlignVCenter);
+    d.text(p + QStringLiteral("bankSignature"), at(130, 125, 60, 4.5), QStringLiteral("Підпис банку"), arial(10),
+           Qt::AlignHCenter | Qt::AlignVCenter);
+}
+
+void TfrmR_ZPDPrint::setDataSet(MemTable& data, const QString& source) {
+    // A file of another layout cannot be printed: say which columns the form misses in it, before
+    // anything is laid out.
+    QStringList wrong;
+    for (const QString& name : printedColumns) {
+        const int f = data.fieldIndex(name);
+        if (f < 0) {
+            wrong << name;
+            continue;
+        }
+        const MemField::Type type = data.fields()[f].type;
+        const bool fits = name == u"DA"  ? type == MemField::Date
+                          : name == u"S" ? type == MemField::Money || type == MemField::Integer
+                                         : type != MemField::Date && type != MemField::Bool;
+        if (!fits)
+            wrong << name;
+    }
+    if (!wrong.isEmpty())
+        throw std::runtime_error((QStringLiteral("Файл ") + source +
+                                  QStringLiteral(" не є файлом платіжних доручень: поля ") + wrong.join(u", ") +
+                                  QStringLiteral(" відсутні або мають інший тип"))
+                                     .toStdString());
+    m_data = &data;
+    qrR_ZPD.setData(data.rowCount(), [this](int row) { moveTo(row); });
+}
+
+QString TfrmR_ZPDPrint::column(const QString& name) const {
+    const QVariant v = m_data->value(name);
+    if (v.isNull() || !v.isValid())
+        return QString();
+    return v.toString().trimmed();
+}
+
+BankNameLines TfrmR_ZPDPrint::bankName(const QVariant& mfo) {
+    QString name(kUnknownBankWidth, u' ');
+    if (!mfo.isNull() && mfo.isValid()) {
+        const qint64 code = mfo.toLongLong();
+        auto it = m_banks.constFind(code);
+        if (it == m_banks.constEnd()) {
+            sql::Query q(dm->ndi(), qrSelR_BNK);
+            q.bind(QStringLiteral("MFO"), code);
+            q.exec();
+            QString found;
+            if (q.rowCount() > 0) {
+                const QVariant naz = q.value(0, QStringLiteral("NAZ"));
+                found = FixUkrLetters(naz.isNull() ? QString() : naz.toString());
+            } else {
+                found = name;
+            }
+            it = m_banks.insert(code, found);
+        }
+        name = *it;
+    }
+    return SplitBankName(name);
+}
+
+void TfrmR_ZPDPrint::moveTo(int row) {
+    m_data->setCurrentRow(row);
+    Derived d;
+    d.number = column(QStringLiteral("ND"));
+    const QDate da = m_data->date(QStringLiteral("DA"));
+    d.dateLine = QStringLiteral("від ");
+    if (da.isValid())
+        d.dateLine += QStringLiteral("%1 %2 %3р.")
+                          .arg(da.day(), 2, 10, QLatin1Char('0'))
+                          .arg(MonthNames[da.month()])
+                          .arg(da.year(), 4, 10, QLatin1Char('0'));
+    const Currency s = m_data->money(QStringLiteral("S"));
+    d.amount = text::formatNumber(s, kAmountMask, u',');
+    d.words = AmountInWords(s);  // a negative amount has no words: the print stops here
+    d.prm1 = column(QStringLiteral("PRM1")).remove(u'#').remove(u'ф');
+    d.payerBank = bankName(m_data->value(QStringLiteral("MFOP")));
+    d.recipientBank = bankName(m_data->value(QStringLiteral("MFO")));
+    d.purpose = SplitPaymentPurpose(column(QStringLiteral("NAZ")));
+    m_row = d;
+}
+
+report::Document TfrmR_ZPDPrint::layout() { return qrR_ZPD.layout(); }
+
+void TfrmR_ZPDPrint::preview() {
+    // Laid out whole before the preview opens, so a row that cannot print shows nothing at all.
+    const report::Document doc = layout();
+    ia::ui().showPreview(doc, 100);
+}
+
+namespace {
+
+// An exchange file that ends before its last record does (cut short on the way from the bank, a
+// copy broken off) would print the orders it still holds whole and drop the rest without a word;
+// the tables of the data folder are read that way on purpose, but a print of a file must not be.
+void checkWhole(const QString& fileName, const QString& folder) {
+    const QDir dir(folder);
+    QString path = dir.filePath(fileName);
+    if (!QFileInfo::exists(path)) {
+        // The statement finds the file without regard to case; so does this check.
+        const QStringList names = dir.entryList(QDir::Files);
+        const auto it = std::find_if(names.cbegin(), names.cend(), [&fileName](const QString& n) {
+            return n.compare(fileName, Qt::CaseInsensitive) == 0;
+        });
+        if (it == names.cend())
+            return;  // the statement says what is missing
+        path = dir.filePath(*it);
+    }
+    const dbf::DbfFile file(path, dbf::DbfFile::ReadOnly);
+    const dbf::Header& h = file.header();
+    if (h.recordCount < h.storedCount)
+        throw dbf::DbfError(dbf::Fault::Damaged, fileName,
+                            QStringLiteral("the file holds %1 of the %2 records its header counts")
+                                .arg(h.recordCount)
+                                .arg(h.storedCount),
+                            QStringLiteral("Файл %1 пошкоджено: він обривається на записі %2 з %3.")
+                                .arg(fileName)
+                                .arg(h.recordCount + 1)
+                                .arg(h.storedCount));
+}
+
+}  // namespace
+
+// --- the entries ---------------------------------------------------------------------------------
+
+void PrintPayOrder(MemTable& order) {
+    ia::guarded([&order] {
+        TfrmR_ZPDPrint form;
+        form.setDataSet(order, QStringLiteral("QV.dbf"));
+        form.preview();
+    });
+}
+
+void PrintPayOrdersFile(const QString& FileName, const QString& Folder) {
+    ia::guarded([&] {
+        // The exchange file is read where it lies, on a connection of its own that cannot write.
+        sql::Connection files(Folder, sql::Connection::ReadOnly);
+        checkWhole(FileName, Folder);
+        sql::Query qrSelR_ZP1(files, QStringLiteral("SELECT *\nFROM ") + sql::Connection::fileTableName(FileName));
+        MemTable rows;
+        rows.load(qrSelR_ZP1);
+        if (rows.isEmpty())
+            return;  // nothing to print, and nothing to say
+        TfrmR_ZPDPrint form;
+        form.setDataSet(rows, FileName);
+        rows.first();
+        form.preview();
+    });
+}

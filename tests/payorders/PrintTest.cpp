@@ -1,0 +1,454 @@
+// The bank form of a payment order: the two splits, the form on the page model (both copies), its
+// PDF, the print of an exchange file with its bad inputs, and the print from the register.
+
+#include "documents/DocFixture.h"
+
+#include "data/CodeChecks.h"
+#include "documents/clR_Docum.h"
+#include "documents/orders/clR_ZPDPrint.h"
+#include "platform/dbf/DbfFile.h"
+#include "platform/report/Painter.h"
+#include "platform/text/Currency.h"
+#include "schema/Schema.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTabWidget>
+
+#include "platform/widgets/Editors.h"
+
+namespace {
+
+// --- the splits ------------------------------------------------------------------------------------
+
+struct PurposeCase {
+    const char* name;
+    QString text;
+    PaymentPurposeLines expected;
+};
+
+QString repeat(const QString& piece, int times) { return piece.repeated(times); }
+
+TEST(SplitPaymentPurpose, Cases) {
+    const QString a71 = QString(71, u'а');
+    const QString w70 = QString(70, u'б');
+    // 72 characters whose 72nd is a letter: back to the blank at 66.
+    const QString at72 = QString(65, u'в') + u' ' + QString(10, u'г');
+    // No separator in the first 72, one within the first 74 of what follows.
+    const QString noSeparator = QString(73, u'д') + u' ' + QString(20, u'е');
+    // 160 characters: words of 9 letters and a blank.
+    const QString long160 = repeat(QStringLiteral("оплатаааа "), 16);
+    const QString line2Long = QStringLiteral("За товар; ") + QString(62, u'ж') + QStringLiteral(",") + QString(90, u'з');
+    const PurposeCase cases[] = {
+        {"empty", QString(), {QString(), QString(), QString()}},
+        {"71 characters: one line", a71, {a71, QString(), QString()}},
+        {"72 with a separator last stays whole", w70 + QStringLiteral(" ."), {w70 + QStringLiteral(" ."), QString(), QString()}},
+        {"72 with a letter last: back to the separator", at72,
+         {QString(65, u'в') + u' ', QString(10, u'г'), QString()}},
+        {"no separator in the first 72", noSeparator,
+         {QString(), QString(73, u'д') + u' ', QString(20, u'е')}},
+        {"no separator in the first 72 nor in the next 74", QString(80, u'д') + u' ' + QString(20, u'е'),
+         {QString(), QString(), QString(80, u'д') + u' ' + QString(20, u'е')}},
+        {"160 with blanks", long160,
+         {repeat(QStringLiteral("оплатаааа "), 7), repeat(QStringLiteral("оплатаааа "), 7),
+          repeat(QStringLiteral("оплатаааа "), 2)}},
+        {"each separator ends a line", QString(60, u'к') + QStringLiteral("-") + QString(20, u'л'),
+         {QString(60, u'к') + QStringLiteral("-"), QString(20, u'л'), QString()}},
+        {"line 2 cut at a comma, line 3 uncut", line2Long,
+         {QStringLiteral("За товар; "), QString(62, u'ж') + QStringLiteral(","), QString(90, u'з')}},
+        {"line 2 without a separator", QStringLiteral("а; ") + QString(100, u'м'),
+         {QStringLiteral("а; "), QString(), QString(100, u'м')}},
+    };
+    for (const PurposeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PaymentPurposeLines got = SplitPaymentPurpose(c.text);
+        EXPECT_EQ(got.Line1, c.expected.Line1);
+        EXPECT_EQ(got.Line2, c.expected.Line2);
+        EXPECT_EQ(got.Line3, c.expected.Line3);
+        EXPECT_LE(got.Line1.size(), 72);
+        EXPECT_LE(got.Line2.size(), 74);
+        EXPECT_EQ(got.Line1 + got.Line2 + got.Line3, c.text);  // nothing lost, nothing added
+    }
+}
+
+struct BankCase {
+    const char* name;
+    QString text;
+    BankNameLines expected;
+};
+
+TEST(SplitBankName, Cases) {
+    const BankCase cases[] = {
+        {"two words of eight letters: cut at 9", QStringLiteral("АААААААА ББББББББ ВВВ ГГГ"),
+         {QStringLiteral("АААААААА"), QStringLiteral("ББББББББ ВВВ ГГГ")}},
+        {"no separator in 17: 16 and the rest", QStringLiteral("ПРИВАТБАНКЧЕРКАСЬКЕ УПРАВЛІННЯ"),
+         {QStringLiteral("ПРИВАТБАНКЧЕРКАС"), QStringLiteral("ЬКЕ УПРАВЛІННЯ")}},
+        {"hyphen at 12, blank at 15: the blank stays", QStringLiteral("ГУ ДКСУ-ОБЛ М КИЇВІ"),
+         {QStringLiteral("ГУ ДКСУ-ОБЛ М "), QStringLiteral("КИЇВІ")}},
+        {"punctuation last: it stays on line 1", QStringLiteral("АТ \"ОЩАДБАНК\",ФІЛІЯ"),
+         {QStringLiteral("АТ \"ОЩАДБАНК\","), QStringLiteral("ФІЛІЯ")}},
+        {"a comma at 16 and a blank at 17: both stay", QString(15, u'А') + QStringLiteral(", БББ"),
+         {QString(15, u'А') + QStringLiteral(", "), QStringLiteral("БББ")}},
+        {"a blank at 17 without punctuation is dropped", QString(16, u'А') + QStringLiteral(" БББ"),
+         {QString(16, u'А'), QStringLiteral("БББ")}},
+        {"punctuation at 17 does not count", QString(16, u'А') + QStringLiteral(",БВ"),
+         {QString(16, u'А'), QStringLiteral(",БВ")}},
+        {"a comma before a blank: the blank stays", QStringLiteral("ТОВ,БАНК ОДЕСА"),
+         {QStringLiteral("ТОВ,БАНК "), QStringLiteral("ОДЕСА")}},
+        {"a blank before a comma: cut at the comma", QStringLiteral("БАНК ОДЕСА,ФІЛІЯ"),
+         {QStringLiteral("БАНК ОДЕСА,"), QStringLiteral("ФІЛІЯ")}},
+        {"a short name without separator", QStringLiteral("ПРИВАТБАНК"), {QStringLiteral("ПРИВАТБАНК"), QString()}},
+        {"a short name with a blank", QStringLiteral("АТ КБ ПРИВАТБАНК"),
+         {QStringLiteral("АТ КБ"), QStringLiteral("ПРИВАТБАНК")}},
+        {"an unknown bank: 38 blanks", QString(38, u' '), {QString(16, u' '), QString(21, u' ')}},
+        {"empty", QString(), {QString(), QString()}},
+    };
+    for (const BankCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BankNameLines got = SplitBankName(c.text);
+        EXPECT_EQ(got.Line1, c.expected.Line1);
+        EXPECT_EQ(got.Line2, c.expected.Line2);
+    }
+}
+
+// --- the form ----------------------------------------------------------------------------------------
+
+const QString kAcc = QStringLiteral("35412345678901");
+const QString kPurpose =
+    QStringLiteral("Оплата за канцтовари згідно рахунку № 15 від 01.03.2010 р., договір № 7 від 12.01.2010 р., "
+                   "без ПДВ; КЕКВ 2210, фінансове зобов\"язання 12/3");
+
+QVariantMap stored(const QString& nd, const QDate& da, const QString& s, const QVariantMap& more = {}) {
+    QVariantMap m{{"OP", 0},
+                  {"ND", nd},
+                  {"DA", da},
+                  {"MFOP", 820172},
+                  {"NLSA", kAcc},
+                  {"KOKPOR", "02012345"},
+                  {"S", QVariant::fromValue(Currency::parse(s))},
+                  {"MFO", 300711},
+                  {"NLSK", "26001000054321"},
+                  {"KOKPO", "12345678"},
+                  {"POLUT", "ТОВ Канцтовари"},
+                  {"NAMER", "Школа № 5"},
+                  {"NAZ", kPurpose},
+                  {"VZK", 6},
+                  {"SK", 1},
+                  {"PRM1", "#фСН123456#"}};
+    for (auto it = more.cbegin(); it != more.cend(); ++it)
+        m.insert(it.key(), it.value());
+    return m;
+}
+
+class PrintTest : public DocTest {
+protected:
+    void SetUp() override {
+        DocTest::SetUp();
+        fill("Bnk.dbf", {{{"MFO", 820172}, {"NAZ", "ГУ ДКСУ-ОБЛ М ДНІПРО"}, {"NCKS", "1"}},
+                         {{"MFO", 300711}, {"NAZ", "АТ КБ ПРИВАТБАНК"}, {"NCKS", "2"}}});
+    }
+    // A file of exchange orders with the layout of QV.dbf in a folder of its own.
+    QString exchangeFile(const QString& name, const QList<QVariantMap>& orders) {
+        const QString folder = dir.filePath("medium");
+        QDir().mkpath(folder);
+        const QString path = folder + "/" + name;
+        schema::createTable(*schema::findTable("QV.dbf"), path);
+        dbf::DbfFile file(path, dbf::DbfFile::ReadWrite);
+        for (const QVariantMap& o : orders)
+            file.append(rowOf("QV.dbf", o));
+        return folder;
+    }
+    // The texts of one element of the form on a page, its lines joined by a blank.
+    static QString textOf(const report::Document& doc, int page, const QString& element) {
+        QStringList parts;
+        for (const report::Document::Tagged& t : doc.itemsTagged("DetailBand1", element))
+            if (t.page == page && t.item.kind == report::Item::Text)
+                parts << t.item.text;
+        return parts.join(u' ');
+    }
+    static int countOf(const report::Document& doc, int page, const QString& element) {
+        int n = 0;
+        for (const report::Document::Tagged& t : doc.itemsTagged("DetailBand1", element))
+            n += t.page == page;
+        return n;
+    }
+    const report::Document& onlyPreview() {
+        EXPECT_EQ(ui.previews().size(), 1);
+        return ui.previews().front().document;
+    }
+};
+
+TEST_F(PrintTest, TheFormShowsBothCopiesOfTheOrder) {
+    fill("QV.dbf", {stored("        12", QDate(2010, 3, 5), "1234567.8")});
+    MemTable order;
+    Tdm::load(order, *data, "SELECT * FROM QV");
+    PrintPayOrder(order);
+    EXPECT_TRUE(ui.shown().isEmpty()) << ui.texts().join('\n').toStdString();
+    const report::Document& doc = onlyPreview();
+    ASSERT_EQ(doc.pageCount(), 1);
+    EXPECT_EQ(doc.pages[0].orientation(), QPageLayout::Portrait);
+    for (const QString p : {"c1.", "c2."}) {
+        SCOPED_TRACE(p.toStdString());
+        EXPECT_EQ(textOf(doc, 0, p + "title"), "Платіжне доручення №");
+        EXPECT_EQ(textOf(doc, 0, p + "ND"), "12");
+        EXPECT_EQ(textOf(doc, 0, p + "form"), "0410001");
+        EXPECT_EQ(textOf(doc, 0, p + "DA"), "від 05 березня 2010р.");
+        EXPECT_EQ(textOf(doc, 0, p + "receivedDate"), "\"___\"_________20__р.");
+        EXPECT_EQ(textOf(doc, 0, p + "passedDate"), "\"___\"_________20__ року");
+        EXPECT_EQ(textOf(doc, 0, p + "NAMER"), "Школа № 5");
+        EXPECT_EQ(textOf(doc, 0, p + "KOKPOR"), "02012345");
+        EXPECT_EQ(textOf(doc, 0, p + "MFOP"), "820172");
+        EXPECT_EQ(textOf(doc, 0, p + "NLSA"), kAcc);
+        EXPECT_EQ(textOf(doc, 0, p + "S"), "1 234 567,80");
+        EXPECT_EQ(textOf(doc, 0, p + "POLUT"), "ТОВ Канцтовари");
+        EXPECT_EQ(textOf(doc, 0, p + "KOKPO"), "12345678");
+        EXPECT_EQ(textOf(doc, 0, p + "MFO"), "300711");
+        EXPECT_EQ(textOf(doc, 0, p + "NLSK"), "26001000054321");
+        EXPECT_EQ(textOf(doc, 0, p + "payerBank1"), "ГУ ДКСУ-ОБЛ М ");
+        EXPECT_EQ(textOf(doc, 0, p + "payerBank2"), "ДНІПРО");
+        EXPECT_EQ(textOf(doc, 0, p + "recipientBank1"), "АТ КБ");
+        EXPECT_EQ(textOf(doc, 0, p + "recipientBank2"), "ПРИВАТБАНК");
+        EXPECT_EQ(textOf(doc, 0, p + "words"), AmountInWords(Currency::parse("1234567.80")));
+        const PaymentPurposeLines purpose = SplitPaymentPurpose(kPurpose);
+        EXPECT_FALSE(purpose.Line2.isEmpty());
+        EXPECT_EQ(textOf(doc, 0, p + "NAZ1"), purpose.Line1);
+        EXPECT_EQ(textOf(doc, 0, p + "NAZ2"), purpose.Line2);
+        EXPECT_EQ(textOf(doc, 0, p + "PRM1"), "СН123456");
+        EXPECT_EQ(textOf(doc, 0, p + "drCaption"), "ДР");
+        EXPECT_EQ(textOf(doc, 0, p + "purposeCaption"), "Призначення платежу ");
+        // The boxes: values boxed, the form code in a thick frame, the amount's tall box.
+        for (const QString boxed : {"KOKPOR", "MFOP", "NLSA", "KOKPO", "MFO", "NLSK", "PRM1", "form"})
+            EXPECT_EQ(countOf(doc, 0, p + boxed), 2) << boxed.toStdString();  // the text and its frame
+        for (const report::Document::Tagged& t : doc.itemsTagged("DetailBand1", p + "form"))
+            if (t.item.kind == report::Item::Box)
+                EXPECT_EQ(t.item.penWidth, report::kThick);
+        EXPECT_EQ(countOf(doc, 0, p + "sumBox"), 1);
+        EXPECT_EQ(countOf(doc, 0, p + "emptyBox"), 1);
+        for (const QString rule : {"rule1", "rule2", "rule3"})
+            for (const report::Document::Tagged& t : doc.itemsTagged("DetailBand1", p + rule))
+                EXPECT_EQ(t.item.penWidth, report::kThick);
+    }
+    // The second copy repeats the first lower on the page, below the cut.
+    const auto top = [&](const QString& element) { return doc.itemsTagged("DetailBand1", element).front().item.rect.top(); };
+    const double cut = doc.itemsTagged("DetailBand1", "cut").front().item.rect.top();
+    EXPECT_LT(top("c1.passedDate"), cut);
+    EXPECT_GT(top("c2.title"), cut);
+    EXPECT_NEAR(top("c2.NLSK") - top("c1.NLSK"), top("c2.title") - top("c1.title"), 0.01);
+    EXPECT_LT(doc.itemsTagged("DetailBand1", "c2.bankSignature").front().item.rect.bottom(), 297 - 5);
+    // The values print in Arial's metric twin, the amount in bold.
+    const report::Item amount = doc.itemsTagged("DetailBand1", "c1.S").front().item;
+    EXPECT_EQ(amount.font, report::Font(report::Family::Arial, 10, true));
+    EXPECT_EQ(doc.itemsTagged("DetailBand1", "c1.words").front().item.font, report::Font(report::Family::Arial, 10, false, true));
+}
+
+struct ValueCase {
+    const char* name;
+    QVariantMap values;
+    QString element;
+    QString expected;
+};
+
+TEST_F(PrintTest, ValueRules) {
+    const ValueCase cases[] = {
+        {"a zero amount", {{"S", QVariant::fromValue(Currency())}}, "S", "0,00"},
+        {"the words of zero", {{"S", QVariant::fromValue(Currency())}}, "words", "Нуль грн. 00 коп."},
+        {"kopecks", {{"S", QVariant::fromValue(Currency::parse("5.05"))}}, "S", "5,05"},
+        {"an unknown payer bank prints blank", {{"MFOP", 999999}}, "payerBank1", ""},
+        {"an unknown payer bank prints blank (2)", {{"MFOP", 999999}}, "payerBank2", ""},
+        {"its code still prints", {{"MFOP", 999999}}, "MFOP", "999999"},
+        {"an unknown recipient bank prints blank", {{"MFO", 111111}}, "recipientBank1", ""},
+        {"no passport", {{"PRM1", QVariant()}}, "PRM1", ""},
+        {"a number of ten digits", {{"ND", "1234567890"}}, "ND", "1234567890"},
+        {"December 31", {{"DA", QDate(2026, 12, 31)}}, "DA", "від 31 грудня 2026р."},
+        {"a short purpose: one line", {{"NAZ", "Оплата"}}, "NAZ1", "Оплата"},
+        {"a short purpose: no second line", {{"NAZ", "Оплата"}}, "NAZ2", ""},
+    };
+    for (const ValueCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fill("QV.dbf", {stored("         1", QDate(2026, 1, 2), "10.00", c.values)});
+        MemTable order;
+        Tdm::load(order, *data, "SELECT * FROM QV");
+        ia::ScriptedInteraction own;
+        PrintPayOrder(order);
+        ASSERT_EQ(own.previews().size(), 1);
+        const report::Document& doc = own.previews().front().document;
+        EXPECT_EQ(textOf(doc, 0, "c1." + c.element).trimmed(), c.expected);
+        EXPECT_EQ(textOf(doc, 0, "c2." + c.element).trimmed(), c.expected);
+    }
+}
+
+TEST_F(PrintTest, TheFormPaintsToPdf) {
+    fill("QV.dbf", {stored("        12", QDate(2010, 3, 5), "250.00")});
+    MemTable order;
+    Tdm::load(order, *data, "SELECT * FROM QV");
+    PrintPayOrder(order);
+    const report::Document& doc = onlyPreview();
+    const QString pdf = dir.filePath("order.pdf");
+    QString error;
+    ASSERT_TRUE(report::writePdf(doc, pdf, &error)) << error.toStdString();
+
+    QProcess text;
+    text.start("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString out = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_EQ(out.count("Платіжне доручення №"), 2) << out.toStdString();
+    EXPECT_EQ(out.count("0410001"), 2);
+    EXPECT_EQ(out.count("від 05 березня 2010р."), 2);
+    EXPECT_EQ(out.count("250,00"), 2);
+    EXPECT_EQ(out.count(AmountInWords(Currency::parse("250"))), 2);
+    EXPECT_EQ(out.count("20__р."), 2);
+    EXPECT_EQ(out.count("20__ року"), 2);
+    EXPECT_EQ(out.count("СН123456"), 2);
+    EXPECT_EQ(out.count("#"), 0);
+
+    QProcess fonts;
+    fonts.start("pdffonts", {pdf});
+    if (fonts.waitForFinished(30000) && fonts.exitCode() == 0)
+        EXPECT_TRUE(QString::fromUtf8(fonts.readAllStandardOutput()).contains("LiberationSans"));
+}
+
+TEST_F(PrintTest, AFileOfThreeOrdersPrintsThreePagesOfTwoCopies) {
+    const QString folder = exchangeFile("Fp00012.dbf", {stored("         1", QDate(2026, 2, 1), "1.00"),
+                                                        stored("         2", QDate(2026, 2, 2), "2.00"),
+                                                        stored("         3", QDate(2026, 2, 3), "3.00")});
+    const QByteArray before = [&] {
+        QFile f(folder + "/Fp00012.dbf");
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    PrintPayOrdersFile("Fp00012.dbf", folder);
+    EXPECT_TRUE(ui.shown().isEmpty()) << ui.texts().join('\n').toStdString();
+    const report::Document& doc = onlyPreview();
+    ASSERT_EQ(doc.pageCount(), 3);
+    for (int page = 0; page < 3; ++page) {
+        EXPECT_EQ(textOf(doc, page, "c1.ND"), QString::number(page + 1));
+        EXPECT_EQ(textOf(doc, page, "c2.ND"), QString::number(page + 1));
+        EXPECT_EQ(textOf(doc, page, "c1.S"), QStringLiteral("%1,00").arg(page + 1));
+    }
+    QFile f(folder + "/Fp00012.dbf");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);  // read in place, never written
+}
+
+TEST_F(PrintTest, AnEmptyFilePrintsNothingAndSaysNothing) {
+    const QString folder = exchangeFile("Fp00013.dbf", {});
+    PrintPayOrdersFile("Fp00013.dbf", folder);
+    EXPECT_TRUE(ui.previews().isEmpty());
+    EXPECT_TRUE(ui.shown().isEmpty());
+}
+
+TEST_F(PrintTest, AFileNameWithQuotesAndBlanksIsOpenedAsItIs) {
+    const QString folder = exchangeFile("Платіжки \"березень\".dat", {stored("         4", QDate(2026, 3, 1), "4.00")});
+    PrintPayOrdersFile("Платіжки \"березень\".dat", folder);
+    EXPECT_TRUE(ui.shown().isEmpty()) << ui.texts().join('\n').toStdString();
+    ASSERT_EQ(ui.previews().size(), 1);
+    EXPECT_EQ(textOf(ui.previews().front().document, 0, "c1.ND"), "4");
+}
+
+TEST_F(PrintTest, ABadFileShowsTheErrorBoxAndPrintsNothing) {
+    const QString folder = dir.filePath("bad");
+    QDir().mkpath(folder);
+    const auto three = [&](const QString& name) {
+        const QString path = folder + "/" + name;
+        schema::createTable(*schema::findTable("QV.dbf"), path);
+        dbf::DbfFile file(path, dbf::DbfFile::ReadWrite);
+        for (int i = 1; i <= 3; ++i)
+            file.append(rowOf("QV.dbf", stored(docs::padDocNo(i), QDate(2026, 2, i), "1.00")));
+        return path;
+    };
+    const std::pair<const char*, std::function<QString()>> cases[] = {
+        {"truncated in its records",
+         [&] {
+             const QString path = three("Cut.dbf");
+             QFile f(path);
+             f.resize(f.size() - 300);
+             return QStringLiteral("Cut.dbf");
+         }},
+        {"truncated in its header",
+         [&] {
+             const QString path = three("Head.dbf");
+             QFile f(path);
+             f.resize(40);
+             return QStringLiteral("Head.dbf");
+         }},
+        {"not a dBase table",
+         [&] {
+             QFile f(folder + "/Notes.dbf");
+             f.open(QIODevice::WriteOnly);
+             f.write("Це не таблиця, а звичайний текст.\r\n");
+             return QStringLiteral("Notes.dbf");
+         }},
+        {"a table of another layout",
+         [&] {
+             const QString path = folder + "/Urzb.dbf";
+             schema::createTable(*schema::findTable("URZB.dbf"), path);
+             dbf::DbfFile file(path, dbf::DbfFile::ReadWrite);
+             file.append(rowOf("URZB.dbf", {{"OP", 0}, {"NP", 1}, {"DATER", QDate(2026, 1, 1)}, {"RRAX", kAcc}}));
+             return QStringLiteral("Urzb.dbf");
+         }},
+        {"a missing file", [&] { return QStringLiteral("Absent.dbf"); }},
+    };
+    for (const auto& [name, make] : cases) {
+        SCOPED_TRACE(name);
+        ia::ScriptedInteraction own;
+        const QString file = make();
+        PrintPayOrdersFile(file, folder);
+        EXPECT_TRUE(own.previews().isEmpty());
+        ASSERT_EQ(own.shown().size(), 1) << own.texts().join('\n').toStdString();
+        EXPECT_EQ(own.shown().front().kind, ia::BoxKind::AppError);
+        EXPECT_TRUE(own.shown().front().text.contains(file)) << own.shown().front().text.toStdString();
+    }
+}
+
+TEST_F(PrintTest, ANegativeAmountStopsThePrintWithTheWordsError) {
+    const QString folder = exchangeFile("Fp00014.dbf", {stored("         1", QDate(2026, 2, 1), "1.00"),
+                                                        stored("         2", QDate(2026, 2, 2), "-5.00")});
+    PrintPayOrdersFile("Fp00014.dbf", folder);
+    EXPECT_TRUE(ui.previews().isEmpty());
+    ASSERT_EQ(ui.shown().size(), 1);
+    EXPECT_EQ(ui.shown().front().kind, ia::BoxKind::AppError);
+    std::string words;
+    try {
+        AmountInWords(Currency::parse("-5.00"));
+    } catch (const std::out_of_range& e) {
+        words = e.what();
+    }
+    EXPECT_EQ(ui.shown().front().text, ia::appErrorText(QString::fromStdString(words)));
+}
+
+// --- through the register ------------------------------------------------------------------------
+
+TEST_F(PrintTest, TheRegisterPrintsTheChosenOrderOfItsYearOnly) {
+    setToday(QDate(2026, 4, 10));
+    docs::registerCommands() = docs::RegisterCommands();
+    docs::registerCommands().PrintPayOrder = PrintPayOrder;
+    fill("Rsk.dbf", {{{"SK", 1}, {"NSK", "Загальний"}, {"TAG", 0}}});
+    fill("Accounts.dbf", {{{"SK", 1}, {"ACCOUNT", kAcc}, {"NAZ", "Рахунок"}, {"TAG", 0}}});
+    fill("QV.dbf", {stored(docs::padDocNo(7), QDate(2025, 4, 1), "100.00"),
+                    stored(docs::padDocNo(7), QDate(2026, 4, 1), "200.00"),
+                    stored(docs::padDocNo(7), QDate(2026, 4, 2), "300.00", {{"NLSA", "35419999999999"}}),
+                    stored(docs::padDocNo(8), QDate(2026, 4, 3), "400.00")});
+    {
+        TfrmR_Docum w;
+        w.FormShow();
+        w.cbPeriod->setCurrentIndex(int(docs::PeriodKind::Month));
+        w.aAccount->setText(kAcc);
+        w.acExecExecute();
+        w.cxGrid1->setCurrentIndex(2);
+        ASSERT_TRUE(dm->dxMemR_ZP.locate("ND", {docs::padDocNo(7)}));
+        w.acPrintPd->trigger();
+    }
+    docs::registerCommands() = docs::RegisterCommands();
+    setToday(QDate());
+    EXPECT_TRUE(ui.shown().isEmpty()) << ui.texts().join('\n').toStdString();
+    const report::Document& doc = onlyPreview();
+    ASSERT_EQ(doc.pageCount(), 1);
+    EXPECT_EQ(textOf(doc, 0, "c1.ND"), "7");
+    EXPECT_EQ(textOf(doc, 0, "c1.DA"), "від 01 квітня 2026р.");
+    EXPECT_EQ(textOf(doc, 0, "c2.S"), "200,00");
+}
+
+}  // namespace
