@@ -44,12 +44,12 @@ inline const QString kOtherCode = QStringLiteral("2233445566");
 inline const QString kTreasuryCode = QStringLiteral("37567646");
 inline QString recipient() { return withKey(kBankMfo, QStringLiteral("26000000001234")); }
 inline QString recipient2() { return withKey(kBankMfo, QStringLiteral("26000000005678")); }
-// The recipient's account with its key digit off by one.
-inline QString badKey() {
-    QString a = recipient();
+// An account with its key digit off by one.
+inline QString offKey(QString a) {
     a[4] = QChar(u'0' + (a[4].unicode() - u'0' + 1) % 10);
     return a;
 }
+inline QString badKey() { return offKey(recipient()); }
 inline QString cashAccount() { return withKey(kTreasuryMfo, QStringLiteral("12000000000011")); }
 
 }  // namespace paytest
