@@ -361,9 +361,11 @@ void TfrmPayBase::build() {
     eg->addWidget(KPK, 0, 1);
     eg->addWidget(lbKFK, 0, 2);
     eg->addWidget(KFK, 0, 3);
-    eg->addWidget(new QLabel(QStringLiteral("КВК"), extra), 1, 0);
+    auto* lbKvk = new QLabel(QStringLiteral("КВК"), extra);
+    auto* lbKpol = new QLabel(QStringLiteral("КПОЛ"), extra);
+    eg->addWidget(lbKvk, 1, 0);
     eg->addWidget(kvk, 1, 1);
-    eg->addWidget(new QLabel(QStringLiteral("КПОЛ"), extra), 1, 2);
+    eg->addWidget(lbKpol, 1, 2);
     eg->addWidget(Kpol, 1, 3);
     const bool tkvmb = settings().VidB == QStringLiteral("ТКВМБ");
     lbKPK->setVisible(m_kind.codes && !tkvmb);
@@ -404,8 +406,10 @@ void TfrmPayBase::build() {
     AmountEdit->setVisible(m_kind.typedAmount);
     lbAmount->setVisible(m_kind.totalPanel || m_kind.typedAmount);
     if (!m_kind.codes) {
-        kvk->setVisible(false);
-        Kpol->setVisible(false);
+        // The other clients' order carries no budget classification.
+        for (QWidget* w : {static_cast<QWidget*>(kvk), static_cast<QWidget*>(Kpol), static_cast<QWidget*>(lbKvk),
+                           static_cast<QWidget*>(lbKpol)})
+            w->setVisible(false);
     }
     root->addWidget(extra);
 
