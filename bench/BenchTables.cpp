@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 
 namespace bench {
 namespace {
@@ -130,6 +131,168 @@ void writeRefs(const QString& path, int rows, int bookRows) {
                   putNum(rec, f[0], (i * 31) % bookRows + 1);
                   putNum(rec, f[1], i * 100 + 5);
               });
+}
+
+// --- financial commitments and the orders that pay them (bench_payorders) ---------------------
+
+namespace {
+
+int fieldAt(const QVector<dbf::Field>& fields, const char* name) {
+    for (int i = 0; i < fields.size(); ++i)
+        if (fields[i].name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return i;
+    throw std::runtime_error(std::string("bench layout lacks ") + name);
+}
+
+void putDate(char* rec, const dbf::Field& f, int year, int month, int day) {
+    put(rec, f, QByteArray::number(year * 10000 + month * 100 + day), false);
+}
+
+// cp1251 texts, as the real tables hold them: "Ф-" for commitment numbers, a bank, a recipient and
+// a purpose of the usual length.
+const QByteArray kCommitPrefix("\xd4-");
+const QByteArray kBankName("\xc3\xd3\x20\xc4\xca\xd1\xd3\x20\xf3\x20\xcc\x2e\x20\xca\xe8\xdf\xe2\xb3");
+const QByteArray kRecipient("\xd2\xce\xc2\x20\x22\xcf\xee\xf1\xf2\xe0\xf7\xe0\xeb\xfc\xed\xe8\xea\x22");
+const QByteArray kPurpose("#0002111#,#2210-10,00#,##,##,#\xe1\xe5\xe7\x20\xcf\xc4\xc2#\x20\xce\xef\xeb\xe0\xf2\xe0"
+                          "\x20\xe7\xe0\x20\xf2\xee\xe2\xe0\xf0\xe8\x20\xe7\xe3\xb3\xe4\xed\xee\x20\xe4\xee\xe3\xee"
+                          "\xe2\xee\xf0\xf3\x20\xb9");
+
+QByteArray commitmentBytes(int k) { return kCommitPrefix + QByteArray::number(k + 1); }
+
+}  // namespace
+
+QString commitmentNo(int k) { return QStringLiteral("Ф-%1").arg(k + 1); }
+QString commitmentRecipient(int k) { return QStringLiteral("2600%1").arg(k, 10, 10, QLatin1Char('0')); }
+int commitmentKekv(int line) {
+    static const int codes[] = {2210, 2240, 2250, 2800};
+    return codes[line % 4];
+}
+
+void writeFinancialCommitments(const QString& path, const QVector<dbf::Field>& fields, qint64 rows,
+                               const PayScene& scene) {
+    const int op = fieldAt(fields, "OP"), np = fieldAt(fields, "NP"), dater = fieldAt(fields, "DATER"),
+              rrax = fieldAt(fields, "RRAX"), kvk = fieldAt(fields, "KVK"), kpk = fieldAt(fields, "KPK"),
+              kpol = fieldAt(fields, "KPOL"), s = fieldAt(fields, "S"), kfk = fieldAt(fields, "KFK"),
+              kekv = fieldAt(fields, "KEKV"), so = fieldAt(fields, "SO"), nazb = fieldAt(fields, "NAZB"),
+              mfok = fieldAt(fields, "MFOK"), nlsk = fieldAt(fields, "NLSK"), datedoc = fieldAt(fields, "DATEDOC"),
+              ndoc = fieldAt(fields, "NDOC"), datedocf = fieldAt(fields, "DATEDOCF"), ndocf = fieldAt(fields, "NDOCF"),
+              edrpouk = fieldAt(fields, "EDRPOUK"), polut = fieldAt(fields, "POLUT"), sk = fieldAt(fields, "SK");
+    const QByteArray account = scene.account.toLatin1();
+    const qint64 lines = qint64(qMax(1, scene.commitments)) * 4;
+    const qint64 every = qMax<qint64>(1, rows / lines);
+    writeRows(path, fields, rows, [&](qint64 i, char* rec, const QVector<dbf::Field>& f) {
+        const qint64 line = i / every;
+        const bool ours = i % every == 0 && line < lines;
+        const qint64 k = line / 4;
+        putNum(rec, f[np], i % 100000 + 1);
+        putDate(rec, f[dater], scene.year, 1, 1 + int(i % 28));
+        putNum(rec, f[kvk], 10);
+        putNum(rec, f[kpk], 2111);
+        putNum(rec, f[kpol], 12345);
+        putNum(rec, f[kfk], 70101);
+        putNum(rec, f[so], 0);
+        put(rec, f[nazb], kBankName, false);
+        putNum(rec, f[mfok], 820172);
+        put(rec, f[edrpouk], "12345678", false);
+        put(rec, f[polut], kRecipient, false);
+        putNum(rec, f[sk], 1);
+        if (ours) {
+            putNum(rec, f[op], 0);
+            put(rec, f[rrax], account, false);
+            putNum(rec, f[kekv], commitmentKekv(int(line % 4)));
+            putNum(rec, f[s], 100000000);  // 1,000,000.00
+            put(rec, f[nlsk], commitmentRecipient(int(k)).toLatin1(), false);
+            putDate(rec, f[datedocf], scene.year, 1, 1 + int(k % 28));
+            put(rec, f[ndocf], commitmentBytes(int(k)), false);
+            putDate(rec, f[datedoc], scene.year, 1, 1);
+            put(rec, f[ndoc], "U-" + QByteArray::number(k % 100 + 1), false);
+        } else {
+            putNum(rec, f[op], i % 7 == 0 ? 3 : 0);
+            put(rec, f[rrax], accountNo(int(i % 997) + 1).toLatin1(), false);
+            putNum(rec, f[kekv], 2210 + 10 * (i % 9));
+            putNum(rec, f[s], (i % 100000) * 100 + 25);
+            put(rec, f[nlsk], "2600" + QByteArray::number(i).rightJustified(10, '0'), false);
+            putDate(rec, f[datedocf], scene.year - int(i % 2), 1 + int(i % 12), 1 + int(i % 28));
+            put(rec, f[ndocf], kCommitPrefix + "x" + QByteArray::number(i), false);
+            putDate(rec, f[datedoc], scene.year - int(i % 2), 1, 1);
+            put(rec, f[ndoc], "U-" + QByteArray::number(i % 5000), false);
+        }
+    });
+}
+
+void writeOrdersOfCommitments(const QString& path, const QVector<dbf::Field>& fields, qint64 rows,
+                              const PayScene& scene) {
+    const int op = fieldAt(fields, "OP"), nd = fieldAt(fields, "ND"), da = fieldAt(fields, "DA"),
+              mfop = fieldAt(fields, "MFOP"), nlsa = fieldAt(fields, "NLSA"), kokpor = fieldAt(fields, "KOKPOR"),
+              rrax = fieldAt(fields, "RRAX"), kvk = fieldAt(fields, "KVK"), kpk = fieldAt(fields, "KPK"),
+              kpol = fieldAt(fields, "KPOL"), s = fieldAt(fields, "S"), kfk = fieldAt(fields, "KFK"),
+              nazb = fieldAt(fields, "NAZB"), mfo = fieldAt(fields, "MFO"), nlsk = fieldAt(fields, "NLSK"),
+              kokpo = fieldAt(fields, "KOKPO"), polut = fieldAt(fields, "POLUT"), naz = fieldAt(fields, "NAZ"),
+              vzk = fieldAt(fields, "VZK"), sk = fieldAt(fields, "SK"), namer = fieldAt(fields, "NAMER"),
+              daterz = fieldAt(fields, "DATERZ"), ndoc = fieldAt(fields, "NDOC"), datedoc = fieldAt(fields, "DATEDOC"),
+              ndocu = fieldAt(fields, "NDOCU"), datedocu = fieldAt(fields, "DATEDOCU");
+    const int codes[4] = {fieldAt(fields, "KEKV"), fieldAt(fields, "KEKV1"), fieldAt(fields, "KEKV2"),
+                          fieldAt(fields, "KEKV3")};
+    const int amounts[4] = {fieldAt(fields, "S1"), fieldAt(fields, "S2"), fieldAt(fields, "S3"), fieldAt(fields, "S4")};
+    const QByteArray account = scene.account.toLatin1();
+    const qint64 every = qMax<qint64>(1, rows / qMax<qint64>(1, scene.ordersNaming));
+    writeRows(path, fields, rows, [&](qint64 i, char* rec, const QVector<dbf::Field>& f) {
+        const qint64 j = i / every;
+        const bool ours = i % every == 0 && j < scene.ordersNaming;
+        rec[0] = (!ours && i % 50 == 49) ? '*' : ' ';
+        putNum(rec, f[mfop], 820172);
+        put(rec, f[kokpor], "02012345", false);
+        put(rec, f[rrax], "000000012345", false);
+        putNum(rec, f[kvk], 10);
+        putNum(rec, f[kpk], 2111);
+        putNum(rec, f[kpol], 12345);
+        putNum(rec, f[kfk], 70101);
+        put(rec, f[nazb], kBankName, false);
+        putNum(rec, f[mfo], 820172);
+        put(rec, f[kokpo], "12345678", false);
+        put(rec, f[polut], kRecipient, false);
+        put(rec, f[naz], kPurpose + QByteArray::number(i), false);
+        putNum(rec, f[vzk], 6);
+        putNum(rec, f[sk], 1);
+        put(rec, f[namer], kRecipient, false);
+        if (ours) {
+            const int k = int(j % qMax(1, scene.commitments));
+            putNum(rec, f[op], 0);
+            put(rec, f[nd], QByteArray::number(j + 1), true);
+            putDate(rec, f[da], scene.year, 1 + int(j % 12), 1 + int(j % 28));
+            put(rec, f[nlsa], account, false);
+            putNum(rec, f[s], 4000);
+            for (int slot = 0; slot < 4; ++slot) {
+                putNum(rec, f[codes[slot]], commitmentKekv(slot));
+                putNum(rec, f[amounts[slot]], 1000);  // 10.00
+            }
+            put(rec, f[nlsk], commitmentRecipient(k).toLatin1(), false);
+            put(rec, f[ndoc], commitmentBytes(k), false);
+            putDate(rec, f[datedoc], scene.year, 1, 1 + k % 28);
+            put(rec, f[ndocu], "U-" + QByteArray::number(k % 100 + 1), false);
+            putDate(rec, f[datedocu], scene.year, 1, 1);
+            putDate(rec, f[daterz], scene.year, 1 + int(j % 12), 1 + int(j % 28));
+        } else {
+            putNum(rec, f[op], i % 7 == 6 ? 3 : 0);
+            put(rec, f[nd], QByteArray::number(i % 100000 + 1), true);
+            putDate(rec, f[da], scene.year - int(i % 2), 1 + int(i % 12), 1 + int(i % 28));
+            put(rec, f[nlsa], accountNo(int(i % 997) + 1).toLatin1(), false);
+            putNum(rec, f[s], (i % 100000) * 100 + 25);
+            putNum(rec, f[codes[0]], 2210 + 10 * (i % 9));
+            putNum(rec, f[amounts[0]], (i % 100000) * 100 + 25);
+            for (int slot = 1; slot < 4; ++slot) {
+                putNum(rec, f[codes[slot]], 0);
+                putNum(rec, f[amounts[slot]], 0);
+            }
+            put(rec, f[nlsk], "2600" + QByteArray::number(i % 100000).rightJustified(10, '0'), false);
+            // A third of the other accounts' orders name commitments of their own.
+            if (i % 3 == 0) {
+                put(rec, f[ndoc], kCommitPrefix + "x" + QByteArray::number(i / 3 % 50000), false);
+                putDate(rec, f[datedoc], scene.year, 1, 1);
+            }
+            putDate(rec, f[daterz], scene.year - int(i % 2), 1 + int(i % 12), 1 + int(i % 28));
+        }
+    });
 }
 
 }  // namespace bench
