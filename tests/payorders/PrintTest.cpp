@@ -5,6 +5,7 @@
 
 #include "data/CodeChecks.h"
 #include "documents/clR_Docum.h"
+#include "documents/orders/Register.h"
 #include "documents/orders/clR_ZPDPrint.h"
 #include "platform/dbf/DbfFile.h"
 #include "platform/report/Painter.h"
@@ -148,7 +149,14 @@ protected:
     void SetUp() override {
         DocTest::SetUp();
         fill("Bnk.dbf", {{{"MFO", 820172}, {"NAZ", "ГУ ДКСУ-ОБЛ М ДНІПРО"}, {"NCKS", "1"}},
-                         {{"MFO", 300711}, {"NAZ", "АТ КБ ПРИВАТБАНК"}, {"NCKS", "2"}}});
+                         {{"MFO", 300711}, {"NAZ", "АТ КБ ПРИВАТБАНК"}, {"NCKS", "2"}},
+                         // The book's own way of storing "І": the print mends it.
+                         {{"MFO", 351005}, {"NAZ", "Ф_Л_Я"}, {"NCKS", "3"}}});
+    }
+    void TearDown() override {
+        docs::registerCommands() = docs::RegisterCommands();
+        setToday(QDate());
+        DocTest::TearDown();
     }
     // A file of exchange orders with the layout of QV.dbf in a folder of its own.
     QString exchangeFile(const QString& name, const QList<QVariantMap>& orders) {
@@ -238,10 +246,27 @@ TEST_F(PrintTest, TheFormShowsBothCopiesOfTheOrder) {
     EXPECT_GT(top("c2.title"), cut);
     EXPECT_NEAR(top("c2.NLSK") - top("c1.NLSK"), top("c2.title") - top("c1.title"), 0.01);
     EXPECT_LT(doc.itemsTagged("DetailBand1", "c2.bankSignature").front().item.rect.bottom(), 297 - 5);
-    // The values print in Arial's metric twin, the amount in bold.
-    const report::Item amount = doc.itemsTagged("DetailBand1", "c1.S").front().item;
-    EXPECT_EQ(amount.font, report::Font(report::Family::Arial, 10, true));
-    EXPECT_EQ(doc.itemsTagged("DetailBand1", "c1.words").front().item.font, report::Font(report::Family::Arial, 10, false, true));
+    // Arial throughout (the engine prints its metric twin): sizes and weights by part of the form.
+    using report::Family;
+    using report::Font;
+    const std::pair<const char*, Font> fonts[] = {
+        {"title", Font(Family::Arial, 12)},          {"ND", Font(Family::Arial, 12, true)},
+        {"DA", Font(Family::Arial, 11, true)},       {"payer", Font(Family::Arial, 9)},
+        {"recipientBank", Font(Family::Arial, 9)},   {"debit", Font(Family::Arial, 10)},
+        {"credit", Font(Family::Arial, 10)},         {"sumCaption", Font(Family::Arial, 10)},
+        {"form", Font(Family::Arial, 10)},           {"debitAccount", Font(Family::Arial, 8)},
+        {"drCaption", Font(Family::Arial, 11)},      {"NAMER", Font(Family::Arial, 10)},
+        {"POLUT", Font(Family::Arial, 10)},          {"KOKPOR", Font(Family::Arial, 10, true)},
+        {"MFO", Font(Family::Arial, 10, true)},      {"NLSK", Font(Family::Arial, 10, true)},
+        {"S", Font(Family::Arial, 10, true)},        {"payerBank1", Font(Family::Arial, 9)},
+        {"recipientBank2", Font(Family::Arial, 9)},  {"NAZ1", Font(Family::Arial, 9)},
+        {"words", Font(Family::Arial, 10, false, true)}, {"stamp", Font(Family::Arial, 10)},
+        {"passed", Font(Family::Arial, 10)},         {"PRM1", Font(Family::Arial, 10)},
+    };
+    for (const auto& [element, font] : fonts)
+        for (const report::Document::Tagged& t : doc.itemsTagged("DetailBand1", QStringLiteral("c2.") + element))
+            if (t.item.kind == report::Item::Text)
+                EXPECT_EQ(t.item.font, font) << element;
 }
 
 struct ValueCase {
@@ -260,6 +285,7 @@ TEST_F(PrintTest, ValueRules) {
         {"an unknown payer bank prints blank (2)", {{"MFOP", 999999}}, "payerBank2", ""},
         {"its code still prints", {{"MFOP", 999999}}, "MFOP", "999999"},
         {"an unknown recipient bank prints blank", {{"MFO", 111111}}, "recipientBank1", ""},
+        {"the book's letters are mended", {{"MFO", 351005}}, "recipientBank1", "ФІЛІЯ"},
         {"no passport", {{"PRM1", QVariant()}}, "PRM1", ""},
         {"a number of ten digits", {{"ND", "1234567890"}}, "ND", "1234567890"},
         {"December 31", {{"DA", QDate(2026, 12, 31)}}, "DA", "від 31 грудня 2026р."},
@@ -424,31 +450,45 @@ TEST_F(PrintTest, ANegativeAmountStopsThePrintWithTheWordsError) {
 TEST_F(PrintTest, TheRegisterPrintsTheChosenOrderOfItsYearOnly) {
     setToday(QDate(2026, 4, 10));
     docs::registerCommands() = docs::RegisterCommands();
-    docs::registerCommands().PrintPayOrder = PrintPayOrder;
+    registerPayOrders();  // as the program starts: the register's print slot is this form
     fill("Rsk.dbf", {{{"SK", 1}, {"NSK", "Загальний"}, {"TAG", 0}}});
     fill("Accounts.dbf", {{{"SK", 1}, {"ACCOUNT", kAcc}, {"NAZ", "Рахунок"}, {"TAG", 0}}});
+    // Number 7 twice on the account, in two years, and once on another account.
     fill("QV.dbf", {stored(docs::padDocNo(7), QDate(2025, 4, 1), "100.00"),
                     stored(docs::padDocNo(7), QDate(2026, 4, 1), "200.00"),
                     stored(docs::padDocNo(7), QDate(2026, 4, 2), "300.00", {{"NLSA", "35419999999999"}}),
                     stored(docs::padDocNo(8), QDate(2026, 4, 3), "400.00")});
+    struct Case {
+        QDate chosen;
+        QString dateLine, amount;
+    };
+    const Case cases[] = {{QDate(2025, 4, 1), "від 01 квітня 2025р.", "100,00"},
+                          {QDate(2026, 4, 1), "від 01 квітня 2026р.", "200,00"}};
     {
         TfrmR_Docum w;
         w.FormShow();
-        w.cbPeriod->setCurrentIndex(int(docs::PeriodKind::Month));
+        // A period over both years: the working set holds both orders numbered 7.
+        w.cbPeriod->setCurrentIndex(int(docs::PeriodKind::Free));
+        w.stDaEdit->setDate(QDate(2025, 1, 1));
+        w.FinDAEdit->setDate(QDate(2026, 12, 31));
         w.aAccount->setText(kAcc);
         w.acExecExecute();
         w.cxGrid1->setCurrentIndex(2);
-        ASSERT_TRUE(dm->dxMemR_ZP.locate("ND", {docs::padDocNo(7)}));
-        w.acPrintPd->trigger();
+        ASSERT_EQ(dm->dxMemR_ZP.rowCount(), 3);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.chosen.toString(Qt::ISODate).toStdString());
+            ia::ScriptedInteraction own;
+            ASSERT_TRUE(dm->dxMemR_ZP.locate("ND;DA", {docs::padDocNo(7), c.chosen}));
+            w.acPrintPd->trigger();
+            EXPECT_TRUE(own.shown().isEmpty()) << own.texts().join('\n').toStdString();
+            ASSERT_EQ(own.previews().size(), 1);
+            const report::Document& doc = own.previews().front().document;
+            ASSERT_EQ(doc.pageCount(), 1);
+            EXPECT_EQ(textOf(doc, 0, "c1.ND"), "7");
+            EXPECT_EQ(textOf(doc, 0, "c1.DA"), c.dateLine);
+            EXPECT_EQ(textOf(doc, 0, "c2.S"), c.amount);
+        }
     }
-    docs::registerCommands() = docs::RegisterCommands();
-    setToday(QDate());
-    EXPECT_TRUE(ui.shown().isEmpty()) << ui.texts().join('\n').toStdString();
-    const report::Document& doc = onlyPreview();
-    ASSERT_EQ(doc.pageCount(), 1);
-    EXPECT_EQ(textOf(doc, 0, "c1.ND"), "7");
-    EXPECT_EQ(textOf(doc, 0, "c1.DA"), "від 01 квітня 2026р.");
-    EXPECT_EQ(textOf(doc, 0, "c2.S"), "200,00");
 }
 
 }  // namespace

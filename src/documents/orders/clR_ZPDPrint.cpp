@@ -330,7 +330,9 @@ void TfrmR_ZPDPrint::moveTo(int row) {
     d.prm1 = column(QStringLiteral("PRM1")).remove(u'#').remove(u'ф');
     d.payerBank = bankName(m_data->value(QStringLiteral("MFOP")));
     d.recipientBank = bankName(m_data->value(QStringLiteral("MFO")));
-    d.purpose = SplitPaymentPurpose(column(QStringLiteral("NAZ")));
+    // The purpose is split as stored: a leading blank counts towards its first line.
+    const QVariant naz = m_data->value(QStringLiteral("NAZ"));
+    d.purpose = SplitPaymentPurpose(naz.isNull() ? QString() : naz.toString());
     m_row = d;
 }
 
