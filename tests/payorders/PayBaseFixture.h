@@ -37,8 +37,8 @@ inline QString withKey(const QString& mfo, QString account) {
 
 inline const QString kTreasuryMfo = QStringLiteral("820172");
 inline const QString kBankMfo = QStringLiteral("300465");
-inline const QString kPayer = QStringLiteral("35411001000123");     // fund 1, programme 2111010
-inline const QString kPayerFund4 = QStringLiteral("35424001000777");  // fund 4
+inline const QString kPayer = QStringLiteral("35111001000123");     // fund 1, programme 2111010
+inline const QString kPayerFund4 = QStringLiteral("35124001000777");  // fund 4
 inline const QString kCode = QStringLiteral("1234567890");
 inline const QString kOtherCode = QStringLiteral("2233445566");
 inline const QString kTreasuryCode = QStringLiteral("37567646");
