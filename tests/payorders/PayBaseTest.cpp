@@ -383,3 +383,50 @@ TEST_F(PayTest, OrdersOfEachKindAddedAndChangedThroughTheRegistersCommands) {
               (QStringList{"5|7|1||0", "1|6|30|30|0", "2|5|30|30|0", "6|7|30|30|0", "3|2|30|30|0"}));
     EXPECT_EQ(column(dm->dxMemR_ZP, "OP"), (QStringList{"0", "0", "0", "0", "0"}));
 }
+
+TEST_F(PayTest, EditorsTakeNoMoreThanTheirColumnsHold) {
+    for (Kind k : kKinds) {
+        auto w = window(k);
+        EXPECT_EQ(w->bName->maxLength(), 38) << kindName(k);
+        EXPECT_EQ(w->bCode->maxLength(), 14);
+        EXPECT_EQ(w->nDoc->maxLength(), 16);
+        EXPECT_EQ(w->Dop->maxLength(), 15);
+        EXPECT_EQ(w->Notes->maxLength(), 160);
+        EXPECT_EQ(w->bMFO->digitsMask(), 6);
+        EXPECT_EQ(w->bAccount->digitsMask(), 14);
+        EXPECT_EQ(w->KEKV[0]->digitsMask(), 4);
+        EXPECT_EQ(w->cS[0]->displayFormat(), "### ### ##0.00");
+    }
+}
+
+TEST_F(PayTest, RecipientsThatCannotBeLoadedAtOpeningGiveTheKindsMessage) {
+    const struct {
+        Kind kind;
+        const char* text;
+    } cases[] = {{Kind::Expenditure, "Неможливо загрузити файл \r\nпомилкова структура"},
+                 {Kind::Transfer, "Неможливо загрузити файл \r\nпомилкова структура"},
+                 {Kind::Cash, "Неможливо загрузити файл #13 помилкова структура"},
+                 {Kind::Other, "Неможливо загрузити файл\r\n помилкова структура або відсутній драйвер"}};
+    int number = 7;
+    for (const auto& c : cases) {
+        auto w = window(c.kind);
+        fillValid(*w);
+        w->cxBaseNum->setValue(number++);
+        w->acSaveExecute();
+    }
+    ASSERT_EQ(dm->dxMemR_ZP.rowCount(), 4);
+    reload();
+    QFile f(ndiPath("Otrim.dbf"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("broken");
+    f.close();
+    for (int row = 0; row < 4; ++row) {
+        SCOPED_TRACE(row);
+        dm->dxMemR_ZP.setCurrentRow(row);
+        ui.clearShown();
+        auto e = window(cases[row].kind, 0);
+        EXPECT_EQ(ui.texts(), QStringList{QString::fromUtf8(cases[row].text)});
+        // The window opens all the same, with the order in it.
+        EXPECT_EQ(e->cxBaseNum->value(), 7 + row);
+    }
+}
