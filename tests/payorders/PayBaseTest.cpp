@@ -430,3 +430,27 @@ TEST_F(PayTest, RecipientsThatCannotBeLoadedAtOpeningGiveTheKindsMessage) {
         EXPECT_EQ(e->cxBaseNum->value(), 7 + row);
     }
 }
+
+// F4 pressed in a field the save then empties: the save's own move to the date is not the user
+// leaving that field, so its exit check does not come after the success.
+TEST_F(PayTest, TheFocusMoveOfASuccessfulSaveRunsNoExitCheck) {
+    auto w = window(Kind::Expenditure);
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    fillValid(*w);
+    w->cS[0]->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    ui.clearShown();
+    w->acSave->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(ui.texts(), QStringList{"Додано документ за №7 від 15.03.2024."});
+    EXPECT_EQ(w->focusWidget(), w->BaseDate);
+    // Leaving the emptied amount by the user is still checked.
+    w->cS[0]->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    ui.clearShown();
+    w->Notes->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(ui.texts(), QStringList{"Відсутня сума по КЕКВ!"});
+    w->hide();
+}

@@ -146,6 +146,10 @@ docs::DocumContext& reg() {
     return *r;
 }
 
+// The save and Clear put the focus where the user goes on; that is not the user leaving the field
+// the focus was in, whose exit check would otherwise judge a field the save has just emptied.
+void focusQuietly(QWidget* widget) { widget->setFocus(Qt::ActiveWindowFocusReason); }
+
 QString stripLineBreaks(QString text) {
     text.remove(u'\r');
     text.remove(u'\n');
@@ -1131,7 +1135,7 @@ void TfrmPayBase::acClearExecute() {
         Dop->clear();
     if (m_kind.hiddenPrm1)
         bGorod->clear();
-    BaseDate->setFocus();
+    focusQuietly(BaseDate);
 }
 
 orders::Slots TfrmPayBase::slotValues() const {
@@ -1145,7 +1149,7 @@ bool TfrmPayBase::checks(bool numberTaken) {
     const auto fail = [](const QString& text, QWidget* focus = nullptr) {
         ErrorMessage(text);
         if (focus)
-            focus->setFocus();
+            focusQuietly(focus);
         return false;
     };
     const QString vidB = settings().VidB;
@@ -1233,7 +1237,7 @@ bool TfrmPayBase::kekvInPurpose() {
     if (missing.isEmpty())
         return true;
     if (ia::ui().warningYesNo(orders::kekvQuestion(missing))) {
-        Notes->setFocus();
+        focusQuietly(Notes);
         return false;
     }
     return true;
