@@ -44,7 +44,7 @@ TEST_F(PayCash, AccountExitTakesTheBooksRecipientOrAddsAValidAccount) {
     EXPECT_FALSE(leave(w->bAccount));
     EXPECT_EQ(ui.texts(), (QStringList{"Не повністю заданий рахунок!", "Помилка значення рахунку!"}));
     EXPECT_EQ(w->focusWidget(), w->bAccount);
-    // A failing INSERT: the Part's message, the cache as the book.
+    // A failing INSERT: the account's own refusal, the cache as the book.
     w->bCode->setText(paytest::kTreasuryCode);
     w->bAccount->setText(paytest::withKey(paytest::kTreasuryMfo, "12000000000022"));
     auto readOnly = std::make_unique<sql::Connection>(folder + "/NDI", sql::Connection::ReadOnly);
