@@ -255,7 +255,8 @@ void RecordPanelDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     const int lineHeight = fm.height() + 6;
     const int spare = qMax(0, frame.height() - 8 - int(lines.size()) * lineHeight);
     const int gap = lines.size() > 1 ? spare / int(lines.size() + 1) : spare / 2;
-    const int charWidth = qMax(1, fm.averageCharWidth());
+    // Most values are digits, which are wider than the average letter.
+    const int charWidth = qMax(fm.averageCharWidth(), fm.horizontalAdvance(QLatin1Char('0')));
     int y = frame.top() + 4 + gap;
     for (const PanelLine& line : lines) {
         int x = frame.left() + 6;
@@ -279,7 +280,9 @@ void RecordPanelDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
             painter->drawRect(box.adjusted(0, 0, -1, -1));
             painter->setPen(pal.text().color());
             const QString value = panelValue(m_table, index.row(), item.field);
-            painter->drawText(box.adjusted(4, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter,
+            const int col = m_table.fieldIndex(item.field);
+            const bool amount = col >= 0 && m_table.fields()[col].type == MemField::Money;
+            painter->drawText(box.adjusted(4, 0, -4, 0), (amount ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
                               fm.elidedText(value, Qt::ElideRight, box.width() - 8));
             x += boxWidth + 8;
         }
@@ -379,6 +382,8 @@ TfrmFndR_Docum::TfrmFndR_Docum(QWidget* parent) : QDialog(parent) {
     lbSel = new QLabel(QStringLiteral("на"), this);
     cbSel = new QComboBox(this);
     cbSel->setObjectName(QStringLiteral("cbSel"));
+    cbSel->setMinimumContentsLength(11);
+    cbSel->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     lbSD = new QLabel(QStringLiteral("з"), this);
     stDa = new DateEdit(this);
     stDa->setObjectName(QStringLiteral("stDa"));
