@@ -13,6 +13,7 @@
 #include "platform/memdata/MemTableModel.h"
 #include "platform/text/Currency.h"
 #include "platform/widgets/Editors.h"
+#include "platform/widgets/EnterAsTab.h"
 #include "refbooks/clBookFrame.h"
 #include "schema/Schema.h"
 
@@ -23,6 +24,8 @@
 #include <QRegularExpression>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStatusBar>
+#include <QToolBar>
 #include <QTabWidget>
 #include <QTextEdit>
 
@@ -520,6 +523,33 @@ TEST_F(FindTest, MessageWindowTextsOfThePages) {
                                                                       {"hideMessageWindow", ""}}));
         EXPECT_FALSE(ui.messageWindowVisible());
     }
+}
+
+TEST_F(FindTest, ToolBarStatusBarAndEnterKeys) {
+    TfrmFndR_Docum& w = open();
+    const QList<QAction*> tools = w.ToolBar1->actions();
+    ASSERT_EQ(tools.size(), 4);
+    EXPECT_EQ(tools[0], w.acExec);
+    EXPECT_EQ(tools[1], w.acHelp);
+    EXPECT_TRUE(tools[2]->isSeparator());
+    EXPECT_EQ(tools[3], w.acExit);
+    EXPECT_EQ(w.acExec->toolTip(), "Завантажити");
+    EXPECT_EQ(w.acHelp->toolTip(), "Допомога");
+    EXPECT_EQ(w.acExit->toolTip(), "Вихід");
+    EXPECT_EQ(w.StatusBar1->findChildren<QLabel*>().size(), 2);
+    for (QWidget* field : std::initializer_list<QWidget*>{w.cbPeriod, w.cbSel, w.stDa, w.FinDA, w.cbSK, w.aAccount,
+                                                          w.bAccount, w.bMfo, w.bCode, w.Ndoc, w.Sum, w.pKekv})
+        EXPECT_TRUE(EnterAsTab::movesFocus(field)) << field->objectName().toStdString();
+}
+
+TEST_F(FindTest, ATypedZeroSumIsNoCriterion) {
+    fill("QV.dbf", {order("1", {{"S", m("0")}}), order("2", {{"S", m("5")}})});
+    TfrmFndR_Docum& w = open();
+    search(Page::Orders, {});
+    w.Sum->setValue(Currency());
+    w.acExecExecute();
+    EXPECT_EQ(found(Page::Orders), (QStringList{"1", "2"}));
+    EXPECT_EQ(w.panelTotal->text(), "Кількість документів- 2 на суму- 5");
 }
 
 TEST_F(FindTest, NoPeriodKindIsRefused) {
