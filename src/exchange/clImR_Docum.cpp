@@ -51,7 +51,7 @@ char kindOf(char type) {
     }
 }
 
-// A file the page cannot show, with the Part's load message for the user and what is wrong for logs.
+// A file the page cannot show: the window's load message for the user, what is wrong for logs.
 class NotAnExchangeFile : public std::runtime_error, public text::UserError {
 public:
     explicit NotAnExchangeFile(const QString& what) : std::runtime_error(what.toStdString()) {}

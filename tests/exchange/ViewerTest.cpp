@@ -534,6 +534,31 @@ TEST_F(ViewerTest, TheQuestionComesFirstAndADeletedRowIsNotDeletedAgain) {
     EXPECT_TRUE(ui.shown().isEmpty());
 }
 
+TEST_F(ViewerTest, OnlyARowReadWithStateZeroOrBlankIsDeleted) {
+    struct Case {
+        const char* label;
+        QVariant op;
+        bool deleted;
+    };
+    const Case cases[] = {{"0", 0, true}, {"blank", QVariant(), true}, {"3", 3, false}, {"4", 4, false}, {"1", 1, false}};
+    TfrmImR_Docum w;
+    w.FormShow();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString path = writePageFile(Page::Orders, {order("         1", QDate(2009, 3, 5), "10.00", {{"OP", c.op}})});
+        open(w, Page::Orders, path);
+        const QByteArray before = bytesOf(path);
+        ui.clearShown();
+        if (c.deleted)
+            ui.answer(true);
+        w.acDeleteExecute();
+        EXPECT_EQ(ui.shown(), c.deleted ? askedOnly(Page::Orders) : QList<Shown>());
+        EXPECT_EQ(records(path, Page::Orders), QStringList{c.deleted ? "*3|1" : " " + c.op.toString() + "|1"});
+        if (!c.deleted)
+            EXPECT_EQ(bytesOf(path), before);
+    }
+}
+
 TEST_F(ViewerTest, ADeleteOnAReadOnlyFileShowsTheErrorAndKeepsTheRowAsItWas) {
     TfrmImR_Docum w;
     w.FormShow();
