@@ -1,0 +1,169 @@
+// The three register prints and the files they are given: a file is read where it lies and never
+// written, a table of the data folder named by the file's first eight characters stays as it was,
+// and a broken file, a file that is no table and a file of another layout give a clear error and
+// change nothing.
+
+#include "RegPrintFixture.h"
+
+#include "documents/orders/clR_FPrint.h"
+#include "documents/orders/clR_ZPRPrint.h"
+#include "documents/orders/clR_ZPrint.h"
+
+#include <QRegularExpression>
+
+#include <functional>
+
+namespace {
+
+enum class Kind { Orders, Legal, Financial };
+
+const char* label(Kind k) { return k == Kind::Orders ? "orders" : k == Kind::Legal ? "legal" : "financial"; }
+QString layoutOf(Kind k) { return k == Kind::Orders ? "QV.dbf" : k == Kind::Legal ? "URZB.dbf" : "FINZB.dbf"; }
+
+class RegPrintFiles : public RegPrintTest {
+protected:
+    QVariantMap row(Kind k, int n, const QVariantMap& more = {}) {
+        switch (k) {
+        case Kind::Orders: return order(docs::padDocNo(n), "35412000123456", "1", 2210, "1", more);
+        case Kind::Legal: return legal(n, more);
+        case Kind::Financial: return financial(n, more);
+        }
+        return {};
+    }
+    // Prints as the viewer does: the order register's error reaches the standard error box.
+    void print(Kind k, const QString& name) {
+        switch (k) {
+        case Kind::Orders: ia::guarded([&] { PrintPayOrderRegister(name, medium); }); break;
+        case Kind::Legal: PrintCommitUrRegister(name, medium); break;
+        case Kind::Financial: PrintCommitFinRegister(name, medium); break;
+        }
+    }
+    // The client's name as the document shows it.
+    static QString namer(Kind k, const report::Document& doc) { return textOf(doc, "title", "NAMER"); }
+};
+
+const Kind kKinds[] = {Kind::Orders, Kind::Legal, Kind::Financial};
+
+TEST_F(RegPrintFiles, AFileIsReadInPlaceAndTheDataFolderStaysAsItWas) {
+    // Names of fifteen characters before ".dbf", and the working-file names: the first eight
+    // characters of each name a table in the data folder.
+    const std::pair<Kind, QString> cases[] = {{Kind::Orders, "Fp0012305032010.dbf"},
+                                              {Kind::Legal, "Fu0012315062009.dbf"},
+                                              {Kind::Financial, "Ff0012315062009.dbf"},
+                                              {Kind::Legal, "f000u.dbf"},
+                                              {Kind::Financial, "f000f.dbf"},
+                                              {Kind::Orders, "fplat.dbf"}};
+    for (const auto& [k, name] : cases) {
+        SCOPED_TRACE(std::string(label(k)) + " " + name.toStdString());
+        writeFile(layoutOf(k), name, {row(k, 1, {{"NAMER", "З носія"}}), row(k, 2)});
+        // A table of the data folder whose name the file's first eight characters give.
+        const QString shortName = name.left(8) + ".dbf";
+        writeFile(layoutOf(k), shortName, {row(k, 7, {{"NAMER", "З папки даних"}})}, folder);
+        const QMap<QString, QByteArray> data = snapshot(folder);
+        const QMap<QString, QByteArray> media = snapshot(medium);
+
+        ia::ScriptedInteraction own;
+        print(k, name);
+        EXPECT_TRUE(own.shown().isEmpty()) << own.texts().join('\n').toStdString();
+        ASSERT_EQ(own.previews().size(), 1);
+        EXPECT_EQ(namer(k, own.previews().front().document), "З носія");
+        EXPECT_EQ(snapshot(folder), data);  // nothing written, added or removed
+        EXPECT_EQ(snapshot(medium), media);
+        QFile::remove(folder + "/" + shortName);
+    }
+}
+
+TEST_F(RegPrintFiles, AFolderGivenWithItsSeparatorAndAFileOfAnyNameAreRead) {
+    for (const Kind k : kKinds) {
+        SCOPED_TRACE(label(k));
+        const QString name = QStringLiteral("Реєстр \"червень\".dat");
+        writeFile(layoutOf(k), name, {row(k, 1, {{"NAMER", "Файл з лапками"}})});
+        ia::ScriptedInteraction own;
+        switch (k) {
+        case Kind::Orders: ia::guarded([&] { PrintPayOrderRegister(name, medium + "/"); }); break;
+        case Kind::Legal: PrintCommitUrRegister(name, medium + "/"); break;
+        case Kind::Financial: PrintCommitFinRegister(name, medium + "/"); break;
+        }
+        EXPECT_TRUE(own.shown().isEmpty()) << own.texts().join('\n').toStdString();
+        ASSERT_EQ(own.previews().size(), 1);
+        EXPECT_EQ(namer(k, own.previews().front().document), "Файл з лапками");
+    }
+}
+
+TEST_F(RegPrintFiles, BadFilesGiveAClearErrorAndChangeNothing) {
+    const auto three = [&](Kind k, const QString& name) {
+        return writeFile(layoutOf(k), name, {row(k, 1), row(k, 2), row(k, 3)});
+    };
+    struct BadCase {
+        const char* name;
+        std::function<QString(Kind)> make;  // returns the file's name
+        QString ordersText;                 // a part of the order register's message
+    };
+    const BadCase cases[] = {
+        {"truncated in its records",
+         [&](Kind k) {
+             QFile f(three(k, "Cut.dbf"));
+             f.resize(f.size() - 100);
+             return QStringLiteral("Cut.dbf");
+         },
+         "пошкоджено"},
+        {"truncated in its header",
+         [&](Kind k) {
+             QFile f(three(k, "Head.dbf"));
+             f.resize(40);
+             return QStringLiteral("Head.dbf");
+         },
+         "Head.dbf"},
+        {"not a dBase table",
+         [&](Kind) {
+             QFile f(medium + "/Notes.dbf");
+             f.open(QIODevice::WriteOnly);
+             f.write("Це не таблиця, а звичайний текст.\r\n");
+             return QStringLiteral("Notes.dbf");
+         },
+         "Notes.dbf"},
+        {"a file of another register's layout",
+         [&](Kind k) {
+             const Kind other = k == Kind::Legal ? Kind::Financial : Kind::Legal;
+             writeFile(layoutOf(other), "Other.dbf", {row(other, 1)});
+             return QStringLiteral("Other.dbf");
+         },
+         "не є файлом платіжних доручень"},
+        {"a file of payment orders (of financial commitments for the orders)",
+         [&](Kind k) {
+             const Kind other = k == Kind::Orders ? Kind::Financial : Kind::Orders;
+             writeFile(layoutOf(other), "Orders.dbf", {row(other, 1)});
+             return QStringLiteral("Orders.dbf");
+         },
+         "Orders.dbf"},
+        {"a missing file", [&](Kind) { return QStringLiteral("Absent.dbf"); }, "Absent.dbf"},
+    };
+    for (const Kind k : kKinds) {
+        for (const BadCase& c : cases) {
+            SCOPED_TRACE(std::string(label(k)) + ": " + c.name);
+            const QString name = c.make(k);
+            const QMap<QString, QByteArray> data = snapshot(folder);
+            const QMap<QString, QByteArray> media = snapshot(medium);
+            ia::ScriptedInteraction own;
+            print(k, name);
+            EXPECT_TRUE(own.previews().isEmpty());
+            ASSERT_EQ(own.shown().size(), 1) << own.texts().join('\n').toStdString();
+            const QString shown = own.shown().front().text;
+            if (k == Kind::Orders) {
+                // The caller's guard shows the file's fault in Ukrainian, never a statement.
+                EXPECT_EQ(own.shown().front().kind, ia::BoxKind::AppError);
+                EXPECT_TRUE(shown.contains(name)) << shown.toStdString();
+                EXPECT_TRUE(shown.contains(c.ordersText)) << shown.toStdString();
+                EXPECT_FALSE(shown.contains("SELECT", Qt::CaseInsensitive)) << shown.toStdString();
+                EXPECT_FALSE(shown.contains(QRegularExpression("[A-Za-z]{4,} [A-Za-z]{4,}"))) << shown.toStdString();
+            } else {
+                EXPECT_EQ(own.shown().front().kind, ia::BoxKind::Message);
+                EXPECT_EQ(shown, "Неможливо загрузити файл\r\n помилкова структура або відсутній драйвер");
+            }
+            EXPECT_EQ(snapshot(folder), data);
+            EXPECT_EQ(snapshot(medium), media);
+        }
+    }
+}
+
+}  // namespace
