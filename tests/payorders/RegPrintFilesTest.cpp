@@ -9,6 +9,9 @@
 #include "documents/orders/clR_ZPRPrint.h"
 #include "documents/orders/clR_ZPrint.h"
 
+#include "platform/report/Painter.h"
+
+#include <QProcess>
 #include <QRegularExpression>
 
 #include <functional>
@@ -163,6 +166,40 @@ TEST_F(RegPrintFiles, BadFilesGiveAClearErrorAndChangeNothing) {
             EXPECT_EQ(snapshot(folder), data);
             EXPECT_EQ(snapshot(medium), media);
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RegPrintFiles, TheThreeRegistersPaintToPdf) {
+    settings().VidB = QStringLiteral("ПКВМБ");
+    settings().BUDG = QStringLiteral("1234567890-7-ПКВМБ-Село Нове-Старе");
+    settings().PBuh = QStringLiteral("Головний бухгалтер");
+    settings().Buh = QStringLiteral("О.О. Петренко");
+    const std::pair<Kind, QStringList> cases[] = {
+        {Kind::Orders, {"Реєстр платіжних доручень", "По КЕКВ:", "Введено:", "3 док", "Стор.1", "Стор.2", "М.П."}},
+        {Kind::Legal, {"Додаток 1", "від 15 червня 2009 року", "Село Нове-Старе", "XXXXXXXXXX", "(підпис)", "Стор.1"}},
+        {Kind::Financial, {"Додаток 2", "від 15 червня 2009 року", "10.07.2009,", "16.06.2009", "О.О. Петренко", "Стор.1"}},
+    };
+    for (const auto& [k, expected] : cases) {
+        SCOPED_TRACE(label(k));
+        writeFile(layoutOf(k), "Reg.dbf", {row(k, 1), row(k, 2), row(k, 3)});
+        ia::ScriptedInteraction own;
+        print(k, "Reg.dbf");
+        ASSERT_EQ(own.previews().size(), 1) << own.texts().join('\n').toStdString();
+        const QString pdf = dir.filePath(QStringLiteral("reg-%1.pdf").arg(label(k)));
+        QString error;
+        ASSERT_TRUE(report::writePdf(own.previews().front().document, pdf, &error)) << error.toStdString();
+        QProcess text;
+        text.start("pdftotext", {"-layout", pdf, "-"});
+        ASSERT_TRUE(text.waitForFinished(30000));
+        const QString out = QString::fromUtf8(text.readAllStandardOutput());
+        for (const QString& e : expected)
+            EXPECT_TRUE(out.contains(e)) << e.toStdString() << "\n" << out.toStdString();
+        if (!qEnvironmentVariableIsEmpty("MIR_KEEP_PDF"))
+            QFile::copy(pdf, qEnvironmentVariable("MIR_KEEP_PDF") + QStringLiteral("/reg-%1.pdf").arg(label(k)));
     }
 }
 

@@ -164,7 +164,7 @@ void TCommitRegisterForm::buildFrame(const TitleTexts& texts) {
     const auto caption = [&](const QString& name, const QString& main, const QString& small) {
         t.text(name + QStringLiteral("Caption"), QRectF(0, y, labelW, 4), main, arial(8), left);
         if (!small.isEmpty())
-            wrapped(t.text(name + QStringLiteral("Note"), QRectF(0, y + 3.8, labelW, 3.5), small, arial(6),
+            wrapped(t.text(name + QStringLiteral("Note"), QRectF(0, y + 3.8, labelW, 5.5), small, arial(6),
                            Qt::AlignLeft | Qt::AlignTop));
     };
     const auto boxed = [](Element& e) -> Element& {
@@ -208,7 +208,7 @@ void TCommitRegisterForm::buildFrame(const TitleTexts& texts) {
     caption(QStringLiteral("kpol"), QStringLiteral("Код"),
             QStringLiteral("розпорядника (одержувача) бюджетних коштів відповідно до Єдиного реєстру)"));
     code(QStringLiteral("KPOL"), [this] { return QVariant(padded(m_rows->value(QStringLiteral("KPOL")), 5)); }, false);
-    y += rowH;
+    y += rowH + 2.5;  // its caption takes two small lines
     caption(QStringLiteral("level"), QStringLiteral("Рівень розпорядника (одержувача) бюджетних коштів"), QString());
     code(QStringLiteral("level"), [] { return QVariant(levelText()); }, false);
     y += rowH;
@@ -239,16 +239,18 @@ void TCommitRegisterForm::buildFrame(const TitleTexts& texts) {
 double TCommitRegisterForm::addSignatures(Band& s, double top) {
     const Font font = arial(9);
     const Font small = arial(6);
+    // The name is written from the left of its rule, so the two words of the caption line, which is
+    // one text, sit under the signature and under the name.
     const auto line = [&](const QString& name, kit::Value position, kit::Value person) {
         Element& p = s.field(name + QStringLiteral(".position"), QRectF(0, top, 82, 5), std::move(position), font,
                              Qt::AlignLeft | Qt::AlignBottom);
         p.wrap = true;
         p.maxLines = 4;  // a position of up to 155 characters
-        s.hline(name + QStringLiteral(".sign"), 85, top + 5, 35);
-        s.field(name + QStringLiteral(".person"), QRectF(125, top, 60, 5), std::move(person), font,
-                Qt::AlignHCenter | Qt::AlignBottom);
-        s.hline(name + QStringLiteral(".rule"), 125, top + 5, 60);
-        s.text(name + QStringLiteral(".caption"), QRectF(85, top + 5.3, 100, 3),
+        s.hline(name + QStringLiteral(".sign"), 85, top + 5, 19);
+        s.field(name + QStringLiteral(".person"), QRectF(107, top, 78, 5), std::move(person), font,
+                Qt::AlignLeft | Qt::AlignBottom);
+        s.hline(name + QStringLiteral(".rule"), 107, top + 5, 78);
+        s.text(name + QStringLiteral(".caption"), QRectF(88, top + 5.3, 97, 3),
                QStringLiteral("(підпис)                  (прізвище) "), small, Qt::AlignLeft | Qt::AlignTop);
         top += 11;
     };
