@@ -204,3 +204,29 @@ TEST_F(RegPrintFiles, TheThreeRegistersPaintToPdf) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RegPrintFiles, EveryRowStatePrintsInTheFilesOrder) {
+    // No register filters: rows of every state print in the order of the file; a record the
+    // file marks deleted is no row at all.
+    for (const Kind k : kKinds) {
+        SCOPED_TRACE(label(k));
+        const QString path = writeFile(layoutOf(k), "States.dbf",
+                                       {row(k, 4, {{"OP", 3}}), row(k, 1, {{"OP", 1}}), row(k, 9, {{"OP", 0}}),
+                                        row(k, 2, {{"OP", 2}}), row(k, 5, {{"OP", QVariant()}})});
+        {
+            dbf::DbfFile file(path, dbf::DbfFile::ReadWrite);
+            file.setDeleted(2, true);
+        }
+        ia::ScriptedInteraction own;
+        print(k, "States.dbf");
+        ASSERT_EQ(own.previews().size(), 1) << own.texts().join('\n').toStdString();
+        const report::Document& doc = own.previews().front().document;
+        EXPECT_EQ(texts(doc, "detail", "no"), (QStringList{"1", "2", "3", "4"}));
+        if (k == Kind::Orders)
+            EXPECT_EQ(texts(doc, "detail", "ND"), (QStringList{"4", "1", "2", "5"}));
+    }
+}
+
+}  // namespace
