@@ -676,6 +676,29 @@ TEST_F(ViewerTest, PrintsOnAnEmptyPageDoNothingAndTheBankFormReadsTheFileInPlace
     EXPECT_EQ(bytesOf(path), before);
 }
 
+TEST_F(ViewerTest, TheRegisterPrintsReadTheShownFileInPlace) {
+    TfrmImR_Docum w;
+    w.FormShow();
+    const QMap<QString, QByteArray> dataBefore = snapshot(folder);
+    for (Page page : kPages) {
+        SCOPED_TRACE(kPageNames[int(page)]);
+        const QString path = writePageFile(page, twoRows(page));
+        open(w, page, path);
+        const QByteArray before = bytesOf(path);
+        ui.clearShown();
+        const int previews = int(ui.previews().size());
+        // As the user runs them: the commitment pages' print button, the order page's menu item.
+        if (page == Page::Orders)
+            w.acPrintRee->trigger();
+        else
+            w.tbPrint->click();
+        EXPECT_TRUE(ui.shown().isEmpty()) << ui.texts().join('\n').toStdString();
+        EXPECT_EQ(ui.previews().size(), previews + 1);
+        EXPECT_EQ(bytesOf(path), before);
+    }
+    EXPECT_EQ(snapshot(folder), dataBefore);
+}
+
 TEST_F(ViewerTest, HelpFollowsThePage) {
     QStringList opened;
     for (const char* name : {"frmImR_ZUHlp", "frmImR_ZFHlp", "frmImR_ZPHlp"}) {
