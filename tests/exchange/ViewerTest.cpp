@@ -743,6 +743,21 @@ TEST_F(ViewerTest, TheMainWindowsButtonOpensTheViewerOnTheFirstPageAndItsEndClea
     EXPECT_TRUE(ui.shown().isEmpty()) << ui.texts().join('\n').toStdString();
 }
 
+TEST_F(ViewerTest, TheExitButtonClosesTheShownWindowAndEmptiesThePages) {
+    TfrmImR_Docum w;
+    w.FormShow();
+    w.show();
+    for (Page page : kPages)
+        open(w, page, writePageFile(page, twoRows(page)));
+    ASSERT_TRUE(w.isVisible());
+    w.acExit->trigger();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.result(), int(QDialog::Rejected));
+    for (Page page : kPages)
+        EXPECT_TRUE(TfrmImR_Docum::pageSet(page).isEmpty());
+    EXPECT_TRUE(ui.shown().isEmpty()) << ui.texts().join('\n').toStdString();
+}
+
 // --- a file written the way the export writes it -----------------------------------------------------
 
 TEST_F(ViewerTest, AFileWrittenLikeTheExportIsShown) {
