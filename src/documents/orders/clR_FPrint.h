@@ -1,7 +1,7 @@
 #pragma once
 // The register of the financial commitments of an exchange file. The file is read in place.
 //
-// Also the part both commitment registers share: the long title band made from the file's first
+// Also what both commitment registers share: the long title band made from the file's first
 // row and the settings, the signatures of the summary, and the names printed for the codes.
 
 #include "documents/orders/clR_ZPRPrint.h"

@@ -73,7 +73,13 @@ void readExchangeFile(MemTable& rows, const QString& fileName, const QString& fo
     sql::Connection files(folder, sql::Connection::ReadOnly);
     checkWhole(fileName, folder);
     sql::Query q(files, QStringLiteral("SELECT *\nFROM ") + sql::Connection::fileTableName(fileName));
-    rows.load(q);
+    try {
+        rows.load(q);
+    } catch (const MemTableError& e) {
+        // A value the set cannot hold: the file's fault, told in words the user can follow.
+        throw RegisterFileError(QStringLiteral("%1: %2").arg(fileName, e.message()),
+                                QStringLiteral("Файл %1 містить значення, які неможливо прочитати.").arg(fileName));
+    }
     if (rows.isEmpty())
         return;
     QStringList wrong;

@@ -1,7 +1,7 @@
 #pragma once
 // The register of the payment orders of an exchange file with its totals by KEKV. The file is read in place.
 //
-// Also the pieces the three register prints of exchange files share: reading a file where it lies
+// Also what the three register prints of exchange files share: reading a file where it lies
 // (never a copy in the data folder, which could take the name of one of our own tables) and the
 // value rules every register prints by.
 
