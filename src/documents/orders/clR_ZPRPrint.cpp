@@ -1,5 +1,7 @@
 #include "documents/orders/clR_ZPRPrint.h"
 
+#include "documents/orders/clR_ZPDPrint.h"
+
 #include "data/Settings.h"
 #include "platform/dbf/DbfFile.h"
 #include "platform/interaction/Interaction.h"
@@ -28,35 +30,6 @@ RegisterFileError::RegisterFileError(const QString& technical, const QString& us
 
 namespace {
 
-// An exchange file that ends before its last record does (cut short on the way from the bank, a
-// copy broken off) would print the rows it still holds and drop the rest without a word; the tables
-// of the data folder are read that way on purpose, but a register of a file must not be.
-void checkWhole(const QString& fileName, const QString& folder) {
-    const QDir dir(folder);
-    QString path = dir.filePath(fileName);
-    if (!QFileInfo::exists(path)) {
-        // The statement finds the file without regard to case; so does this check.
-        const QStringList names = dir.entryList(QDir::Files);
-        const auto it = std::find_if(names.cbegin(), names.cend(), [&fileName](const QString& n) {
-            return n.compare(fileName, Qt::CaseInsensitive) == 0;
-        });
-        if (it == names.cend())
-            return;  // the statement says what is missing
-        path = dir.filePath(*it);
-    }
-    const dbf::DbfFile file(path, dbf::DbfFile::ReadOnly);
-    const dbf::Header& h = file.header();
-    if (h.recordCount < h.storedCount)
-        throw dbf::DbfError(dbf::Fault::Damaged, fileName,
-                            QStringLiteral("the file holds %1 of the %2 records its header counts")
-                                .arg(h.recordCount)
-                                .arg(h.storedCount),
-                            QStringLiteral("Файл %1 пошкоджено: він обривається на записі %2 з %3.")
-                                .arg(fileName)
-                                .arg(h.recordCount + 1)
-                                .arg(h.storedCount));
-}
-
 bool fits(Column::Kind kind, MemField::Type type) {
     switch (kind) {
     case Column::Date: return type == MemField::Date;
@@ -71,7 +44,7 @@ bool fits(Column::Kind kind, MemField::Type type) {
 void readExchangeFile(MemTable& rows, const QString& fileName, const QString& folder, const QList<Column>& columns,
                       const QString& kindOfFile) {
     sql::Connection files(folder, sql::Connection::ReadOnly);
-    checkWhole(fileName, folder);
+    orders::requireWholeFile(fileName, folder);
     sql::Query q(files, QStringLiteral("SELECT *\nFROM ") + sql::Connection::fileTableName(fileName));
     try {
         rows.load(q);
