@@ -126,15 +126,15 @@ QVector<MemField> closedFields(bool withRecNo) {
     return out;
 }
 
-// Loads a whole table with its record numbers and the running number the grid shows. An empty
-// table gives no value to type the two computed columns by, so they are made whole numbers here.
+// Loads a whole table with its record numbers and the running number the grid shows. The running
+// number is written after the load: numbering in SQL (a window over the scan) costs as much again
+// as the load itself on a big table. An empty table gives no value to type the two computed
+// columns by, so they are made whole numbers here.
 void loadWithNumbers(MemTable& target, const QString& table, bool withRecNo) {
     const QString from = sql::Connection::tableName(table);
-    const QString sqlText =
-        withRecNo ? QStringLiteral("SELECT rowid AS %1, ROW_NUMBER() OVER (ORDER BY rowid) AS %2, * FROM %3 ORDER BY rowid")
-                        .arg(est::kRecNoColumn, est::kRecIdColumn, from)
-                  : QStringLiteral("SELECT ROW_NUMBER() OVER (ORDER BY rowid) AS %1, * FROM %2 ORDER BY rowid")
-                        .arg(est::kRecIdColumn, from);
+    const QString sqlText = withRecNo ? QStringLiteral("SELECT rowid AS %1, 0 AS %2, * FROM %3")
+                                            .arg(est::kRecNoColumn, est::kRecIdColumn, from)
+                                      : QStringLiteral("SELECT 0 AS %1, * FROM %2").arg(est::kRecIdColumn, from);
     Tdm::load(target, dm->data(), sqlText);
     if (target.rowCount() == 0) {
         QVector<MemField> fields = target.fields();
@@ -142,7 +142,12 @@ void loadWithNumbers(MemTable& target, const QString& table, bool withRecNo) {
             if (f.name == est::kRecNoColumn || f.name == est::kRecIdColumn)
                 f.type = MemField::Integer;
         target.setFields(fields);
+        return;
     }
+    MemTable::FreezeGuard frozen(target);
+    const int col = target.field(est::kRecIdColumn);
+    for (int r = 0, n = target.rowCount(); r < n; ++r)
+        target.setValue(r, col, r + 1);
 }
 
 qint64 intOf(const QVariant& v) { return v.isNull() ? 0 : v.toLongLong(); }

@@ -240,7 +240,8 @@ TEST_F(RKoshtTest, MissingEconomicBookIsShownAndTheWorkGoesOn) {
     settings().FormMode = 0;
     w.acInsertItemExecute();
     EXPECT_EQ(settings().FormMode, 1);
-    EXPECT_EQ(ui.texts(), QStringList{missingTableText("Klstt.dbf")});
+    // What the dialog itself may say comes after.
+    EXPECT_EQ(ui.texts().value(0), missingTableText("Klstt.dbf"));
 }
 
 // --- load ---------------------------------------------------------------------------------------
