@@ -363,6 +363,21 @@ TEST_F(RKoshtTest, InsertIntoAnEmptyTableKeepsTheRecordNumber) {
     EXPECT_EQ(stored(), QStringList{"123|7|2|1234567|0|2120|10|10"});
 }
 
+TEST_F(RKoshtTest, WriterStoresIntoTheTableOfTheKindChosen) {
+    const QStringList tables{"Zvdb_26.dbf", "Zkdb_26.dbf", "Zpdb_26.dbf"};
+    const int sks[] = {10, 20, 21};
+    TfrmR_Kosht w;
+    for (int k = 0; k < 3; ++k) {
+        w.cxNrgl->setCurrentIndex(k);
+        w.acExecExecute();
+        post(row(10 + k, 4111, sks[k], 1, 5), true);
+        settings().FormMode = 1;
+        w.acSaveDExecute(nullptr, 0, 0, 0, 0, 0);
+    }
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(stored(tables[k]), QStringList{QStringLiteral("123|%1|1|1234567|0|4111|%2|5").arg(10 + k).arg(sks[k])});
+}
+
 TEST_F(RKoshtTest, EditUpdatesOnlyTheRecordShownEvenWhenAnotherSharesItsKey) {
     // Two records sharing KPOL, KPK, KFK, KEKV and SK (they differ in UZL), as an import leaves them.
     makeTable(kZvdb, {row(5, 2111, 10, 1, 10), row(5, 2111, 10, 2, 20), row(6, 2111, 10, 1, 30)});
