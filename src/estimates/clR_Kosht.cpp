@@ -1,5 +1,9 @@
 #include "estimates/clR_Kosht.h"
 
+#include "estimates/KoshtChecks.h"
+#include "estimates/KoshtFiles.h"
+#include "estimates/KoshtPrints.h"
+
 #include "app/Maintenance.h"
 #include "data/Settings.h"
 #include "data/clDm.h"
@@ -292,8 +296,24 @@ void TfrmR_Kosht::build() {
     connect(acDelete, &QAction::triggered, this, [this] { ia::guarded([this] { acDeleteExecute(); }); });
     connect(acHelp, &QAction::triggered, this, [] { ia::guarded([] { ShowR_KoshtHlp(); }); });
     connect(acExit, &QAction::triggered, this, [this] { ia::guarded([this] { acExitExecute(); }); });
-    // The checks, the exchange files, the individual split, the prints and the Excel report are
-    // windows of their own that this register does not open yet: their entries do nothing.
+    // The checks, the exchange files with the individual split, and the prints with the Excel
+    // report live in files of their own; the register only routes its actions to them.
+    const auto route = [this](QAction* a, void (*run)(TfrmR_Kosht&)) {
+        connect(a, &QAction::triggered, this, [this, run] { ia::guarded([this, run] { run(*this); }); });
+    };
+    route(acCheckZf, est::acCheckZfExecute);
+    route(acCheckSf, est::acCheckSfExecute);
+    route(acCheckRv, est::acCheckRvExecute);
+    route(acSaveZvdb, est::acSaveZvdbExecute);
+    route(acAddllAll, est::acAddllAllExecute);
+    route(acPartAll, est::acPartAllExecute);
+    route(acPrintKosht, est::acPrintKoshtExecute);
+    route(acPrintPlanZF, est::acPrintPlanZFExecute);
+    route(acPrintPlanSF, est::acPrintPlanSFExecute);
+    route(acPrintKoshtI2, est::acPrintKoshtI2Execute);
+    route(acPrintPlanI2_11, est::acPrintPlanI2_11Execute);
+    route(acPrintPlanI2_12, est::acPrintPlanI2_12Execute);
+    route(Excel_Export_2, est::Excel_Export_2Execute);
 
     pmInsert = new QMenu(this);
     pmInsert->addAction(acInsertItem);
