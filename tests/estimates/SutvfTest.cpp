@@ -13,6 +13,7 @@
 
 #include <QFile>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTextEdit>
 
 #include <ostream>
@@ -596,4 +597,67 @@ TEST_F(SutvfTest, HelpWindow) {
     ui.onModal("frmSutvfHlp", [&](QDialog*) { return int(QDialog::Rejected); });
     w->ToolButton6Click();
     EXPECT_TRUE(ui.unscripted().isEmpty());
+}
+
+TEST_F(SutvfTest, AnEditorThatCannotBeFilledDoesNotOpen) {
+    const struct {
+        const char* what;
+        std::function<void(const QString& table, const QString& ndiFolder)> spoil;
+        const char* named;  // the file the message names
+    } cases[] = {
+        {"no receipts table", [](const QString& table, const QString&) { QFile::remove(table); }, "Zvdbf_26"},
+        {"garbage bytes",
+         [](const QString& table, const QString&) {
+             QFile f(table);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(QByteArray(700, '\x5a'));
+         },
+         "Zvdbf_26"},
+        {"truncated header",
+         [](const QString& table, const QString&) {
+             QFile f(table);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             f.resize(40);
+         },
+         "Zvdbf_26"},
+        {"no income book", [](const QString&, const QString& ndiFolder) { QFile::remove(ndiFolder + "/kldoh.dbf"); }, "kldoh"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        schema::createTable(*schema::findTable(QStringLiteral("Zzdbf.Dbf")), tablePath());
+        store({{.kfd = 11010100, .sutvf = 1}});
+        fill(QStringLiteral("kldoh.dbf"), {{11010100, QStringLiteral("Податок на доходи")}});
+        Tdm::load(dm->dxMemR_DF, *ndi, QStringLiteral("SELECT Kfb AS Kr, Namep FROM klfin"));
+        k.spoil(tablePath(), folder + "/NDI");
+        ui.clearShown();
+        EditSutvf("0100000000", "10", "5", "3", "101", "123", "1011010", "0", "2111");
+        ASSERT_EQ(ui.shown().size(), 1);
+        EXPECT_EQ(ui.shown()[0].kind, ia::BoxKind::AppError);
+        EXPECT_TRUE(ui.shown()[0].text.contains(k.named, Qt::CaseInsensitive)) << ui.shown()[0].text.toStdString();
+        EXPECT_EQ(dm->dxMemR_DF.value(0, "Kr").toLongLong(), 20810000);  // the book as it was
+        EXPECT_TRUE(ui.unscripted().isEmpty());
+    }
+}
+
+TEST_F(SutvfTest, ButtonsAndMenuRunTheCommands) {
+    store({{.kfd = 11010100, .sutvf = 1}});
+    auto w = open();
+    EXPECT_EQ(w->acInsertItem4->shortcut(), QKeySequence(Qt::Key_Insert));
+    EXPECT_EQ(w->acDeleteItem1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    EXPECT_EQ(w->cxRadioGroup1->items(), (QStringList{"доходи", "фінансування"}));
+    EXPECT_EQ(w->cxRadioGroup1->title(), "Вид інших надходжень");
+    w->ToolButton4->click();
+    w->acInsertItem4->trigger();  // the new row without a code stops the second Add
+    EXPECT_EQ(w->list.rowCount(), 2);
+    EXPECT_EQ(ui.texts(), QStringList{kIncomeMissing});
+    w->list.setCurrentRow(0);
+    ui.answer(true);
+    w->ToolButton5->click();
+    EXPECT_EQ(w->stateOf(0), TSutvfGrid::Deleted);
+    EXPECT_TRUE(table().isEmpty());
+    ui.onModal("frmSutvfHlp", [](QDialog*) { return int(QDialog::Rejected); });
+    w->ToolButton6->click();
+    w->BitBtn2->click();
+    EXPECT_EQ(w->result(), QDialog::Accepted);
+    EXPECT_TRUE(ui.scriptDone());
 }
