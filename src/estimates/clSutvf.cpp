@@ -566,12 +566,14 @@ TfrmSutvf::EstimateRow TfrmSutvf::parseRow(const QStringList& texts) {
     return r;
 }
 
-TfrmSutvf::TfrmSutvf(const EstimateRow& row, QWidget* parent) : TSutvfGrid(parent), m_row(row) {
+// The year's table is named once: a window left open over midnight of 31 December stays on it.
+TfrmSutvf::TfrmSutvf(const EstimateRow& row, QWidget* parent)
+    : TSutvfGrid(parent), m_row(row), m_table(sutvfTableFile()) {
     setObjectName(QStringLiteral("frmSutvf"));
     setUp(QStringLiteral("Сума доходів (фінанс.)"));
 }
 
-QString TfrmSutvf::tableFile() const { return sutvfTableFile(); }
+QString TfrmSutvf::tableFile() const { return m_table; }
 
 // The row kind the editor was given and the spending unit: rows stored for a row of kind 2 or 3
 // are found again, and under a consolidated estimate the other units' receipts are not reached.

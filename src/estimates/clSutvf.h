@@ -173,6 +173,7 @@ protected:
 
 private:
     EstimateRow m_row;
+    QString m_table;
 };
 
 // The file name of the year's receipts table: "Zvdbf_26.dbf" in 2026.
