@@ -661,3 +661,29 @@ TEST_F(SutvfTest, ButtonsAndMenuRunTheCommands) {
     EXPECT_EQ(w->result(), QDialog::Accepted);
     EXPECT_TRUE(ui.scriptDone());
 }
+
+TEST_F(SutvfTest, OneCodeForTwoEconomicCodesGivesTwoRowsEachListedByItsOwnEditor) {
+    for (int kekv : {2111, 2210}) {
+        auto w = open(estimate(10, 123, kekv));
+        addRow(*w, "11010100", QString::number(kekv));
+        w->BitBtn2Click();
+    }
+    EXPECT_EQ(ui.texts(), (QStringList{kStored, kStored}));
+    EXPECT_EQ(table(), (QStringList{"10|123|1011010|0|2111|11010100|0|2111|101", "10|123|1011010|0|2210|11010100|0|2210|101"}));
+    for (int kekv : {2111, 2210}) {
+        auto w = open(estimate(10, 123, kekv));
+        EXPECT_EQ(listOf(*w), QStringList{QStringLiteral("101|11010100|%1.00|Податок на доходи").arg(kekv)});
+    }
+}
+
+TEST_F(SutvfTest, TheCodeCellsButtonPicksForItsOwnRow) {
+    store({{.kfd = 11010100, .sutvf = 1}});
+    auto w = open();
+    w->acInsertItem4Click();
+    const GridColumn& code = w->cxGrid1->columns()[w->cxGrid1->columnOf("Kr")];
+    ASSERT_TRUE(bool(code.picker));
+    pickOnce(25010100);
+    code.picker(0);  // the stored row, while the new one is current
+    EXPECT_EQ(listOf(*w), (QStringList{"101|25010100|1.00|Плата за послуги", "49|0|0.00|"}));
+    EXPECT_EQ(table(), QStringList{"10|123|1011010|0|2111|25010100|0|1|101"});
+}
