@@ -107,7 +107,8 @@ public:
     void refreshAll() {
         if (rowCount() > 0 && columnCount() > 0)
             Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
-        Q_EMIT headerDataChanged(Qt::Horizontal, 0, std::max(0, columnCount() - 1));
+        if (columnCount() > 0)  // a grid without columns yet has no header section to name
+            Q_EMIT headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
     }
 
     int field(int column) const { return column >= 0 && column < m_fields.size() ? m_fields[column] : -1; }
