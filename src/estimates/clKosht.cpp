@@ -87,7 +87,7 @@ void TfrmKosht::build() {
     SpeedButton1->setToolTip(QStringLiteral("Інші надходження ( інші доходи, фінансування )"));
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { ia::guarded([this] { SpeedButton1Click(); }); });
     // Under the individual schedule the other receipts belong to the allocations alone.
-    SpeedButton1->setVisible(settings().Vrosp != QLatin1String("інд.") || m_kind == 1);
+    SpeedButton1->setVisible(settings().Vrosp != QStringLiteral("інд.") || m_kind == 1);
 
     m_zsKvk = makeTotal(QStringLiteral("SUTVG"), Total::Kvk, cxCurrencyEdit10);
     m_ssKvk = makeTotal(QStringLiteral("SUTVSG"), Total::Kvk, cxCurrencyEdit11);
