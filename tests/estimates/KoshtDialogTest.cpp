@@ -509,6 +509,42 @@ TEST_F(KoshtDialogTest, OtherReceiptsNeedTheCodesAndBringTheReceiptBooksUpToDate
     EXPECT_EQ(kept.readAll(), kldohNdi.readAll());
 }
 
+TEST_F(KoshtDialogTest, ANetworkThatCannotBeReadIsReportedAndTheUserGoesOn) {
+    settings().cxRiv = QStringLiteral("1");
+    auto w = adding();
+    ASSERT_TRUE(enter(w->cxUzl, "6"));
+    {
+        QFile f(folder + "/Fpo.dbf");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("\x03garbage");
+    }
+    ui.clearShown();
+    EXPECT_TRUE(enter(w->cxUzl, "7"));
+    EXPECT_EQ(ui.texts(), QStringList{"Неможливо загрузити файл \r\nпомилкова структура"});
+    EXPECT_EQ(w->cxNob->text(), "Закарпатське ГУ");
+    EXPECT_EQ(w->cxKpol->text(), "123");
+    EXPECT_EQ(w->cxSrk->text(), "3");
+}
+
+TEST_F(KoshtDialogTest, AmountsShowKopecksOnlyUnderTheKopecksSetting) {
+    const struct {
+        QString sumK, mask;
+        int decimals;
+    } cases[] = {{"грн.", ",0;-,0", 0}, {"коп.", ",0.00;-,0.00", 2}};
+    for (const auto& c : cases) {
+        settings().SumK = c.sumK;
+        TfrmKosht w(1);
+        for (MoneyEdit* e : {w.cxSUTVG, w.cxS101, w.cxS203, w.cxSUTVI}) {
+            EXPECT_EQ(e->decimals(), c.decimals) << e->objectName().toStdString();
+            EXPECT_EQ(e->displayFormat(), c.mask);
+        }
+        for (MoneyEdit* e : {w.cxSUTVSG, w.cxSUTVS, w.cxSUTVD, w.cxCurrencyEdit10, w.cxCurrencyEdit15}) {
+            EXPECT_EQ(e->displayFormat(), c.mask) << e->objectName().toStdString();
+            EXPECT_TRUE(e->isReadOnly());
+        }
+    }
+}
+
 TEST_F(KoshtDialogTest, APickerPutsItsCodeIntoTheField) {
     settings().cxRiv = QStringLiteral("1");
     auto w = adding();

@@ -205,6 +205,23 @@ TEST_F(PlanDialogTest, UnderTerritorialProgrammesTheTotalsGoByTheFunctionalCode)
     EXPECT_EQ(amount(w->cxCurrencyEdit13), 40);
 }
 
+TEST_F(PlanDialogTest, MonthsShowKopecksOnlyUnderTheKopecksSetting) {
+    const struct {
+        QString sumK, mask;
+        int decimals;
+    } cases[] = {{"грн.", ",0;-,0", 0}, {"коп.", ",0.00;-,0.00", 2}};
+    for (const auto& c : cases) {
+        settings().SumK = c.sumK;
+        TfrmPlan w(1);
+        for (int m = 1; m <= 12; ++m) {
+            EXPECT_EQ(w.cxSUTV[m]->decimals(), c.decimals);
+            EXPECT_EQ(w.cxSUTV[m]->displayFormat(), c.mask);
+        }
+        for (MoneyEdit* e : {w.cxSUTVR, w.cxCurrencyEdit11, w.cxCurrencyEdit13, w.cxCurrencyEdit15})
+            EXPECT_EQ(e->displayFormat(), c.mask) << e->objectName().toStdString();
+    }
+}
+
 TEST_F(PlanDialogTest, AnEditThatCannotBeFilledIsNotOpened) {
     makeYearTable({plan(11, 2800, 10)});
     dm->dxMemZvdb_gg.first();
