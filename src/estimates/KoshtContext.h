@@ -9,6 +9,13 @@ class QObject;
 
 namespace est {
 
+// The hidden column of dm->dxMemZvdb_gg with the record number of each row in the year table
+// (null on a row not yet stored). The writer sets it on a row it has just inserted; a dialog that
+// edits a row leaves it alone.
+inline const QString kRecNoColumn = QStringLiteral("RECNO");
+// The running number "№ з/п" the grids show (1, 2, 3, ... as loaded).
+inline const QString kRecIdColumn = QStringLiteral("RecId");
+
 class KoshtContext {
 public:
     virtual ~KoshtContext() = default;

@@ -1,3 +1,8 @@
 #include "documents/orders/clPayCash.h"
 
-void EditPayCash(MemTable&, int) {}
+TfrmPayCash::TfrmPayCash(QWidget* parent) : TfrmPayBase(orders::cashKind(), parent) {}
+
+void EditPayCash(MemTable& DataSet, int Mode) {
+    TfrmPayCash window;
+    runPayWindow(window, DataSet, Mode);
+}

@@ -1,3 +1,8 @@
 #include "documents/orders/clPayOrder.h"
 
-void EditPayOrder(MemTable&, int) {}
+TfrmPayOrder::TfrmPayOrder(QWidget* parent) : TfrmPayBase(orders::expenditureKind(), parent) {}
+
+void EditPayOrder(MemTable& DataSet, int Mode) {
+    TfrmPayOrder window;
+    runPayWindow(window, DataSet, Mode);
+}

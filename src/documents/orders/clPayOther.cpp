@@ -1,3 +1,8 @@
 #include "documents/orders/clPayOther.h"
 
-void EditPayOther(MemTable&, int) {}
+TfrmPayOther::TfrmPayOther(QWidget* parent) : TfrmPayBase(orders::otherKind(), parent) {}
+
+void EditPayOther(MemTable& DataSet, int Mode) {
+    TfrmPayOther window;
+    runPayWindow(window, DataSet, Mode);
+}

@@ -1,3 +1,8 @@
 #include "documents/orders/clPaySubv.h"
 
-void EditPaySubv(MemTable&, int) {}
+TfrmPaySubv::TfrmPaySubv(QWidget* parent) : TfrmPayBase(orders::transferKind(), parent) {}
+
+void EditPaySubv(MemTable& DataSet, int Mode) {
+    TfrmPaySubv window;
+    runPayWindow(window, DataSet, Mode);
+}

@@ -344,12 +344,12 @@ void TfrmR_ZPDPrint::preview() {
     ia::ui().showPreview(doc, 100);
 }
 
-namespace {
+namespace orders {
 
 // An exchange file that ends before its last record does (cut short on the way from the bank, a
 // copy broken off) would print the orders it still holds whole and drop the rest without a word;
 // the tables of the data folder are read that way on purpose, but a print of a file must not be.
-void checkWhole(const QString& fileName, const QString& folder) {
+void requireWholeFile(const QString& fileName, const QString& folder) {
     const QDir dir(folder);
     QString path = dir.filePath(fileName);
     if (!QFileInfo::exists(path)) {
@@ -375,7 +375,7 @@ void checkWhole(const QString& fileName, const QString& folder) {
                                 .arg(h.storedCount));
 }
 
-}  // namespace
+}  // namespace orders
 
 // --- the entries ---------------------------------------------------------------------------------
 
@@ -391,7 +391,7 @@ void PrintPayOrdersFile(const QString& FileName, const QString& Folder) {
     ia::guarded([&] {
         // The exchange file is read where it lies, on a connection of its own that cannot write.
         sql::Connection files(Folder, sql::Connection::ReadOnly);
-        checkWhole(FileName, Folder);
+        orders::requireWholeFile(FileName, Folder);
         sql::Query qrSelR_ZP1(files, QStringLiteral("SELECT *\nFROM ") + sql::Connection::fileTableName(FileName));
         MemTable rows;
         rows.load(qrSelR_ZP1);
