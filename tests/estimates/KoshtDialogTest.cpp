@@ -485,7 +485,8 @@ TEST_F(KoshtDialogTest, OtherReceiptsNeedTheCodesAndBringTheReceiptBooksUpToDate
         ASSERT_TRUE(f.setFileTime(QFileInfo(klfinNdi).lastModified().addSecs(-60), QFileDevice::FileModificationTime));
     }
     ui.clearShown();
-    ui.onModal([](QDialog*) { return int(QDialog::Rejected); });
+    // The other receipts editor itself is closed at once.
+    ui.onModal("TfrmSutvf", [](QDialog*) { return int(QDialog::Rejected); });
     w->SpeedButton1->click();
     EXPECT_TRUE(files::exists(kldohData));
     QFile ndiCopy(klfinNdi), dataCopy(files::resolve(klfinData));

@@ -10,6 +10,7 @@
 #include "estimates/KoshtContext.h"
 #include "estimates/clKoshtBase.h"
 #include "platform/dbf/DbfFile.h"
+#include "platform/files/FileOps.h"
 #include "platform/memdata/MemTable.h"
 #include "platform/text/Currency.h"
 #include "platform/widgets/Editors.h"
@@ -71,7 +72,7 @@ public:
                 for (const QString& c : columns)
                     q.bind(c, t.value(c));
                 q.exec();
-                t.setValue(QStringLiteral("RECNO"), q.lastInsertRecord());
+                t.setValue(est::kRecNoColumn, q.lastInsertRecord());
                 t.post();
             } else {
                 QStringList sets;
@@ -84,7 +85,7 @@ public:
                 for (const QString& c : columns)
                     if (c != u"KVK" && c != u"BUDGET")
                         q.bind(c, t.value(c));
-                q.bind("rec", t.value(QStringLiteral("RECNO")));
+                q.bind("rec", t.value(est::kRecNoColumn));
                 q.bind("oKpol", OldKpol);
                 q.bind("oKpk", OldKpk);
                 q.bind("oKfk", OldKfk);
@@ -99,7 +100,7 @@ public:
                 t.removeCurrent();
             } else {
                 sql::Query q(dm->data(), QStringLiteral("SELECT * FROM %1 WHERE rowid = :rec").arg(table));
-                q.bind("rec", t.value(QStringLiteral("RECNO")));
+                q.bind("rec", t.value(est::kRecNoColumn));
                 q.exec();
                 for (const QString& c : columns)
                     t.setValue(c, q.value(0, c));
@@ -134,6 +135,7 @@ protected:
         fillMap("PklvidMb.dbf", {{{"KPK", 1011010}, {"NAMEK", "Місцева освіта"}}});
         fillMap("Klvid.dbf", {{{"KFK", 70101}, {"NAMEK", "Дошкільна освіта"}}, {{"KFK", 70201}, {"NAMEK", "Школи"}}});
         fillMap("Klstt.dbf", {{{"KEKV", 2111}, {"NAMEK", "Заробітна плата"}},
+                              {{"KEKV", 2120}, {"NAMEK", "Нарахування"}},
                               {{"KEKV", 2210}, {"NAMEK", "Предмети"}},
                               {{"KEKV", 2240}, {"NAMEK", "Послуги"}}});
         fillMap("Uzl.dbf", {{{"UZL", 6}, {"VZL", 0}, {"NAMEK", "Житомирське ГУ"}},
@@ -191,7 +193,7 @@ protected:
     }
     void reload() {
         Tdm::load(dm->dxMemZvdb_gg, *data,
-                  QStringLiteral("SELECT rowid AS RECNO, * FROM %1").arg(sql::Connection::tableName(yearTable())));
+                  QStringLiteral("SELECT rowid AS %1, * FROM %2").arg(est::kRecNoColumn, sql::Connection::tableName(yearTable())));
     }
     // A stored row: department 6, spending unit 123 of level 3, programme 1011010.
     static QVariantMap row(int sk, int kekv, const QVariantMap& amounts = {}, int kpol = 123) {
