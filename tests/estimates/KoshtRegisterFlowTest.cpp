@@ -119,3 +119,44 @@ TEST_F(KoshtRegisterFlowTest, TheOtherReceiptsOfARowOpenTheirEditor) {
 }
 
 }  // namespace
+
+namespace {
+
+// An amount too long for the year table's N17.2 column: the table refuses it, the writer fails.
+const Currency kTooLong = Currency::fromWhole(100000000000000);
+
+TEST_F(KoshtRegisterFlowTest, AStoreTheTableRefusesKeepsTheDialogAndTheWorkingSetAsStored) {
+    makeYearTable({row(10, 2111, {{"SUTVG", cash(40)}})});
+    TfrmR_Kosht reg;
+    reg.acExecExecute();
+    ui.onModal("TfrmKosht", [](QDialog* d) {
+        auto* w = static_cast<TfrmKosht*>(d);
+        EXPECT_TRUE(enter(w->cxKpk, "1011010"));
+        EXPECT_TRUE(enter(w->cxKekv, "2240"));
+        w->cxSUTVG->setValue(kTooLong);
+        EXPECT_FALSE(w->acSaveExecute());
+        EXPECT_EQ(w->cxKekv->text(), "2240");
+        EXPECT_EQ(w->cxSUTVG->value(), kTooLong);
+        return int(QDialog::Rejected);
+    });
+    reg.acInsertItemExecute();
+    ASSERT_EQ(errors().size(), 1);
+    EXPECT_TRUE(errors()[0].contains("SUTVG")) << errors()[0].toStdString();
+    EXPECT_EQ(working("KEKV, SUTVG"), QStringList{"2111|40"});
+
+    ui.clearShown();
+    dm->dxMemZvdb_gg.setCurrentRow(0);
+    ui.onModal("TfrmKosht", [](QDialog* d) {
+        auto* w = static_cast<TfrmKosht*>(d);
+        w->cxSUTVG->setValue(kTooLong);
+        EXPECT_FALSE(w->acSaveExecute());
+        EXPECT_NE(w->result(), QDialog::Accepted);
+        return int(QDialog::Rejected);
+    });
+    reg.acUpdateItemExecute();
+    EXPECT_EQ(errors().size(), 1);
+    EXPECT_EQ(working("KEKV, SUTVG"), QStringList{"2111|40"});
+    EXPECT_EQ(storedRows("KEKV, SUTVG"), QStringList{"2111|40"});
+}
+
+}  // namespace
