@@ -1,3 +1,316 @@
 #include "estimates/clKosht.h"
 
-void EditKosht(int) {}
+#include "data/Helpers.h"
+#include "data/Settings.h"
+#include "data/clDm.h"
+#include "estimates/KoshtContext.h"
+#include "estimates/clSutvf.h"
+#include "platform/files/FileOps.h"
+#include "platform/interaction/Interaction.h"
+#include "platform/memdata/MemTable.h"
+#include "platform/widgets/Editors.h"
+#include "platform/widgets/FocusCheck.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+
+namespace {
+
+QVariant cash(Currency c) { return QVariant::fromValue(c); }
+
+// The receipt books of the data folder are copies of those of NDI, brought up to date when NDI
+// holds a newer one (a missing copy counts as older).
+void refreshReceiptBook(const QString& name) {
+    const QString source = files::resolve(dm->ndiDir() + QLatin1Char('/') + name);
+    if (!files::exists(source))
+        return;
+    const QString target = files::resolve(dm->dataDir() + QLatin1Char('/') + name);
+    if (files::exists(target) && QFileInfo(target).lastModified() >= QFileInfo(source).lastModified())
+        return;
+    files::copyFile(source, target);
+}
+
+}  // namespace
+
+void EditKosht(int Mode) {
+    if (!est::koshtRegister())
+        return;
+    settings().FormMode = Mode;
+    TfrmKosht window(Mode);
+    // A row that cannot be shown whole is not opened: a save would overwrite it with blanks.
+    if (!ia::guarded([&] { window.prepare(); }))
+        return;
+    ia::ui().runModal(&window);
+}
+
+TfrmKosht::TfrmKosht(int mode, QWidget* parent) : TfrmKoshtBase(mode, parent) {
+    build();
+}
+
+TfrmKosht::~TfrmKosht() = default;
+
+void TfrmKosht::build() {
+    setObjectName(QStringLiteral("frmKosht"));
+    setWindowTitle(QStringLiteral("Річний кошторис"));
+
+    cxSUTVG = moneyEdit("cxSUTVG", true);
+    cxSUTVSG = moneyEdit("cxSUTVSG", false);
+    cxS101 = moneyEdit("cxS101", true);
+    cxS102 = moneyEdit("cxS102", true);
+    cxS103 = moneyEdit("cxS103", true);
+    cxS104 = moneyEdit("cxS104", true);
+    cxSUTVS = moneyEdit("cxSUTVS", false);
+    cxS201 = moneyEdit("cxS201", true);
+    cxS202 = moneyEdit("cxS202", true);
+    cxS203 = moneyEdit("cxS203", true);
+    cxSUTVD = moneyEdit("cxSUTVD", false);
+    cxSUTVI = moneyEdit("cxSUTVI", true);
+    cxCurrencyEdit10 = moneyEdit("cxCurrencyEdit10", false);
+    cxCurrencyEdit11 = moneyEdit("cxCurrencyEdit11", false);
+    cxCurrencyEdit12 = moneyEdit("cxCurrencyEdit12", false);
+    cxCurrencyEdit13 = moneyEdit("cxCurrencyEdit13", false);
+    cxCurrencyEdit14 = moneyEdit("cxCurrencyEdit14", false);
+    cxCurrencyEdit15 = moneyEdit("cxCurrencyEdit15", false);
+
+    SpeedButton1 = new QToolButton;
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1->setAutoRaise(true);
+    SpeedButton1->setFocusPolicy(Qt::NoFocus);
+    SpeedButton1->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    SpeedButton1->setToolTip(QStringLiteral("Інші надходження ( інші доходи, фінансування )"));
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { ia::guarded([this] { SpeedButton1Click(); }); });
+    // Under the individual schedule the other receipts belong to the allocations alone.
+    SpeedButton1->setVisible(settings().Vrosp != QStringLiteral("інд.") || m_kind == 1);
+
+    m_zsKvk = makeTotal(QStringLiteral("SUTVG"), Total::Kvk, cxCurrencyEdit10);
+    m_ssKvk = makeTotal(QStringLiteral("SUTVSG"), Total::Kvk, cxCurrencyEdit11);
+    m_zsKpk = makeTotal(QStringLiteral("SUTVG"), Total::Programme, cxCurrencyEdit12);
+    m_ssKpk = makeTotal(QStringLiteral("SUTVSG"), Total::Programme, cxCurrencyEdit13);
+    m_zsKpol = makeTotal(QStringLiteral("SUTVG"), Total::Unit, cxCurrencyEdit14);
+    m_ssKpol = makeTotal(QStringLiteral("SUTVSG"), Total::Unit, cxCurrencyEdit15);
+
+    connect(cxSUTVG, &MoneyEdit::valueChanged, this, [this] { ia::guarded([this] { fundChanged(true); }); });
+    connect(cxSUTVSG, &MoneyEdit::valueChanged, this, [this] { ia::guarded([this] { fundChanged(false); }); });
+    for (MoneyEdit* e : {cxS101, cxS102, cxS103, cxS104})
+        FocusCheck::attach(e, [this] { cxS101Exit(); return QString(); });
+    for (MoneyEdit* e : {cxS201, cxS202, cxS203})
+        FocusCheck::attach(e, [this] { cxS201Exit(); return QString(); });
+    for (MoneyEdit* e : {cxSUTVS, cxSUTVD, cxSUTVI})
+        FocusCheck::attach(e, [this] { cxSUTVSExit(); return QString(); });
+
+    auto* body = new QWidget;
+    auto* g = new QGridLayout(body);
+    g->setContentsMargins(0, 0, 0, 0);
+    int row = 0;
+    g->addWidget(new QLabel(QStringLiteral("Код виду розпису")), row, 0);
+    g->addWidget(cxSk, row, 1);
+    ++row;
+    g->addWidget(new QLabel(QStringLiteral("Код бюджету")), row, 0);
+    g->addWidget(cxBudget, row, 1);
+    g->addWidget(Panel2, row, 2, 1, 4);
+    ++row;
+    g->addWidget(laKpk, row, 0);
+    g->addWidget(cxKpk, row, 1);
+    g->addWidget(laKfk, row, 0);
+    g->addWidget(cxKfk, row, 1);
+    g->addWidget(new QLabel(QStringLiteral("Назва")), row, 2);
+    g->addWidget(Panel3, row, 3, 1, 3);
+    ++row;
+    g->addWidget(new QLabel(QStringLiteral("Код ГУТОРВ")), row, 0);
+    g->addWidget(cxUzl, row, 1);
+    g->addWidget(new QLabel(QStringLiteral("Назва")), row, 2);
+    g->addWidget(cxNob, row, 3, 1, 3);
+    ++row;
+    g->addWidget(new QLabel(QStringLiteral("Код одерж. (КПОЛ)")), row, 0);
+    g->addWidget(cxKpol, row, 1);
+    g->addWidget(new QLabel(QStringLiteral("Рівень розпорядника")), row, 2);
+    g->addWidget(cxSrk, row, 3);
+    ++row;
+    g->addWidget(new QLabel(QStringLiteral("КЕКВ")), row, 0);
+    g->addWidget(cxKekv, row, 1);
+    g->addWidget(new QLabel(QStringLiteral("Назва")), row, 2);
+    g->addWidget(Panel4, row, 3, 1, 3);
+    ++row;
+    g->addWidget(new QLabel(QStringLiteral("(Загальний фонд) ЗФ (грн.)")), row, 0);
+    g->addWidget(cxSUTVG, row, 1);
+    g->addWidget(new QLabel(QStringLiteral("(Спеціальний фонд) СФ (грн.)")), row, 2);
+    g->addWidget(cxSUTVSG, row, 3);
+    ++row;
+
+    auto* services = new QGroupBox(QStringLiteral("Плата за послуги, що над.бюджетними установами (СФ)"));
+    auto* sg = new QGridLayout(services);
+    const char* const serviceCodes[] = {"25010100", "25010200", "25010300", "25010400", "Всього"};
+    MoneyEdit* serviceFields[] = {cxS101, cxS102, cxS103, cxS104, cxSUTVS};
+    for (int i = 0; i < 5; ++i) {
+        sg->addWidget(new QLabel(QString::fromUtf8(serviceCodes[i])), 0, i);
+        sg->addWidget(serviceFields[i], 1, i);
+    }
+    g->addWidget(services, row++, 0, 1, 6);
+
+    auto* own = new QGroupBox(QStringLiteral("Інші джерела власних надходжень (СФ)"));
+    auto* og = new QGridLayout(own);
+    const char* const ownCodes[] = {"25020100", "25020200", "25020300", "Всього"};
+    MoneyEdit* ownFields[] = {cxS201, cxS202, cxS203, cxSUTVD};
+    for (int i = 0; i < 4; ++i) {
+        og->addWidget(new QLabel(QString::fromUtf8(ownCodes[i])), 0, i);
+        og->addWidget(ownFields[i], 1, i);
+    }
+    g->addWidget(own, row++, 0, 1, 6);
+
+    g->addWidget(new QLabel(QStringLiteral("Інші надходження")), row, 0);
+    g->addWidget(cxSUTVI, row, 1);
+    g->addWidget(SpeedButton1, row, 2, Qt::AlignLeft);
+
+    auto* totalsBox = new QGroupBox(QStringLiteral("Всього (підсумкові дані)"));
+    auto* tg = new QGridLayout(totalsBox);
+    laKpkG = new QLabel(m_tkvmb ? QStringLiteral("ЗФ по КФК") : QStringLiteral("ЗФ по КПК"));
+    laKpkS = new QLabel(m_tkvmb ? QStringLiteral("СФ по КФК") : QStringLiteral("СФ по КПК"));
+    tg->addWidget(new QLabel(QStringLiteral("ЗФ по КВК")), 0, 0);
+    tg->addWidget(cxCurrencyEdit10, 0, 1);
+    tg->addWidget(laKpkG, 0, 2);
+    tg->addWidget(cxCurrencyEdit12, 0, 3);
+    tg->addWidget(new QLabel(QStringLiteral("ЗФ по КПОЛ")), 0, 4);
+    tg->addWidget(cxCurrencyEdit14, 0, 5);
+    tg->addWidget(new QLabel(QStringLiteral("СФ по КВК")), 1, 0);
+    tg->addWidget(cxCurrencyEdit11, 1, 1);
+    tg->addWidget(laKpkS, 1, 2);
+    tg->addWidget(cxCurrencyEdit13, 1, 3);
+    tg->addWidget(new QLabel(QStringLiteral("СФ по КПОЛ")), 1, 4);
+    tg->addWidget(cxCurrencyEdit15, 1, 5);
+
+    layOut(body, totalsBox);
+    // The tab order of the body: codes, then the amounts.
+    QWidget* order[] = {programmeField(), cxUzl, cxKpol, cxKekv, cxSUTVG, cxS101, cxS102, cxS103,
+                        cxS104, cxS201, cxS202, cxS203, cxSUTVI, bSave, bCut, bCancel};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+QString TfrmKosht::captionOfSk(int sk) const {
+    if (sk == 10)
+        return QStringLiteral("Річний кошторис асигнувань");
+    if (sk == 20)
+        return QStringLiteral("Річний кошторис надання кредитів");
+    return QStringLiteral("Річний кошторис повернення кредитів");
+}
+
+int TfrmKosht::newRowSk() const { return m_kind == 1 ? 10 : m_kind == 2 ? 20 : 21; }
+
+QString TfrmKosht::newCaption() const { return captionOfSk(newRowSk()); }
+
+void TfrmKosht::programmeLeft() {
+    runTotal(m_zsKpk, programmeParams(sk()));
+    runTotal(m_ssKpk, programmeParams(sk()));
+}
+
+void TfrmKosht::unitLeft() {
+    runTotal(m_zsKpol, unitParams(budgetKvk(), sk()));
+    runTotal(m_ssKpol, unitParams(budgetKvk(), sk()));
+}
+
+void TfrmKosht::prefillTotals(bool singleUnit) {
+    if (singleUnit)
+        unitLeft();
+    runTotal(m_zsKvk, kvkParams(budgetKvk(), sk()));
+    runTotal(m_ssKvk, kvkParams(budgetKvk(), sk()));
+}
+
+void TfrmKosht::fillRest(const MemTable& row) {
+    const int rowSk = int(row.integer(QStringLiteral("SK")));
+    const QVariant rowKvk = row.value(QStringLiteral("KVK"));
+    // The special fund by KVK is the current budget's, whatever KVK the row has.
+    runTotal(m_zsKvk, kvkParams(rowKvk, rowSk));
+    runTotal(m_ssKvk, kvkParams(budgetKvk(), rowSk));
+    runTotal(m_zsKpk, programmeParams(rowSk));
+    runTotal(m_ssKpk, programmeParams(rowSk));
+    runTotal(m_zsKpol, unitParams(rowKvk, rowSk));
+    runTotal(m_ssKpol, unitParams(rowKvk, rowSk));
+
+    OldSutvg = row.money(QStringLiteral("SUTVG"));
+    OldSutvsg = row.money(QStringLiteral("SUTVSG"));
+    const struct {
+        MoneyEdit* field;
+        const char* column;
+    } amounts[] = {{cxSUTVG, "SUTVG"}, {cxSUTVSG, "SUTVSG"}, {cxS101, "S101"}, {cxS102, "S102"},
+                   {cxS103, "S103"},   {cxS104, "S104"},     {cxSUTVS, "SUTVS"}, {cxS201, "S201"},
+                   {cxS202, "S202"},   {cxS203, "S203"},     {cxSUTVD, "SUTVD"}, {cxSUTVI, "SUTVI"}};
+    for (const auto& a : amounts)
+        a.field->setValue(row.money(QString::fromLatin1(a.column)));
+}
+
+void TfrmKosht::fundChanged(bool general) {
+    const Currency amount = general ? cxSUTVG->value() : cxSUTVSG->value();
+    const Currency delta = m_mode == 0 ? amount - (general ? OldSutvg : OldSutvsg) : amount;
+    for (Total* t : general ? std::vector<Total*>{&m_zsKvk, &m_zsKpk, &m_zsKpol}
+                            : std::vector<Total*>{&m_ssKvk, &m_ssKpk, &m_ssKpol}) {
+        // A total that cannot run yet (its code still empty) keeps what it shows.
+        if (!t->ran && !runIfNotRun(*t))
+            continue;
+        t->field->setValue(t->sum + delta);
+    }
+}
+
+void TfrmKosht::cxS101Exit() { cxSUTVS->setValue(cxS101->value() + cxS102->value() + cxS103->value() + cxS104->value()); }
+
+void TfrmKosht::cxS201Exit() { cxSUTVD->setValue(cxS201->value() + cxS202->value() + cxS203->value()); }
+
+void TfrmKosht::cxSUTVSExit() { cxSUTVSG->setValue(cxSUTVS->value() + cxSUTVD->value() + cxSUTVI->value()); }
+
+QString TfrmKosht::duplicateTail() const { return QStringLiteral(" показники кошторису раніше внесені в базу!"); }
+
+void TfrmKosht::writeAmounts(MemTable& t) {
+    // The parts decide the sums, whatever the screen showed last.
+    const Currency sutvs = cxS101->value() + cxS102->value() + cxS103->value() + cxS104->value();
+    const Currency sutvd = cxS201->value() + cxS202->value() + cxS203->value();
+    const Currency sutvsg = sutvs + sutvd + cxSUTVI->value();
+    cxSUTVS->setValue(sutvs);
+    cxSUTVD->setValue(sutvd);
+    cxSUTVSG->setValue(sutvsg);
+    t.setValue(QStringLiteral("SUTVG"), cash(cxSUTVG->value()));
+    t.setValue(QStringLiteral("SUTVSG"), cash(sutvsg));
+    t.setValue(QStringLiteral("SUTVS"), cash(sutvs));
+    t.setValue(QStringLiteral("S101"), cash(cxS101->value()));
+    t.setValue(QStringLiteral("S102"), cash(cxS102->value()));
+    t.setValue(QStringLiteral("S103"), cash(cxS103->value()));
+    t.setValue(QStringLiteral("S104"), cash(cxS104->value()));
+    t.setValue(QStringLiteral("SUTVD"), cash(sutvd));
+    t.setValue(QStringLiteral("S201"), cash(cxS201->value()));
+    t.setValue(QStringLiteral("S202"), cash(cxS202->value()));
+    t.setValue(QStringLiteral("S203"), cash(cxS203->value()));
+    t.setValue(QStringLiteral("SUTVI"), cash(cxSUTVI->value()));
+    t.setValue(QStringLiteral("SUTVR"), cash(Currency()));
+    for (int m = 1; m <= 12; ++m)
+        t.setValue(QStringLiteral("SUTV%1").arg(m), cash(Currency()));
+}
+
+void TfrmKosht::clearAmounts() {
+    for (MoneyEdit* e : {cxSUTVG, cxSUTVSG, cxSUTVS, cxS101, cxS102, cxS103, cxS104, cxSUTVD, cxS201, cxS202,
+                         cxS203, cxSUTVI})
+        e->setValue(Currency());
+}
+
+std::vector<TfrmKoshtBase::Total*> TfrmKosht::totals() {
+    return {&m_zsKvk, &m_ssKvk, &m_zsKpk, &m_ssKpk, &m_zsKpol, &m_ssKpol};
+}
+
+void TfrmKosht::SpeedButton1Click() {
+    QString programme = cxKpk->text().trimmed();
+    if (programme.isEmpty())
+        programme = cxKfk->text().trimmed();
+    if (programme.isEmpty() || cxKekv->text().trimmed().isEmpty() || cxUzl->text().trimmed().isEmpty() ||
+        cxKpol->text().trimmed().isEmpty()) {
+        ErrorMessage(QStringLiteral("Попередньо потрібно заповнити дані кошторису!"));
+        return;
+    }
+    refreshReceiptBook(QStringLiteral("kldoh.Dbf"));
+    refreshReceiptBook(QStringLiteral("klfin.Dbf"));
+    EditSutvf(cxBudget->text(), cxSk->text(), cxUzl->text(), cxSrk->text(), cxkvk->text(), cxKpol->text(),
+              cxKpk->text(), cxKfk->text(), cxKekv->text());
+}

@@ -1,3 +1,237 @@
 #include "estimates/clPlan.h"
 
-void EditPlan(int) {}
+#include "data/Settings.h"
+#include "data/clDm.h"
+#include "estimates/KoshtContext.h"
+#include "platform/interaction/Interaction.h"
+#include "platform/memdata/MemTable.h"
+#include "platform/widgets/Editors.h"
+#include "platform/widgets/FocusCheck.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+QVariant cash(Currency c) { return QVariant::fromValue(c); }
+
+const char* const kMonths[] = {"",        "Січень",   "Лютий",    "Березень", "Квітень",  "Травень", "Червень",
+                               "Липень",  "Серпень",  "Вересень", "Жовтень",  "Листопад", "Грудень"};
+
+}  // namespace
+
+void EditPlan(int Mode) {
+    if (!est::koshtRegister())
+        return;
+    settings().FormMode = Mode;
+    TfrmPlan window(Mode);
+    // A row that cannot be shown whole is not opened: a save would overwrite it with blanks.
+    if (!ia::guarded([&] { window.prepare(); }))
+        return;
+    ia::ui().runModal(&window);
+}
+
+TfrmPlan::TfrmPlan(int mode, QWidget* parent) : TfrmKoshtBase(mode, parent) { build(); }
+
+TfrmPlan::~TfrmPlan() = default;
+
+int TfrmPlan::skOf(int kind, int fund) {
+    static const int table[3][2] = {{11, 12}, {22, 23}, {24, 25}};
+    const int k = kind >= 1 && kind <= 3 ? kind - 1 : 2;
+    return table[k][fund == 1 ? 1 : 0];
+}
+
+void TfrmPlan::build() {
+    setObjectName(QStringLiteral("frmPlan"));
+    setWindowTitle(QStringLiteral("Помісячний план"));
+
+    cxRadioGroup1 = new RadioGroup(QStringLiteral("Фонд"));
+    cxRadioGroup1->setObjectName(QStringLiteral("cxRadioGroup1"));
+    cxRadioGroup1->setToolTip(QStringLiteral("Різновид розпису"));
+    cxRadioGroup1->setItems({QStringLiteral("загальний"), QStringLiteral("спеціальний")});
+    cxRadioGroup1->setColumns(2);
+    cxRadioGroup1->setItemIndex(0);
+
+    cxSUTV[0] = nullptr;
+    for (int m = 1; m <= 12; ++m)
+        cxSUTV[m] = moneyEdit(QStringLiteral("cxSUTV%1").arg(m).toLatin1().constData(), true);
+    cxSUTVR = moneyEdit("cxSUTVR", false);
+    cxCurrencyEdit11 = moneyEdit("cxCurrencyEdit11", false);
+    cxCurrencyEdit13 = moneyEdit("cxCurrencyEdit13", false);
+    cxCurrencyEdit15 = moneyEdit("cxCurrencyEdit15", false);
+
+    m_kvk = makeTotal(QStringLiteral("SUTVR"), Total::Kvk, cxCurrencyEdit15);
+    m_kpk = makeTotal(QStringLiteral("SUTVR"), Total::Programme, cxCurrencyEdit13);
+    m_kpol = makeTotal(QStringLiteral("SUTVR"), Total::Unit, cxCurrencyEdit11);
+
+    connect(cxRadioGroup1, &RadioGroup::itemIndexChanged, this,
+            [this] { ia::guarded([this] { cxRadioGroup1PropertiesChange(); }); });
+    connect(cxSUTVR, &MoneyEdit::valueChanged, this, [this] { ia::guarded([this] { sutvrChanged(); }); });
+    for (int m = 1; m <= 12; ++m)
+        FocusCheck::attach(cxSUTV[m], [this] { cxSUTV1Exit(); return QString(); });
+
+    auto* body = new QWidget;
+    auto* g = new QGridLayout(body);
+    g->setContentsMargins(0, 0, 0, 0);
+    int row = 0;
+    g->addWidget(new QLabel(QStringLiteral("Код бюджету")), row, 0);
+    g->addWidget(cxBudget, row, 1);
+    g->addWidget(Panel2, row, 2, 1, 3);
+    ++row;
+    g->addWidget(cxRadioGroup1, row, 0, 1, 2);
+    g->addWidget(new QLabel(QStringLiteral("Код виду розпису")), row, 2);
+    g->addWidget(cxSk, row, 3);
+    ++row;
+    g->addWidget(laKpk, row, 0);
+    g->addWidget(cxKpk, row, 1);
+    g->addWidget(laKfk, row, 0);
+    g->addWidget(cxKfk, row, 1);
+    g->addWidget(new QLabel(QStringLiteral("Назва")), row, 2);
+    g->addWidget(Panel3, row, 3, 1, 2);
+    ++row;
+    g->addWidget(new QLabel(QStringLiteral("Код ГУТОРВ")), row, 0);
+    g->addWidget(cxUzl, row, 1);
+    g->addWidget(new QLabel(QStringLiteral("Назва")), row, 2);
+    g->addWidget(cxNob, row, 3, 1, 2);
+    ++row;
+    g->addWidget(new QLabel(QStringLiteral("Код одерж. (КПОЛ)")), row, 0);
+    g->addWidget(cxKpol, row, 1);
+    g->addWidget(new QLabel(QStringLiteral("Рівень розпорядника")), row, 2);
+    g->addWidget(cxSrk, row, 3);
+    ++row;
+    g->addWidget(new QLabel(QStringLiteral("КЕКВ")), row, 0);
+    g->addWidget(cxKekv, row, 1);
+    g->addWidget(new QLabel(QStringLiteral("Назва")), row, 2);
+    g->addWidget(Panel4, row, 3, 1, 2);
+    ++row;
+    for (int m = 1; m <= 6; ++m) {
+        g->addWidget(new QLabel(QString::fromUtf8(kMonths[m])), row + m - 1, 0);
+        g->addWidget(cxSUTV[m], row + m - 1, 1);
+        g->addWidget(new QLabel(QString::fromUtf8(kMonths[m + 6])), row + m - 1, 2);
+        g->addWidget(cxSUTV[m + 6], row + m - 1, 3);
+    }
+    row += 6;
+    g->addWidget(new QLabel(QStringLiteral("за рік:")), row, 2);
+    g->addWidget(cxSUTVR, row, 3);
+
+    auto* totalsBox = new QGroupBox(QStringLiteral("Всього (підсумкові дані)"));
+    auto* tg = new QHBoxLayout(totalsBox);
+    laKpkTotal = new QLabel(m_tkvmb ? QStringLiteral("по КФК") : QStringLiteral("по КПК"));
+    tg->addWidget(new QLabel(QStringLiteral("по КПОЛ")));
+    tg->addWidget(cxCurrencyEdit11);
+    tg->addWidget(laKpkTotal);
+    tg->addWidget(cxCurrencyEdit13);
+    tg->addWidget(new QLabel(QStringLiteral("по КВК")));
+    tg->addWidget(cxCurrencyEdit15);
+
+    layOut(body, totalsBox);
+    QWidget* order[] = {cxRadioGroup1, programmeField(), cxUzl, cxKpol, cxKekv};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    setTabOrder(cxKekv, cxSUTV[1]);
+    for (int m = 2; m <= 12; ++m)
+        setTabOrder(cxSUTV[m - 1], cxSUTV[m]);
+    setTabOrder(cxSUTV[12], bSave);
+}
+
+QString TfrmPlan::captionOfSk(int sk) const {
+    if (sk == 11 || sk == 12)
+        return QStringLiteral("Помісячний план асигнувань");
+    if (sk == 22 || sk == 23)
+        return QStringLiteral("Помісячний план надання кредитів");
+    return QStringLiteral("Помісячний план повернення кредитів");
+}
+
+int TfrmPlan::newRowSk() const { return skOf(m_kind, 0); }
+
+QString TfrmPlan::newCaption() const { return captionOfSk(newRowSk()); }
+
+void TfrmPlan::programmeLeft() { runTotal(m_kpk, programmeParams(sk())); }
+
+void TfrmPlan::unitLeft() { runTotal(m_kpol, unitParams(budgetKvk(), sk())); }
+
+void TfrmPlan::prefillTotals(bool) {
+    // A spending unit filled in by the prefill gets its total with the first change of a month.
+    runTotal(m_kvk, kvkParams(budgetKvk(), sk()));
+}
+
+void TfrmPlan::fillRest(const MemTable& row) {
+    const int rowSk = int(row.integer(QStringLiteral("SK")));
+    cxRadioGroup1->setItemIndex(rowSk == 12 || rowSk == 23 || rowSk == 25 ? 1 : 0);
+    cxSk->setText(row.text(QStringLiteral("SK")));
+    const QVariant rowKvk = row.value(QStringLiteral("KVK"));
+    runTotal(m_kvk, kvkParams(rowKvk, rowSk));
+    runTotal(m_kpk, programmeParams(rowSk));
+    runTotal(m_kpol, unitParams(rowKvk, rowSk));
+    OldSutvr = row.money(QStringLiteral("SUTVR"));
+    for (int m = 1; m <= 12; ++m)
+        cxSUTV[m]->setValue(row.money(QStringLiteral("SUTV%1").arg(m)));
+    cxSUTVR->setValue(row.money(QStringLiteral("SUTVR")));
+}
+
+void TfrmPlan::cxRadioGroup1PropertiesChange() {
+    cxSk->setText(QString::number(skOf(m_kind, cxRadioGroup1->itemIndex())));
+    runTotal(m_kvk, kvkParams(budgetKvk(), sk()));
+    // The other two show 0 until their code fields are left again.
+    m_kpk.field->setValue(Currency());
+    m_kpol.field->setValue(Currency());
+}
+
+Currency TfrmPlan::monthsSum() const {
+    Currency sum;
+    for (int m = 1; m <= 12; ++m)
+        sum += cxSUTV[m]->value();
+    return sum;
+}
+
+void TfrmPlan::cxSUTV1Exit() { cxSUTVR->setValue(monthsSum()); }
+
+void TfrmPlan::sutvrChanged() {
+    const Currency year = cxSUTVR->value();
+    if (m_mode == 0) {
+        for (Total* t : {&m_kvk, &m_kpk, &m_kpol})
+            if (t->ran)
+                t->field->setValue(t->sum + year - OldSutvr);
+        return;
+    }
+    if (m_kvk.ran || runIfNotRun(m_kvk))
+        m_kvk.field->setValue(m_kvk.sum + year);
+    // The programme and unit totals take the year's sum only when they run now; once run they
+    // keep what they show until their field is left again.
+    for (Total* t : {&m_kpk, &m_kpol})
+        if (runIfNotRun(*t))
+            t->field->setValue(t->sum + year);
+}
+
+QString TfrmPlan::duplicateTail() const {
+    return QStringLiteral(" показники місячного плану раніше внесені в базу!");
+}
+
+bool TfrmPlan::keyChanged() const {
+    // A change of fund alone must not store a second row with the same key.
+    return TfrmKoshtBase::keyChanged() || m_oldSk.isNull() || m_oldSk.toLongLong() != sk();
+}
+
+void TfrmPlan::writeAmounts(MemTable& t) {
+    // The months decide the year, whatever the screen showed last.
+    const Currency year = monthsSum();
+    cxSUTVR->setValue(year);
+    t.setValue(QStringLiteral("SUTVR"), cash(year));
+    for (int m = 1; m <= 12; ++m)
+        t.setValue(QStringLiteral("SUTV%1").arg(m), cash(cxSUTV[m]->value()));
+    for (const char* column : {"SUTVG", "SUTVSG", "SUTVS", "S101", "S102", "S103", "S104", "SUTVD", "S201", "S202",
+                               "S203", "SUTVI"})
+        t.setValue(QString::fromLatin1(column), cash(Currency()));
+}
+
+void TfrmPlan::clearAmounts() {
+    cxSUTVR->setValue(Currency());
+    for (int m = 1; m <= 12; ++m)
+        cxSUTV[m]->setValue(Currency());
+}
+
+std::vector<TfrmKoshtBase::Total*> TfrmPlan::totals() { return {&m_kvk, &m_kpk, &m_kpol}; }

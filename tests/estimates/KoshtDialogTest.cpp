@@ -1,0 +1,564 @@
+// The annual estimate dialog: the row kind and head of a new row, the department prefill, the
+// KVK-name rule, the checks on leaving the code fields, the running totals, the check of the whole
+// row, the save with its derived sums, the clear after a save, and what a failed fill or store
+// leaves behind.
+
+#include "KoshtFixture.h"
+
+#include "estimates/clKosht.h"
+#include "platform/files/FileOps.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QToolButton>
+
+using namespace kosht_test;
+
+namespace {
+
+class KoshtDialogTest : public KoshtTest {
+protected:
+    std::unique_ptr<TfrmKosht> adding() {
+        settings().FormMode = 1;
+        auto w = std::make_unique<TfrmKosht>(1);
+        w->prepare();
+        return w;
+    }
+    std::unique_ptr<TfrmKosht> editing(int row) {
+        dm->dxMemZvdb_gg.setCurrentRow(row);
+        settings().FormMode = 0;
+        auto w = std::make_unique<TfrmKosht>(0);
+        w->prepare();
+        return w;
+    }
+    // A new row with its codes entered and left: programme 1011010, department 6, unit 123.
+    std::unique_ptr<TfrmKosht> addingWithCodes(const QString& kekv = QStringLiteral("2240")) {
+        settings().cxRiv = QStringLiteral("1");
+        auto w = adding();
+        EXPECT_TRUE(enter(w->cxKpk, "1011010"));
+        EXPECT_TRUE(enter(w->cxUzl, "6"));
+        EXPECT_TRUE(enter(w->cxKpol, "123"));
+        EXPECT_TRUE(enter(w->cxKekv, kekv));
+        return w;
+    }
+};
+
+TEST_F(KoshtDialogTest, NewRowTakesItsRowKindAndCaptionFromTheKindAndTheHeadFromTheBudget) {
+    const struct {
+        int kind;
+        QString sk, caption;
+    } cases[] = {{1, "10", "Річний кошторис асигнувань"},
+                 {2, "20", "Річний кошторис надання кредитів"},
+                 {3, "21", "Річний кошторис повернення кредитів"}};
+    for (const auto& c : cases) {
+        reg.m_kind = c.kind;
+        makeYearTable();
+        auto w = adding();
+        EXPECT_EQ(w->cxSk->text(), c.sk);
+        EXPECT_EQ(w->windowTitle(), c.caption);
+        EXPECT_EQ(w->cxkvk->text(), "101");
+        EXPECT_EQ(w->Panel8->text(), "Міністерство освіти");
+        EXPECT_EQ(w->cxBudget->text(), "9900000000");
+        EXPECT_EQ(w->Panel2->text(), "Державний бюджет");
+        EXPECT_EQ(w->cxKfk->text(), "0");
+        EXPECT_TRUE(w->cxKfk->isHidden());
+        EXPECT_FALSE(w->cxKpk->isHidden());
+    }
+    EXPECT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
+}
+
+TEST_F(KoshtDialogTest, DepartmentPrefillFollowsTheRegionSettingAndASingleUnitBringsItsTotals) {
+    makeYearTable({row(10, 2111, {{"SUTVG", cash(40)}, {"SUTVSG", cash(7)}}),
+                   row(10, 2111, {{"SUTVG", cash(1)}}, 201)});
+    const struct {
+        QString riv, obl, uzl, nob, kpol, srk;
+        double unitGeneral, unitSpecial;
+    } cases[] = {
+        {"3", "0605", "06", "Житомирське ГУ", "123", "3", 40, 7},
+        {"3", "605", "06", "Житомирське ГУ", "123", "3", 40, 7},
+        {"2", "6", "6", "Житомирське ГУ", "123", "3", 40, 7},
+        {"2", "07", "07", "Закарпатське ГУ", "", "", 0, 0},  // two units: neither is chosen
+        {"1", "0605", "", "", "", "", 0, 0},
+    };
+    for (const auto& c : cases) {
+        settings().cxRiv = c.riv;
+        settings().cxObl = c.obl;
+        auto w = adding();
+        SCOPED_TRACE((c.riv + "/" + c.obl).toStdString());
+        EXPECT_EQ(w->cxUzl->text(), c.uzl);
+        EXPECT_EQ(w->cxNob->text(), c.nob);
+        EXPECT_EQ(w->cxKpol->text(), c.kpol);
+        EXPECT_EQ(w->cxSrk->text(), c.srk);
+        EXPECT_EQ(amount(w->cxCurrencyEdit14), c.unitGeneral);
+        EXPECT_EQ(amount(w->cxCurrencyEdit15), c.unitSpecial);
+        EXPECT_EQ(amount(w->cxCurrencyEdit10), 41);
+        EXPECT_EQ(amount(w->cxCurrencyEdit11), 7);
+    }
+}
+
+TEST_F(KoshtDialogTest, KvkNameComesFromTheStateProgrammesOrTheBudgetOrTheLocalKvkBook) {
+    const struct {
+        QString vidB, naVk;
+        int kvk;
+        QString name;
+    } cases[] = {
+        {"ДБ", "Управління", 101, "Міністерство освіти"},
+        {"ДБ", "", 102, ""},
+        {"ПКВМБ", "Управління освіти", 101, "Управління освіти"},
+        {"ПКВМБ", "", 101, "Освіта громади"},
+        {"ТКВМБ", "", 999, ""},
+    };
+    for (const auto& c : cases) {
+        settings().VidB = c.vidB;
+        dm->dxMemR_ZPBudg.first();
+        dm->dxMemR_ZPBudg.setValue("NAVK", c.naVk);
+        dm->dxMemR_ZPBudg.post();
+        EXPECT_EQ(est::koshtKvkName(c.kvk), c.name) << c.vidB.toStdString() << " " << c.kvk;
+    }
+}
+
+TEST_F(KoshtDialogTest, LeavingACodeFieldChecksItAgainstItsBook) {
+    settings().cxRiv = QStringLiteral("1");
+    const struct {
+        const char* field;
+        QString typed, refusal, after;
+    } cases[] = {
+        {"cxKpk", "", "Відсутній КПК!", ""},
+        {"cxKpk", " 1019999 ", "Введений КПК відсутній в довіднику!", "1019999"},
+        {"cxKpk", "1011010", "", "1011010"},
+        {"cxUzl", " ", "Відсутній код ГУТОРВ", ""},
+        {"cxUzl", "9", "Код ГУТОРВ відсутній в довіднику!", "9"},
+        {"cxUzl", "6", "", "6"},
+        {"cxKpol", "", "Відсутній код одержувача(КПОЛ)!", ""},
+        {"cxKpol", "999", "Код одержувача(КПОЛ) відсутній в довіднику мережі(FPO.dbf) !", "999"},
+        {"cxKpol", "1 2 3", "", "123"},
+        {"cxKekv", "", "Відсутній КЕКВ!", ""},
+        {"cxKekv", "2800", "Введений КЕКВ відсутній в довіднику!", "2800"},
+        {"cxKekv", "2240", "", "2240"},
+    };
+    auto w = adding();
+    for (const auto& c : cases) {
+        ui.clearShown();
+        auto* field = w->findChild<QLineEdit*>(c.field);
+        ASSERT_TRUE(field) << c.field;
+        EXPECT_EQ(enter(field, c.typed), c.refusal.isEmpty()) << c.field << " " << c.typed.toStdString();
+        EXPECT_EQ(errors(), c.refusal.isEmpty() ? QStringList() : QStringList{c.refusal});
+        EXPECT_EQ(field->text(), c.after);
+    }
+    EXPECT_EQ(w->Panel3->text(), "Загальна середня освіта");
+    EXPECT_EQ(w->cxNob->text(), "Житомирське ГУ");
+    EXPECT_EQ(w->cxSrk->text(), "3");
+    EXPECT_EQ(w->Panel4->text(), "Послуги");
+}
+
+TEST_F(KoshtDialogTest, LeavingTheDepartmentTakesASingleUnitAndEmptiesForSeveral) {
+    settings().cxRiv = QStringLiteral("1");
+    auto w = adding();
+    ASSERT_TRUE(enter(w->cxUzl, "6"));
+    EXPECT_EQ(w->cxKpol->text(), "123");
+    EXPECT_EQ(w->cxSrk->text(), "3");
+    ASSERT_TRUE(enter(w->cxUzl, "7"));
+    EXPECT_EQ(w->cxKpol->text(), "");
+    EXPECT_EQ(w->cxSrk->text(), "");
+}
+
+TEST_F(KoshtDialogTest, RunningTotalsAddTheAmountsToTheStoredSums) {
+    makeYearTable({row(10, 2111, {{"SUTVG", cash(200)}, {"SUTVSG", cash(20)}}),
+                   [] { auto r = row(10, 2210, {{"SUTVG", cash(30)}}); r["KPK"] = 1011020; return r; }(),
+                   row(10, 2210, {{"SUTVG", cash(5)}}, 124),
+                   row(11, 2111, {{"SUTVR", cash(1000)}, {"SUTVG", cash(1000)}})});
+    auto w = addingWithCodes();
+    // Left code fields show the stored sums alone.
+    EXPECT_EQ(amount(w->cxCurrencyEdit10), 235);
+    EXPECT_EQ(amount(w->cxCurrencyEdit12), 205);
+    EXPECT_EQ(amount(w->cxCurrencyEdit14), 230);
+    w->cxSUTVG->setValue(whole(500));
+    EXPECT_EQ(amount(w->cxCurrencyEdit10), 735);
+    EXPECT_EQ(amount(w->cxCurrencyEdit12), 705);
+    EXPECT_EQ(amount(w->cxCurrencyEdit14), 730);
+    w->cxS101->setValue(whole(10));
+    EXPECT_TRUE(leave(w->cxS101));
+    EXPECT_EQ(amount(w->cxSUTVS), 10);
+    EXPECT_EQ(amount(w->cxCurrencyEdit11), 20);  // the special fund is made up when other receipts are left
+    w->cxSUTVI->setValue(whole(4));
+    EXPECT_TRUE(leave(w->cxSUTVI));
+    EXPECT_EQ(amount(w->cxSUTVSG), 14);
+    EXPECT_EQ(amount(w->cxCurrencyEdit11), 34);
+    EXPECT_EQ(amount(w->cxCurrencyEdit13), 34);
+    EXPECT_EQ(amount(w->cxCurrencyEdit15), 34);
+}
+
+TEST_F(KoshtDialogTest, WithNoStoredRowsTheGeneralFundIsEveryGeneralTotal) {
+    auto w = addingWithCodes();
+    w->cxSUTVG->setValue(whole(500));
+    for (MoneyEdit* e : {w->cxCurrencyEdit10, w->cxCurrencyEdit12, w->cxCurrencyEdit14})
+        EXPECT_EQ(amount(e), 500) << e->objectName().toStdString();
+}
+
+TEST_F(KoshtDialogTest, AnAmountTypedBeforeItsCodeIsLeftRunsTheTotalOnceTheCodeIsThere) {
+    makeYearTable({row(10, 2111, {{"SUTVG", cash(200)}})});
+    settings().cxRiv = QStringLiteral("1");
+    auto w = adding();
+    w->cxSUTVG->setValue(whole(10));
+    EXPECT_EQ(amount(w->cxCurrencyEdit10), 210);
+    EXPECT_EQ(amount(w->cxCurrencyEdit12), 0);  // no programme code yet: keeps what it shows
+    w->cxKpk->setText("1011010");                // typed, not left
+    w->cxSUTVG->setValue(whole(20));
+    EXPECT_EQ(amount(w->cxCurrencyEdit12), 220);
+}
+
+TEST_F(KoshtDialogTest, EditingShowsTheStoredSumsWithTheChangeOfTheAmount) {
+    makeYearTable({row(10, 2111, {{"SUTVG", cash(50)}, {"SUTVSG", cash(8)}, {"SUTVS", cash(8)}, {"S101", cash(8)}}),
+                   row(10, 2210, {{"SUTVG", cash(150)}})});
+    auto w = editing(0);
+    EXPECT_EQ(w->windowTitle(), "Річний кошторис асигнувань");
+    EXPECT_EQ(w->cxKpk->text(), "1011010");
+    EXPECT_EQ(w->Panel3->text(), "Загальна середня освіта");
+    EXPECT_EQ(w->cxUzl->text(), "6");
+    EXPECT_EQ(w->cxNob->text(), "Житомирське ГУ");
+    EXPECT_EQ(w->cxKpol->text(), "123");
+    EXPECT_EQ(w->cxSrk->text(), "3");
+    EXPECT_EQ(w->cxKekv->text(), "2111");
+    EXPECT_EQ(w->Panel4->text(), "Заробітна плата");
+    EXPECT_EQ(amount(w->cxS101), 8);
+    EXPECT_EQ(amount(w->cxCurrencyEdit10), 200);
+    EXPECT_EQ(amount(w->cxCurrencyEdit11), 8);
+    w->cxSUTVG->setValue(whole(80));
+    EXPECT_EQ(amount(w->cxCurrencyEdit10), 230);
+    EXPECT_EQ(amount(w->cxCurrencyEdit12), 230);
+    EXPECT_EQ(amount(w->cxCurrencyEdit14), 230);
+}
+
+TEST_F(KoshtDialogTest, EditingTakesTheRowsKvkForTheGeneralTotalAndTheBudgetsForTheSpecial) {
+    auto other = [](int kekv, qint64 g, qint64 s) {
+        auto r = row(10, kekv, {{"SUTVG", cash(g)}, {"SUTVSG", cash(s)}});
+        r["KVK"] = 555;
+        return r;
+    };
+    makeYearTable({other(2111, 3, 4), other(2210, 5, 6), row(10, 2240, {{"SUTVG", cash(100)}, {"SUTVSG", cash(200)}})});
+    auto w = editing(0);
+    EXPECT_EQ(w->cxkvk->text(), "555");
+    EXPECT_EQ(amount(w->cxCurrencyEdit10), 8);    // KVK 555
+    EXPECT_EQ(amount(w->cxCurrencyEdit11), 200);  // the budget's KVK 101
+}
+
+TEST_F(KoshtDialogTest, UnderLocalProgrammesTheNameOfAnEditedRowComesFromTheLocalBook) {
+    settings().VidB = QStringLiteral("ПКВМБ");
+    makeYearTable({row(10, 2111)});
+    auto w = editing(0);
+    EXPECT_EQ(w->Panel3->text(), "Місцева освіта");
+}
+
+TEST_F(KoshtDialogTest, TheRowCheckReportsEveryFaultInOneBox) {
+    settings().cxRiv = QStringLiteral("1");
+    const struct {
+        QString vidB;
+        QString text;
+    } cases[] = {
+        {"ДБ",
+         "Виявлено помилки:\r\nВідсутній КПК !\r\nВідсутній КЕКВ!\r\nВідсутній код ГУЗЛВ !\r\n"
+         "Відсутній код одержувача(КПОЛ) !\r\nВідсутній рівень розпорядника !"},
+        {"ТКВМБ",
+         "Виявлено помилки:\r\nВідсутній КФК !\r\nВідсутній КЕКВ!\r\nВідсутній код ГУЗЛВ !\r\n"
+         "Відсутній код одержувача(КПОЛ) !\r\nВідсутній рівень розпорядника !"},
+    };
+    for (const auto& c : cases) {
+        settings().VidB = c.vidB;
+        ui.clearShown();
+        auto w = adding();
+        EXPECT_FALSE(w->acSaveExecute());
+        EXPECT_EQ(errors(), QStringList{c.text});
+    }
+    EXPECT_TRUE(reg.calls.empty());
+    EXPECT_EQ(dm->dxMemZvdb_gg.rowCount(), 0);
+}
+
+TEST_F(KoshtDialogTest, TheDuplicateTestIgnoresTheDepartment) {
+    auto stored = row(10, 2240, {{"SUTVG", cash(9)}});
+    stored["UZL"] = 7;
+    makeYearTable({stored});
+    auto w = addingWithCodes();
+    w->cxSUTVG->setValue(whole(100));
+    EXPECT_FALSE(w->acSaveExecute());
+    EXPECT_EQ(errors(), QStringList{"Виявлено помилки:\r\nПо розпоряднику: 00123; КПК: 1011010; КФК: 0; КЕКВ: 2240 "
+                                    "показники кошторису раніше внесені в базу!"});
+    EXPECT_EQ(storedRows("KEKV, SUTVG"), QStringList{"2240|9"});
+    EXPECT_TRUE(reg.calls.empty());
+}
+
+TEST_F(KoshtDialogTest, AnEditReportsADuplicateOnlyWhenItsKeyChanges) {
+    makeYearTable({row(10, 2111, {{"SUTVG", cash(50)}}), row(10, 2240, {{"SUTVG", cash(60)}})});
+    {
+        auto w = editing(0);
+        w->cxKekv->setText("2240");
+        EXPECT_FALSE(w->acSaveExecute());
+        ASSERT_EQ(errors().size(), 1);
+        EXPECT_TRUE(errors()[0].endsWith("КЕКВ: 2240 показники кошторису раніше внесені в базу!"));
+    }
+    ui.clearShown();
+    auto w = editing(0);
+    w->cxSUTVG->setValue(whole(70));
+    EXPECT_TRUE(w->acSaveExecute());
+    EXPECT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
+    EXPECT_EQ(w->result(), QDialog::Accepted);
+    EXPECT_EQ(storedRows("KEKV, SUTVG"), (QStringList{"2111|70", "2240|60"}));
+    EXPECT_EQ(reg.calls, (std::vector<FakeRegister::Call>{{123, 1011010, 0, 2111, 10}}));
+}
+
+TEST_F(KoshtDialogTest, AnAddedRowIsStoredAndTheDialogClearedWithTotalsThatHoldIt) {
+    settings().cxRiv = QStringLiteral("2");
+    settings().cxObl = QStringLiteral("06");
+    auto w = adding();
+    ASSERT_TRUE(enter(w->cxKpk, "1011010"));
+    ASSERT_TRUE(enter(w->cxKekv, "2240"));
+    w->cxSUTVG->setValue(whole(100));
+    w->cxS201->setValue(whole(3));
+    EXPECT_TRUE(w->acSaveExecute());
+    EXPECT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
+    EXPECT_EQ(storedRows("SK, BUDGET, SRK, KVK, UZL, VZL, KPOL, KPK, KFK, KEKV, SUTVG, SUTVSG, SUTVD, S201, SUTVR"),
+              QStringList{"10|9900000000|3|101|6|5|123|1011010|0|2240|100|3|3|3|0"});
+    EXPECT_EQ(working("RECNO, KEKV, SUTVG"), QStringList{"1|2240|100"});
+    EXPECT_EQ(reg.calls, (std::vector<FakeRegister::Call>{{0, 0, 0, 0, 0}}));
+    // Open for the next row of the same unit and programme.
+    EXPECT_NE(w->result(), QDialog::Accepted);
+    EXPECT_EQ(w->cxKekv->text(), "");
+    EXPECT_EQ(w->cxKpk->text(), "1011010");
+    EXPECT_EQ(w->cxKpol->text(), "123");
+    EXPECT_EQ(amount(w->cxSUTVG), 0);
+    EXPECT_EQ(amount(w->cxS201), 0);
+    EXPECT_EQ(amount(w->cxCurrencyEdit10), 100);
+    EXPECT_EQ(amount(w->cxCurrencyEdit12), 100);
+    EXPECT_EQ(amount(w->cxCurrencyEdit14), 100);
+    EXPECT_EQ(amount(w->cxCurrencyEdit11), 3);
+}
+
+TEST_F(KoshtDialogTest, WithoutRegionalDepartmentsTheStoredDepartmentCodeIsZero) {
+    auto w = addingWithCodes();
+    EXPECT_TRUE(w->acSaveExecute());
+    EXPECT_EQ(storedRows("UZL, VZL, KPOL, SRK"), QStringList{"6|0|123|3"});
+}
+
+TEST_F(KoshtDialogTest, TheSaveWorksOutTheSumsFromTheirPartsWhateverFieldItIsPressedIn) {
+    const struct {
+        const char* field;
+        double sutvs, sutvd, sutvsg;
+    } cases[] = {{"cxS102", 21, 0, 21}, {"cxS203", 1, 30, 31}, {"cxSUTVI", 1, 0, 6}};
+    int kekv = 0;
+    const QString codes[] = {"2111", "2210", "2240"};
+    for (const auto& c : cases) {
+        auto w = addingWithCodes(codes[kekv++]);
+        w->cxS101->setValue(whole(1));
+        ASSERT_TRUE(leave(w->cxS101));
+        auto* field = w->findChild<MoneyEdit*>(c.field);
+        ASSERT_TRUE(field);
+        // Typed and saved by F4: the field is never left.
+        field->setText(c.field == QStringLiteral("cxS102") ? "20" : c.field == QStringLiteral("cxS203") ? "30" : "5");
+        w->acSave->trigger();
+        EXPECT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
+    }
+    EXPECT_EQ(storedRows("KEKV, SUTVS, SUTVD, SUTVSG"), (QStringList{"2111|21|0|21", "2210|1|30|31", "2240|1|0|6"}));
+}
+
+TEST_F(KoshtDialogTest, AnEditThatCannotBeFilledIsNotOpened) {
+    auto missingKekv = row(10, 2800, {{"SUTVG", cash(5)}});
+    auto missingKpk = row(10, 2111, {{"SUTVG", cash(5)}});
+    missingKpk["KPK"] = 1019999;
+    auto missingUnit = row(10, 2111, {{"SUTVG", cash(5)}}, 777);
+    const struct {
+        QVariantMap stored;
+        bool garbage;
+        QString text;
+    } cases[] = {
+        {missingKekv, false, "Введений КЕКВ відсутній в довіднику!"},
+        {missingKpk, false, "Введений КПК відсутній в довіднику!"},
+        {missingUnit, false, "Код одержувача(КПОЛ) відсутній в довіднику мережі(FPO.dbf) !"},
+        {row(10, 2111, {{"SUTVG", cash(5)}}), true, ""},  // the totals cannot be read
+    };
+    for (const auto& c : cases) {
+        makeYearTable({c.stored});
+        const QStringList before = storedRows("KEKV, KPK, KPOL, SUTVG");
+        if (c.garbage) {
+            QFile f(yearPath());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("no table here at all");
+        }
+        ui.clearShown();
+        dm->dxMemZvdb_gg.first();
+        EditKosht(0);  // a modal run would meet no handler and fail the test
+        ASSERT_EQ(ui.shown().size(), 1);
+        EXPECT_EQ(ui.shown()[0].kind, ia::BoxKind::AppError);
+        if (!c.text.isEmpty())
+            EXPECT_EQ(ui.shown()[0].text, c.text);
+        EXPECT_TRUE(ui.unscripted().isEmpty());
+        if (!c.garbage)
+            EXPECT_EQ(storedRows("KEKV, KPK, KPOL, SUTVG"), before);
+    }
+    EXPECT_TRUE(reg.calls.empty());
+}
+
+TEST_F(KoshtDialogTest, AFailedStoreKeepsTheDialogAndTheWorkingSetAgreesWithTheTable) {
+    makeYearTable({row(10, 2111, {{"SUTVG", cash(50)}})});
+    {
+        auto w = addingWithCodes();
+        w->cxSUTVG->setValue(whole(100));
+        reg.failNext = true;
+        EXPECT_FALSE(w->acSaveExecute());
+        EXPECT_EQ(errors().size(), 1);
+        EXPECT_NE(w->result(), QDialog::Accepted);
+        EXPECT_EQ(w->cxKekv->text(), "2240");
+        EXPECT_EQ(amount(w->cxSUTVG), 100);
+        EXPECT_EQ(working("KEKV, SUTVG"), QStringList{"2111|50"});
+    }
+    ui.clearShown();
+    auto w = editing(0);
+    w->cxSUTVG->setValue(whole(80));
+    reg.failNext = true;
+    EXPECT_FALSE(w->acSaveExecute());
+    EXPECT_EQ(errors().size(), 1);
+    EXPECT_NE(w->result(), QDialog::Accepted);
+    EXPECT_EQ(amount(w->cxSUTVG), 80);
+    EXPECT_EQ(working("KEKV, SUTVG"), QStringList{"2111|50"});
+    EXPECT_EQ(storedRows("KEKV, SUTVG"), QStringList{"2111|50"});
+}
+
+TEST_F(KoshtDialogTest, UnderTerritorialProgrammesTheFunctionalCodeTakesThePlaceOfTheProgramme) {
+    settings().VidB = QStringLiteral("ТКВМБ");
+    settings().cxRiv = QStringLiteral("1");
+    auto tk = [](int kfk, int kpk, qint64 g) {
+        auto r = row(10, 2111, {{"SUTVG", cash(g)}});
+        r["KFK"] = kfk;
+        r["KPK"] = kpk;
+        return r;
+    };
+    makeYearTable({tk(70101, 0, 40), tk(0, 70101, 7), tk(70201, 0, 3)});
+    auto w = adding();
+    EXPECT_EQ(w->cxKpk->text(), "0");
+    EXPECT_TRUE(w->cxKpk->isHidden());
+    EXPECT_FALSE(w->cxKfk->isHidden());
+    EXPECT_EQ(w->laKpkG->text(), "ЗФ по КФК");
+    EXPECT_EQ(w->laKpkS->text(), "СФ по КФК");
+    ASSERT_TRUE(enter(w->cxKfk, "70101"));
+    EXPECT_EQ(w->Panel3->text(), "Дошкільна освіта");
+    EXPECT_EQ(amount(w->cxCurrencyEdit12), 40);
+    ASSERT_TRUE(enter(w->cxUzl, "6"));
+    ASSERT_TRUE(enter(w->cxKekv, "2240"));
+    EXPECT_TRUE(w->acSaveExecute());
+    EXPECT_EQ(storedRows("KPK, KFK, KEKV"), (QStringList{"0|70101|2111", "70101|0|2111", "0|70201|2111", "0|70101|2240"}));
+}
+
+TEST_F(KoshtDialogTest, TheOtherReceiptsButtonIsHiddenForTheIndividualScheduleExceptAllocations) {
+    const struct {
+        QString vrosp;
+        int kind;
+        bool shown;
+    } cases[] = {{"інд.", 1, true}, {"інд.", 2, false}, {"інд.", 3, false}, {"звед.", 2, true}};
+    for (const auto& c : cases) {
+        settings().Vrosp = c.vrosp;
+        reg.m_kind = c.kind;
+        TfrmKosht w(1);
+        EXPECT_EQ(!w.SpeedButton1->isHidden(), c.shown) << c.vrosp.toStdString() << c.kind;
+    }
+}
+
+TEST_F(KoshtDialogTest, OtherReceiptsNeedTheCodesAndBringTheReceiptBooksUpToDate) {
+    settings().cxRiv = QStringLiteral("1");
+    auto w = adding();
+    w->SpeedButton1->click();
+    EXPECT_EQ(errors(), QStringList{"Попередньо потрібно заповнити дані кошторису!"});
+
+    ASSERT_TRUE(enter(w->cxKpk, "1011010"));
+    ASSERT_TRUE(enter(w->cxUzl, "6"));
+    ASSERT_TRUE(enter(w->cxKekv, "2240"));
+    // A missing copy is made; an older one is replaced; a newer one stays.
+    fixture::fillBook(folder, "klfin.dbf", {{1, "Кредит"}});
+    const QString klfinNdi = files::resolve(ndiPath("klfin.dbf"));
+    const QString kldohData = folder + "/kldoh.Dbf";
+    const QString klfinData = folder + "/klfin.Dbf";
+    ASSERT_FALSE(files::exists(kldohData));
+    QFile::copy(ndiPath("kldoh.dbf"), klfinData);  // another content under klfin's name
+    {
+        QFile f(klfinData);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QFileInfo(klfinNdi).lastModified().addSecs(-60), QFileDevice::FileModificationTime));
+    }
+    ui.clearShown();
+    // The other receipts editor itself is closed at once.
+    ui.onModal("TfrmSutvf", [](QDialog*) { return int(QDialog::Rejected); });
+    w->SpeedButton1->click();
+    EXPECT_TRUE(files::exists(kldohData));
+    QFile ndiCopy(klfinNdi), dataCopy(files::resolve(klfinData));
+    ASSERT_TRUE(ndiCopy.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(dataCopy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(dataCopy.readAll(), ndiCopy.readAll());
+
+    // A copy newer than the book of NDI is kept.
+    dataCopy.close();
+    QFile::remove(files::resolve(klfinData));
+    QFile::copy(ndiPath("kldoh.dbf"), klfinData);
+    {
+        QFile f(klfinData);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QFileInfo(klfinNdi).lastModified().addSecs(60), QFileDevice::FileModificationTime));
+    }
+    w->SpeedButton1->click();
+    QFile kept(files::resolve(klfinData)), kldohNdi(ndiPath("kldoh.dbf"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(kldohNdi.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), kldohNdi.readAll());
+}
+
+TEST_F(KoshtDialogTest, ANetworkThatCannotBeReadIsReportedAndTheUserGoesOn) {
+    settings().cxRiv = QStringLiteral("1");
+    auto w = adding();
+    ASSERT_TRUE(enter(w->cxUzl, "6"));
+    {
+        QFile f(folder + "/Fpo.dbf");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("\x03garbage");
+    }
+    ui.clearShown();
+    EXPECT_TRUE(enter(w->cxUzl, "7"));
+    EXPECT_EQ(ui.texts(), QStringList{"Неможливо загрузити файл \r\nпомилкова структура"});
+    EXPECT_EQ(w->cxNob->text(), "Закарпатське ГУ");
+    EXPECT_EQ(w->cxKpol->text(), "123");
+    EXPECT_EQ(w->cxSrk->text(), "3");
+}
+
+TEST_F(KoshtDialogTest, AmountsShowKopecksOnlyUnderTheKopecksSetting) {
+    const struct {
+        QString sumK, mask;
+        int decimals;
+    } cases[] = {{"грн.", ",0;-,0", 0}, {"коп.", ",0.00;-,0.00", 2}};
+    for (const auto& c : cases) {
+        settings().SumK = c.sumK;
+        TfrmKosht w(1);
+        for (MoneyEdit* e : {w.cxSUTVG, w.cxS101, w.cxS203, w.cxSUTVI}) {
+            EXPECT_EQ(e->decimals(), c.decimals) << e->objectName().toStdString();
+            EXPECT_EQ(e->displayFormat(), c.mask);
+        }
+        for (MoneyEdit* e : {w.cxSUTVSG, w.cxSUTVS, w.cxSUTVD, w.cxCurrencyEdit10, w.cxCurrencyEdit15}) {
+            EXPECT_EQ(e->displayFormat(), c.mask) << e->objectName().toStdString();
+            EXPECT_TRUE(e->isReadOnly());
+        }
+    }
+}
+
+TEST_F(KoshtDialogTest, APickerPutsItsCodeIntoTheField) {
+    settings().cxRiv = QStringLiteral("1");
+    auto w = adding();
+    w->cxKekv->setText("2111");
+    ui.onModal("TfrmKEKVn", [](QDialog*) {
+        dm->dxMemR_ZPK.locate("KEKV", {2210});
+        return int(QDialog::Accepted);
+    });
+    w->cxKekvButtonClick();
+    EXPECT_EQ(w->cxKekv->text(), "2210");
+    ui.onModal("TfrmKEKVn", [](QDialog*) { return int(QDialog::Rejected); });
+    w->cxKekvButtonClick();
+    EXPECT_EQ(w->cxKekv->text(), "2210");
+}
+
+}  // namespace

@@ -1,0 +1,262 @@
+#pragma once
+// What the tests of the annual estimate and monthly plan dialogs start from: the books' fixture
+// with the reference books the dialogs read, a year table of the kind made from the Zzdb template
+// with the clock fixed, the working set loaded as the register loads it (the record number in a
+// hidden column), and a register of our own whose writer stores the posted row through SQL by its
+// record number, taking back a row it failed to store.
+
+#include "refbooks/RefFixture.h"
+
+#include "estimates/KoshtContext.h"
+#include "estimates/clKoshtBase.h"
+#include "platform/dbf/DbfFile.h"
+#include "platform/files/FileOps.h"
+#include "platform/memdata/MemTable.h"
+#include "platform/text/Currency.h"
+#include "platform/widgets/Editors.h"
+#include "platform/widgets/FocusCheck.h"
+#include "schema/Schema.h"
+
+#include <QLineEdit>
+#include <QVariantMap>
+
+#include <ostream>
+#include <stdexcept>
+
+namespace kosht_test {
+
+inline const QDate kToday(2026, 3, 10);
+inline Currency whole(qint64 v) { return Currency::fromWhole(v); }
+inline QVariant cash(qint64 v) { return QVariant::fromValue(whole(v)); }
+
+// The year table's columns in the template's order.
+inline QStringList yearColumns() {
+    QStringList out;
+    for (const dbf::Field& f : schema::findTable(QStringLiteral("Zzdb.Dbf"))->fields)
+        out << f.name;
+    return out;
+}
+
+// The register as the dialogs see it. Its writer keeps the working set in step with the table: a
+// row it could not store leaves the set (added) or gets its stored values back (edited).
+class FakeRegister : public est::KoshtContext {
+public:
+    struct Call {
+        int kpol, kpk, kfk, kekv, sk;
+        bool operator==(const Call&) const = default;
+    };
+
+    int kind() const override { return m_kind; }
+    QString kindText() const override {
+        static const char* const texts[] = {"1 - асигнування", "2 - надання кредитів", "3 - повернення кредитів"};
+        return QString::fromUtf8(texts[m_kind - 1]);
+    }
+
+    void acSaveDExecute(QObject*, int OldKpol, int OldKpk, int OldKfk, int OldKekv, int OldSk) override {
+        calls.push_back({OldKpol, OldKpk, OldKfk, OldKekv, OldSk});
+        MemTable& t = dm->dxMemZvdb_gg;
+        const QString table = sql::Connection::tableName(est::koshtYearTable(m_kind));
+        const QStringList columns = yearColumns();
+        const bool adding = settings().FormMode == 1;
+        try {
+            if (failNext) {
+                failNext = false;
+                throw std::runtime_error("the year table cannot be written");
+            }
+            if (adding) {
+                QStringList names;
+                for (const QString& c : columns)
+                    names << ':' + c;
+                sql::Query q(dm->data(), QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                             .arg(table, columns.join(", "), names.join(", ")));
+                for (const QString& c : columns)
+                    q.bind(c, t.value(c));
+                q.exec();
+                t.setValue(est::kRecNoColumn, q.lastInsertRecord());
+                t.post();
+            } else {
+                QStringList sets;
+                for (const QString& c : columns)
+                    if (c != u"KVK" && c != u"BUDGET")
+                        sets << c + " = :" + c;
+                sql::Query q(dm->data(), QStringLiteral("UPDATE %1 SET %2 WHERE rowid = :rec AND KPOL = :oKpol AND "
+                                                        "KPK = :oKpk AND KFK = :oKfk AND KEKV = :oKekv AND SK = :oSk")
+                                             .arg(table, sets.join(", ")));
+                for (const QString& c : columns)
+                    if (c != u"KVK" && c != u"BUDGET")
+                        q.bind(c, t.value(c));
+                q.bind("rec", t.value(est::kRecNoColumn));
+                q.bind("oKpol", OldKpol);
+                q.bind("oKpk", OldKpk);
+                q.bind("oKfk", OldKfk);
+                q.bind("oKekv", OldKekv);
+                q.bind("oSk", OldSk);
+                q.exec();
+                if (q.rowsAffected() == 0)
+                    throw std::runtime_error("the edited record is gone");
+            }
+        } catch (...) {
+            if (adding) {
+                t.removeCurrent();
+            } else {
+                sql::Query q(dm->data(), QStringLiteral("SELECT * FROM %1 WHERE rowid = :rec").arg(table));
+                q.bind("rec", t.value(est::kRecNoColumn));
+                q.exec();
+                for (const QString& c : columns)
+                    t.setValue(c, q.value(0, c));
+                t.post();
+            }
+            throw;
+        }
+    }
+
+    int m_kind = 1;
+    bool failNext = false;
+    std::vector<Call> calls;
+};
+
+class KoshtTest : public RefBookTest {
+protected:
+    void SetUp() override {
+        RefBookTest::SetUp();
+        setToday(kToday);
+        Settings& s = settings();
+        s.VidB = QStringLiteral("ДБ");
+        s.BUDG = QStringLiteral("9900000000-101-Державний бюджет");
+        s.SumK = QStringLiteral("грн.");
+        s.Vrosp = QStringLiteral("звед.");
+        s.cxRiv = QStringLiteral("2");
+        s.cxObl = QStringLiteral("0605");
+        fillMap("Budget.dbf", {{{"CODE", "9900000000"}, {"NAME", "Державний бюджет"}, {"KVK", 101}, {"KPOL", 1},
+                                {"TAG", 0}, {"NAVK", ""}, {"VIDB", "ДБ"}}});
+        fillMap("Pklvid.dbf", {{{"KPK", 1010000}, {"KFK", 0}, {"NAMEK", "Міністерство освіти"}},
+                               {{"KPK", 1011010}, {"KFK", 910}, {"NAMEK", "Загальна середня освіта"}},
+                               {{"KPK", 1011020}, {"KFK", 920}, {"NAMEK", "Позашкільна освіта"}}});
+        fillMap("PklvidMb.dbf", {{{"KPK", 1011010}, {"NAMEK", "Місцева освіта"}}});
+        fillMap("Klvid.dbf", {{{"KFK", 70101}, {"NAMEK", "Дошкільна освіта"}}, {{"KFK", 70201}, {"NAMEK", "Школи"}}});
+        fillMap("Klstt.dbf", {{{"KEKV", 2111}, {"NAMEK", "Заробітна плата"}},
+                              {{"KEKV", 2120}, {"NAMEK", "Нарахування"}},
+                              {{"KEKV", 2210}, {"NAMEK", "Предмети"}},
+                              {{"KEKV", 2240}, {"NAMEK", "Послуги"}}});
+        fillMap("Uzl.dbf", {{{"UZL", 6}, {"VZL", 0}, {"NAMEK", "Житомирське ГУ"}},
+                            {{"UZL", 7}, {"VZL", 0}, {"NAMEK", "Закарпатське ГУ"}}});
+        fillMap("Kvk_mb.dbf", {{{"KVK", 101}, {"NAMEK", "Освіта громади"}}});
+        fillMap("Fpo.dbf", {{{"KVK", 101}, {"KPOL", 123}, {"UZL", 6}, {"VZL", 5}, {"SRK", 3}, {"NPO", "Ліцей"}},
+                            {{"KVK", 101}, {"KPOL", 201}, {"UZL", 7}, {"VZL", 8}, {"SRK", 2}, {"NPO", "Школа 1"}},
+                            {{"KVK", 101}, {"KPOL", 202}, {"UZL", 7}, {"VZL", 9}, {"SRK", 3}, {"NPO", "Школа 2"}}});
+        loadCaches();
+        makeYearTable();
+        est::setKoshtRegister(&reg);
+    }
+    void TearDown() override {
+        est::setKoshtRegister(nullptr);
+        setToday(QDate());
+        RefBookTest::TearDown();
+    }
+
+    // A row of a table given by column names, in the registry's column order.
+    static QVariantList rowOf(const QString& table, const QVariantMap& values) {
+        const schema::TableDef* def = schema::findTable(table);
+        QVariantList row;
+        for (const dbf::Field& f : def->fields)
+            row << values.value(f.name);
+        return row;
+    }
+    void fillMap(const QString& table, const QList<QVariantMap>& rows) {
+        QList<QVariantList> list;
+        for (const QVariantMap& r : rows)
+            list << rowOf(table, r);
+        fixture::fillBook(folder, table, list);
+    }
+    void loadCaches() {
+        load(dm->dxMemR_ZPBudg, dmsql::qrSelBudg);
+        load(dm->dxMemR_ZPP, QStringLiteral("SELECT Kpk, Kfk, Namek, Namep, Prim FROM Pklvid"));
+        load(dm->dxMemR_ZppMb, dmsql::qrSelKpkMb);
+        load(dm->dxMemR_ZPF, dmsql::qrSelKFK);
+        load(dm->dxMemR_ZPK, dmsql::qrSelKEKV);
+        load(dm->dxMemR_Uzl, dmsql::qrSelUzl);
+        load(dm->qrSelKVK_MB, dmsql::qrSelKVK_MB);
+    }
+
+    QString yearTable() const { return est::koshtYearTable(reg.m_kind); }
+    QString yearPath() const { return folder + '/' + yearTable(); }
+    // The year table of the kind, empty or with these rows, and the working set loaded from it.
+    void makeYearTable(const QList<QVariantMap>& rows = {}) {
+        schema::TableDef def = *schema::findTable(QStringLiteral("Zzdb.Dbf"));
+        schema::createTable(def, yearPath());
+        if (!rows.isEmpty()) {
+            dbf::DbfFile file(yearPath(), dbf::DbfFile::ReadWrite);
+            for (const QVariantMap& r : rows)
+                file.append(rowOf(QStringLiteral("Zzdb.Dbf"), r));
+        }
+        reload();
+    }
+    void reload() {
+        Tdm::load(dm->dxMemZvdb_gg, *data,
+                  QStringLiteral("SELECT rowid AS %1, * FROM %2").arg(est::kRecNoColumn, sql::Connection::tableName(yearTable())));
+    }
+    // A stored row: department 6, spending unit 123 of level 3, programme 1011010.
+    static QVariantMap row(int sk, int kekv, const QVariantMap& amounts = {}, int kpol = 123) {
+        QVariantMap r{{"BUDGET", "9900000000"}, {"SRK", 3}, {"KVK", 101}, {"KPOL", kpol}, {"UZL", 6}, {"VZL", 5},
+                      {"KPK", 1011010},         {"KFK", 0},  {"KEKV", kekv}, {"SK", sk}};
+        for (auto it = amounts.cbegin(); it != amounts.cend(); ++it)
+            r[it.key()] = it.value();
+        return r;
+    }
+    // The rows of a statement on the data folder as text, "a|b|c" per row (NULL as "").
+    QStringList dataRows(const QString& sqlText) {
+        sql::Query q(*data, sqlText);
+        q.exec();
+        QStringList out;
+        for (int r = 0; r < q.rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < q.columnCount(); ++c)
+                cells << q.value(r, c).toString();
+            out << cells.join('|');
+        }
+        return out;
+    }
+    QStringList storedRows(const QString& columns) {
+        return dataRows(QStringLiteral("SELECT %1 FROM %2").arg(columns, sql::Connection::tableName(yearTable())));
+    }
+    // The same columns of every row of the working set.
+    static QStringList working(const QString& columns) {
+        QStringList out;
+        const MemTable& t = dm->dxMemZvdb_gg;
+        for (int r = 0; r < t.rowCount(); ++r) {
+            QStringList cells;
+            for (const QString& c : columns.split(", ")) {
+                const QVariant v = t.value(r, c);
+                cells << (v.userType() == qMetaTypeId<Currency>() ? QString::number(v.value<Currency>().toDouble())
+                                                                  : v.toString());
+            }
+            out << cells.join('|');
+        }
+        return out;
+    }
+    QStringList errors() const {
+        QStringList out;
+        for (const Shown& s : ui.shown())
+            if (s.kind == ia::BoxKind::Error || s.kind == ia::BoxKind::AppError)
+                out << s.text;
+        return out;
+    }
+    // Leaving a field: its checks as focus leaving it runs them; true when let go.
+    static bool leave(QWidget* field) {
+        FocusCheck* check = FocusCheck::of(field);
+        return !check || check->run();
+    }
+    // Types a code into a field and leaves it.
+    static bool enter(QLineEdit* field, const QString& text) {
+        field->setText(text);
+        return leave(field);
+    }
+    // The amount a field shows, as a whole number of hryvnias or with kopecks.
+    static double amount(const MoneyEdit* e) { return e->value().toDouble(); }
+
+    FakeRegister reg;
+};
+
+}  // namespace kosht_test
+
+[[maybe_unused]] static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

@@ -1,0 +1,162 @@
+// The entry dialogs opened from the estimates register itself: a row added, a row edited among two
+// that share a key, a monthly row added with the monthly subset of economic codes, and the other
+// receipts of a row.
+
+#include "KoshtFixture.h"
+
+#include "estimates/clKosht.h"
+#include "estimates/clPlan.h"
+#include "estimates/clR_Kosht.h"
+
+#include <QAction>
+#include <QToolButton>
+
+using namespace kosht_test;
+
+namespace {
+
+class KoshtRegisterFlowTest : public KoshtTest {
+protected:
+    void SetUp() override {
+        KoshtTest::SetUp();
+        settings().cxRiv = QStringLiteral("2");
+        settings().cxObl = QStringLiteral("06");
+    }
+};
+
+TEST_F(KoshtRegisterFlowTest, AnAnnualRowAddedFromTheRegisterIsStoredWithItsSums) {
+    makeYearTable({row(10, 2111, {{"SUTVG", cash(50)}})});
+    TfrmR_Kosht reg;
+    reg.acExecExecute();
+    ASSERT_EQ(dm->dxMemZvdb_gg.rowCount(), 1);
+    bool ran = false;
+    ui.onModal("TfrmKosht", [&](QDialog* d) {
+        ran = true;
+        auto* w = static_cast<TfrmKosht*>(d);
+        EXPECT_EQ(w->cxKpol->text(), "123");
+        EXPECT_TRUE(enter(w->cxKpk, "1011010"));
+        EXPECT_TRUE(enter(w->cxKekv, "2240"));
+        w->cxSUTVG->setValue(whole(100));
+        w->cxS102->setText("7");  // typed, saved by F4
+        w->acSave->trigger();
+        EXPECT_EQ(w->cxKekv->text(), "");
+        EXPECT_EQ(amount(w->cxCurrencyEdit10), 150);
+        return int(QDialog::Rejected);
+    });
+    ui.clearShown();
+    reg.acInsertItemExecute();
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(ui.texts(), QStringList{"Запис внесено в базу кошторисів !"});
+    EXPECT_EQ(storedRows("KEKV, SUTVG, SUTVS, SUTVSG, VZL"), (QStringList{"2111|50|||5", "2240|100|7|7|5"}));
+    EXPECT_EQ(working("RECNO, KEKV, SUTVG"), (QStringList{"1|2111|50", "2|2240|100"}));
+}
+
+TEST_F(KoshtRegisterFlowTest, AnEditFromTheRegisterChangesOnlyTheRecordShown) {
+    // Two stored rows of one key, as a file imported twice leaves them.
+    auto other = row(10, 2111, {{"SUTVG", cash(50)}});
+    other["SRK"] = 2;
+    makeYearTable({row(10, 2111, {{"SUTVG", cash(40)}}), other});
+    TfrmR_Kosht reg;
+    reg.acExecExecute();
+    dm->dxMemZvdb_gg.setCurrentRow(1);
+    ui.onModal("TfrmKosht", [](QDialog* d) {
+        auto* w = static_cast<TfrmKosht*>(d);
+        EXPECT_EQ(w->cxSrk->text(), "2");
+        EXPECT_EQ(amount(w->cxCurrencyEdit10), 90);
+        w->cxSUTVG->setValue(whole(80));
+        EXPECT_EQ(amount(w->cxCurrencyEdit10), 120);
+        EXPECT_TRUE(w->acSaveExecute());
+        return int(d->result());
+    });
+    reg.acUpdateItemExecute();
+    EXPECT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
+    EXPECT_EQ(storedRows("SRK, SUTVG"), (QStringList{"3|40", "2|80"}));
+    EXPECT_EQ(working("SRK, SUTVG"), (QStringList{"3|40", "2|80"}));
+}
+
+TEST_F(KoshtRegisterFlowTest, AMonthlyRowAddedFromTheRegisterTakesTheMonthlyCodes) {
+    TfrmR_Kosht reg;
+    reg.acExecExecute();
+    ui.onModal("TfrmPlan", [](QDialog* d) {
+        auto* w = static_cast<TfrmPlan*>(d);
+        EXPECT_TRUE(enter(w->cxKpk, "1011010"));
+        EXPECT_FALSE(enter(w->cxKekv, "2240"));  // not a code of monthly plans
+        EXPECT_TRUE(enter(w->cxKekv, "2120"));
+        w->cxRadioGroup1->setItemIndex(1);
+        w->cxSUTV[1]->setValue(whole(30));
+        w->cxSUTV[12]->setText("12");
+        w->acSave->trigger();
+        return int(QDialog::Rejected);
+    });
+    reg.acInsertItem1Execute();
+    EXPECT_EQ(storedRows("KEKV, SK, SUTVR, SUTV1, SUTV12"), QStringList{"2120|12|42|30|12"});
+}
+
+TEST_F(KoshtRegisterFlowTest, TheOtherReceiptsOfARowOpenTheirEditor) {
+    settings().Vrosp = QStringLiteral("інд.");
+    TfrmR_Kosht reg;  // the individual schedule has its other receipts table made
+    reg.acExecExecute();
+    ASSERT_TRUE(files::exists(folder + "/Zvdbf_26.dbf"));
+    bool opened = false;
+    ui.onModal("TfrmSutvf", [&](QDialog*) {
+        opened = true;
+        return int(QDialog::Rejected);
+    });
+    ui.onModal("TfrmKosht", [](QDialog* d) {
+        auto* w = static_cast<TfrmKosht*>(d);
+        EXPECT_TRUE(enter(w->cxKpk, "1011010"));
+        EXPECT_TRUE(enter(w->cxKekv, "2240"));
+        EXPECT_FALSE(w->SpeedButton1->isHidden());
+        w->SpeedButton1->click();
+        return int(QDialog::Rejected);
+    });
+    ui.clearShown();
+    reg.acInsertItemExecute();
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
+    EXPECT_TRUE(files::exists(folder + "/kldoh.Dbf"));
+    EXPECT_TRUE(files::exists(folder + "/klfin.Dbf"));
+}
+
+}  // namespace
+
+namespace {
+
+// An amount too long for the year table's N17.2 column: the table refuses it, the writer fails.
+const Currency kTooLong = Currency::fromWhole(100000000000000);
+
+TEST_F(KoshtRegisterFlowTest, AStoreTheTableRefusesKeepsTheDialogAndTheWorkingSetAsStored) {
+    makeYearTable({row(10, 2111, {{"SUTVG", cash(40)}})});
+    TfrmR_Kosht reg;
+    reg.acExecExecute();
+    ui.onModal("TfrmKosht", [](QDialog* d) {
+        auto* w = static_cast<TfrmKosht*>(d);
+        EXPECT_TRUE(enter(w->cxKpk, "1011010"));
+        EXPECT_TRUE(enter(w->cxKekv, "2240"));
+        w->cxSUTVG->setValue(kTooLong);
+        EXPECT_FALSE(w->acSaveExecute());
+        EXPECT_EQ(w->cxKekv->text(), "2240");
+        EXPECT_EQ(w->cxSUTVG->value(), kTooLong);
+        return int(QDialog::Rejected);
+    });
+    reg.acInsertItemExecute();
+    ASSERT_EQ(errors().size(), 1);
+    EXPECT_TRUE(errors()[0].contains("SUTVG")) << errors()[0].toStdString();
+    EXPECT_EQ(working("KEKV, SUTVG"), QStringList{"2111|40"});
+
+    ui.clearShown();
+    dm->dxMemZvdb_gg.setCurrentRow(0);
+    ui.onModal("TfrmKosht", [](QDialog* d) {
+        auto* w = static_cast<TfrmKosht*>(d);
+        w->cxSUTVG->setValue(kTooLong);
+        EXPECT_FALSE(w->acSaveExecute());
+        EXPECT_NE(w->result(), QDialog::Accepted);
+        return int(QDialog::Rejected);
+    });
+    reg.acUpdateItemExecute();
+    EXPECT_EQ(errors().size(), 1);
+    EXPECT_EQ(working("KEKV, SUTVG"), QStringList{"2111|40"});
+    EXPECT_EQ(storedRows("KEKV, SUTVG"), QStringList{"2111|40"});
+}
+
+}  // namespace
