@@ -26,6 +26,7 @@
 #include "platform/memdata/MemTable.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/Query.h"
+#include "platform/sql/RowReader.h"
 #include "platform/text/Currency.h"
 #include "schema/Schema.h"
 
@@ -33,6 +34,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -212,15 +214,23 @@ void BM_LoadWithoutGrid(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadWithoutGrid)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The statement alone: the SQL rows the load copies.
+// The statement alone: its rows decoded into cells as the load receives them, and dropped.
+struct CountingSink : sql::RowSink {
+    qint64 rows = 0;
+    int columns = 0;
+    void begin(const QVector<sql::Column>& cols) override { columns = int(cols.size()); }
+    void row(const sql::Cell*) override { ++rows; }
+};
+
 void BM_LoadStatementOnly(benchmark::State& state) {
     folder();
     Register reg;
     qint64 n = 0;
     for (auto _ : state) {
         sql::Query q(dm->data(), loadStatement());
-        q.exec();
-        n = q.rowCount();
+        CountingSink sink;
+        q.exec(sink);
+        n = sink.rows;
     }
     count(state, n);
 }
@@ -230,32 +240,40 @@ BENCHMARK(BM_LoadStatementOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 enum class By { Department, Programme, Unit };
 
-// The dialog's statement of a total and its values for stored row `i`.
+// The dialog's statement of a total of `column` and its values for stored row `i`.
 struct Total {
     QString sql;
     QVariantMap params;
 };
 
-Total totalOf(By by, qint64 i) {
+Total totalOf(By by, qint64 i, const QString& column = QStringLiteral("SUTVG")) {
     const Codes c = codesOf(i);
     const QString table = sql::Connection::tableName(folder().table);
     switch (by) {
     case By::Department:
-        return {QStringLiteral("SELECT SUM(SUTVG) AS S_kvk FROM %1 WHERE Kvk = :paKvk AND Sk = :paSk").arg(table),
+        return {QStringLiteral("SELECT SUM(%1) AS S_kvk FROM %2 WHERE Kvk = :paKvk AND Sk = :paSk").arg(column, table),
                 {{"paKvk", c.kvk}, {"paSk", kSk}}};
     case By::Programme:
-        return {QStringLiteral("SELECT SUM(SUTVG) AS S_kpk FROM %1 WHERE Kpk = :paKpk AND Kfk = :paKfk AND Sk = :paSk")
-                    .arg(table),
+        return {QStringLiteral("SELECT SUM(%1) AS S_kpk FROM %2 WHERE Kpk = :paKpk AND Kfk = :paKfk AND Sk = :paSk")
+                    .arg(column, table),
                 {{"paKpk", c.kpk}, {"paKfk", 0}, {"paSk", kSk}}};
     case By::Unit:
-        return {QStringLiteral("SELECT SUM(SUTVG) AS S_kpol FROM %1 WHERE Kvk = :paKvk AND Kpol = :paKpol AND Sk = :paSk")
-                    .arg(table),
+        return {QStringLiteral("SELECT SUM(%1) AS S_kpol FROM %2 WHERE Kvk = :paKvk AND Kpol = :paKpol AND Sk = :paSk")
+                    .arg(column, table),
                 {{"paKvk", c.kvk}, {"paKpol", c.kpol}, {"paSk", kSk}}};
     }
     return {};
 }
 
-// What the total must come to, counted from the generator.
+Currency run(sql::Connection& connection, const Total& t) {
+    sql::Query q(connection, t.sql);
+    for (auto it = t.params.cbegin(); it != t.params.cend(); ++it)
+        q.bind(it.key(), it.value());
+    q.exec();
+    return Currency::fromDouble(q.value(0, 0).toDouble());
+}
+
+// What the total of SUTVG must come to, counted from the generator.
 Currency expected(By by, qint64 row) {
     const Codes want = codesOf(row);
     qint64 kop = 0;
@@ -271,30 +289,88 @@ Currency expected(By by, qint64 row) {
     return Currency::fromUnits(kop * 100);
 }
 
+// A connection that has read nothing but the table's layout: what the dialog meets after the
+// register's load or a save, when no lookup of the table's columns has been kept yet.
+std::unique_ptr<sql::Connection> freshConnection() {
+    auto c = std::make_unique<sql::Connection>(folder().dir.path());
+    sql::Query q(*c, QStringLiteral("SELECT KVK FROM %1 WHERE rowid = 1").arg(sql::Connection::tableName(folder().table)));
+    q.exec();
+    return c;
+}
+
+void checkTotal(benchmark::State& state, By by, qint64 row, Currency sum) {
+    if (sum != expected(by, row))
+        state.SkipWithError("the total does not match the table");
+    state.SetLabel(sum.toString().toStdString());
+}
+
+// The total asked again and again on one connection, as the dialog does while the user moves
+// between codes: from the second statement on the column is looked up through a kept index.
 void runningTotal(benchmark::State& state, By by) {
     folder();
     Register reg;
     const qint64 row = folder().rows / 2;
     const Total t = totalOf(by, row);
     Currency sum;
+    for (auto _ : state)
+        sum = run(dm->data(), t);
+    checkTotal(state, by, row, sum);
+}
+
+// The first total after the load or a save: a scan of the table.
+void firstRunningTotal(benchmark::State& state, By by) {
+    folder();
+    const qint64 row = folder().rows / 2;
+    const Total t = totalOf(by, row);
+    Currency sum;
     for (auto _ : state) {
-        sql::Query q(dm->data(), t.sql);
-        for (auto it = t.params.cbegin(); it != t.params.cend(); ++it)
-            q.bind(it.key(), it.value());
-        q.exec();
-        sum = Currency::fromDouble(q.value(0, 0).toDouble());
+        state.PauseTiming();
+        std::unique_ptr<sql::Connection> c = freshConnection();
+        state.ResumeTiming();
+        sum = run(*c, t);
+        state.PauseTiming();
+        c.reset();
+        state.ResumeTiming();
     }
-    if (sum != expected(by, row))
-        state.SkipWithError("the total does not match the table");
-    state.SetLabel(sum.toString().toStdString());
+    checkTotal(state, by, row, sum);
 }
 
 void BM_RunningTotalByDepartment(benchmark::State& state) { runningTotal(state, By::Department); }
 void BM_RunningTotalByProgramme(benchmark::State& state) { runningTotal(state, By::Programme); }
 void BM_RunningTotalByUnit(benchmark::State& state) { runningTotal(state, By::Unit); }
+void BM_FirstRunningTotalByDepartment(benchmark::State& state) { firstRunningTotal(state, By::Department); }
+void BM_FirstRunningTotalByProgramme(benchmark::State& state) { firstRunningTotal(state, By::Programme); }
+void BM_FirstRunningTotalByUnit(benchmark::State& state) { firstRunningTotal(state, By::Unit); }
 BENCHMARK(BM_RunningTotalByDepartment)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RunningTotalByProgramme)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RunningTotalByUnit)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FirstRunningTotalByDepartment)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FirstRunningTotalByProgramme)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FirstRunningTotalByUnit)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The six totals the dialog reads when it opens on a stored row (the general and the special fund
+// by department, programme and spending unit), the first after the load or a save.
+void BM_TotalsOfAnEditedRow(benchmark::State& state) {
+    folder();
+    const qint64 row = folder().rows / 2;
+    std::vector<Total> totals;
+    for (By by : {By::Department, By::Programme, By::Unit})
+        for (const char* column : {"SUTVG", "SUTVSG"})
+            totals.push_back(totalOf(by, row, QString::fromLatin1(column)));
+    Currency sum;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<sql::Connection> c = freshConnection();
+        state.ResumeTiming();
+        for (const Total& t : totals)
+            sum += run(*c, t);
+        state.PauseTiming();
+        c.reset();
+        state.ResumeTiming();
+    }
+    benchmark::DoNotOptimize(sum);
+}
+BENCHMARK(BM_TotalsOfAnEditedRow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
