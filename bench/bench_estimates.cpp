@@ -335,18 +335,44 @@ void firstRunningTotal(benchmark::State& state, By by) {
     checkTotal(state, by, row, sum);
 }
 
+// The second total of the same kind after the load or a save: the statement that builds the
+// column's index, which the totals after it use.
+void secondRunningTotal(benchmark::State& state, By by) {
+    folder();
+    const qint64 row = folder().rows / 2;
+    const Total t = totalOf(by, row);
+    Currency sum;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<sql::Connection> c = freshConnection();
+        run(*c, t);
+        state.ResumeTiming();
+        sum = run(*c, t);
+        state.PauseTiming();
+        c.reset();
+        state.ResumeTiming();
+    }
+    checkTotal(state, by, row, sum);
+}
+
 void BM_RunningTotalByDepartment(benchmark::State& state) { runningTotal(state, By::Department); }
 void BM_RunningTotalByProgramme(benchmark::State& state) { runningTotal(state, By::Programme); }
 void BM_RunningTotalByUnit(benchmark::State& state) { runningTotal(state, By::Unit); }
 void BM_FirstRunningTotalByDepartment(benchmark::State& state) { firstRunningTotal(state, By::Department); }
 void BM_FirstRunningTotalByProgramme(benchmark::State& state) { firstRunningTotal(state, By::Programme); }
 void BM_FirstRunningTotalByUnit(benchmark::State& state) { firstRunningTotal(state, By::Unit); }
+void BM_SecondRunningTotalByDepartment(benchmark::State& state) { secondRunningTotal(state, By::Department); }
+void BM_SecondRunningTotalByProgramme(benchmark::State& state) { secondRunningTotal(state, By::Programme); }
+void BM_SecondRunningTotalByUnit(benchmark::State& state) { secondRunningTotal(state, By::Unit); }
 BENCHMARK(BM_RunningTotalByDepartment)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RunningTotalByProgramme)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RunningTotalByUnit)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FirstRunningTotalByDepartment)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FirstRunningTotalByProgramme)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FirstRunningTotalByUnit)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SecondRunningTotalByDepartment)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SecondRunningTotalByProgramme)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SecondRunningTotalByUnit)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The six totals the dialog reads when it opens on a stored row (the general and the special fund
 // by department, programme and spending unit), the first after the load or a save.
