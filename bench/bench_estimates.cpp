@@ -174,13 +174,18 @@ struct Register {
         setToday(QDate());
         resetSettings();
     }
+    // A failed load shows its box and throws; the box's text goes with the exception.
     void load() {
-        w->acExecExecute();
-        if (ui.texts().size() > 0 && ui.texts().join(' ').contains(TfrmR_Kosht::kBadFile))
-            throw std::runtime_error("the load failed: " + ui.texts().join(' ').toStdString());
+        try {
+            w->acExecExecute();
+        } catch (const std::exception& e) {
+            throw std::runtime_error(std::string("the load failed: ") + e.what() + " / " +
+                                     ui.texts().join(' ').toStdString());
+        }
     }
 };
 
+// The statement of the register's load of the year table.
 QString loadStatement() {
     return QStringLiteral("SELECT rowid AS %1, 0 AS %2, * FROM %3")
         .arg(est::kRecNoColumn, est::kRecIdColumn, sql::Connection::tableName(folder().table));
