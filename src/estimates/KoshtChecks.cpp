@@ -41,9 +41,26 @@ const char* const kSpecialAmounts[] = {"S101", "S102", "S103", "S104", "S201", "
 
 QString dataPath(const QString& name) { return dm->dataDir() + u'/' + name; }
 
+// A work table that could not be made: the technical text for the log, the file for the user.
+class WorkTableError : public std::runtime_error, public text::UserError {
+public:
+    WorkTableError(const std::string& what, const QString& userText) : std::runtime_error(what), m_user(userText) {}
+    QString userMessage() const override { return m_user; }
+
+private:
+    QString m_user;
+};
+
 // The work table made afresh: its empty template copied over it.
 void renew(const QString& templ, const QString& table) {
-    files::copyFile(files::resolve(dataPath(templ)), dataPath(table));
+    if (!files::exists(dataPath(templ)))
+        throw WorkTableError("template missing: " + templ.toStdString(), missingTableText(templ, false));
+    try {
+        files::copyFile(files::resolve(dataPath(templ)), dataPath(table));
+    } catch (const files::FileError& e) {
+        throw WorkTableError(e.what(), QStringLiteral("Не вдалося створити робочу таблицю %1 з шаблону %2.")
+                                           .arg(table, templ));
+    }
 }
 
 void run(const QString& sqlText, const QVariantMap& params = {}) { Tdm::execute(dm->data(), sqlText, params); }

@@ -507,3 +507,102 @@ TEST_F(ChecksTest, ScheduleCheckWorkTableAndProtocol) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ChecksTest, ScheduleCheckUnderTkvmbMatchesByFunctionalCodeInKopecks) {
+    settings().VidB = QStringLiteral("ТКВМБ");
+    settings().BudgKind = QStringLiteral("МБ");
+    Row annual = year(2210, 10, 100.25, 0, 0);
+    annual["KPK"] = 0;
+    annual["KFK"] = 250404;
+    makeYear(kZvdb, {annual});
+    makeSupplied(QStringLiteral("Rvdb_26.dbf"),
+                 {{{"BUDGET", "2600000000"}, {"KVK", 100}, {"KPK", 1234567}, {"KFK", 250404}, {"KEKV", 2210},
+                   {"SK", 10}, {"SUTVG", 100}}});
+    auto w = openRegister();
+    w->acExecExecute();
+    ui.clearShown();
+    est::acCheckRvExecute(*w);
+    ASSERT_EQ(ui.previews().size(), 1);
+    EXPECT_EQ(stored(est::kScheduleCheckTable, QStringLiteral("KPK, KFK, SUTVGR")),
+              (QStringList{"0|250404|100.25", "0|250404|-100"}));
+    const report::Document& doc = ui.previews()[0].document;
+    EXPECT_EQ(tagged(doc, "columnHeader", "caption1"), QStringList{"КФК"});
+    EXPECT_EQ(allLines(doc).filter(QRegularExpression("^250404 ")),
+              QStringList{"250404 2210 10 0.25 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00"});
+}
+
+TEST_F(ChecksTest, ScheduleCheckFailuresShowTheirOwnTextAndNoProtocol) {
+    const struct {
+        const char* what;
+        std::function<void(ChecksTest&)> spoil;
+        const char* text;  // empty: whatever the data layer says
+    } cases[] = {
+        {"template missing", [](ChecksTest& t) { QFile::remove(t.path("ZzdbA.Dbf")); }, "Файл ZzdbA.Dbf не знайдено!"},
+        {"schedule of another layout",
+         [](ChecksTest& t) {
+             t.makeTable(QStringLiteral("Rvdb_26.dbf"), {dbf::Field{QStringLiteral("KVK"), 'N', 3, 0}}, {{{"KVK", 1}}});
+         },
+         ""},
+        {"year table gone", [](ChecksTest& t) { QFile::remove(t.path(kZvdb)); }, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        makeYear(kZvdb, {year(2210, 10, 100, 0, 0)});
+        makeSupplied(QStringLiteral("Rvdb_26.dbf"), {});
+        schema::makeFixture(folder, {QStringLiteral("ZzdbA.Dbf")});
+        auto w = openRegister();
+        w->acExecExecute();
+        ui.clearShown();
+        c.spoil(*this);
+        est::acCheckRvExecute(*w);
+        EXPECT_TRUE(ui.previews().isEmpty());
+        ASSERT_EQ(ui.shown().size(), 1);
+        EXPECT_EQ(ui.shown()[0].kind, BoxKind::AppError);
+        if (*c.text)
+            EXPECT_EQ(ui.shown()[0].text, QString::fromUtf8(c.text));
+        EXPECT_FALSE(ui.shown()[0].text.contains("SELECT")) << ui.shown()[0].text.toStdString();
+        EXPECT_FALSE(ui.shown()[0].text.isEmpty());
+    }
+}
+
+TEST_F(ChecksTest, SpecialScheduleFailureComesAfterTheFundProtocol) {
+    makeYear(kZvdb, {year(2210, 10, 0, 10, 0)});
+    makeTable(QStringLiteral("Rvsf_26.dbf"), {dbf::Field{QStringLiteral("KVK"), 'N', 3, 0}}, {{{"KVK", 100}}});
+    auto w = openRegister();
+    est::acCheckSfExecute(*w);
+    ASSERT_EQ(ui.previews().size(), 1);
+    EXPECT_EQ(ui.previews()[0].document.lineTexts(0)[2], "( спеціальний фонд )");
+    ASSERT_EQ(ui.shown().size(), 1);
+    EXPECT_EQ(ui.shown()[0], (Shown{BoxKind::AppError, ia::applicationTitle(), est::kCheckFailed}));
+}
+
+TEST_F(ChecksTest, SpecialScheduleProtocolInKopecksForALocalBudget) {
+    settings().BudgKind = QStringLiteral("МБ");
+    Row a = year(2210, 10, 0, 10.5, 0);
+    a["S101"] = 10.5;
+    makeYear(kZvdb, {a});
+    makeSupplied(QStringLiteral("Rvsf_26.dbf"), {{{"KVK", 100}, {"KPK", 1234567}, {"KFK", 25010100}, {"S1", 12}}});
+    est::fillSpecialScheduleCheck();
+    PreviewRvSfCheckPr();
+    ASSERT_EQ(ui.previews().size(), 1);
+    const QStringList lines = allLines(ui.previews()[0].document);
+    // The schedule and estimate rows in kopecks; the deviations and the total keep the whole mask.
+    EXPECT_EQ(lines.mid(lines.indexOf("1234567 Розпис витрат 12.00 0.00 0.00 0.00 0.00 0.00"), 4),
+              (QStringList{"1234567 Розпис витрат 12.00 0.00 0.00 0.00 0.00 0.00", "Кошторис 10.50 0.00 0.00 0.00 0.00 0.00",
+                           "Відхилення 2 0 0 0 0 0", "Всього відхилення 2 0 0 0 0 0"}));
+}
+
+TEST_F(ChecksTest, ProtocolsWithoutLinesSayThereIsNothing) {
+    schema::createTable(*schema::findTable(QStringLiteral("ZZdbch.Dbf")), path(est::kFundCheckTable));
+    schema::createTable(*schema::findTable(QStringLiteral("ZZrvsf.Dbf")), path(est::kSpecialCheckTable));
+    schema::createTable(*schema::findTable(QStringLiteral("ZzdbA.Dbf")), path(est::kScheduleCheckTable));
+    PreviewKoshtZfCheckPr(QStringLiteral("Z"));
+    PreviewRvSfCheckPr();
+    PreviewRvdbCheckPr();
+    EXPECT_TRUE(ui.previews().isEmpty());
+    EXPECT_EQ(boxTexts(), QStringList(3, QStringLiteral("Інформація відсутня !")));
+}
+
+}  // namespace
