@@ -100,6 +100,15 @@ public:
             out << doc.lineTexts(p);
         return out;
     }
+    // The texts cut at their element: a protocol must show every caption and amount whole.
+    static QStringList clipped(const report::Document& doc) {
+        QStringList out;
+        for (const report::Page& p : doc.pages)
+            for (const report::Item& i : p.items)
+                if (i.kind == report::Item::Text && !i.clip.isNull())
+                    out << i.element + u':' + i.text;
+        return out;
+    }
     QStringList boxTexts() const {
         QStringList out;
         for (const Shown& s : ui.shown())
@@ -239,6 +248,7 @@ TEST_F(ChecksTest, FundProtocolTitleColumnsAndLine) {
     // 2111 and 2112 make one 2110 line.
     EXPECT_EQ(allLines(z).filter("2110"), QStringList{"100 123 5 1 1234567 2110 120 100 20"});
     EXPECT_EQ(tagged(z, "pageFooter", QString()).join(' '), "Стор.1");
+    EXPECT_EQ(clipped(z), QStringList());
     const report::Document& s = ui.previews()[1].document;
     EXPECT_EQ(s.lineTexts(0)[2], "( спеціальний фонд )");
     EXPECT_EQ(allLines(s).filter("2110"), QStringList{"100 123 5 1 1234567 2110 40 30 10"});
@@ -401,6 +411,7 @@ TEST_F(ChecksTest, SpecialFundScheduleWorkTableAndProtocol) {
     EXPECT_TRUE(lines.contains("25010100 25010200 25010300 25010400 25020100 25020200")) << lines.join('\n').toStdString();
     EXPECT_TRUE(lines.filter("25020300").isEmpty());
     EXPECT_EQ(tagged(doc, "schedule", "KPK"), (QStringList{"1111111", "1234567", "7654321"}));
+    EXPECT_EQ(clipped(doc), QStringList());
     // The code 25020300 is in the work table but neither in the lines nor in the total.
     EXPECT_EQ(lines.mid(lines.indexOf("1111111 Розпис витрат 0 4 0 0 0 0")),
               (QStringList{"1111111 Розпис витрат 0 4 0 0 0 0", "Кошторис 0 0 0 0 0 0", "Відхилення 0 4 0 0 0 0",
@@ -498,6 +509,7 @@ TEST_F(ChecksTest, ScheduleCheckWorkTableAndProtocol) {
                                             "( Сума відхилень (не введено \"-\", введено зайве \"+\") )", "(грн.)"}));
     EXPECT_EQ(tagged(doc, "columnHeader", "caption1"), QStringList{"КПК"});
     EXPECT_EQ(tagged(doc, "columnHeader", "number18"), QStringList{"18"});
+    EXPECT_EQ(clipped(doc), QStringList());
     // Estimate minus schedule; the agreeing 2210 line is not printed; row kind 10 before 11.
     EXPECT_EQ(tagged(doc, "detail", "KEKV"), (QStringList{"2240", "2800", "5000"}));
     EXPECT_EQ(lines.filter(QRegularExpression("^1234567 ")),
