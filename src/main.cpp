@@ -3,6 +3,7 @@
 #include "app/clMainForm.h"
 #include "data/clDm.h"
 #include "commitments/Register.h"
+#include "distrib/Register.h"
 #include "documents/Register.h"
 #include "documents/orders/Register.h"
 #include "estimates/Register.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     registerPayOrders();
     registerExchange();
     registerEstimates();
+    registerDistrib();
     TfrmMainForm mainForm;
     Tdm dataModule;  // reads the settings
     mainForm.show();

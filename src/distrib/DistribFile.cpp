@@ -1,0 +1,5 @@
+#include "distrib/DistribFile.h"
+
+namespace distr {
+void acSaveVddExecute(DistribContext&) {}
+}  // namespace distr

@@ -1,0 +1,3 @@
+#include "distrib/clDistrib.h"
+
+void EditDistrib(int) {}

@@ -1,0 +1,3 @@
+#include "distrib/clDistribR.h"
+
+void EditDistribR(int) {}

@@ -1,0 +1,3 @@
+#include "distrib/clR_Distrib.h"
+
+void ShowR_Distrib() {}
