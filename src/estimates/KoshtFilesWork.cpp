@@ -317,7 +317,12 @@ int mergeRows(sql::Connection& data, const QString& yearTable, const CheckedRows
                                 .arg(table, sets.join(QStringLiteral(", ")), guard.join(QStringLiteral(" AND "))));
     const int firstAmount = int(columns.size() - amountColumns().size());
 
+    // One transaction keeps the table's writer open across the statements instead of opening and
+    // closing it for each row. The data layer has no undo: a failure part way leaves the rows
+    // written so far, and the backup is the way back.
+    data.exec(QStringLiteral("BEGIN"));
     int counted = 0;
+    try {
     for (const QVariantList& row : file.rows) {
         const Key k = keyOf(row);
         const auto found = live.find(k);
@@ -341,6 +346,14 @@ int mergeRows(sql::Connection& data, const QString& yearTable, const CheckedRows
         }
         ++counted;
     }
+    } catch (...) {
+        try {
+            data.exec(QStringLiteral("ROLLBACK"));
+        } catch (const std::exception&) {
+        }
+        throw;
+    }
+    data.exec(QStringLiteral("COMMIT"));
     return counted;
 }
 
