@@ -75,7 +75,7 @@ void acSaveZvdbExecute(TfrmR_Kosht& reg) {
         ia::ui().saveFileName(kExportCaption, QDir::homePath(), kDbfFilter + QStringLiteral("*.dbf"), offered);
     if (target.isEmpty())
         return;
-    ::files::copyFile(dataPath(made), target);
+    files::copyTableFile(dataPath(made), target);
     ia::ui().message(kExportFormed.arg(QDir::toNativeSeparators(target)));
 }
 
@@ -141,7 +141,7 @@ void acPartAllExecute(TfrmR_Kosht& reg) {
     const QString temp = dataPath(QStringLiteral("TEMP"));
     CheckDirectory(temp, true);
     const QString copy = QDir(temp).filePath(base + QStringLiteral(".dbf"));
-    ::files::copyFile(dataPath(individual), copy);
+    files::copyTableFile(dataPath(individual), copy);
     ia::ui().message(kSplitFormed.arg(QDir::toNativeSeparators(copy)));
 }
 

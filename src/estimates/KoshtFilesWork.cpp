@@ -86,6 +86,20 @@ struct KeyHash {
 
 }  // namespace
 
+FilesError::FilesError(const QString& technical, const QString& user)
+    : std::runtime_error(technical.toStdString()), m_user(user) {}
+
+void copyTableFile(const QString& from, const QString& to) {
+    try {
+        ::files::copyFile(from, to);
+    } catch (const ::files::FileError& e) {
+        // The copy says which side failed: the source that cannot be read, or the target.
+        const bool source = e.message().startsWith(QStringLiteral("Cannot open"));
+        throw FilesError(e.message(), source ? QStringLiteral("Неможливо відкрити файл %1").arg(QDir::toNativeSeparators(from))
+                                             : QStringLiteral("Неможливо створити файл %1").arg(QDir::toNativeSeparators(to)));
+    }
+}
+
 const QStringList& amountColumns() {
     static const QStringList columns = makeAmounts();
     return columns;
@@ -150,8 +164,7 @@ QString exportSumCheck(sql::Connection& data, const QString& yearTable, int kind
 
 void writeYearFile(sql::Connection& data, const QString& dataDir, const QString& yearTable, const QString& target,
                    const QVariant& kpol) {
-    ::files::copyFile(::files::resolve(QDir(dataDir).filePath(QStringLiteral("Zzdb.Dbf"))),
-                      QDir(dataDir).filePath(target));
+    copyTableFile(::files::resolve(QDir(dataDir).filePath(QStringLiteral("Zzdb.Dbf"))), QDir(dataDir).filePath(target));
     const QString columns = yearColumns().join(QStringLiteral(", "));
     QString text = QStringLiteral("INSERT INTO %1 (%2)\nSELECT %2\nFROM %3")
                        .arg(sql::Connection::tableName(target), columns, sql::Connection::tableName(yearTable));

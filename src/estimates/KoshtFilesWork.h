@@ -4,6 +4,8 @@
 // halves (read and check the chosen file, then merge it). The register's actions in KoshtFiles.cpp
 // put dialogs and messages around these; the benchmark times them directly.
 
+#include "platform/text/UserError.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -30,6 +32,19 @@ struct RowKinds {
     int annual = 0, general = 0, special = 0;
 };
 RowKinds rowKinds(int kind);
+
+// A failure of the exchange files that the user reads in Ukrainian (what() keeps the technical text).
+class FilesError : public std::runtime_error, public text::UserError {
+public:
+    FilesError(const QString& technical, const QString& user);
+    QString userMessage() const override { return m_user; }
+
+private:
+    QString m_user;
+};
+
+// files::copyFile, whose failure names in Ukrainian the file that could not be read or made.
+void copyTableFile(const QString& from, const QString& to);
 
 // The export's check of sums, KVK by KVK over every KVK that has rows of the three kinds on either
 // side (a side without rows counts 0): annual SUTVG against the monthly general rows' SUTVR, annual

@@ -13,6 +13,7 @@
 #include "refbooks/clBookFrame.h"
 #include "refbooks/clKpol.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -212,6 +213,55 @@ TEST_F(FilesTest, ExportWithNothingLoadedSaysSoAndMakesNothing) {
     est::acPartAllExecute(*reg);
     EXPECT_EQ(ui.texts(), QStringList({"Потрібно завантажити дані!", "Потрібно завантажити дані!"}));
     EXPECT_EQ(dataFiles(), before);
+}
+
+// A file that cannot be read or made stops the export or the split in the standard error box,
+// in Ukrainian, and nothing says the file was formed.
+TEST_F(FilesTest, FailuresOfTheFilesShowTheirTextAndNoSuccess) {
+    writeTable(path(kYear), {row(123, 2111, 0, 1)});  // no row of the checked kinds: no question
+    open();
+    const QString blocker = medium + QStringLiteral("/plain");
+    {
+        QFile f(blocker);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+        QString box;
+    } cases[] = {
+        {"export to a folder that cannot be",
+         [&] {
+             ui.giveFileName(blocker + QStringLiteral("/Zvdb_26.dbf"));
+             reg->acSaveZvdb->trigger();
+         },
+         "Неможливо створити файл " + blocker + "/Zvdb_26.dbf"},
+        {"export without the template",
+         [&] {
+             QFile::remove(path("Zzdb.Dbf"));
+             reg->acSaveZvdb->trigger();
+         },
+         "Неможливо відкрити файл " + path("Zzdb.Dbf")},
+        {"split without the template",
+         [&] {
+             ui.onModal([](QDialog* d) {
+                 static_cast<TBookFrame*>(d)->BitBtn2->click();
+                 return d->result();
+             });
+             reg->acPartAll->trigger();
+         },
+         "Неможливо відкрити файл " + path("Zzdb.Dbf")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.run();
+        ASSERT_EQ(ui.shown().size(), 1) << ui.texts().join(u'\n').toStdString();
+        EXPECT_EQ(ui.shown().front().kind, ia::BoxKind::AppError);
+        EXPECT_EQ(ui.shown().front().text.toStdString(), ia::appErrorText(c.box).toStdString());
+        EXPECT_TRUE(ui.scriptDone());
+        ui.clearShown();
+    }
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/TEMP/Zvdb_26.dbf")));
 }
 
 // The check of sums: KVK by KVK, every KVK with rows on either side, each fund named once.
