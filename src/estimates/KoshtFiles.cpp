@@ -81,8 +81,8 @@ void acSaveZvdbExecute(TfrmR_Kosht& reg) {
 
 void acAddllAllExecute(TfrmR_Kosht& reg) {
     const QString base = baseName(reg);
-    const QString chosen =
-        ia::ui().openFileName(kImportCaption, QStringLiteral("a:"), kDbfFilter + prefixOf(base) + QStringLiteral("??.dbf"));
+    const QString chosen = ia::ui().openFileName(kImportCaption, QStringLiteral("a:"),
+                                                 kDbfFilter + prefixOf(base) + QStringLiteral("??.dbf"));
     if (chosen.isEmpty())
         return;
     const QFileInfo info(chosen);
@@ -135,7 +135,8 @@ void acPartAllExecute(TfrmR_Kosht& reg) {
         return;
     // The rows of the KPOL of the row the picker was left on, whatever their KVK or UZL.
     const qint64 kpol = units.value(QStringLiteral("Kpol")).toLongLong();
-    const QString individual = base + u'_' + QStringLiteral("%1").arg(kpol, 5, 10, QLatin1Char('0')) + QStringLiteral(".dbf");
+    const QString individual =
+        base + u'_' + QStringLiteral("%1").arg(kpol, 5, 10, QLatin1Char('0')) + QStringLiteral(".dbf");
     files::writeYearFile(dm->data(), dm->dataDir(), table, individual, kpol);
 
     const QString temp = dataPath(QStringLiteral("TEMP"));

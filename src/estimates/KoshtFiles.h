@@ -19,12 +19,12 @@ void acAddllAllExecute(TfrmR_Kosht& reg);
 void acPartAllExecute(TfrmR_Kosht& reg);
 
 // The texts the user reads.
-extern const QString kFilesNotLoaded;   // export and split with nothing loaded
-extern const QString kExportFormed;     // %1: the file written on the medium
-extern const QString kImportFailed;     // a file that cannot be merged, or a merge that failed
-extern const QString kImportEmpty;      // a file without rows
+extern const QString kFilesNotLoaded;  // export and split with nothing loaded
+extern const QString kExportFormed;    // %1: the file written on the medium
+extern const QString kImportFailed;    // a file that cannot be merged, or a merge that failed
+extern const QString kImportEmpty;     // a file without rows
 extern const QString kImportDone;
-extern const QString kSplitFormed;      // %1: the copy in TEMP
-extern const QString kExportCaption;    // the save dialog's title
-extern const QString kImportCaption;    // the open dialog's title
+extern const QString kSplitFormed;    // %1: the copy in TEMP
+extern const QString kExportCaption;  // the save dialog's title
+extern const QString kImportCaption;  // the open dialog's title
 }  // namespace est

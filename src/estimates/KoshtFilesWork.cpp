@@ -95,8 +95,9 @@ void copyTableFile(const QString& from, const QString& to) {
     } catch (const ::files::FileError& e) {
         // The copy says which side failed: the source that cannot be read, or the target.
         const bool source = e.message().startsWith(QStringLiteral("Cannot open"));
-        throw FilesError(e.message(), source ? QStringLiteral("Неможливо відкрити файл %1").arg(QDir::toNativeSeparators(from))
-                                             : QStringLiteral("Неможливо створити файл %1").arg(QDir::toNativeSeparators(to)));
+        throw FilesError(e.message(),
+                         source ? QStringLiteral("Неможливо відкрити файл %1").arg(QDir::toNativeSeparators(from))
+                                : QStringLiteral("Неможливо створити файл %1").arg(QDir::toNativeSeparators(to)));
     }
 }
 
@@ -200,7 +201,8 @@ CheckedRows readCheckedFile(const QString& folder, const QString& name, const QS
     CheckedRows out;
     try {
         sql::Connection files(folder, sql::Connection::ReadOnly);
-        sql::Query q(files, QStringLiteral("SELECT rowid AS MIR_REC, *\nFROM %1").arg(sql::Connection::fileTableName(name)));
+        sql::Query q(files,
+                     QStringLiteral("SELECT rowid AS MIR_REC, *\nFROM %1").arg(sql::Connection::fileTableName(name)));
         q.exec();
         QVector<int> at;
         for (int c = 0; c < columns.size(); ++c) {
@@ -209,8 +211,8 @@ CheckedRows readCheckedFile(const QString& folder, const QString& name, const QS
                 throw ImportCheckError(QStringLiteral("%1: no column %2").arg(path, columns[c]));
             const Kind want = kindOfField(target[c].type);
             if (kindOfColumn(q.column(i).type) != want)
-                throw ImportCheckError(
-                    QStringLiteral("%1: column %2 is %3, not of the year table's type").arg(path, columns[c], q.column(i).type));
+                throw ImportCheckError(QStringLiteral("%1: column %2 is %3, not of the year table's type")
+                                           .arg(path, columns[c], q.column(i).type));
             at << i;
         }
 
@@ -241,8 +243,10 @@ CheckedRows readCheckedFile(const QString& folder, const QString& name, const QS
                 QVariant v = q.value(r, at[c]);
                 const dbf::Field& field = target[c];
                 const auto bad = [&](const char* why) {
-                    return ImportCheckError(
-                        QStringLiteral("%1: record %2, column %3: %4").arg(path).arg(rec).arg(columns[c], QLatin1String(why)));
+                    return ImportCheckError(QStringLiteral("%1: record %2, column %3: %4")
+                                                .arg(path)
+                                                .arg(rec)
+                                                .arg(columns[c], QLatin1String(why)));
                 };
                 if (v.isNull()) {
                     if (kindOfField(field.type) == Kind::Numeric && !blankField(rec, columns[c]))
@@ -299,7 +303,9 @@ int mergeRows(sql::Connection& data, const QString& yearTable, const CheckedRows
         QStringList parts;
         for (const QString& k : key)
             parts << QStringLiteral("IFNULL(%1, 0)").arg(k);
-        sql::Query q(data, QStringLiteral("SELECT rowid, %1\nFROM %2\nWHERE KVK <> 0").arg(parts.join(QStringLiteral(", ")), table));
+        sql::Query q(
+            data,
+            QStringLiteral("SELECT rowid, %1\nFROM %2\nWHERE KVK <> 0").arg(parts.join(QStringLiteral(", ")), table));
         q.exec();
         live.reserve(size_t(q.rowCount()));
         for (int r = 0; r < q.rowCount(); ++r) {
@@ -336,29 +342,32 @@ int mergeRows(sql::Connection& data, const QString& yearTable, const CheckedRows
     data.exec(QStringLiteral("BEGIN"));
     int counted = 0;
     try {
-    for (const QVariantList& row : file.rows) {
-        const Key k = keyOf(row);
-        const auto found = live.find(k);
-        if (found == live.end() || found->second.isEmpty()) {
-            for (int c = 0; c < columns.size(); ++c)
-                insert.bind(columns[c], row[c]);
-            insert.exec();
-            if (inFile[k] > 1 && keyPart(row[kvkAt]) != 0)
-                live[k] << insert.lastInsertRecord();
-        } else {
-            for (int c = firstAmount; c < columns.size(); ++c)
-                update.bind(columns[c], row[c]);
-            for (int i = 0; i < 6; ++i)
-                update.bind(QStringLiteral("k") + key[i], k[size_t(i)]);
-            for (qint64 rec : found->second) {
-                update.bind(QStringLiteral("rec"), rec);
-                update.exec();
-                if (update.rowsAffected() != 1)
-                    throw std::runtime_error(QStringLiteral("%1: record %2 no longer holds its key").arg(yearTable).arg(rec).toStdString());
+        for (const QVariantList& row : file.rows) {
+            const Key k = keyOf(row);
+            const auto found = live.find(k);
+            if (found == live.end() || found->second.isEmpty()) {
+                for (int c = 0; c < columns.size(); ++c)
+                    insert.bind(columns[c], row[c]);
+                insert.exec();
+                if (inFile[k] > 1 && keyPart(row[kvkAt]) != 0)
+                    live[k] << insert.lastInsertRecord();
+            } else {
+                for (int c = firstAmount; c < columns.size(); ++c)
+                    update.bind(columns[c], row[c]);
+                for (int i = 0; i < 6; ++i)
+                    update.bind(QStringLiteral("k") + key[i], k[size_t(i)]);
+                for (qint64 rec : found->second) {
+                    update.bind(QStringLiteral("rec"), rec);
+                    update.exec();
+                    if (update.rowsAffected() != 1)
+                        throw std::runtime_error(QStringLiteral("%1: record %2 no longer holds its key")
+                                                     .arg(yearTable)
+                                                     .arg(rec)
+                                                     .toStdString());
+                }
             }
+            ++counted;
         }
-        ++counted;
-    }
     } catch (...) {
         try {
             data.exec(QStringLiteral("ROLLBACK"));

@@ -45,9 +45,8 @@ QVariantList yearRow(const Row& values, const QVector<dbf::Field>& fields = year
 }
 
 Row row(int kpol, int kekv, int sk, double sutvg, int kvk = 123, int uzl = 26) {
-    return {{"BUDGET", "1000000000"}, {"SRK", 3},        {"KVK", kvk},    {"KPOL", kpol}, {"UZL", uzl},
-            {"VZL", 1},               {"KPK", 1234567}, {"KFK", 0},      {"KEKV", kekv}, {"SK", sk},
-            {"SUTVG", sutvg}};
+    return {{"BUDGET", "1000000000"}, {"SRK", 3}, {"KVK", kvk},   {"KPOL", kpol}, {"UZL", uzl},    {"VZL", 1},
+            {"KPK", 1234567},         {"KFK", 0}, {"KEKV", kekv}, {"SK", sk},     {"SUTVG", sutvg}};
 }
 Row with(Row r, const char* column, const QVariant& value) {
     r.insert(QString::fromLatin1(column), value);
@@ -116,7 +115,8 @@ protected:
         settings().VidB = QStringLiteral("ДБ");
         settings().Vrosp = QStringLiteral("звед.");
         settings().SumK = QStringLiteral("грн.");
-        fixture::fillBook(folder, QStringLiteral("Klstt.dbf"), {{2110, "a", "", ""}, {4110, "d", "", ""}, {4120, "f", "", ""}});
+        fixture::fillBook(folder, QStringLiteral("Klstt.dbf"),
+                          {{2110, "a", "", ""}, {4110, "d", "", ""}, {4120, "f", "", ""}});
         medium = dir.filePath(QStringLiteral("medium"));
         QDir().mkpath(medium);
         home = dir.filePath(QStringLiteral("home"));
@@ -266,7 +266,9 @@ TEST_F(FilesTest, FailuresOfTheFilesShowTheirTextAndNoSuccess) {
 
 // The check of sums: KVK by KVK, every KVK with rows on either side, each fund named once.
 TEST_F(FilesTest, ExportChecksSumsOfEveryKvk) {
-    const auto plan = [](int sk, double sutvr, int kvk = 123) { return with(row(1, 2110, sk, 0, kvk), "SUTVR", sutvr); };
+    const auto plan = [](int sk, double sutvr, int kvk = 123) {
+        return with(row(1, 2110, sk, 0, kvk), "SUTVR", sutvr);
+    };
     const auto annual = [](int sk, double sutvg, double sutvsg, int kvk = 123) {
         return with(row(1, 2111, sk, sutvg, kvk), "SUTVSG", sutvsg);
     };
@@ -278,14 +280,23 @@ TEST_F(FilesTest, ExportChecksSumsOfEveryKvk) {
     } cases[] = {
         {"general fund only, agreeing", 1, {annual(10, 100, 0), plan(11, 100)}, {}},
         {"special fund 100.00 against 99.00", 1, {annual(10, 100, 100), plan(11, 100), plan(12, 99)}, kSpecial},
-        {"second KVK differs", 1,
-         {annual(10, 100, 0, 101), plan(11, 100, 101), annual(10, 100, 0, 202), plan(11, 90, 202)}, kGeneral},
-        {"annual rows without monthly rows", 1, {annual(10, 100, 0, 101), plan(11, 100, 101), annual(10, 30, 0, 202)},
+        {"second KVK differs",
+         1,
+         {annual(10, 100, 0, 101), plan(11, 100, 101), annual(10, 100, 0, 202), plan(11, 90, 202)},
+         kGeneral},
+        {"annual rows without monthly rows",
+         1,
+         {annual(10, 100, 0, 101), plan(11, 100, 101), annual(10, 30, 0, 202)},
          kGeneral},
         {"monthly rows without annual rows", 1, {plan(12, 5, 303)}, kSpecial},
-        {"both funds in several KVKs, each named once", 1,
-         {annual(10, 1, 2, 101), annual(10, 3, 4, 202), plan(11, 9, 303), plan(12, 9, 303)}, kGeneral + kSpecial},
-        {"kind 2 takes 20, 22, 23", 2, {annual(20, 10, 5), plan(22, 10), plan(23, 5), annual(10, 99, 99), plan(24, 7)}, {}},
+        {"both funds in several KVKs, each named once",
+         1,
+         {annual(10, 1, 2, 101), annual(10, 3, 4, 202), plan(11, 9, 303), plan(12, 9, 303)},
+         kGeneral + kSpecial},
+        {"kind 2 takes 20, 22, 23",
+         2,
+         {annual(20, 10, 5), plan(22, 10), plan(23, 5), annual(10, 99, 99), plan(24, 7)},
+         {}},
         {"kind 2 differs", 2, {annual(20, 10, 5), plan(22, 10), plan(23, 4)}, kSpecial},
         {"kind 3 takes 21, 24, 25", 3, {annual(21, 10, 5), plan(24, 10), plan(25, 5), plan(22, 1)}, {}},
         {"kind 3 differs", 3, {annual(21, 10, 5), plan(24, 11), plan(25, 5)}, kGeneral},
@@ -328,8 +339,9 @@ protected:
     }
     // The stored rows: KVK|KPOL|UZL|KEKV|SK|BUDGET|SRK|VZL|SUTVG|SUTVR|SUTV12.
     QStringList stored() {
-        sql::Query q(*data, QStringLiteral("SELECT KVK, KPOL, UZL, KEKV, SK, BUDGET, SRK, VZL, SUTVG, SUTVR, SUTV12 FROM ") +
-                                sql::Connection::tableName(kYear));
+        sql::Query q(*data,
+                     QStringLiteral("SELECT KVK, KPOL, UZL, KEKV, SK, BUDGET, SRK, VZL, SUTVG, SUTVR, SUTV12 FROM ") +
+                         sql::Connection::tableName(kYear));
         q.exec();
         QStringList out;
         for (int r = 0; r < q.rowCount(); ++r) {
@@ -353,7 +365,8 @@ TEST_F(FilesImportTest, OpenDialogListsTheKindsFilesAndCancelDoesNothing) {
         EXPECT_EQ(ask.caption, "Файл кошторису та плану асигнувань в форматі Dbf");
         EXPECT_EQ(ask.startDir, "a:");
         const char* prefix[] = {"Zvdb_", "Zkdb_", "Zpdb_"};
-        EXPECT_EQ(ask.filter, QStringLiteral("Файл бази даних (*.dbf)|") + QString::fromLatin1(prefix[kind - 1]) + "??.dbf");
+        EXPECT_EQ(ask.filter,
+                  QStringLiteral("Файл бази даних (*.dbf)|") + QString::fromLatin1(prefix[kind - 1]) + "??.dbf");
         EXPECT_TRUE(ui.texts().isEmpty());
         EXPECT_EQ(dataFiles(), before);
     }
@@ -379,12 +392,9 @@ TEST_F(FilesImportTest, MatchingRowsTakeTheAmountsOthersAreAppended) {
 
     importFile(chosen());
     EXPECT_EQ(ui.texts(), QStringList{"Дані з магнітного носія дописано в БД кошторису !"});
-    EXPECT_EQ(stored(), QStringList({"123|1|26|2111|10|1000000000|3|1|111|3|4",
-                                     "123|1|26|2120|10|1000000000|3|1|55||6",
-                                     "123|1|26|2120|10|1000000000|3|1|55||6",
-                                     "0|1|26|2210|10|1000000000|3|1|7||",
-                                     "124|1|26|2210|10|1000000000|3|1|8||",
-                                     "123|1|27|2111|10|1000000000|3|1|12||"}));
+    EXPECT_EQ(stored(), QStringList({"123|1|26|2111|10|1000000000|3|1|111|3|4", "123|1|26|2120|10|1000000000|3|1|55||6",
+                                     "123|1|26|2120|10|1000000000|3|1|55||6", "0|1|26|2210|10|1000000000|3|1|7||",
+                                     "124|1|26|2210|10|1000000000|3|1|8||", "123|1|27|2111|10|1000000000|3|1|12||"}));
     // The chosen file is read where it lies and stays as it was; the only file added is the backup.
     EXPECT_EQ(bytesOf(chosen()), fileBefore);
     QStringList expected = before;
@@ -455,54 +465,73 @@ TEST_F(FilesImportTest, BadFilesWriteNothing) {
              QFile f(p);
              ASSERT_TRUE(f.open(QIODevice::WriteOnly));
              f.write(QByteArray("this is no table at all\n").repeated(40));
-         }, "dbf"},
+         },
+         "dbf"},
         {"truncated header",
          [&](const QString& p) {
              writeTable(p, {good});
              QFile f(p);
              ASSERT_TRUE(f.resize(100));
-         }, "dbf"},
+         },
+         "dbf"},
         {"a column missing",
          [&](const QString& p) {
              QVector<dbf::Field> fields = yearFields();
              fields.removeLast();  // SUTV12
              writeTable(p, {good}, fields);
-         }, "no column SUTV12"},
+         },
+         "no column SUTV12"},
         {"another layout (a distribution file)",
          [](const QString& p) {
              const schema::TableDef* vdd = schema::findTable(QStringLiteral("Vdd.dbf"));
              schema::createTable(*vdd, p);
              dbf::DbfFile file(p, dbf::DbfFile::ReadWrite);
              file.append({123});
-         }, "no column"},
+         },
+         "no column"},
         {"a code stored as text",
-         [&](const QString& p) { writeTable(p, {with(good, "KPOL", "5")}, fieldsChanged("KPOL", 'C', 5, 0)); }, "column KPOL is TEXT"},
+         [&](const QString& p) { writeTable(p, {with(good, "KPOL", "5")}, fieldsChanged("KPOL", 'C', 5, 0)); },
+         "column KPOL is TEXT"},
         {"an amount stored as a date",
-         [&](const QString& p) { writeTable(p, {with(good, "SUTVG", QDate(2026, 1, 1))}, fieldsChanged("SUTVG", 'D', 8, 0)); }, "column SUTVG is DATE"},
+         [&](const QString& p) {
+             writeTable(p, {with(good, "SUTVG", QDate(2026, 1, 1))}, fieldsChanged("SUTVG", 'D', 8, 0));
+         },
+         "column SUTVG is DATE"},
         {"a key holding 12.5",
-         [&](const QString& p) { writeTable(p, {good, with(good, "KPOL", 12.5)}, fieldsChanged("KPOL", 'N', 7, 1)); }, "record 2, column KPOL: not a whole number"},
+         [&](const QString& p) {
+             writeTable(p, {good, with(good, "KPOL", 12.5)}, fieldsChanged("KPOL", 'N', 7, 1));
+         },
+         "record 2, column KPOL: not a whole number"},
         {"a key holding text that is no number",
          [&](const QString& p) {
              writeTable(p, {good, good});
              patchField(p, 1, "KPK", "abc");
-         }, "record 2, column KPK: not a number"},
+         },
+         "record 2, column KPK: not a number"},
         {"an amount holding text that is no number",
          [&](const QString& p) {
              writeTable(p, {good});
              patchField(p, 0, "SUTV3", "x1");
-         }, "record 1, column SUTV3: not a number"},
+         },
+         "record 1, column SUTV3: not a number"},
         {"a code wider than its column",
-         [&](const QString& p) { writeTable(p, {good, with(good, "KPOL", 1234567)}, fieldsChanged("KPOL", 'N', 7, 0)); }, "record 2, column KPOL: does not fit"},
+         [&](const QString& p) {
+             writeTable(p, {good, with(good, "KPOL", 1234567)}, fieldsChanged("KPOL", 'N', 7, 0));
+         },
+         "record 2, column KPOL: does not fit"},
         {"a text longer than its column",
          [&](const QString& p) {
              writeTable(p, {good, with(good, "BUDGET", "123456789012345")}, fieldsChanged("BUDGET", 'C', 20, 0));
-         }, "record 2, column BUDGET: does not fit"},
+         },
+         "record 2, column BUDGET: does not fit"},
         {"an amount too wide for its column",
          [&](const QString& p) {
              writeTable(p, {good, with(good, "SUTVR", 1e16)}, fieldsChanged("SUTVR", 'N', 20, 2));
-         }, "record 2, column SUTVR: does not fit"},
+         },
+         "record 2, column SUTVR: does not fit"},
         {"a level with a fraction",
-         [&](const QString& p) { writeTable(p, {with(good, "SRK", 1.5)}, fieldsChanged("SRK", 'N', 4, 1)); }, "record 1, column SRK: not a whole number"},
+         [&](const QString& p) { writeTable(p, {with(good, "SRK", 1.5)}, fieldsChanged("SRK", 'N', 4, 1)); },
+         "record 1, column SRK: not a whole number"},
     };
     writeTable(path(kYear), {row(1, 2111, 10, 100)});
     open();
@@ -544,7 +573,8 @@ TEST_F(FilesImportTest, WiderFieldsWithFittingValuesMerge) {
     open();
     importFile(chosen());
     EXPECT_EQ(ui.texts(), QStringList{"Дані з магнітного носія дописано в БД кошторису !"});
-    EXPECT_EQ(stored(), QStringList({"123|1|26|2111|10|1000000000|3|1|12.35||", "123|7|26|2111|10|1000000000|3|1|1||"}));
+    EXPECT_EQ(stored(),
+              QStringList({"123|1|26|2111|10|1000000000|3|1|12.35||", "123|7|26|2111|10|1000000000|3|1|1||"}));
 }
 
 TEST_F(FilesImportTest, MissingYearTableFailsBeforeAnythingIsWritten) {
@@ -560,8 +590,8 @@ TEST_F(FilesImportTest, MissingYearTableFailsBeforeAnythingIsWritten) {
 // --- individual split --------------------------------------------------------------------------
 
 TEST_F(FilesTest, SplitWritesTheRowsOfTheChosenKpolAndItsCopyInTemp) {
-    writeTable(path(kYear), {row(123, 2111, 10, 1, 101, 26), row(45, 2111, 10, 2, 101, 26), row(123, 2112, 10, 3, 202, 27),
-                             row(123, 2111, 10, 4, 101, 26)});
+    writeTable(path(kYear), {row(123, 2111, 10, 1, 101, 26), row(45, 2111, 10, 2, 101, 26),
+                             row(123, 2112, 10, 3, 202, 27), row(123, 2111, 10, 4, 101, 26)});
     // Fpo: RM IPS KVK KOBL KRAJ KSEL KPOL UZL VZL SRK KRK NPO NPOP KOKPO DOK
     fixture::fillBook(folder, QStringLiteral("Fpo.dbf"),
                       {{1, 0, 101, 0, 0, 0, 123, 26, 1, 3, 0, "Школа", "Школа №1", "", ""},
