@@ -1,7 +1,149 @@
 #include "estimates/KoshtFiles.h"
 
+#include "data/Helpers.h"
+#include "data/Settings.h"
+#include "data/clDm.h"
+#include "estimates/KoshtFilesWork.h"
+#include "estimates/clR_Kosht.h"
+#include "platform/files/FileOps.h"
+#include "platform/interaction/Interaction.h"
+#include "platform/memdata/MemTable.h"
+#include "platform/sql/Connection.h"
+#include "refbooks/clKpol.h"
+
+#include <QDir>
+#include <QFileInfo>
+
 namespace est {
-void acSaveZvdbExecute(TfrmR_Kosht&) {}
-void acAddllAllExecute(TfrmR_Kosht&) {}
-void acPartAllExecute(TfrmR_Kosht&) {}
+
+const QString kFilesNotLoaded = QStringLiteral("Потрібно завантажити дані!");
+const QString kExportFormed = QStringLiteral("Файл річного кошторису та помісячного плану %1 зформовано!");
+const QString kImportFailed = QStringLiteral("Неможливо загрузити файл\r помилкова структура або невірні дані!");
+const QString kImportEmpty = QStringLiteral("Дані на магнітному носії відсутні !");
+const QString kImportDone = QStringLiteral("Дані з магнітного носія дописано в БД кошторису !");
+const QString kSplitFormed = QStringLiteral("Індивідуальний кошторис %1 зформовано!");
+const QString kExportCaption = QStringLiteral("Запис кошторису на змінний магнітний носій ");
+const QString kImportCaption = QStringLiteral("Файл кошторису та плану асигнувань в форматі Dbf");
+
+namespace {
+
+const QString kDbfFilter = QStringLiteral("Файл бази даних (*.dbf)|");
+
+bool loaded() { return dm->dxMemZvdb_gg.currentRow() >= 0; }
+
+// "Zvdb_26" for kind 1 in 2026: the year table's name without ".dbf", which every file here
+// starts with.
+QString baseName(const TfrmR_Kosht& reg) {
+    const QString table = TfrmR_Kosht::yearTableName(reg.kind(), today());
+    if (table.isEmpty())
+        throw std::runtime_error("no year table for this kind of schedule");
+    return table.chopped(4);
+}
+
+// The prefix of the kind ("Zvdb_"): the base without its two year digits.
+QString prefixOf(const QString& base) { return base.chopped(2); }
+
+QString dataPath(const QString& name) { return QDir(dm->dataDir()).filePath(name); }
+
+}  // namespace
+
+void acSaveZvdbExecute(TfrmR_Kosht& reg) {
+    if (!loaded()) {
+        ia::ui().message(kFilesNotLoaded);
+        return;
+    }
+    const QString base = baseName(reg);
+    const QString table = base + QStringLiteral(".dbf");
+    const QString problems = files::exportSumCheck(dm->data(), table, reg.kind());
+    if (!problems.isEmpty() &&
+        !ia::ui().warningYesNo(QStringLiteral("Виявлено помилки:\r") + problems +
+                               QStringLiteral("\r\rВи бажаєте виконати запис на змінний магнітний носій ?")))
+        return;
+
+    QString offered = base;
+    if (settings().Vrosp == u"інд.") {
+        // The budget's Kpol as it is, no zeros added in front.
+        const QVariant kpol = dm->budgetValue(QStringLiteral("KPOL"));
+        offered += u'_' + (kpol.isNull() ? QString() : QString::number(kpol.toLongLong()));
+    }
+    offered += QStringLiteral(".dbf");
+    const QString made = u'f' + offered;
+    files::writeYearFile(dm->data(), dm->dataDir(), table, made);
+
+    // The dialog starts in the home folder: the medium is wherever the user puts it.
+    const QString target =
+        ia::ui().saveFileName(kExportCaption, QDir::homePath(), kDbfFilter + QStringLiteral("*.dbf"), offered);
+    if (target.isEmpty())
+        return;
+    files::copyTableFile(dataPath(made), target);
+    ia::ui().message(kExportFormed.arg(QDir::toNativeSeparators(target)));
+}
+
+void acAddllAllExecute(TfrmR_Kosht& reg) {
+    const QString base = baseName(reg);
+    const QString chosen = ia::ui().openFileName(kImportCaption, QStringLiteral("a:"),
+                                                 kDbfFilter + prefixOf(base) + QStringLiteral("??.dbf"));
+    if (chosen.isEmpty())
+        return;
+    const QFileInfo info(chosen);
+    const QString table = base + QStringLiteral(".dbf");
+
+    // The whole file is read and checked before the backup and the first write: a file that
+    // cannot be merged leaves the data folder as it was.
+    files::CheckedRows rows;
+    try {
+        rows = files::readCheckedFile(info.absolutePath(), info.fileName(), ::files::resolve(dataPath(table)));
+    } catch (const std::exception&) {
+        ia::ui().appError(kImportFailed);
+        return;
+    }
+    if (rows.rows.isEmpty()) {
+        ia::ui().message(kImportEmpty);
+        return;
+    }
+    int counted = 0;
+    try {
+        // The year table as it was, the way back from a merge that fails part way.
+        ::files::copyFile(::files::resolve(dataPath(table)), dataPath(base + QStringLiteral(".bak")));
+        counted = files::mergeRows(dm->data(), table, rows);
+    } catch (const std::exception&) {
+        ia::ui().appError(kImportFailed);
+        return;
+    }
+    // The grid is not reloaded: the user loads again to see the merged rows.
+    if (counted > 0)
+        ia::ui().message(kImportDone);
+}
+
+void acPartAllExecute(TfrmR_Kosht& reg) {
+    if (!loaded()) {
+        ia::ui().message(kFilesNotLoaded);
+        return;
+    }
+    const QString base = baseName(reg);
+    const QString table = base + QStringLiteral(".dbf");
+    // The spending units of the year table, each with its name from the network of the data folder.
+    MemTable units;
+    Tdm::load(units, dm->data(),
+              QStringLiteral("SELECT DISTINCT z.KPOL AS Kpol,\n"
+                             "  (SELECT f.NPOP FROM Fpo f WHERE f.KPOL = z.KPOL AND f.UZL = z.UZL LIMIT 1) AS Npopr,\n"
+                             "  z.KVK AS Kvk, z.UZL AS Uzl, z.VZL AS Vzl\n"
+                             "FROM %1 z\nORDER BY Kvk, Kpol, Uzl, Vzl")
+                  .arg(sql::Connection::tableName(table)));
+    units.first();
+    if (SelectKpol(units) == 0)
+        return;
+    // The rows of the KPOL of the row the picker was left on, whatever their KVK or UZL.
+    const qint64 kpol = units.value(QStringLiteral("Kpol")).toLongLong();
+    const QString individual =
+        base + u'_' + QStringLiteral("%1").arg(kpol, 5, 10, QLatin1Char('0')) + QStringLiteral(".dbf");
+    files::writeYearFile(dm->data(), dm->dataDir(), table, individual, kpol);
+
+    const QString temp = dataPath(QStringLiteral("TEMP"));
+    CheckDirectory(temp, true);
+    const QString copy = QDir(temp).filePath(base + QStringLiteral(".dbf"));
+    files::copyTableFile(dataPath(individual), copy);
+    ia::ui().message(kSplitFormed.arg(QDir::toNativeSeparators(copy)));
+}
+
 }  // namespace est

@@ -1,0 +1,382 @@
+#include "estimates/KoshtFilesWork.h"
+
+#include "platform/dbf/DbfFile.h"
+#include "platform/files/FileOps.h"
+#include "platform/sql/Connection.h"
+#include "platform/sql/Query.h"
+#include "platform/text/Currency.h"
+
+#include <QDir>
+
+#include <array>
+#include <memory>
+#include <cmath>
+#include <unordered_map>
+
+namespace est::files {
+
+namespace {
+
+QStringList makeAmounts() {
+    QStringList out{QStringLiteral("SUTVG"), QStringLiteral("SUTVSG"), QStringLiteral("SUTVS")};
+    for (int i = 1; i <= 4; ++i)
+        out << QStringLiteral("S10%1").arg(i);
+    out << QStringLiteral("SUTVD");
+    for (int i = 1; i <= 3; ++i)
+        out << QStringLiteral("S20%1").arg(i);
+    out << QStringLiteral("SUTVI") << QStringLiteral("SUTVR");
+    for (int i = 1; i <= 12; ++i)
+        out << QStringLiteral("SUTV%1").arg(i);
+    return out;
+}
+
+// Kinds of column as the import compares them: the year table's and the file's must agree.
+enum class Kind { Character, Numeric, Date, Other };
+
+Kind kindOfField(char type) {
+    switch (type) {
+    case 'C': return Kind::Character;
+    case 'N':
+    case 'F': return Kind::Numeric;
+    case 'D': return Kind::Date;
+    default: return Kind::Other;
+    }
+}
+
+Kind kindOfColumn(const QString& type) {
+    if (type == u"TEXT")
+        return Kind::Character;
+    if (type == u"INTEGER" || type == u"REAL")
+        return Kind::Numeric;
+    if (type == u"DATE")
+        return Kind::Date;
+    return Kind::Other;
+}
+
+// A whole number as qint64; false for a fraction or anything that is no number.
+bool wholeNumber(const QVariant& v, qint64* out) {
+    if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
+        *out = v.toLongLong();
+        return true;
+    }
+    if (v.typeId() == QMetaType::Double) {
+        const double d = v.toDouble();
+        if (!std::isfinite(d) || std::floor(d) != d || std::fabs(d) > 9e15)
+            return false;
+        *out = qint64(d);
+        return true;
+    }
+    return false;
+}
+
+qint64 keyPart(const QVariant& v) {
+    qint64 n = 0;
+    return v.isNull() || !wholeNumber(v, &n) ? 0 : n;
+}
+
+using Key = std::array<qint64, 6>;
+struct KeyHash {
+    size_t operator()(const Key& k) const noexcept {
+        size_t h = 1469598103934665603ull;
+        for (qint64 part : k)
+            h = (h ^ size_t(part)) * 1099511628211ull;
+        return h;
+    }
+};
+
+}  // namespace
+
+FilesError::FilesError(const QString& technical, const QString& user)
+    : std::runtime_error(technical.toStdString()), m_user(user) {}
+
+void copyTableFile(const QString& from, const QString& to) {
+    try {
+        ::files::copyFile(from, to);
+    } catch (const ::files::FileError& e) {
+        // The copy says which side failed: the source that cannot be read, or the target.
+        const bool source = e.message().startsWith(QStringLiteral("Cannot open"));
+        throw FilesError(e.message(),
+                         source ? QStringLiteral("Неможливо відкрити файл %1").arg(QDir::toNativeSeparators(from))
+                                : QStringLiteral("Неможливо створити файл %1").arg(QDir::toNativeSeparators(to)));
+    }
+}
+
+const QStringList& amountColumns() {
+    static const QStringList columns = makeAmounts();
+    return columns;
+}
+
+const QStringList& yearColumns() {
+    static const QStringList columns =
+        QStringList{QStringLiteral("BUDGET"), QStringLiteral("SRK"), QStringLiteral("KVK"), QStringLiteral("KPOL"),
+                    QStringLiteral("UZL"),    QStringLiteral("VZL"), QStringLiteral("KPK"), QStringLiteral("KFK"),
+                    QStringLiteral("KEKV"),   QStringLiteral("SK")} +
+        amountColumns();
+    return columns;
+}
+
+const QStringList& keyColumns() {
+    static const QStringList columns{QStringLiteral("KPOL"), QStringLiteral("KPK"), QStringLiteral("KFK"),
+                                     QStringLiteral("KEKV"), QStringLiteral("UZL"), QStringLiteral("SK")};
+    return columns;
+}
+
+RowKinds rowKinds(int kind) {
+    switch (kind) {
+    case 1: return {10, 11, 12};
+    case 2: return {20, 22, 23};
+    case 3: return {21, 24, 25};
+    default: return {};
+    }
+}
+
+QString exportSumCheck(sql::Connection& data, const QString& yearTable, int kind) {
+    const RowKinds k = rowKinds(kind);
+    // One pass over the table: every KVK that has a row of any of the three kinds is a group, and
+    // a side without rows sums to NULL, which counts 0.
+    sql::Query q(data, QStringLiteral("SELECT KVK,\n"
+                                      "  sum(CASE WHEN SK = :a THEN SUTVG END),\n"
+                                      "  sum(CASE WHEN SK = :a THEN SUTVSG END),\n"
+                                      "  sum(CASE WHEN SK = :g THEN SUTVR END),\n"
+                                      "  sum(CASE WHEN SK = :s THEN SUTVR END)\n"
+                                      "FROM %1\nWHERE SK IN (:a, :g, :s)\nGROUP BY KVK")
+                           .arg(sql::Connection::tableName(yearTable)));
+    q.bind(QStringLiteral("a"), k.annual);
+    q.bind(QStringLiteral("g"), k.general);
+    q.bind(QStringLiteral("s"), k.special);
+    q.exec();
+    const auto money = [&q](int r, int c) {
+        const QVariant v = q.value(r, c);
+        return v.isNull() ? Currency() : Currency::fromDouble(v.toDouble());
+    };
+    bool general = false, special = false;
+    for (int r = 0; r < q.rowCount(); ++r) {
+        general = general || money(r, 1) != money(r, 3);
+        special = special || money(r, 2) != money(r, 4);
+    }
+    const QString differ = QStringLiteral("\rне відповідають сумам помісячного плану!");
+    QString text;
+    if (general)
+        text += QStringLiteral("\rСуми річного кошторису загального фонду") + differ;
+    if (special)
+        text += QStringLiteral("\rСуми річного кошторису спеціального фонду") + differ;
+    return text;
+}
+
+void writeYearFile(sql::Connection& data, const QString& dataDir, const QString& yearTable, const QString& target,
+                   const QVariant& kpol) {
+    copyTableFile(::files::resolve(QDir(dataDir).filePath(QStringLiteral("Zzdb.Dbf"))), QDir(dataDir).filePath(target));
+    const QString columns = yearColumns().join(QStringLiteral(", "));
+    QString text = QStringLiteral("INSERT INTO %1 (%2)\nSELECT %2\nFROM %3")
+                       .arg(sql::Connection::tableName(target), columns, sql::Connection::tableName(yearTable));
+    if (kpol.isValid())
+        text += QStringLiteral("\nWHERE KPOL = :paKpol");
+    sql::Query q(data, text);
+    if (kpol.isValid())
+        q.bind(QStringLiteral("paKpol"), kpol);
+    q.exec();
+}
+
+ImportCheckError::ImportCheckError(const QString& why) : std::runtime_error(why.toStdString()) {}
+
+CheckedRows readCheckedFile(const QString& folder, const QString& name, const QString& yearTablePath) {
+    const QStringList& columns = yearColumns();
+    const QString path = QDir(folder).filePath(name);
+    // The year table's own fields are the measure: the file must fit what will be written there.
+    QVector<dbf::Field> target;
+    try {
+        dbf::DbfFile year(yearTablePath, dbf::DbfFile::ReadOnly);
+        for (const QString& c : columns) {
+            const int i = year.fieldIndex(c);
+            if (i < 0)
+                throw ImportCheckError(QStringLiteral("the year table %1 has no column %2").arg(yearTablePath, c));
+            target << year.fields().at(i);
+        }
+    } catch (const dbf::DbfError& e) {
+        throw ImportCheckError(e.message());
+    }
+
+    // A connection that cannot write, on the file's own folder: the file is read where it lies
+    // and nothing here can change it.
+    CheckedRows out;
+    try {
+        sql::Connection files(folder, sql::Connection::ReadOnly);
+        sql::Query q(files,
+                     QStringLiteral("SELECT rowid AS MIR_REC, *\nFROM %1").arg(sql::Connection::fileTableName(name)));
+        q.exec();
+        QVector<int> at;
+        for (int c = 0; c < columns.size(); ++c) {
+            const int i = q.columnIndex(columns[c]);
+            if (i < 0)
+                throw ImportCheckError(QStringLiteral("%1: no column %2").arg(path, columns[c]));
+            const Kind want = kindOfField(target[c].type);
+            if (kindOfColumn(q.column(i).type) != want)
+                throw ImportCheckError(QStringLiteral("%1: column %2 is %3, not of the year table's type")
+                                           .arg(path, columns[c], q.column(i).type));
+            at << i;
+        }
+
+        // Raw records are read only when a numeric field reads as NULL: blank is a blank code or
+        // amount, anything else is text that is no number.
+        std::unique_ptr<dbf::DbfFile> raw;
+        const auto blankField = [&](qint64 rec, const QString& column) {
+            if (!raw)
+                raw = std::make_unique<dbf::DbfFile>(path, dbf::DbfFile::ReadOnly);
+            const int f = raw->fieldIndex(column);
+            if (f < 0 || rec < 1 || rec > raw->recordCount())
+                return false;
+            const dbf::Field& field = raw->fields().at(f);
+            const QByteArray bytes = raw->readRecord(rec - 1).mid(field.offset, field.length);
+            for (char ch : bytes)
+                if (ch != ' ' && ch != '\0')
+                    return false;
+            return true;
+        };
+
+        QByteArray buffer;
+        out.rows.reserve(q.rowCount());
+        for (int r = 0; r < q.rowCount(); ++r) {
+            const qint64 rec = q.value(r, 0).toLongLong();
+            QVariantList row;
+            row.reserve(columns.size());
+            for (int c = 0; c < columns.size(); ++c) {
+                QVariant v = q.value(r, at[c]);
+                const dbf::Field& field = target[c];
+                const auto bad = [&](const char* why) {
+                    return ImportCheckError(QStringLiteral("%1: record %2, column %3: %4")
+                                                .arg(path)
+                                                .arg(rec)
+                                                .arg(columns[c], QLatin1String(why)));
+                };
+                if (v.isNull()) {
+                    if (kindOfField(field.type) == Kind::Numeric && !blankField(rec, columns[c]))
+                        throw bad("not a number");
+                    row << v;
+                    continue;
+                }
+                if (kindOfField(field.type) == Kind::Numeric && field.decimals == 0) {
+                    qint64 whole = 0;
+                    if (!wholeNumber(v, &whole))
+                        throw bad("not a whole number");
+                    v = whole;
+                }
+                // The data layer's own encoder says whether the value fits the field: it refuses
+                // a value too long, never cuts one.
+                buffer.resize(field.length);
+                try {
+                    dbf::DbfFile::encode(field, v, buffer.data(), yearTablePath);
+                } catch (const dbf::DbfError&) {
+                    throw bad("does not fit the year table's field");
+                }
+                row << v;
+            }
+            out.rows << row;
+        }
+    } catch (const ImportCheckError&) {
+        throw;
+    } catch (const std::exception& e) {
+        // The data layer refused the file (garbage, a broken header, no such file).
+        throw ImportCheckError(QStringLiteral("%1: %2").arg(path, QString::fromUtf8(e.what())));
+    }
+    return out;
+}
+
+int mergeRows(sql::Connection& data, const QString& yearTable, const CheckedRows& file) {
+    const QString table = sql::Connection::tableName(yearTable);
+    const QStringList& columns = yearColumns();
+    const QStringList& key = keyColumns();
+    QVector<int> keyAt;
+    for (const QString& k : key)
+        keyAt << int(columns.indexOf(k));
+    const int kvkAt = int(columns.indexOf(QStringLiteral("KVK")));
+    const auto keyOf = [&](const QVariantList& row) {
+        Key k{};
+        for (int i = 0; i < 6; ++i)
+            k[size_t(i)] = keyPart(row[keyAt[i]]);
+        return k;
+    };
+
+    // The live keys with their record numbers, read once: a look-up per row would scan the table
+    // again after every write.
+    std::unordered_map<Key, QVector<qint64>, KeyHash> live;
+    {
+        QStringList parts;
+        for (const QString& k : key)
+            parts << QStringLiteral("IFNULL(%1, 0)").arg(k);
+        sql::Query q(
+            data,
+            QStringLiteral("SELECT rowid, %1\nFROM %2\nWHERE KVK <> 0").arg(parts.join(QStringLiteral(", ")), table));
+        q.exec();
+        live.reserve(size_t(q.rowCount()));
+        for (int r = 0; r < q.rowCount(); ++r) {
+            Key k{};
+            for (int i = 0; i < 6; ++i)
+                k[size_t(i)] = keyPart(q.value(r, i + 1));
+            live[k] << q.value(r, 0).toLongLong();
+        }
+    }
+    // A key the file holds more than once: a row appended for its first occurrence is live for the
+    // next one, as it would be to a look-up, so its record number is asked for.
+    std::unordered_map<Key, int, KeyHash> inFile;
+    inFile.reserve(size_t(file.rows.size()));
+    for (const QVariantList& row : file.rows)
+        ++inFile[keyOf(row)];
+
+    QStringList params;
+    for (const QString& c : columns)
+        params << u':' + c;
+    sql::Query insert(data, QStringLiteral("INSERT INTO %1 (%2)\nVALUES (%3)")
+                                .arg(table, columns.join(QStringLiteral(", ")), params.join(QStringLiteral(", "))));
+    QStringList sets, guard;
+    for (const QString& c : amountColumns())
+        sets << QStringLiteral("%1 = :%1").arg(c);
+    for (const QString& k : key)
+        guard << QStringLiteral("IFNULL(%1, 0) = :k%1").arg(k);
+    sql::Query update(data, QStringLiteral("UPDATE %1 SET %2\nWHERE rowid = :rec AND KVK <> 0 AND %3")
+                                .arg(table, sets.join(QStringLiteral(", ")), guard.join(QStringLiteral(" AND "))));
+    const int firstAmount = int(columns.size() - amountColumns().size());
+
+    // One transaction keeps the table's writer open across the statements instead of opening and
+    // closing it for each row. The data layer has no undo: a failure part way leaves the rows
+    // written so far, and the backup is the way back.
+    data.exec(QStringLiteral("BEGIN"));
+    int counted = 0;
+    try {
+        for (const QVariantList& row : file.rows) {
+            const Key k = keyOf(row);
+            const auto found = live.find(k);
+            if (found == live.end() || found->second.isEmpty()) {
+                for (int c = 0; c < columns.size(); ++c)
+                    insert.bind(columns[c], row[c]);
+                insert.exec();
+                if (inFile[k] > 1 && keyPart(row[kvkAt]) != 0)
+                    live[k] << insert.lastInsertRecord();
+            } else {
+                for (int c = firstAmount; c < columns.size(); ++c)
+                    update.bind(columns[c], row[c]);
+                for (int i = 0; i < 6; ++i)
+                    update.bind(QStringLiteral("k") + key[i], k[size_t(i)]);
+                for (qint64 rec : found->second) {
+                    update.bind(QStringLiteral("rec"), rec);
+                    update.exec();
+                    if (update.rowsAffected() != 1)
+                        throw std::runtime_error(QStringLiteral("%1: record %2 no longer holds its key")
+                                                     .arg(yearTable)
+                                                     .arg(rec)
+                                                     .toStdString());
+                }
+            }
+            ++counted;
+        }
+    } catch (...) {
+        try {
+            data.exec(QStringLiteral("ROLLBACK"));
+        } catch (const std::exception&) {
+        }
+        throw;
+    }
+    data.exec(QStringLiteral("COMMIT"));
+    return counted;
+}
+
+}  // namespace est::files

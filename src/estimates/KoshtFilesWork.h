@@ -1,0 +1,87 @@
+#pragma once
+// The work behind the exchange files of the estimates register, without its windows: the check of
+// sums before an export, the writing of a file of the year table's layout, and the import's two
+// halves (read and check the chosen file, then merge it). The register's actions in KoshtFiles.cpp
+// put dialogs and messages around these; the benchmark times them directly.
+
+#include "platform/text/UserError.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+#include <stdexcept>
+
+namespace sql {
+class Connection;
+}
+
+namespace est::files {
+
+// The 35 columns of the year table, in its order; the import updates the last 25.
+const QStringList& yearColumns();
+const QStringList& amountColumns();
+// The import's key, in the order it is compared.
+const QStringList& keyColumns();
+
+// The row kinds (annual, monthly general, monthly special) of a kind of schedule: 10, 11, 12 for
+// kind 1; 20, 22, 23 for kind 2; 21, 24, 25 for kind 3.
+struct RowKinds {
+    int annual = 0, general = 0, special = 0;
+};
+RowKinds rowKinds(int kind);
+
+// A failure of the exchange files that the user reads in Ukrainian (what() keeps the technical text).
+class FilesError : public std::runtime_error, public text::UserError {
+public:
+    FilesError(const QString& technical, const QString& user);
+    QString userMessage() const override { return m_user; }
+
+private:
+    QString m_user;
+};
+
+// files::copyFile, whose failure names in Ukrainian the file that could not be read or made.
+void copyTableFile(const QString& from, const QString& to);
+
+// The export's check of sums, KVK by KVK over every KVK that has rows of the three kinds on either
+// side (a side without rows counts 0): annual SUTVG against the monthly general rows' SUTVR, annual
+// SUTVSG against the monthly special rows' SUTVR. Empty when everything agrees, else the lines of
+// the question, each fund named once.
+QString exportSumCheck(sql::Connection& data, const QString& yearTable, int kind);
+
+// Copies the template Zzdb.Dbf of `dataDir` over `target` (a file of dataDir) and fills it with the
+// rows of the year table, all of them or those of one KPOL when `kpol` is given.
+void writeYearFile(sql::Connection& data, const QString& dataDir, const QString& yearTable, const QString& target,
+                   const QVariant& kpol = QVariant());
+
+// A file that cannot be merged: what() says why, for logs and tests; the user sees the import's
+// own failure text.
+class ImportCheckError : public std::runtime_error {
+public:
+    explicit ImportCheckError(const QString& why);
+};
+
+// The rows of a chosen file, values in the order of yearColumns(), as they will be written.
+struct CheckedRows {
+    QVector<QVariantList> rows;
+};
+
+// Reads `name` in `folder` where it lies, on a connection that cannot write, and checks it against
+// the year table at `yearTablePath` before anything is written: every one of the 35 columns is
+// there with the year table's kind of type (character, numeric, date); a numeric value that reads
+// as NULL is a blank field, not text that is no number; a value of a column without decimals is a
+// whole number; every value fits its field of the year table. A file that the data layer refuses
+// to open fails the same way. Throws ImportCheckError.
+CheckedRows readCheckedFile(const QString& folder, const QString& name, const QString& yearTablePath);
+
+// Merges checked rows into the year table: a row whose key (KPOL, KPK, KFK, KEKV, UZL, SK; blank
+// as 0) matches live rows (KVK not 0) sets their 25 amounts, every one of them; any other row is
+// appended with its 35 values. The live keys are read once with their record numbers, and each
+// update names its record with the key as a guard. Returns the rows counted (each once). Throws
+// what the statements throw; rows written before a failure stay written.
+int mergeRows(sql::Connection& data, const QString& yearTable, const CheckedRows& file);
+
+}  // namespace est::files
