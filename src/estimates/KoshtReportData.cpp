@@ -236,17 +236,17 @@ void fill(const Build& b) {
 
 Scheme consolidatedScheme() {
     const QString& vidB = settings().VidB;
-    if (vidB == QLatin1String("ДБ"))
+    if (vidB == QStringLiteral("ДБ"))
         return Scheme::State;
-    if (vidB == QLatin1String("ПКВМБ"))
+    if (vidB == QStringLiteral("ПКВМБ"))
         return Scheme::Programme;
-    if (vidB == QLatin1String("ТКВМБ"))
+    if (vidB == QStringLiteral("ТКВМБ"))
         return Scheme::Functional;
     throw ReportDataError("unknown budget classification kind '" + vidB.toStdString() + "'");
 }
 
 Scheme individualScheme() {
-    return settings().BudgKind == QLatin1String("ДБ") ? Scheme::State : Scheme::Local;
+    return settings().BudgKind == QStringLiteral("ДБ") ? Scheme::State : Scheme::Local;
 }
 
 QString yearTable(int kind) {
