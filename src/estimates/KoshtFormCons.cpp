@@ -18,6 +18,21 @@ const Font kPageFont(Family::CourierNew, 8, true);
 
 bool tkvmb() { return settings().VidB == QStringLiteral("ТКВМБ"); }
 
+// The caption of a footer and its code in parentheses, side by side in one frame over the columns
+// before the amounts.
+void addFooterCaption(Band& band, double lead, double height, const QString& caption, kit::Value code) {
+    const double codeWidth = 12;
+    Element& c = band.text(QStringLiteral("caption"), QRectF(0, 0, lead - codeWidth, height), caption, kHeadFont,
+                           Qt::AlignLeft | Qt::AlignVCenter);
+    c.wrap = true;
+    c.maxLines = 2;
+    c.padding = kit::kCellPadding;
+    band.field(QStringLiteral("code"), QRectF(lead - codeWidth, 0, codeWidth, height), std::move(code), kHeadFont,
+               Qt::AlignRight | Qt::AlignVCenter)
+        .padding = kit::kCellPadding;
+    band.box(QStringLiteral("frame"), QRectF(0, 0, lead, height));
+}
+
 }  // namespace
 
 TfrmR_koshtCons::TfrmR_koshtCons(Variant variant) : m_variant(variant) {
@@ -136,10 +151,9 @@ void TfrmR_koshtCons::buildTitle() {
     // spending unit, whose box grows with the name and takes the rule and caption down with it.
     const double y = titles.y();
     const double lh = kit::captionedFieldHeight({QString(), QRectF(0, 0, 1, 4.5), kNameFont});
-    Element& caption = t.text(QStringLiteral("kvkCaption"), QRectF(0, y, 110, 4.5),
-                              QStringLiteral("Код відомчої класифікації видатків та кредитування бюджету (КВК)"),
-                              kHeadFont.withBold());
-    caption.font = Font(Family::TimesNewRoman, 9, true);
+    t.text(QStringLiteral("kvkCaption"), QRectF(0, y, 110, 4.5),
+           QStringLiteral("Код відомчої класифікації видатків та кредитування бюджету (КВК)"),
+           Font(Family::TimesNewRoman, 9, true));
     t.field(QStringLiteral("kvk"), QRectF(112, y, 16, 4.5), [this] { return QVariant(number(QStringLiteral("KVKR"))); },
             kNameFont, Qt::AlignHCenter | Qt::AlignBottom);
     t.hline(QStringLiteral("kvk.rule"), 112, y + 4.5, 16);
@@ -175,7 +189,8 @@ void TfrmR_koshtCons::buildGroups() {
     // The departmental code: its header carries the grand total that the builder writes under
     // "ТКВМБ" (the first line of the group, codes 0 and 0).
     Group& kvk = report.addGroup(QStringLiteral("kvk"), [this] { return QVariant(number(QStringLiteral("KVKR"))); });
-    Element& kc = kvk.header.text(QStringLiteral("caption"), QRectF(0, 0, lead, 2 * lh), kvkCaption, kHeadFont);
+    Element& kc = kvk.header.text(QStringLiteral("caption"), QRectF(0, 0, lead, 2 * lh), kvkCaption, kHeadFont,
+                                  Qt::AlignLeft | Qt::AlignVCenter);
     kc.wrap = true;
     kc.maxLines = 2;
     kc.frame = AllSides;
@@ -213,13 +228,9 @@ void TfrmR_koshtCons::buildGroups() {
                                [this] { return QVariant(FixUkrLetters(value(QStringLiteral("N_uzl")).toString())); });
     }
     body.header.beforePrint = [this](BandPrint&) { return !subtotalRow(); };
-    Element& bc = body.footer.text(QStringLiteral("caption"), QRectF(0, 0, lead, lh),
-                                   QStringLiteral("Разом по органу Варнейства"), kHeadFont);
-    bc.padding = kit::kCellPadding;
-    body.footer.field(QStringLiteral("code"), QRectF(0, lh, lead, lh), [this] {
+    addFooterCaption(body.footer, lead, 2 * lh, QStringLiteral("Разом по органу Варнейства"), [this] {
         return QVariant(u'(' + treasuryCode(value(QStringLiteral("UZLR")), value(QStringLiteral("VZLR"))) + u')');
-    }, kHeadFont).padding = kit::kCellPadding;
-    body.footer.box(QStringLiteral("frame"), QRectF(0, 0, lead, 2 * lh));
+    });
     m_spec.addAmounts(body.footer, 0, 2 * lh, [this](int k) { return totalText(m_body[k]); }, amountFont.withBold());
     body.footer.beforePrint = [this](BandPrint&) { return !subtotalRow(); };
     body.footer.afterPrint = [this](bool) { m_body.fill(Currency()); };
@@ -242,12 +253,8 @@ void TfrmR_koshtCons::buildGroups() {
                                [this] { return QVariant(FixUkrLetters(value(QStringLiteral("N_kpol")).toString())); });
     }
     unit.header.beforePrint = [this](BandPrint&) { return number(QStringLiteral("KPOLR")) != 0; };
-    Element& uc = unit.footer.text(QStringLiteral("caption"), QRectF(0, 0, lead, lh), unitCaption, kHeadFont);
-    uc.padding = kit::kCellPadding;
-    unit.footer.field(QStringLiteral("kpol"), QRectF(0, lh, lead, lh), [this] {
-        return QVariant(u'(' + QString::number(number(QStringLiteral("KPOLR"))) + u')');
-    }, kHeadFont).padding = kit::kCellPadding;
-    unit.footer.box(QStringLiteral("frame"), QRectF(0, 0, lead, 2 * lh));
+    addFooterCaption(unit.footer, lead, 2 * lh, unitCaption,
+                     [this] { return QVariant(u'(' + QString::number(number(QStringLiteral("KPOLR"))) + u')'); });
     m_spec.addAmounts(unit.footer, 0, 2 * lh, [this](int k) { return totalText(m_unit[k]); }, amountFont.withBold());
     unit.footer.beforePrint = [this](BandPrint&) { return number(QStringLiteral("KPOLR")) != 0; };
     unit.footer.afterPrint = [this](bool) { m_unit.fill(Currency()); };
@@ -259,16 +266,20 @@ void TfrmR_koshtCons::buildDetail() {
     const Font amountFont(Family::Arial, m_variant == Plan ? 7 : 8);
     m_spec.addCells(d, m_variant == Plan ? 3.5 : 4, [this](const Column& c) { return cellText(c); }, amountFont,
                     amountFont);
-    d.beforePrint = [this](BandPrint&) {
+    d.beforePrint = [this](BandPrint& bp) {
         // A plan line without a year total neither prints nor counts; the estimate counts every
-        // line. Under "ТКВМБ" only the lines with a functional code print.
+        // line. Under "ТКВМБ" only the lines with a functional code print: a plan line without a
+        // year total then prints its codes with blank amounts, as it was never counted.
         const bool counted = m_variant != Plan || !money(value(QStringLiteral("SUTVRR"))).isZero();
-        if (counted) {
-            const QList<int> cols = m_spec.amountColumns();
-            for (int k = 0; k < cols.size(); ++k) {
-                const Currency v = sumOf(qrZdbrTmp, m_row, m_spec.columns[cols[k]].fields);
+        const QList<int> cols = m_spec.amountColumns();
+        for (int k = 0; k < cols.size(); ++k) {
+            const Column& c = m_spec.columns[cols[k]];
+            if (counted) {
+                const Currency v = sumOf(qrZdbrTmp, m_row, c.fields);
                 m_unit[k] += v;
                 m_body[k] += v;
+            } else {
+                bp[c.name].text.clear();
             }
         }
         return tkvmb() ? number(QStringLiteral("KFKR")) != 0 : counted;
