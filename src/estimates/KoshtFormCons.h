@@ -1,0 +1,74 @@
+#pragma once
+// The consolidated print forms: the distribution of the consolidated estimate (general and special
+// fund), its special-fund breakdown by receipt subgroups and the distribution of the consolidated
+// monthly plan. The budget-wide roll-up and subtotal lines come first (the builder marks them with
+// treasury body -2 and spending unit 0), then the lines grouped by treasury body and spending
+// unit, each group closed by its totals.
+
+#include "estimates/KoshtFormParts.h"
+#include "platform/memdata/MemTable.h"
+#include "platform/report/Report.h"
+
+#include <QString>
+#include <QVector>
+
+namespace sql {
+class Connection;
+}
+
+class TfrmR_koshtCons {
+public:
+    enum Variant { Estimate, SpecialFund, Plan };
+
+    explicit TfrmR_koshtCons(Variant variant);
+    virtual ~TfrmR_koshtCons() = default;
+
+    Variant variant() const { return m_variant; }
+    // The form's own work table and order.
+    QString workTable() const;
+    QString orderBy() const;
+    // The message-window line of the opener; empty for the special-fund breakdown.
+    QString messageLine() const;
+
+    // Reads the work table (the form's rows, in its order) on the data folder's connection.
+    void open(sql::Connection& db, const QString& table);
+    // Makes the report's bands over the rows read.
+    void build();
+    // One print: the running totals from 0, the bands made afresh, the document laid out.
+    report::Document layout();
+    // Makes `row` current.
+    void moveTo(int row) { m_row = row; }
+
+    MemTable qrZdbrTmp;
+    report::Report report;
+
+private:
+    QVariant value(const QString& field) const;
+    qint64 number(const QString& field) const;
+    bool subtotalRow() const;  // the budget-wide lines: treasury body -2
+    QString cellText(const est::forms::Column& column) const;
+    void buildTitle();
+    void buildHeader();
+    void buildGroups();
+    void buildDetail();
+    void buildSummary();
+
+    Variant m_variant;
+    est::forms::TableSpec m_spec;
+    int m_row = 0;
+    // The running totals of the amount columns: of the current spending unit and treasury body.
+    QVector<Currency> m_unit, m_body;
+};
+
+class TfrmR_koshtPr : public TfrmR_koshtCons {
+public:
+    TfrmR_koshtPr() : TfrmR_koshtCons(Estimate) {}
+};
+class TfrmR_koshtzsfPr : public TfrmR_koshtCons {
+public:
+    TfrmR_koshtzsfPr() : TfrmR_koshtCons(SpecialFund) {}
+};
+class TfrmR_planPr : public TfrmR_koshtCons {
+public:
+    TfrmR_planPr() : TfrmR_koshtCons(Plan) {}
+};

@@ -1,0 +1,219 @@
+#include "estimates/KoshtFormInd.h"
+
+#include "data/CodeChecks.h"
+#include "data/Helpers.h"
+#include "data/Settings.h"
+#include "data/clDm.h"
+#include "platform/report/FormKit.h"
+
+using namespace est::forms;
+using namespace report;
+
+namespace {
+
+const Font kTitleFont(Family::TimesNewRoman, 11, true);
+const Font kPlainFont(Family::TimesNewRoman, 10);
+const Font kNameFont(Family::TimesNewRoman, 9, true);
+const Font kHeadFont(Family::TimesNewRoman, 7, true);
+const Font kSmallFont(Family::CourierNew, 6, true);
+const Font kPageFont(Family::CourierNew, 8, true);
+
+bool stateBudget() { return settings().BudgKind == QStringLiteral("ДБ"); }
+
+}  // namespace
+
+TfrmR_ikoshtInd::TfrmR_ikoshtInd(Variant variant) : m_variant(variant) {
+    switch (variant) {
+    case Estimate:
+        m_spec = individualEstimateSpec();
+        break;
+    case SpecialFund:
+        m_spec = individualSpecialSpec();
+        break;
+    case Plan:
+        m_spec = individualPlanSpec();
+        break;
+    }
+}
+
+QString TfrmR_ikoshtInd::workTable() const { return m_variant == Plan ? kZdbmTmp : kZdbrTmp; }
+
+QString TfrmR_ikoshtInd::messageLine() const {
+    switch (m_variant) {
+    case Estimate:
+        return QStringLiteral("Формування звіту про розподіл показників річного кошторису ...");
+    case Plan:
+        return QStringLiteral("Формування звіту про розподіл показників звед. поміс. плану ...");
+    case SpecialFund:
+        break;
+    }
+    return {};
+}
+
+void TfrmR_ikoshtInd::open(sql::Connection& db, const QString& table) {
+    loadWorkTable(qrZdbrTmp, db, table.isEmpty() ? workTable() : table, m_variant == SpecialFund,
+                  QStringLiteral("zr.KPKR, zr.KFKR, zr.KEKVR"));
+}
+
+QVariant TfrmR_ikoshtInd::value(const QString& field) const { return qrZdbrTmp.value(m_row, field); }
+qint64 TfrmR_ikoshtInd::number(const QString& field) const { return whole(value(field)); }
+
+Currency TfrmR_ikoshtInd::approvedSum() const {
+    const QStringList fields = m_variant == Estimate      ? QStringList{QStringLiteral("SUTVGR"), QStringLiteral("SUTVSGR")}
+                               : m_variant == SpecialFund ? QStringList{QStringLiteral("SUTVSGR")}
+                                                          : QStringList{QStringLiteral("SUTVRR")};
+    Currency s;
+    for (int r = 0; r < qrZdbrTmp.rowCount(); ++r)
+        if (whole(qrZdbrTmp.value(r, QStringLiteral("KEKVR"))) != 0)
+            s += sumOf(qrZdbrTmp, r, fields);
+    return s;
+}
+
+report::Document TfrmR_ikoshtInd::layout() {
+    m_approved = approvedSum();
+    try {
+        m_words = AmountInWords(m_approved);
+    } catch (const std::out_of_range& e) {
+        throw FormError(e.what());  // a negative sum has no words: the print stops here
+    }
+    build();
+    return report.layout();
+}
+
+void TfrmR_ikoshtInd::build() {
+    report = Report();
+    report.page.orientation = m_variant == Estimate ? QPageLayout::Portrait : QPageLayout::Landscape;
+    report.setData(qrZdbrTmp.rowCount(), [this](int row) { moveTo(row); });
+    buildTitle();
+    m_spec.addHeader(report.columnHeader, kHeadFont);
+
+    Band& d = report.addDetail(QStringLiteral("detail"));
+    const Font amountFont(Family::Arial, m_variant == Plan ? 7 : 8);
+    m_spec.addCells(d, m_variant == Plan ? 3.5 : 4, [this](const Column& c) -> QString {
+        switch (c.kind) {
+        case Column::Code:
+            return QString::number(
+                number(settings().VidB == QStringLiteral("ТКВМБ") ? QStringLiteral("KFKR") : QStringLiteral("KPKR")));
+        case Column::Kekv: {
+            const qint64 kekv = number(QStringLiteral("KEKVR"));
+            return kekv == 0 ? QString() : QString::number(kekv);
+        }
+        case Column::Amount:
+            return amountCell(sumOf(qrZdbrTmp, m_row, c.fields), false);
+        case Column::Level:
+            break;
+        }
+        return {};
+    }, amountFont, amountFont);
+
+    buildSummary();
+    kit::addPageNumber(report.pageFooter, report.page, Qt::AlignRight, kPageFont);
+}
+
+void TfrmR_ikoshtInd::buildTitle() {
+    Band& t = report.title;
+    const double width = report.page.bodyWidth();
+
+    // The budget block at the top left; a state budget leaves it empty.
+    kit::Stack budget(t, 0, 2, 70);
+    budget.captioned(QStringLiteral("budgetKind"), [] { return QVariant(QStringLiteral("місцевий")); }, kPlainFont,
+                     QStringLiteral("(вид бюджету)"), kSmallFont);
+    budget.gap(2);
+    budget.captioned(QStringLiteral("budgetName"), [] {
+        return QVariant(stateBudget() ? QString() : dm->budgetText(QStringLiteral("Name")));
+    }, kPlainFont, QStringLiteral("(назва бюджету)"), kSmallFont);
+
+    // The approval block at the top right, with the approved sum in figures and in words.
+    kit::Stack approval(t, width - 90, 0, 90);
+    approval.text(QStringLiteral("approval.heading"), QStringLiteral("\"ЗАТВЕРДЖУЮ\""), kTitleFont, Qt::AlignHCenter);
+    approval.field(QStringLiteral("approval.sum"), [this] {
+        return QVariant(QStringLiteral("Затверджений у сумі ") + approvedText(m_approved) + QStringLiteral(" грн."));
+    }, kPlainFont);
+    approval.paragraph(QStringLiteral("approval.words"), [this] { return QVariant(m_words); },
+                       Font(Family::TimesNewRoman, 10, true, true), 2);
+    approval.gap(1);
+    approval.captioned(QStringLiteral("approval.position"), [] { return QVariant(position125(settings().PKer)); },
+                       kPlainFont, QStringLiteral("( посада )"), kSmallFont);
+    approval.gap(1);
+    approval.captioned(QStringLiteral("approval.person"), [] { return QVariant(settings().Ker.trimmed()); },
+                       kPlainFont, QStringLiteral("(підпис, ініціали, прізвище)"), kSmallFont);
+    approval.gap(1);
+    approval.text(QStringLiteral("approval.seal"), QStringLiteral("М.П. \"____\" _________________20___р."), kPlainFont);
+
+    // The title, then the heading lines.
+    kit::Stack titles(t, 0, approval.y() + 3, width);
+    const int year = today().year();
+    const QString onYear = QStringLiteral("на ") + QString::number(year) + QStringLiteral(" рік");
+    if (m_variant == Estimate) {
+        titles.text(QStringLiteral("title1"), QStringLiteral("Кошторис"), kTitleFont, Qt::AlignHCenter);
+        titles.text(QStringLiteral("title2"), onYear, kTitleFont, Qt::AlignHCenter);
+    } else if (m_variant == SpecialFund) {
+        titles.text(QStringLiteral("title1"), QStringLiteral("Зведення показників спеціального фонду ") + onYear,
+                    kTitleFont, Qt::AlignHCenter);
+    } else {
+        for (int k = 0; k < 3; ++k)
+            titles.field(QStringLiteral("title%1").arg(k + 1), [this, k, year] {
+                return QVariant(individualPlanTitle(number(QStringLiteral("SKR")), stateBudget(), year)[k]);
+            }, kTitleFont, Qt::AlignHCenter);
+    }
+    titles.gap(2);
+
+    const double lh = 4.5;
+    double y = titles.y();
+    t.field(QStringLiteral("kvk"), QRectF(0, y, 20, lh), [this] { return QVariant(number(QStringLiteral("KVKR"))); },
+            kNameFont);
+    t.field(QStringLiteral("kvkName"), QRectF(22, y, width - 22, lh), [this] {
+        return QVariant(mainUnitName(value(QStringLiteral("KVKR")), stateBudget(), false));
+    }, kNameFont);
+    y += lh + 1;
+    const Font unitFont(Family::TimesNewRoman, 9, true, true);
+    t.field(QStringLiteral("kpol"), QRectF(0, y, 20, lh), [this] { return QVariant(number(QStringLiteral("KPOLR"))); },
+            unitFont);
+    t.field(QStringLiteral("kpolName"), QRectF(22, y, width - 22, lh),
+            [this] { return QVariant(FixUkrLetters(value(QStringLiteral("N_kpol")).toString())); }, unitFont);
+    y += lh + 1;
+    t.field(QStringLiteral("uzl"), QRectF(0, y, 20, lh), [this] {
+        return QVariant(treasuryCode(value(QStringLiteral("UZLR")), value(QStringLiteral("VZLR"))));
+    }, kNameFont);
+    t.field(QStringLiteral("uzlName"), QRectF(22, y, width - 22, lh),
+            [this] { return QVariant(FixUkrLetters(value(QStringLiteral("N_uzl")).toString())); }, kNameFont);
+    y += lh + 1;
+    t.text(QStringLiteral("uah"), QRectF(width - 20, y, 20, lh), QStringLiteral("(грн.)"), kPlainFont, Qt::AlignRight);
+
+    t.beforePrint = [](BandPrint& bp) {
+        if (stateBudget()) {
+            for (const char* e : {"budgetKind", "budgetName"}) {
+                const QString name = QString::fromLatin1(e);
+                bp[name].text.clear();
+                bp[name + QStringLiteral(".caption")].text.clear();
+                bp[name + QStringLiteral(".rule")].visible = false;
+            }
+        }
+        return true;
+    };
+}
+
+void TfrmR_ikoshtInd::buildSummary() {
+    Band& s = report.addSummary(QStringLiteral("summary"));
+    const double width = report.page.bodyWidth();
+    kit::SignatureColumns cols;
+    cols.positionLeft = 0;
+    cols.positionWidth = width * 0.4;
+    cols.signLeft = width * 0.45;
+    cols.signWidth = width * 0.18;
+    cols.personLeft = width * 0.68;
+    cols.personWidth = width * 0.32;
+    double y = kit::addSignatureLine(s, QStringLiteral("head"), 4, cols,
+                                     {[] { return QVariant(position125(settings().PKeru)); },
+                                      [] { return QVariant(settings().Keru.trimmed()); }},
+                                     QStringLiteral("(підпис)"), QStringLiteral("(ініціали, прізвище)"), kPlainFont,
+                                     kSmallFont);
+    y = kit::addSignatureLine(s, QStringLiteral("buh"), y + 3, cols,
+                              {[] { return QVariant(position125(settings().PBuh)); },
+                               [] { return QVariant(settings().Buh.trimmed()); }},
+                              QStringLiteral("(підпис)"), QStringLiteral("(ініціали, прізвище)"), kPlainFont,
+                              kSmallFont);
+    s.text(QStringLiteral("date"), QRectF(0, y + 3, width / 2, 5),
+           QStringLiteral("   \"____\" ___________________20___р."), kPlainFont);
+    s.text(QStringLiteral("seal"), QRectF(0, y + 9, 30, 5), QStringLiteral("М.П."), kPlainFont);
+}
