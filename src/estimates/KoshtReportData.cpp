@@ -130,9 +130,111 @@ QString subtotalStatement(const Build& b, const QString& work, const QString& kp
              select.join(QStringLiteral(", ")), b.source);
 }
 
+// The largest of two values as SQL's MAX takes it: NULL gives way, numbers by value, texts by
+// their characters.
+QVariant larger(const QVariant& a, const QVariant& b) {
+    if (a.isNull())
+        return b;
+    if (b.isNull())
+        return a;
+    if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString)
+        return a.toString() < b.toString() ? b : a;
+    return a.toDouble() < b.toDouble() ? b : a;
+}
+
+// An amount summed in kopecks, so that adding up group sums gives what one SUM over the rows
+// gives; NULL (no value among the rows) until something is added.
+struct Sum {
+    qint64 kop = 0;
+    bool any = false;
+    void add(const QVariant& v) {
+        if (v.isNull())
+            return;
+        kop += qRound64(v.toDouble() * 100.0);
+        any = true;
+    }
+    QVariant value() const { return any ? QVariant(double(kop) / 100.0) : QVariant(); }
+};
+
+// One (KPK, KFK) group of the source: its codes, the largest identity values and the sums.
+struct Group {
+    QVariant kpk, kfk;
+    QVariantList largest;  // BUDGET, SRK, KVK, KPOL, UZL, VZL, SK
+    QVariantList sums;
+};
+
+// A subtotal over groups, accumulated.
+struct Subtotal {
+    QVariantList largest;
+    QVector<Sum> sums;
+    explicit Subtotal(int amounts) : largest(7), sums(amounts) {}
+    void add(const Group& g) {
+        for (int i = 0; i < largest.size(); ++i)
+            largest[i] = larger(largest[i], g.largest[i]);
+        for (int i = 0; i < sums.size(); ++i)
+            sums[i].add(g.sums[i]);
+    }
+    // The report row with these codes: identities by the builder's convention.
+    QVariantList row(bool consolidated, const QVariant& kpkr, const QVariant& kfkr, const QVariant& kekvr) const {
+        QVariantList r{largest[0]};
+        if (consolidated)
+            r << 1 << largest[2] << 0 << -2 << QVariant();
+        else
+            r << largest[1] << largest[2] << largest[3] << largest[4] << largest[5];
+        r << kpkr << kfkr << kekvr << largest[6];
+        for (const Sum& s : sums)
+            r << s.value();
+        return r;
+    }
+};
+
+// Appends rows to a work table, many in one statement (each statement opens the table file anew).
+class RowWriter {
+public:
+    RowWriter(const QString& work, const QStringList& columns) : m_work(work), m_columns(columns) {}
+    ~RowWriter() = default;
+    void add(QVariantList row) {
+        m_rows.append(std::move(row));
+        if (m_rows.size() >= kRowsPerStatement)
+            flush();
+    }
+    void flush() {
+        if (m_rows.isEmpty())
+            return;
+        QStringList tuples;
+        tuples.reserve(m_rows.size());
+        int p = 0;
+        for (const QVariantList& r : m_rows) {
+            QStringList marks;
+            for (int i = 0; i < r.size(); ++i)
+                marks << QStringLiteral(":v%1").arg(p++);
+            tuples << QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+        }
+        sql::Query q(dm->data(), QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                                     .arg(sql::Connection::tableName(m_work), m_columns.join(QStringLiteral(", ")),
+                                          tuples.join(QStringLiteral(", "))));
+        p = 0;
+        for (const QVariantList& r : m_rows)
+            for (const QVariant& v : r)
+                q.bind(QStringLiteral("v%1").arg(p++), v);
+        run(q);
+        m_rows.clear();
+    }
+
+private:
+    // Parameters are looked up by name, at a cost that grows with their number: a few hundred a
+    // statement keep the lookups cheap and the statements few.
+    static constexpr int kRowsPerStatement = 20;
+    QString m_work;
+    QStringList m_columns;
+    QVector<QVariantList> m_rows;
+};
+
 void fill(const Build& b) {
     const QString work = b.annual ? kZdbrTmp : kZdbmTmp;
     const QString kpkTmp = sql::Connection::tableName(kKpkTmp);
+    const QStringList& stems = b.annual ? annualStems() : planStems();
+    const QStringList columns = kIdentityTargets + amountTargets(b.annual);
 
     // 1, 2: the roll-up codes, the upper level first, then the lower, each ascending.
     files::copyFile(files::resolve(dm->ndiDir() + u'/' + kZKpkTemplate), dataPath(kKpkTmp));
@@ -176,46 +278,64 @@ void fill(const Build& b) {
     if (codes.isEmpty())
         return;
 
-    sql::Query rollUp(dm->data(), subtotalStatement(b, work, QStringLiteral(":code"), QStringLiteral(":kfkr"),
-                                                    QStringLiteral("0")) +
-                                      QStringLiteral(" WHERE %1 AND %2").arg(skCondition(b), RollUp::condition()));
-    const auto writeRollUp = [&](const RollUp& r) {
-        rollUp.bind(QStringLiteral("code"), r.code);
-        rollUp.bind(QStringLiteral("kfkr"), r.kfkr);
-        bindSk(rollUp, b);
-        r.bind(rollUp);
-        run(rollUp);
+    // The programme groups, read once: every roll-up subtotal is a sum over whole groups (each row
+    // lies in exactly one), so the roll-ups and the programme subtotals come from one scan of the
+    // source instead of one scan per roll-up code.
+    QVector<Group> groups;
+    {
+        QStringList select{QStringLiteral("KPK"),      QStringLiteral("KFK"),      QStringLiteral("MAX(BUDGET)"),
+                           QStringLiteral("MAX(SRK)"), QStringLiteral("MAX(KVK)"), QStringLiteral("MAX(KPOL)"),
+                           QStringLiteral("MAX(UZL)"), QStringLiteral("MAX(VZL)"), QStringLiteral("MAX(SK)")};
+        for (const QString& s : stems)
+            select << QStringLiteral("SUM(%1)").arg(s);
+        sql::Query q(dm->data(), QStringLiteral("SELECT %1 FROM %2 WHERE %3 GROUP BY KPK, KFK ORDER BY KPK, KFK")
+                                     .arg(select.join(QStringLiteral(", ")), b.source, skCondition(b)));
+        bindSk(q, b);
+        run(q);
+        groups.reserve(q.rowCount());
+        for (const QVariantList& r : q.rows())
+            groups.append({r[0], r[1], r.mid(2, 7), r.mid(9)});
+    }
+
+    RowWriter out(work, columns);
+    const auto rollUp = [&](const RollUp& r) {
+        Subtotal t(stems.size());
+        for (const Group& g : groups)
+            if (r.matches(g.kpk, g.kfk))
+                t.add(g);
+        out.add(t.row(b.consolidated, r.code, r.kfkr, 0));
     };
 
     // 5: the top row.
     int next = 0;
     if (b.scheme == Scheme::State || b.scheme == Scheme::Programme) {
-        writeRollUp({codes[0].first, upper.length, codes[0].second});
+        rollUp({codes[0].first, upper.length, codes[0].second});
         next = 1;
     } else if (b.scheme == Scheme::Functional) {
         RollUp total;
         total.testKfk = false;  // the sums of every source row
-        writeRollUp(total);
+        rollUp(total);
     }
     // 6: the lower level (and any further upper-level code).
     for (int i = next; i < codes.size(); ++i) {
         const auto& [kpkr, kfkr] = codes[i];
         if (b.passOver && kpkr % b.passOver == 0 && kfkr == 0)
             continue;
-        writeRollUp({kpkr, lower.length, kfkr});
+        rollUp({kpkr, lower.length, kfkr});
     }
+    // 7: the programme subtotals.
+    for (const Group& g : groups) {
+        Subtotal t(stems.size());
+        t.add(g);
+        out.add(t.row(b.consolidated, g.kpk, g.kfk, 0));
+    }
+    out.flush();
 
-    // 7, 8: the programme subtotals, and by programme and economic code.
-    const QString where = QStringLiteral(" WHERE %1 GROUP BY KPK, KFK").arg(skCondition(b));
-    {
-        sql::Query q(dm->data(), subtotalStatement(b, work, QStringLiteral("KPK"), QStringLiteral("KFK"),
-                                                   QStringLiteral("0")) + where);
-        bindSk(q, b);
-        run(q);
-    }
+    // 8: by programme and economic code.
     if (b.consolidated) {
         sql::Query q(dm->data(), subtotalStatement(b, work, QStringLiteral("KPK"), QStringLiteral("KFK"),
-                                                   QStringLiteral("KEKV")) + where + QStringLiteral(", KEKV"));
+                                                   QStringLiteral("KEKV")) +
+                                     QStringLiteral(" WHERE %1 GROUP BY KPK, KFK, KEKV").arg(skCondition(b)));
         bindSk(q, b);
         run(q);
     }
@@ -225,10 +345,9 @@ void fill(const Build& b) {
                                                   QStringLiteral("KPOL"),   QStringLiteral("UZL"), QStringLiteral("VZL"),
                                                   QStringLiteral("KPK"),    QStringLiteral("KFK"), QStringLiteral("KEKV"),
                                                   QStringLiteral("SK")} +
-                                      (b.annual ? annualStems() : planStems());
+                                      stems;
     sql::Query q(dm->data(), QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 WHERE %5")
-                                 .arg(sql::Connection::tableName(work),
-                                      (kIdentityTargets + amountTargets(b.annual)).join(QStringLiteral(", ")),
+                                 .arg(sql::Connection::tableName(work), columns.join(QStringLiteral(", ")),
                                       sourceColumns.join(QStringLiteral(", ")), b.source, skCondition(b)));
     bindSk(q, b);
     run(q);

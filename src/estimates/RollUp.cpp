@@ -18,6 +18,12 @@ bool RollUp::matches(qint64 kpk, qint64 kfk) const {
     return !testKfk || (kfk / 10000) * 10000 == kfkr;
 }
 
+bool RollUp::matches(const QVariant& kpk, const QVariant& kfk) const {
+    if (code != 0 && (kpk.isNull() || kpk.toLongLong() / scale() != code / scale()))
+        return false;
+    return !testKfk || (!kfk.isNull() && (kfk.toLongLong() / 10000) * 10000 == kfkr);
+}
+
 QString RollUp::condition(const QString& prefix, const QString& kpk, const QString& kfk) {
     // The flags are parameters rather than text variants so that one prepared statement serves
     // every roll-up code of a build.

@@ -19,8 +19,13 @@
 //     est::RollUp{2200000, 3, 0}.bind(q);
 //
 // Several roll-ups in one statement take distinct prefixes (condition("a"), condition("b")).
+//
+// A report that needs many roll-ups over one source need not scan it once per code: every row
+// lies in exactly one (KPK, KFK) group, so a roll-up is the sum of the groups that matches()
+// accepts (the estimate prints do it that way).
 
 #include <QString>
+#include <QVariant>
 
 namespace sql {
 class Query;
@@ -38,6 +43,9 @@ struct RollUp {
     qint64 scale() const;
     // Whether a row with these codes matches (the same test as the SQL condition).
     bool matches(qint64 kpk, qint64 kfk) const;
+    // The same for stored values, as SQL decides it: a NULL code matches only where its test does
+    // not apply (KPK under code 0, KFK without the functional test).
+    bool matches(const QVariant& kpk, const QVariant& kfk) const;
 
     // The SQL condition over the columns `kpk` and `kfk` with the parameters :<prefix>Scale,
     // :<prefix>Top, :<prefix>All, :<prefix>Kfk and :<prefix>NoKfk.

@@ -88,6 +88,34 @@ TEST_F(PrintMenu, ConsolidatedReportsFollowTheKindField) {
     EXPECT_EQ(ui.windowCalls().first(), (Call{"showMessageWindow", kAnnualLine}));
 }
 
+TEST_F(PrintMenu, EveryEntryBuildsThenPreviewsItsFormsInBothModes) {
+    struct Case {
+        const char* vrosp;
+        void (*action)(TfrmR_Kosht&);
+        int previews;
+    } cases[] = {
+        {"звед.", est::acPrintKoshtExecute, 2},  // the estimate and its special-fund breakdown
+        {"звед.", est::acPrintPlanZFExecute, 1},
+        {"звед.", est::acPrintPlanSFExecute, 1},
+        {"інд.", est::acPrintKoshtExecute, 2},
+        {"інд.", est::acPrintPlanZFExecute, 1},
+        {"інд.", est::acPrintPlanSFExecute, 1},
+    };
+    makeTable(kZvdb, {with(row(2201010, 0, 2111, 10, "SUTVG", 5), {{"SUTVSG", 2}}), row(2201010, 0, 2111, 11, "SUTVR", 6),
+                      row(2201010, 0, 2111, 12, "SUTVR", 7)});
+    TfrmR_Kosht w;
+    int seen = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.vrosp) + " " + std::to_string(c.previews));
+        settings().Vrosp = QString::fromUtf8(c.vrosp);
+        run(c.action, w);
+        EXPECT_TRUE(ui.shown().isEmpty()) << (ui.shown().isEmpty() ? "" : ui.shown().first().text.toStdString());
+        EXPECT_EQ(ui.previews().size() - seen, c.previews);
+        seen = ui.previews().size();
+        EXPECT_FALSE(ui.messageWindowVisible());
+    }
+}
+
 // A builder that fails shows its message, no preview follows over the half-built table, and the
 // message window is closed.
 TEST_F(PrintMenu, AFailedBuilderShowsItsMessageOpensNoPreviewAndHidesTheMessageWindow) {

@@ -71,11 +71,20 @@ TEST_F(RollUpTest, MatchesByNumberInCodeAndInSql) {
         ++rec;
         const QString what = QStringLiteral("(%1, %2, %3) on %4/%5").arg(c.rollUp.code).arg(c.rollUp.length).arg(c.rollUp.kfkr).arg(c.kpk).arg(c.kfk);
         EXPECT_EQ(c.rollUp.matches(c.kpk, c.kfk), c.matches) << what.toStdString();
+        EXPECT_EQ(c.rollUp.matches(QVariant(c.kpk), QVariant(c.kfk)), c.matches) << what.toStdString();
         q.bind(QStringLiteral("rec"), rec);
         c.rollUp.bind(q);
         q.exec();
         EXPECT_EQ(q.rowCount() == 1, c.matches) << "SQL " << what.toStdString();
     }
+}
+
+TEST(RollUpCondition, ANullCodeMatchesOnlyWhereItsTestDoesNotApply) {
+    const QVariant null;
+    EXPECT_FALSE((est::RollUp{2200000, 3, 0}.matches(null, QVariant(0))));
+    EXPECT_TRUE((est::RollUp{0, 3, 0}.matches(null, QVariant(0))));
+    EXPECT_FALSE((est::RollUp{0, 3, 0}.matches(QVariant(2200000), null)));
+    EXPECT_TRUE((est::RollUp{0, 7, 0, false}.matches(null, null)));
 }
 
 TEST(RollUpCondition, TwoRollUpsInOneStatementTakeTheirOwnParameters) {
