@@ -7,12 +7,14 @@
 #include "estimates/KoshtFormInd.h"
 #include "estimates/KoshtFormParts.h"
 #include "estimates/KoshtForms.h"
+#include "estimates/KoshtReportData.h"
 #include "platform/dbf/DbfFile.h"
 #include "platform/files/FileOps.h"
 #include "platform/report/Document.h"
 #include "refbooks/RefFixture.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << s.toStdString(); }
+// The same printer as the other estimates tests' (one definition in the test program).
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 
@@ -660,6 +662,44 @@ TEST_F(FormsTest, IndividualBreakdownAndPlan) {
     EXPECT_EQ(bandTexts(plan, "title", "title3"), QStringList({"на 2026 рік"}));
     EXPECT_EQ(bandTexts(plan, "title", "approval.sum"), QStringList({"Затверджений у сумі 70 грн."}));
     EXPECT_FALSE(files::exists(path("Uzl.Dbf")));
+    EXPECT_TRUE(ui.shown().isEmpty());
+}
+
+// From the year table through the builders to the pages, in both modes of the estimate kind.
+TEST_F(FormsTest, TheBuildersWorkTablesPrintInBothModes) {
+    const schema::TableDef* def = schema::findTable(QStringLiteral("Zzdb.Dbf"));
+    schema::createTable(*def, path(QStringLiteral("Zvdb_26.dbf")));
+    {
+        dbf::DbfFile file(path(QStringLiteral("Zvdb_26.dbf")), dbf::DbfFile::ReadWrite);
+        for (const auto& [kekv, sum] : {std::pair{2111, 1000.0}, std::pair{2120, 220.4}}) {
+            const Row r{{"BUDGET", "9900000000"}, {"SRK", 3},   {"KVK", 220},   {"KPOL", 101},  {"UZL", 12},
+                        {"VZL", 5},               {"KPK", 2201010}, {"KFK", 0}, {"KEKV", kekv}, {"SK", 10},
+                        {"SUTVG", sum}};
+            QVariantList values;
+            for (const dbf::Field& f : def->fields)
+                values << r.value(f.name);
+            file.append(values);
+        }
+    }
+    est::acFormKoshtV2(1);
+    est::PreviewKoshtForms(est::FormMode::Consolidated);
+    est::acFormKoshtI(1);
+    est::PreviewKoshtForms(est::FormMode::Individual);
+    ASSERT_EQ(ui.previews().size(), 2);  // no special fund: no breakdowns
+    EXPECT_EQ(rowsOf(preview(0), "detail"),
+              QStringList({"code=2200000|SUTVGR=1 220|SUTVSGR=0|SUM=1 220", "code=2201000|SUTVGR=1 220|SUTVSGR=0|SUM=1 220",
+                           "code=2201010|SUTVGR=1 220|SUTVSGR=0|SUM=1 220",
+                           "code=2201010|kekv=2111|SUTVGR=1 000|SUTVSGR=0|SUM=1 000",
+                           "code=2201010|kekv=2120|SUTVGR=220|SUTVSGR=0|SUM=220",
+                           "level=3|code=2201010|kekv=2111|SUTVGR=1 000|SUM=1 000",
+                           "level=3|code=2201010|kekv=2120|SUTVGR=220|SUM=220"}));
+    EXPECT_EQ(footers(preview(0), "unit"), QStringList({"(101)|1 220.40|0|1 220.40"}));
+    EXPECT_EQ(bandTexts(preview(1), "detail", "code"),
+              QStringList({"2200000", "2201000", "2201010", "2201010", "2201010"}));
+    EXPECT_EQ(bandTexts(preview(1), "title", "approval.sum"), QStringList({"Затверджений у сумі 1 220 грн."}));
+    EXPECT_EQ(bandTexts(preview(1), "title", "approval.words").join(u' '),
+              QStringLiteral("Одна тисяча двісті двадцять грн. 40 коп."));
+    EXPECT_EQ(bandTexts(preview(1), "title", "kpolName"), QStringList({"Школа №1"}));
     EXPECT_TRUE(ui.shown().isEmpty());
 }
 
