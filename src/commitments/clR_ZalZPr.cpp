@@ -41,11 +41,63 @@ const Font kLineFont(Family::TimesNewRoman, 10);
 const Font kCaptionFont(Family::Arial, 7);
 const Font kCellFont(Family::Arial, 7);
 const Font kFooterFont(Family::Arial, 7);
-const QString kWide = QStringLiteral("# ### ### ##0.00");
-const QString kNarrow = QStringLiteral("### ### ##0.00");
 const QString kTotal = QStringLiteral("### ### ### ##0.00");
+const double kLineHeight = 4;
 
 }  // namespace
+
+namespace zalprint {
+
+const QString kWide = QStringLiteral("# ### ### ##0.00");
+const QString kNarrow = QStringLiteral("### ### ##0.00");
+
+Currency columnTotal(const MemTable& table, const QString& field) {
+    Currency sum;
+    for (int r = 0; r < table.rowCount(); ++r)
+        sum += table.value(r, field).value<Currency>();
+    return sum;
+}
+
+void buildTitle(Report& r, const QString& title, const QDate& date, const RowValue& value) {
+    const double width = r.page.bodyWidth();
+    Band& t = r.title;
+    t.text(QStringLiteral("title"), QRectF(0, 0, width, 6), title, kTitleFont, Qt::AlignHCenter);
+    t.field(QStringLiteral("date"), QRectF(0, 7, width, 5),
+            [&date, value] { return dateLine(date, value("RRAX").toString()); }, kLineFont, Qt::AlignHCenter);
+    t.text(QStringLiteral("kekvCaption"), QRectF(0, 13, 12, 5), QStringLiteral("КЕКВ"), kLineFont);
+    t.field(QStringLiteral("kekv"), QRectF(12, 13, 12, 5), [value] { return value("KEKV"); }, kLineFont.withBold());
+    t.field(QStringLiteral("kekvName"), QRectF(25, 13, width - 25, 5), [value] { return kekvName(value("KEKV")); },
+            kLineFont.withBold());
+    t.height = 21;
+}
+
+void buildDetail(Report& r, const kit::ColumnGrid& grid, const std::vector<Cell>& cells, const RowValue& value) {
+    Band& d = r.addDetail(QStringLiteral("detail"));
+    const Font bold = kCellFont.withBold();
+    for (int c = 0; c < int(cells.size()); ++c) {
+        const Cell& cell = cells[c];
+        Element& e = grid.field(d, QString::fromLatin1(cell.field), c, 0, kLineHeight,
+                                [value, f = cell.field] { return value(f); }, cell.bold ? bold : kCellFont,
+                                cell.align, cell.mask, AllSides);
+        e.padding = kit::kCellPadding;
+    }
+}
+
+void buildSummaryAndFooter(Report& r, const kit::ColumnGrid& grid, const std::vector<Total>& totals) {
+    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    const Font bold = kCellFont.withBold();
+    Band& s = r.addSummary(QStringLiteral("summary"));
+    grid.text(s, QStringLiteral("caption"), 0, 0, kLineHeight, QStringLiteral("Усього"), bold, left, AllSides, 3);
+    for (const Total& total : totals)
+        grid.field(s, total.name, total.col, 0, kLineHeight, [sum = total.sum] { return QVariant::fromValue(*sum); },
+                   bold, right, kTotal, AllSides);
+
+    kit::addPageNumber(r.pageFooter, r.page, Qt::AlignLeft, kFooterFont);
+    kit::addPrintDate(r.pageFooter, r.page, Qt::AlignRight, kFooterFont, today());
+}
+
+}  // namespace zalprint
 
 const QString TfrmR_ZalZPr::kTitle = QStringLiteral("Інформація про залишки юридичних зобов\"язань");
 
@@ -58,11 +110,8 @@ QVariant TfrmR_ZalZPr::value(const char* field) const {
 report::Document TfrmR_ZalZPr::layout() {
     Tdm::load(qrUrzbTmp1, dm->data(), QStringLiteral("SELECT * FROM ") + sql::Connection::tableName(QStringLiteral("UrzbTmp1.dbf")));
     m_date = zalprint::statementDate();
-    m_su = m_sf = Currency();
-    for (int r = 0; r < qrUrzbTmp1.rowCount(); ++r) {
-        m_su += qrUrzbTmp1.value(r, QStringLiteral("SU")).value<Currency>();
-        m_sf += qrUrzbTmp1.value(r, QStringLiteral("SF")).value<Currency>();
-    }
+    m_su = zalprint::columnTotal(qrUrzbTmp1, QStringLiteral("SU"));
+    m_sf = zalprint::columnTotal(qrUrzbTmp1, QStringLiteral("SF"));
     qrR_ZalZ = report::Report();
     build();
     return qrR_ZalZ.layout();
@@ -71,17 +120,8 @@ report::Document TfrmR_ZalZPr::layout() {
 void TfrmR_ZalZPr::build() {
     Report& r = qrR_ZalZ;
     r.setData(qrUrzbTmp1.rowCount(), [this](int row) { m_row = row; });
-    const double width = r.page.bodyWidth();
-
-    Band& t = r.title;
-    t.text(QStringLiteral("title"), QRectF(0, 0, width, 6), kTitle, kTitleFont, Qt::AlignHCenter);
-    t.field(QStringLiteral("date"), QRectF(0, 7, width, 5),
-            [this] { return zalprint::dateLine(m_date, value("RRAX").toString()); }, kLineFont, Qt::AlignHCenter);
-    t.text(QStringLiteral("kekvCaption"), QRectF(0, 13, 12, 5), QStringLiteral("КЕКВ"), kLineFont);
-    t.field(QStringLiteral("kekv"), QRectF(12, 13, 12, 5), [this] { return value("KEKV"); }, kLineFont.withBold());
-    t.field(QStringLiteral("kekvName"), QRectF(25, 13, width - 25, 5),
-            [this] { return zalprint::kekvName(value("KEKV")); }, kLineFont.withBold());
-    t.height = 21;
+    const zalprint::RowValue row = [this](const char* field) { return value(field); };
+    zalprint::buildTitle(r, kTitle, m_date, row);
 
     const kit::ColumnGrid grid(0, {8, 17, 22, 22, 19, 17, 22, 22, 19, 22});
     kit::CaptionGrid head(grid, 0, {6, 10});
@@ -99,39 +139,24 @@ void TfrmR_ZalZPr::build() {
     head.caption(h, QStringLiteral("sof"), 8, 1, QStringLiteral("у т.ч.:  поперед-ня оплата"), kCaptionFont);
     head.caption(h, QStringLiteral("zsu"), 9, 0, QStringLiteral("Залишок суми зобов\"язань"), kCaptionFont, 1, 2);
 
-    Band& d = r.addDetail(QStringLiteral("detail"));
-    const double lh = 4;
     const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     const Qt::Alignment centre = Qt::AlignCenter;
-    const Font bold = kCellFont.withBold();
-    struct Cell {
-        const char* field;
-        Font font;
-        Qt::Alignment align;
-        QString mask;
-    };
-    const Cell cells[] = {{"NP", bold, centre, {}},          {"DATEDOC", kCellFont, centre, {}},
-                          {"NDOC", kCellFont, left, {}},     {"SU", bold, right, kWide},
-                          {"SOU", bold, right, kNarrow},     {"DATEDOCF", kCellFont, centre, {}},
-                          {"NDOCF", kCellFont, left, {}},    {"SF", bold, right, kWide},
-                          {"SOF", bold, right, kNarrow},     {"ZSU", bold, right, kWide}};
-    for (int c = 0; c < 10; ++c) {
-        const Cell& cell = cells[c];
-        Element& e = grid.field(d, QString::fromLatin1(cell.field), c, 0, lh,
-                                [this, f = cell.field] { return value(f); }, cell.font, cell.align, cell.mask, AllSides);
-        e.padding = kit::kCellPadding;
-    }
-
-    Band& s = r.addSummary(QStringLiteral("summary"));
-    grid.text(s, QStringLiteral("caption"), 0, 0, lh, QStringLiteral("Усього"), bold, left, AllSides, 3);
-    grid.field(s, QStringLiteral("SU"), 3, 0, lh, [this] { return QVariant::fromValue(m_su); }, bold, right, kTotal,
-               AllSides);
-    grid.field(s, QStringLiteral("SF"), 7, 0, lh, [this] { return QVariant::fromValue(m_sf); }, bold, right, kTotal,
-               AllSides);
-
-    kit::addPageNumber(r.pageFooter, r.page, Qt::AlignLeft, kFooterFont);
-    kit::addPrintDate(r.pageFooter, r.page, Qt::AlignRight, kFooterFont, today());
+    using zalprint::kNarrow;
+    using zalprint::kWide;
+    zalprint::buildDetail(r, grid,
+                          {{"NP", true, centre, {}},
+                           {"DATEDOC", false, centre, {}},
+                           {"NDOC", false, left, {}},
+                           {"SU", true, right, kWide},
+                           {"SOU", true, right, kNarrow},
+                           {"DATEDOCF", false, centre, {}},
+                           {"NDOCF", false, left, {}},
+                           {"SF", true, right, kWide},
+                           {"SOF", true, right, kNarrow},
+                           {"ZSU", true, right, kWide}},
+                          row);
+    zalprint::buildSummaryAndFooter(r, grid, {{QStringLiteral("SU"), 3, &m_su}, {QStringLiteral("SF"), 7, &m_sf}});
 }
 
 void PreviewR_ZalZPr() {
