@@ -21,6 +21,7 @@
 #include "refbooks/clUzl.h"
 
 #include <QAction>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -215,6 +216,32 @@ void TfrmKoshtBase::buildCommon() {
     StatusBar1 = new QStatusBar;
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
+}
+
+int TfrmKoshtBase::addCodeRows(QGridLayout* g, int row, int nameSpan) {
+    // The programme code's label and field for both budget kinds share the place; only one is shown.
+    g->addWidget(laKpk, row, 0);
+    g->addWidget(cxKpk, row, 1);
+    g->addWidget(laKfk, row, 0);
+    g->addWidget(cxKfk, row, 1);
+    g->addWidget(new QLabel(QStringLiteral("Назва")), row, 2);
+    g->addWidget(Panel3, row, 3, 1, nameSpan);
+    ++row;
+    g->addWidget(new QLabel(QStringLiteral("Код ГУТОРВ")), row, 0);
+    g->addWidget(cxUzl, row, 1);
+    g->addWidget(new QLabel(QStringLiteral("Назва")), row, 2);
+    g->addWidget(cxNob, row, 3, 1, nameSpan);
+    ++row;
+    g->addWidget(new QLabel(QStringLiteral("Код одерж. (КПОЛ)")), row, 0);
+    g->addWidget(cxKpol, row, 1);
+    g->addWidget(new QLabel(QStringLiteral("Рівень розпорядника")), row, 2);
+    g->addWidget(cxSrk, row, 3);
+    ++row;
+    g->addWidget(new QLabel(QStringLiteral("КЕКВ")), row, 0);
+    g->addWidget(cxKekv, row, 1);
+    g->addWidget(new QLabel(QStringLiteral("Назва")), row, 2);
+    g->addWidget(Panel4, row, 3, 1, nameSpan);
+    return row + 1;
 }
 
 void TfrmKoshtBase::layOut(QWidget* body, QWidget* totals) {

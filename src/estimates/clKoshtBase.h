@@ -128,6 +128,9 @@ protected:
     void buildCommon();
     // Lays the window out: the head, `body`, the totals group, the buttons and the status bar.
     void layOut(QWidget* body, QWidget* totals);
+    // Lays the rows of the programme, department, spending unit and economic codes into `g` from
+    // `row`, the name panels spanning `nameSpan` columns; returns the row after them.
+    int addCodeRows(QGridLayout* g, int row, int nameSpan);
     // A labelled name panel.
     static QLabel* panel(const char* name, int minWidth = 60);
     // The amount edit of the dialog, formatted by SumK; `editable` ones take kopecks under "коп.".
