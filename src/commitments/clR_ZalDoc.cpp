@@ -81,6 +81,21 @@ void copyTemplate(const QString& templ, const QString& scratch) {
     files::copyFile(files::resolve(folder + u'/' + templ), folder + u'/' + scratch);
 }
 
+// Binds the account, the KEKV and the end date every query of the statements takes.
+void bindStatement(sql::Query& q, const QString& account, qint64 kekv, const QDate& date) {
+    q.bind(QStringLiteral("paRrax"), account);
+    q.bind(QStringLiteral("paKekv"), kekv);
+    q.bind(QStringLiteral("paDate"), date);
+}
+
+// Runs the scratch table's insert with these values, nothing else bound.
+void insertRow(sql::Query& ins, const QVariantMap& values) {
+    ins.clearBindings();
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        ins.bind(it.key(), it.value());
+    ins.exec();
+}
+
 }  // namespace
 
 void ShowR_ZalDoc(int Level) {
@@ -258,25 +273,16 @@ bool TfrmR_ZalDoc::buildLegal(const QString& account, qint64 kekv, const QDate& 
     copyTemplate(kUrTemplate, kUrScratch);
     const QString acc = account.trimmed();
     sql::Query legal(data, commit::sql::qrUrzbD);
-    legal.bind(QStringLiteral("paRrax"), acc);
-    legal.bind(QStringLiteral("paKekv"), kekv);
-    legal.bind(QStringLiteral("paDate"), date);
+    bindStatement(legal, acc, kekv, date);
     legal.exec();
     if (legal.rowCount() == 0)
         return false;
 
     sql::Query fin(data, commit::sql::qrFinzbNdoc);
-    fin.bind(QStringLiteral("paRrax"), acc);
-    fin.bind(QStringLiteral("paKekv"), kekv);
-    fin.bind(QStringLiteral("paDate"), date);
+    bindStatement(fin, acc, kekv, date);
     sql::Query ins(data, commit::sql::qrInUrTmpD(sql::Connection::tableName(kUrScratch)));
     qint64 n = 0;
-    auto insert = [&](const QVariantMap& values) {
-        ins.clearBindings();
-        for (auto it = values.cbegin(); it != values.cend(); ++it)
-            ins.bind(it.key(), it.value());
-        ins.exec();
-    };
+    auto insert = [&](const QVariantMap& values) { insertRow(ins, values); };
     const int ndoc = legal.columnIndex(QStringLiteral("NDOC"));
     for (int i = 0; i < legal.rowCount();) {
         const QVariant group = legal.value(i, ndoc);
@@ -321,27 +327,18 @@ bool TfrmR_ZalDoc::buildFinancial(const QString& account, qint64 kekv, const QDa
     copyTemplate(kFinTemplate, kFinScratch);
     const QString acc = account.trimmed();
     sql::Query fin(data, commit::sql::qrFinzbD);
-    fin.bind(QStringLiteral("paRrax"), acc);
-    fin.bind(QStringLiteral("paKekv"), kekv);
-    fin.bind(QStringLiteral("paDate"), date);
+    bindStatement(fin, acc, kekv, date);
     fin.exec();
     if (fin.rowCount() == 0)
         return false;
 
     sql::Query orders(data, commit::sql::qrQvSlots);
-    orders.bind(QStringLiteral("paRrax"), acc);
-    orders.bind(QStringLiteral("paKekv"), kekv);
-    orders.bind(QStringLiteral("paDate"), date);
+    bindStatement(orders, acc, kekv, date);
     static const char* const codes[] = {"KEKV", "KEKV1", "KEKV2", "KEKV3"};
     static const char* const amounts[] = {"S1", "S2", "S3", "S4"};
     sql::Query ins(data, commit::sql::qrInFinTmpD(sql::Connection::tableName(kFinScratch)));
     qint64 n = 0;
-    auto insert = [&](const QVariantMap& values) {
-        ins.clearBindings();
-        for (auto it = values.cbegin(); it != values.cend(); ++it)
-            ins.bind(it.key(), it.value());
-        ins.exec();
-    };
+    auto insert = [&](const QVariantMap& values) { insertRow(ins, values); };
     const int ndocf = fin.columnIndex(QStringLiteral("NDOCF"));
     for (int i = 0; i < fin.rowCount();) {
         const QVariant group = fin.value(i, ndocf);
