@@ -360,19 +360,30 @@ TfrmR_FPrint::TfrmR_FPrint() {
 
 // --- the entry -----------------------------------------------------------------------------------
 
-void PrintCommitFinRegister(const QString& FileName, const QString& Folder) {
+namespace regprint {
+
+void printCommitRegister(const QString& fileName, const QString& folder, const QList<Column>& columns,
+                         const QString& kindOfFile,
+                         const std::function<std::unique_ptr<TCommitRegisterForm>()>& makeForm) {
     try {
         MemTable rows;
-        regprint::readExchangeFile(rows, FileName, Folder, TfrmR_FPrint::printedColumns,
-                                   QStringLiteral("фінансових зобов'язань"));
+        readExchangeFile(rows, fileName, folder, columns, kindOfFile);
         if (rows.isEmpty())
             return;
-        TfrmR_FPrint form;
-        form.setDataSet(rows);
+        const std::unique_ptr<TCommitRegisterForm> form = makeForm();
+        form->setDataSet(rows);
         rows.first();
-        form.preview();
+        form->preview();
     } catch (const std::exception&) {
         // One message for every failure, as the register always said; the cause is the file.
-        ia::ui().message(regprint::kCommitLoadError);
+        ia::ui().message(kCommitLoadError);
     }
+}
+
+}  // namespace regprint
+
+void PrintCommitFinRegister(const QString& FileName, const QString& Folder) {
+    regprint::printCommitRegister(FileName, Folder, TfrmR_FPrint::printedColumns,
+                                  QStringLiteral("фінансових зобов'язань"),
+                                  [] { return std::make_unique<TfrmR_FPrint>(); });
 }

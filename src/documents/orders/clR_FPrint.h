@@ -9,6 +9,9 @@
 
 #include <QString>
 
+#include <functional>
+#include <memory>
+
 // Any error on the way shows kCommitLoadError in a message box; an empty file shows nothing.
 void PrintCommitFinRegister(const QString& FileName, const QString& Folder);
 
@@ -63,6 +66,13 @@ protected:
 
     MemTable* m_rows = nullptr;
 };
+
+// The entry of a commitment register: reads the exchange file (`columns`, `kindOfFile` as
+// readExchangeFile takes them), and when it has rows previews them in the form `makeForm` makes.
+// Any failure shows kCommitLoadError; an empty file shows nothing.
+void printCommitRegister(const QString& fileName, const QString& folder, const QList<Column>& columns,
+                         const QString& kindOfFile,
+                         const std::function<std::unique_ptr<TCommitRegisterForm>()>& makeForm);
 
 }  // namespace regprint
 

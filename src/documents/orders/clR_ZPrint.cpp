@@ -1,6 +1,5 @@
 #include "documents/orders/clR_ZPrint.h"
 
-#include "platform/interaction/Interaction.h"
 #include "platform/report/FormKit.h"
 
 using report::Band;
@@ -84,18 +83,7 @@ TfrmR_ZPrint::TfrmR_ZPrint() {
 }
 
 void PrintCommitUrRegister(const QString& FileName, const QString& Folder) {
-    try {
-        MemTable rows;
-        regprint::readExchangeFile(rows, FileName, Folder, TfrmR_ZPrint::printedColumns,
-                                   QStringLiteral("юридичних зобов'язань"));
-        if (rows.isEmpty())
-            return;
-        TfrmR_ZPrint form;
-        form.setDataSet(rows);
-        rows.first();
-        form.preview();
-    } catch (const std::exception&) {
-        // One message for every failure, as the register always said; the cause is the file.
-        ia::ui().message(regprint::kCommitLoadError);
-    }
+    regprint::printCommitRegister(FileName, Folder, TfrmR_ZPrint::printedColumns,
+                                  QStringLiteral("юридичних зобов'язань"),
+                                  [] { return std::make_unique<TfrmR_ZPrint>(); });
 }
