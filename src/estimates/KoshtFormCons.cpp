@@ -35,21 +35,8 @@ void addFooterCaption(Band& band, double lead, double height, const QString& cap
 
 }  // namespace
 
-TfrmR_koshtCons::TfrmR_koshtCons(Variant variant) : m_variant(variant) {
-    switch (variant) {
-    case Estimate:
-        m_spec = consolidatedEstimateSpec();
-        break;
-    case SpecialFund:
-        m_spec = consolidatedSpecialSpec();
-        break;
-    case Plan:
-        m_spec = consolidatedPlanSpec();
-        break;
-    }
-}
-
-QString TfrmR_koshtCons::workTable() const { return m_variant == Plan ? kZdbmTmp : kZdbrTmp; }
+TfrmR_koshtCons::TfrmR_koshtCons(Variant variant)
+    : WorkTableForm(variant, {consolidatedEstimateSpec, consolidatedSpecialSpec, consolidatedPlanSpec}) {}
 
 QString TfrmR_koshtCons::orderBy() const {
     return m_variant == SpecialFund ? QStringLiteral("zr.UZLR, zr.VZLR, zr.KPOLR, zr.KEKVR, zr.KPKR, zr.KFKR")
@@ -72,8 +59,6 @@ void TfrmR_koshtCons::open(sql::Connection& db, const QString& table) {
     loadWorkTable(qrZdbrTmp, db, table.isEmpty() ? workTable() : table, m_variant == SpecialFund, orderBy());
 }
 
-QVariant TfrmR_koshtCons::value(const QString& field) const { return qrZdbrTmp.value(m_row, field); }
-qint64 TfrmR_koshtCons::number(const QString& field) const { return whole(value(field)); }
 bool TfrmR_koshtCons::subtotalRow() const { return number(QStringLiteral("UZLR")) == -2; }
 
 QString TfrmR_koshtCons::cellText(const Column& column) const {

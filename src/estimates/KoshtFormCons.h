@@ -16,16 +16,11 @@ namespace sql {
 class Connection;
 }
 
-class TfrmR_koshtCons {
+class TfrmR_koshtCons : public est::forms::WorkTableForm {
 public:
-    enum Variant { Estimate, SpecialFund, Plan };
-
     explicit TfrmR_koshtCons(Variant variant);
-    virtual ~TfrmR_koshtCons() = default;
 
-    Variant variant() const { return m_variant; }
-    // The form's own work table and order.
-    QString workTable() const;
+    // The form's own order of the work table.
     QString orderBy() const;
     // The message-window line of the opener; empty for the special-fund breakdown.
     QString messageLine() const;
@@ -36,15 +31,8 @@ public:
     void build();
     // One print: the running totals from 0, the bands made afresh, the document laid out.
     report::Document layout();
-    // Makes `row` current.
-    void moveTo(int row) { m_row = row; }
-
-    MemTable qrZdbrTmp;
-    report::Report report;
 
 private:
-    QVariant value(const QString& field) const;
-    qint64 number(const QString& field) const;
     bool subtotalRow() const;  // the budget-wide lines: treasury body -2
     QString cellText(const est::forms::Column& column) const;
     void buildTitle();
@@ -53,9 +41,6 @@ private:
     void buildDetail();
     void buildSummary();
 
-    Variant m_variant;
-    est::forms::TableSpec m_spec;
-    int m_row = 0;
     // The running totals of the amount columns: of the current spending unit and treasury body.
     QVector<Currency> m_unit, m_body;
 };

@@ -22,21 +22,8 @@ bool stateBudget() { return settings().BudgKind == QStringLiteral("ДБ"); }
 
 }  // namespace
 
-TfrmR_ikoshtInd::TfrmR_ikoshtInd(Variant variant) : m_variant(variant) {
-    switch (variant) {
-    case Estimate:
-        m_spec = individualEstimateSpec();
-        break;
-    case SpecialFund:
-        m_spec = individualSpecialSpec();
-        break;
-    case Plan:
-        m_spec = individualPlanSpec();
-        break;
-    }
-}
-
-QString TfrmR_ikoshtInd::workTable() const { return m_variant == Plan ? kZdbmTmp : kZdbrTmp; }
+TfrmR_ikoshtInd::TfrmR_ikoshtInd(Variant variant)
+    : WorkTableForm(variant, {individualEstimateSpec, individualSpecialSpec, individualPlanSpec}) {}
 
 QString TfrmR_ikoshtInd::messageLine() const {
     switch (m_variant) {
@@ -54,9 +41,6 @@ void TfrmR_ikoshtInd::open(sql::Connection& db, const QString& table) {
     loadWorkTable(qrZdbrTmp, db, table.isEmpty() ? workTable() : table, m_variant == SpecialFund,
                   QStringLiteral("zr.KPKR, zr.KFKR, zr.KEKVR"));
 }
-
-QVariant TfrmR_ikoshtInd::value(const QString& field) const { return qrZdbrTmp.value(m_row, field); }
-qint64 TfrmR_ikoshtInd::number(const QString& field) const { return whole(value(field)); }
 
 Currency TfrmR_ikoshtInd::approvedSum() const {
     const QStringList fields = m_variant == Estimate      ? QStringList{QStringLiteral("SUTVGR"), QStringLiteral("SUTVSGR")}

@@ -15,15 +15,10 @@ namespace sql {
 class Connection;
 }
 
-class TfrmR_ikoshtInd {
+class TfrmR_ikoshtInd : public est::forms::WorkTableForm {
 public:
-    enum Variant { Estimate, SpecialFund, Plan };
-
     explicit TfrmR_ikoshtInd(Variant variant);
-    virtual ~TfrmR_ikoshtInd() = default;
 
-    Variant variant() const { return m_variant; }
-    QString workTable() const;
     QString messageLine() const;
 
     void open(sql::Connection& db, const QString& table);
@@ -32,21 +27,12 @@ public:
     Currency approvedSum() const;
     // Lays the document out. Throws est::forms::FormError with the words' failure for a negative sum.
     report::Document layout();
-    void moveTo(int row) { m_row = row; }
-
-    MemTable qrZdbrTmp;
-    report::Report report;
 
 private:
-    QVariant value(const QString& field) const;
-    qint64 number(const QString& field) const;
     void build();
     void buildTitle();
     void buildSummary();
 
-    Variant m_variant;
-    est::forms::TableSpec m_spec;
-    int m_row = 0;
     Currency m_approved;
     QString m_words;
 };

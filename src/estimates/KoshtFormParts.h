@@ -126,4 +126,36 @@ TableSpec individualEstimateSpec();
 TableSpec individualSpecialSpec();
 TableSpec individualPlanSpec();
 
+// What the consolidated and the individual forms keep alike: the variant (estimate, its special
+// fund, plan) with its column table, the rows of the work table and the current one, the report.
+class WorkTableForm {
+public:
+    enum Variant { Estimate, SpecialFund, Plan };
+    using SpecMaker = TableSpec (*)();
+
+    virtual ~WorkTableForm() = default;
+
+    Variant variant() const { return m_variant; }
+    // The form's own work table.
+    QString workTable() const { return m_variant == Plan ? kZdbmTmp : kZdbrTmp; }
+    // Makes `row` current.
+    void moveTo(int row) { m_row = row; }
+
+    MemTable qrZdbrTmp;
+    report::Report report;
+
+protected:
+    // `specs`: the column tables of the estimate, the special fund and the plan, in that order; only
+    // the variant's is made.
+    WorkTableForm(Variant variant, const SpecMaker (&specs)[3]) : m_variant(variant), m_spec(specs[variant]()) {}
+
+    // A field of the current row, and the same as a whole number.
+    QVariant value(const QString& field) const { return qrZdbrTmp.value(m_row, field); }
+    qint64 number(const QString& field) const { return whole(value(field)); }
+
+    Variant m_variant;
+    TableSpec m_spec;
+    int m_row = 0;
+};
+
 }  // namespace est::forms
