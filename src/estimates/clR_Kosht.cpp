@@ -2,6 +2,7 @@
 
 #include "estimates/KoshtChecks.h"
 #include "estimates/KoshtFiles.h"
+#include "estimates/KoshtFilesWork.h"
 #include "estimates/KoshtPrints.h"
 
 #include "app/Maintenance.h"
@@ -58,27 +59,9 @@ const QString kNotFound =
     QStringLiteral("Запис не знайдено в базі кошторисів: його змінено або вилучено після завантаження. "
                    "Завантажте дані ще раз.");
 
-QStringList amountColumns() {
-    QStringList out{QStringLiteral("SUTVG"), QStringLiteral("SUTVSG"), QStringLiteral("SUTVS")};
-    for (int i = 1; i <= 4; ++i)
-        out << QStringLiteral("S10%1").arg(i);
-    out << QStringLiteral("SUTVD");
-    for (int i = 1; i <= 3; ++i)
-        out << QStringLiteral("S20%1").arg(i);
-    out << QStringLiteral("SUTVI") << QStringLiteral("SUTVR");
-    for (int i = 1; i <= 12; ++i)
-        out << QStringLiteral("SUTV%1").arg(i);
-    return out;
-}
-
-// The 35 columns of the insert, in the year table's order.
-QStringList insertColumns() {
-    QStringList out{QStringLiteral("BUDGET"), QStringLiteral("SRK"),  QStringLiteral("KVK"),
-                    QStringLiteral("KPOL"),   QStringLiteral("UZL"),  QStringLiteral("VZL"),
-                    QStringLiteral("KPK"),    QStringLiteral("KFK"),  QStringLiteral("KEKV"),
-                    QStringLiteral("SK")};
-    return out + amountColumns();
-}
+// The 35 columns of the insert: the year table's, in its order.
+using est::files::amountColumns;
+const QStringList& insertColumns() { return est::files::yearColumns(); }
 
 // The 33 columns the update sets: all but BUDGET and KVK.
 QStringList updateColumns() {
