@@ -7,10 +7,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QDate>
 #include <QTemporaryDir>
 
+#include "BenchSupport.h"
 #include "BenchTables.h"
 #include "commitments/clR_ZalDoc.h"
 #include "data/Settings.h"
@@ -58,13 +58,7 @@ struct Writers : docs::TDocumWriters {};
 
 void BM_FinancialRemainders(benchmark::State& state) {
     folder();
-    resetSettings();
-    setToday(QDate(2026, 12, 16));
-    ia::ScriptedInteraction ui;
-    Tdm module;
-    auto data = std::make_unique<sql::Connection>(folder().dir.path());
-    auto ndi = std::make_unique<sql::Connection>(folder().dir.path() + QStringLiteral("/NDI"));
-    module.setConnections(ndi.get(), data.get());
+    bench::DataModule m(folder().dir.path(), QDate(2026, 12, 16));
     Writers reg;
     reg.Account = kAccount;
     reg.FinDA = QDate(2026, 12, 31);
@@ -76,24 +70,14 @@ void BM_FinancialRemainders(benchmark::State& state) {
             window.acZalZExecute();
         state.counters["lines"] = window.qrFinzbTmp.rowCount();
         state.counters["orders"] = double(folder().orders);
-        if (!ui.shown().isEmpty())
-            state.SkipWithError(ui.shown().front().text.toStdString().c_str());
+        if (!m.ui.shown().isEmpty())
+            state.SkipWithError(m.ui.shown().front().text.toStdString().c_str());
     }
     docs::setDocumRegister(nullptr);
-    module.setConnections(nullptr, nullptr);
-    resetSettings();
 }
 BENCHMARK(BM_FinancialRemainders)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+// The windows are built but never shown.
+int main(int argc, char** argv) { return bench::runWithWidgets(argc, argv); }

@@ -11,11 +11,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QTemporaryDir>
 
+#include "BenchSupport.h"
 #include "BenchTables.h"
 #include "data/Settings.h"
 #include "data/clDm.h"
@@ -100,9 +100,7 @@ void writeYearTable(const QString& path, qint64 rows) {
     for (int m = 0; m < 12; ++m)
         fMonth[m] = &field(QStringLiteral("SUTV%1").arg(m + 1));
 
-    const qint64 batchRows = 4096;
-    QByteArray batch;
-    batch.reserve(int(len * batchRows));
+    bench::RecordBatch batch(f);
     for (qint64 i = 0; i < rows; ++i) {
         QByteArray rec = base;
         char* r = rec.data();
@@ -121,15 +119,9 @@ void writeYearTable(const QString& path, qint64 rows) {
         const QVariant total = QVariant::fromValue(Currency::fromUnits(year * 100));
         dbf::DbfFile::encode(fSUTVG, total, r + fSUTVG.offset, path);
         dbf::DbfFile::encode(fS101, total, r + fS101.offset, path);
-        batch.append(rec);
-        if (batch.size() >= len * batchRows) {
-            f.appendRaw(batch.constData(), batch.size() / len);
-            batch.clear();
-        }
+        batch.add(rec);
     }
-    if (!batch.isEmpty())
-        f.appendRaw(batch.constData(), batch.size() / len);
-    f.finish();
+    batch.finish();
 }
 
 struct Folder {
@@ -150,30 +142,19 @@ Folder& folder() {
 }
 
 // The data module on the folder and the register open on kind 1 (not shown).
-struct Register {
-    ia::ScriptedInteraction ui;
-    Tdm module;
-    std::unique_ptr<sql::Connection> data, ndi;
+struct Register : bench::DataModule {
     std::unique_ptr<TfrmR_Kosht> w;
-    Register() {
-        resetSettings();
-        settings().VidB = QStringLiteral("ДБ");
-        settings().Vrosp = QStringLiteral("звед.");
-        settings().SumK = QStringLiteral("грн.");
-        setToday(kToday);
-        data = std::make_unique<sql::Connection>(folder().dir.path());
-        ndi = std::make_unique<sql::Connection>(folder().dir.path() + QStringLiteral("/NDI"));
-        module.setConnections(ndi.get(), data.get());
+    Register()
+        : DataModule(folder().dir.path(), kToday, [](Settings& s) {
+              s.VidB = QStringLiteral("ДБ");
+              s.Vrosp = QStringLiteral("звед.");
+              s.SumK = QStringLiteral("грн.");
+          }) {
         w = std::make_unique<TfrmR_Kosht>();
         if (w->kind() != 1)
             throw std::runtime_error("the register did not open on kind 1");
     }
-    ~Register() {
-        w.reset();
-        module.setConnections(nullptr, nullptr);
-        setToday(QDate());
-        resetSettings();
-    }
+    ~Register() { w.reset(); }
     // A failed load shows its box and throws; the box's text goes with the exception.
     void load() {
         try {
@@ -405,15 +386,5 @@ BENCHMARK(BM_TotalsOfAnEditedRow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    // The register is built but never shown.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+// The windows are built but never shown.
+int main(int argc, char** argv) { return bench::runWithWidgets(argc, argv); }

@@ -6,11 +6,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QDate>
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "BenchSupport.h"
 #include "BenchTables.h"
 #include "data/Settings.h"
 #include "data/clDm.h"
@@ -126,24 +126,15 @@ qint64 workRows(sql::Connection& c, const QString& table) {
 // Runs `fill` with a data module connected to the generated folder.
 void runCheck(benchmark::State& state, const QString& table, const std::function<void()>& fill) {
     folder();
-    resetSettings();
-    setToday(QDate(2026, 12, 16));
-    settings().VidB = QStringLiteral("ДБ");
-    ia::ScriptedInteraction ui;
-    Tdm module;
-    auto data = std::make_unique<sql::Connection>(folder().dir.path());
-    auto ndi = std::make_unique<sql::Connection>(folder().dir.path() + QStringLiteral("/NDI"));
-    module.setConnections(ndi.get(), data.get());
+    bench::DataModule m(folder().dir.path(), QDate(2026, 12, 16), [](Settings& s) { s.VidB = QStringLiteral("ДБ"); });
     try {
         for (auto _ : state)
             fill();
-        state.counters["lines"] = double(workRows(*data, table));
+        state.counters["lines"] = double(workRows(*m.data, table));
         state.counters["rows"] = double(folder().rows);
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
     }
-    module.setConnections(nullptr, nullptr);
-    resetSettings();
 }
 
 void BM_CheckGeneralFund(benchmark::State& state) {
@@ -166,13 +157,5 @@ BENCHMARK(BM_CheckAppropriations)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+// The windows are built but never shown.
+int main(int argc, char** argv) { return bench::runWithWidgets(argc, argv); }

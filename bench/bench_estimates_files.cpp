@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "BenchSupport.h"
 #include "BenchTables.h"
 #include "estimates/KoshtFilesWork.h"
 #include "platform/dbf/DbfFile.h"
@@ -59,21 +60,15 @@ void writeRows(const QString& path, qint64 first, qint64 count, double scale, qi
     dbf::DbfFile::create(path, schema::findTable(QStringLiteral("Zzdb.Dbf"))->fields);
     dbf::DbfFile f(path, dbf::DbfFile::ReadWrite);
     const int len = f.recordLength();
-    QByteArray batch;
+    bench::RecordBatch batch(f);
     for (qint64 i = 0; i < count; ++i) {
         const qint64 r = first + i * stride;
         QByteArray rec(len, ' ');
         for (const dbf::Field& fd : f.fields())
             dbf::DbfFile::encode(fd, valueOf(fd.name, r, scale), rec.data() + fd.offset, path);
-        batch.append(rec);
-        if (batch.size() >= len * 4096) {
-            f.appendRaw(batch.constData(), batch.size() / len);
-            batch.clear();
-        }
+        batch.add(rec);
     }
-    if (!batch.isEmpty())
-        f.appendRaw(batch.constData(), batch.size() / len);
-    f.finish();
+    batch.finish();
 }
 
 struct Scene {

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QTemporaryDir>
 
+#include "BenchSupport.h"
 #include "BenchTables.h"
 #include "data/Settings.h"
 #include "data/clDm.h"
@@ -34,9 +35,7 @@ void writeYearTable(const QString& path, qint64 rows, int sk) {
     dbf::DbfFile::create(path, def->fields);
     dbf::DbfFile f(path, dbf::DbfFile::ReadWrite);
     const int len = f.recordLength();
-    QByteArray batch;
-    const qint64 batchRows = 4096;
-    batch.reserve(int(len * batchRows));
+    bench::RecordBatch batch(f);
     for (qint64 r = 0; r < rows; ++r) {
         const int department = int(r % kDepartments);
         const int programme = int((r / kDepartments) % kProgrammesPerDepartment);
@@ -71,15 +70,9 @@ void writeYearTable(const QString& path, qint64 rows, int sk) {
                 v = double(r % 10000) + 0.25;
             dbf::DbfFile::encode(fd, v, rec.data() + fd.offset, path);
         }
-        batch.append(rec);
-        if (batch.size() >= len * batchRows) {
-            f.appendRaw(batch.constData(), batch.size() / len);
-            batch.clear();
-        }
+        batch.add(rec);
     }
-    if (!batch.isEmpty())
-        f.appendRaw(batch.constData(), batch.size() / len);
-    f.finish();
+    batch.finish();
 }
 
 struct Folder {
@@ -99,23 +92,12 @@ Folder& folder() {
     return f;
 }
 
-struct Module {
-    ia::ScriptedInteraction ui;
-    Tdm module;
-    std::unique_ptr<sql::Connection> data, ndi;
-    Module() {
-        resetSettings();
-        setToday(QDate(2026, 12, 16));
-        settings().VidB = QStringLiteral("ДБ");
-        settings().BudgKind = QStringLiteral("ДБ");
-        data = std::make_unique<sql::Connection>(folder().dir.path());
-        ndi = std::make_unique<sql::Connection>(folder().dir.path() + QStringLiteral("/NDI"));
-        module.setConnections(ndi.get(), data.get());
-    }
-    ~Module() {
-        module.setConnections(nullptr, nullptr);
-        resetSettings();
-    }
+struct Module : bench::DataModule {
+    Module()
+        : DataModule(folder().dir.path(), QDate(2026, 12, 16), [](Settings& s) {
+              s.VidB = QStringLiteral("ДБ");
+              s.BudgKind = QStringLiteral("ДБ");
+          }) {}
     qint64 count(const QString& table) {
         sql::Query q(*data, QStringLiteral("SELECT COUNT(*) FROM ") + sql::Connection::tableName(table));
         q.exec();

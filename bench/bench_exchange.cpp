@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "BenchSupport.h"
 #include "BenchTables.h"
 #include "data/Settings.h"
 #include "data/clDm.h"
@@ -47,9 +48,7 @@ void writeOrders(const QString& path) {
     const qint64 rows = totalRows();
     const qint64 every = std::max<qint64>(1, rows / ourRows());
     const qint64 days = kFirstDay.daysTo(QDate(2026, 12, 31)) + 1;
-    constexpr qint64 batchRows = 4096;
-    QByteArray batch;
-    batch.reserve(int(len * batchRows));
+    bench::RecordBatch batch(f);
     for (qint64 r = 0; r < rows; ++r) {
         const bool ours = r % every == 0;
         QByteArray rec(len, ' ');
@@ -85,15 +84,9 @@ void writeOrders(const QString& path) {
             }
             dbf::DbfFile::encode(fd, v, rec.data() + fd.offset, path);
         }
-        batch.append(rec);
-        if (batch.size() >= len * batchRows) {
-            f.appendRaw(batch.constData(), batch.size() / len);
-            batch.clear();
-        }
+        batch.add(rec);
     }
-    if (!batch.isEmpty())
-        f.appendRaw(batch.constData(), batch.size() / len);
-    f.finish();
+    batch.finish();
 }
 
 struct Folder {
@@ -114,24 +107,11 @@ Folder& folder() {
     return f;
 }
 
-struct Module {
-    ia::ScriptedInteraction ui;
-    Tdm module;
-    std::unique_ptr<sql::Connection> data, ndi;
-    Module() {
-        resetSettings();
-        setToday(QDate(2026, 12, 16));
-        settings().VidB = QStringLiteral("ДБ");
-        data = std::make_unique<sql::Connection>(folder().data);
-        ndi = std::make_unique<sql::Connection>(folder().data + QStringLiteral("/NDI"));
-        module.setConnections(ndi.get(), data.get());
+struct Module : bench::DataModule {
+    Module() : DataModule(folder().data, QDate(2026, 12, 16), [](Settings& s) { s.VidB = QStringLiteral("ДБ"); }) {
         files::setMountRoot(folder().medium);
     }
-    ~Module() {
-        files::setMountRoot(QString());
-        module.setConnections(nullptr, nullptr);
-        resetSettings();
-    }
+    ~Module() { files::setMountRoot(QString()); }
 };
 
 // The load of the day and the account: the three statements into the three working sets.

@@ -8,7 +8,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QLabel>
@@ -16,6 +15,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 
+#include "BenchSupport.h"
 #include "BenchTables.h"
 #include "data/Settings.h"
 #include "data/clDm.h"
@@ -84,9 +84,7 @@ void writeOrders(const QString& path, qint64 rows) {
     const dbf::Field& fMFO = fields[index("MFO")];
     const dbf::Field& fNLSK = fields[index("NLSK")];
     const dbf::Field& fKOKPO = fields[index("KOKPO")];
-    const qint64 batchRows = 4096;
-    QByteArray batch;
-    batch.reserve(int(len * batchRows));
+    bench::RecordBatch batch(f);
     for (qint64 i = 0; i < rows; ++i) {
         QByteArray rec = base;
         char* r = rec.data();
@@ -99,15 +97,9 @@ void writeOrders(const QString& path, qint64 rows) {
         dbf::DbfFile::encode(fMFO, bank(i), r + fMFO.offset, path);
         dbf::DbfFile::encode(fNLSK, recipientAccount(i), r + fNLSK.offset, path);
         dbf::DbfFile::encode(fKOKPO, recipientCode(i), r + fKOKPO.offset, path);
-        batch.append(rec);
-        if (batch.size() >= len * batchRows) {
-            f.appendRaw(batch.constData(), batch.size() / len);
-            batch.clear();
-        }
+        batch.add(rec);
     }
-    if (!batch.isEmpty())
-        f.appendRaw(batch.constData(), batch.size() / len);
-    f.finish();
+    batch.finish();
 }
 
 struct Folder {
@@ -126,18 +118,12 @@ Folder& folder() {
 }
 
 // The data module on the folder and the search window on its payment page, the year 2026 chosen.
-struct Window {
-    ia::ScriptedInteraction ui;
-    Tdm module;
-    std::unique_ptr<sql::Connection> data, ndi;
+struct Window : bench::DataModule {
     std::unique_ptr<TfrmFndR_Docum> w;
-    Window() {
-        resetSettings();
-        settings().VidB = QString();  // a local budget: the accounts 354... are its payer accounts
-        setToday(QDate(kSearchedYear, 12, 16));
-        data = std::make_unique<sql::Connection>(folder().dir.path());
-        ndi = std::make_unique<sql::Connection>(folder().dir.path() + QStringLiteral("/NDI"));
-        module.setConnections(ndi.get(), data.get());
+    Window()
+        : DataModule(folder().dir.path(), QDate(kSearchedYear, 12, 16),
+                     // a local budget: the accounts 354... are its payer accounts
+                     [](Settings& s) { s.VidB = QString(); }) {
         w = std::make_unique<TfrmFndR_Docum>();
         w->FormShow();
         w->cbSK->setText(QStringLiteral("1"));
@@ -146,12 +132,7 @@ struct Window {
         w->cbSel->setCurrentIndex(w->cbSel->count() - 1);
         w->cbSelChange();
     }
-    ~Window() {
-        w.reset();
-        module.setConnections(nullptr, nullptr);
-        setToday(QDate());
-        resetSettings();
-    }
+    ~Window() { w.reset(); }
     void search() {
         w->acExecExecute();
         if (!ui.shown().isEmpty())
@@ -231,15 +212,5 @@ BENCHMARK(BM_SearchOneYearList)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    // The window is built but never shown.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+// The windows are built but never shown.
+int main(int argc, char** argv) { return bench::runWithWidgets(argc, argv); }

@@ -8,9 +8,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QDate>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include "BenchSupport.h"
 #include "BenchTables.h"
 #include "documents/orders/PayOrderData.h"
 #include "platform/memdata/MemTable.h"
@@ -58,13 +58,9 @@ void BM_SaveLookupsOfAFourSlotOrder(benchmark::State& state) {
     sql::Connection data(f.dir.path());
     // The first saves of a session pay for the indexes that the later ones share: a column looked
     // up by a second statement gets its index. Their times are reported apart from the warm ones.
-    QElapsedTimer clock;
-    clock.start();
-    bool ok = saveLookups(data, f.scene, 0);
-    state.counters["first_ms"] = double(clock.nsecsElapsed()) / 1e6;
-    clock.restart();
-    ok = saveLookups(data, f.scene, 1);
-    state.counters["second_ms"] = double(clock.nsecsElapsed()) / 1e6;
+    bool ok = false;
+    bench::timeOnce(state, "first_ms", [&] { ok = saveLookups(data, f.scene, 0); });
+    bench::timeOnce(state, "second_ms", [&] { ok = saveLookups(data, f.scene, 1); });
     int k = 1;
     for (auto _ : state) {
         k = (k + 1) % f.scene.commitments;
@@ -79,13 +75,8 @@ void BM_CommitmentChooser(benchmark::State& state) {
     Folder& f = folder();
     sql::Connection data(f.dir.path());
     MemTable list;
-    QElapsedTimer clock;
-    clock.start();
-    orders::loadCommitmentChooser(data, f.scene.account, list);
-    state.counters["first_ms"] = double(clock.nsecsElapsed()) / 1e6;
-    clock.restart();
-    orders::loadCommitmentChooser(data, f.scene.account, list);
-    state.counters["second_ms"] = double(clock.nsecsElapsed()) / 1e6;
+    bench::timeOnce(state, "first_ms", [&] { orders::loadCommitmentChooser(data, f.scene.account, list); });
+    bench::timeOnce(state, "second_ms", [&] { orders::loadCommitmentChooser(data, f.scene.account, list); });
     for (auto _ : state)
         orders::loadCommitmentChooser(data, f.scene.account, list);
     state.counters["rows"] = list.rowCount();

@@ -208,18 +208,7 @@ protected:
     QStringList otrim() { return rows("SELECT MFOP, SCEP, KOKPO, POLUT, TAG FROM Otrim"); }
     QStringList cache() { return listRows(dm->dxMemR_OTR, {"Mfop", "Scep", "Kokpo", "Polut"}); }
     // Ndi rows, not data rows.
-    QStringList rows(const QString& sqlText) {
-        sql::Query q(*ndi, sqlText);
-        q.exec();
-        QStringList out;
-        for (int r = 0; r < q.rowCount(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < q.columnCount(); ++c)
-                cells << q.value(r, c).toString();
-            out << cells.join('|');
-        }
-        return out;
-    }
+    QStringList rows(const QString& sqlText) { return RefBookTest::rows(sqlText); }
 };
 
 TEST_F(CommitFinBooks, BankFieldNamesTheBankAndLoadsItsRecipients) {

@@ -18,20 +18,7 @@ protected:
         RefBookTest::SetUp();
         reload();
     }
-    // A row of a table given by column names, in the registry's column order.
-    static QVariantList rowOf(const QString& table, const QVariantMap& values) {
-        const schema::TableDef* def = schema::findTable(table);
-        QVariantList row;
-        for (const dbf::Field& f : def->fields)
-            row << values.value(f.name);
-        return row;
-    }
-    void fill(const QString& table, const QList<QVariantMap>& rows) {
-        QList<QVariantList> list;
-        for (const QVariantMap& r : rows)
-            list << rowOf(table, r);
-        fixture::fillBook(folder, table, list);
-    }
+    void fill(const QString& table, const QList<QVariantMap>& rows) { fillMap(table, rows); }
     // The working sets as the register loads them: every stored row with the table's columns.
     void reload() {
         Tdm::load(dm->dxMemR_ZP, *data, QStringLiteral("SELECT * FROM QV"));

@@ -73,17 +73,7 @@ public:
 
     // The rows of a table in stored order as "a|b|c" (NULL as "").
     QStringList stored(const QString& table, const QString& columns) {
-        sql::Query q(*data, QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") +
-                                sql::Connection::tableName(table));
-        q.exec();
-        QStringList out;
-        for (int r = 0; r < q.rowCount(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < q.columnCount(); ++c)
-                cells << q.value(r, c).toString();
-            out << cells.join('|');
-        }
-        return out;
+        return dataRows(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + sql::Connection::tableName(table));
     }
 
     // The texts of one element of a band over the whole previewed document.

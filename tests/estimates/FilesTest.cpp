@@ -339,18 +339,9 @@ protected:
     }
     // The stored rows: KVK|KPOL|UZL|KEKV|SK|BUDGET|SRK|VZL|SUTVG|SUTVR|SUTV12.
     QStringList stored() {
-        sql::Query q(*data,
-                     QStringLiteral("SELECT KVK, KPOL, UZL, KEKV, SK, BUDGET, SRK, VZL, SUTVG, SUTVR, SUTV12 FROM ") +
-                         sql::Connection::tableName(kYear));
-        q.exec();
-        QStringList out;
-        for (int r = 0; r < q.rowCount(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < q.columnCount(); ++c)
-                cells << q.value(r, c).toString();
-            out << cells.join(u'|');
-        }
-        return out;
+        return dataRows(
+            QStringLiteral("SELECT KVK, KPOL, UZL, KEKV, SK, BUDGET, SRK, VZL, SUTVG, SUTVR, SUTV12 FROM ") +
+            sql::Connection::tableName(kYear));
     }
 };
 

@@ -82,15 +82,7 @@ protected:
 
     // A work table with the layout of its template holding these rows.
     void makeWork(const QString& name, const QString& templ, const QList<Row>& rows) {
-        const schema::TableDef* def = schema::findTable(templ);
-        schema::createTable(*def, path(name));
-        dbf::DbfFile file(path(name), dbf::DbfFile::ReadWrite);
-        for (const Row& r : rows) {
-            QVariantList values;
-            for (const dbf::Field& f : def->fields)
-                values << r.value(f.name);
-            file.append(values);
-        }
+        makeTableAt(path(name), templ, rows);
     }
     void makeZdbr(const QList<Row>& rows) { makeWork(QStringLiteral("ZdbrTmp.dbf"), QStringLiteral("Zzdbr.Dbf"), rows); }
     void makeZdbm(const QList<Row>& rows) { makeWork(QStringLiteral("ZdbmTmp.dbf"), QStringLiteral("Zzdbm.Dbf"), rows); }

@@ -19,32 +19,7 @@ using namespace kosht_test;
 
 namespace {
 
-class KoshtDialogTest : public KoshtTest {
-protected:
-    std::unique_ptr<TfrmKosht> adding() {
-        settings().FormMode = 1;
-        auto w = std::make_unique<TfrmKosht>(1);
-        w->prepare();
-        return w;
-    }
-    std::unique_ptr<TfrmKosht> editing(int row) {
-        dm->dxMemZvdb_gg.setCurrentRow(row);
-        settings().FormMode = 0;
-        auto w = std::make_unique<TfrmKosht>(0);
-        w->prepare();
-        return w;
-    }
-    // A new row with its codes entered and left: programme 1011010, department 6, unit 123.
-    std::unique_ptr<TfrmKosht> addingWithCodes(const QString& kekv = QStringLiteral("2240")) {
-        settings().cxRiv = QStringLiteral("1");
-        auto w = adding();
-        EXPECT_TRUE(enter(w->cxKpk, "1011010"));
-        EXPECT_TRUE(enter(w->cxUzl, "6"));
-        EXPECT_TRUE(enter(w->cxKpol, "123"));
-        EXPECT_TRUE(enter(w->cxKekv, kekv));
-        return w;
-    }
-};
+class KoshtDialogTest : public KoshtDialogFixture<TfrmKosht, 2240> {};
 
 TEST_F(KoshtDialogTest, NewRowTakesItsRowKindAndCaptionFromTheKindAndTheHeadFromTheBudget) {
     const struct {

@@ -154,20 +154,6 @@ protected:
         RefBookTest::TearDown();
     }
 
-    // A row of a table given by column names, in the registry's column order.
-    static QVariantList rowOf(const QString& table, const QVariantMap& values) {
-        const schema::TableDef* def = schema::findTable(table);
-        QVariantList row;
-        for (const dbf::Field& f : def->fields)
-            row << values.value(f.name);
-        return row;
-    }
-    void fillMap(const QString& table, const QList<QVariantMap>& rows) {
-        QList<QVariantList> list;
-        for (const QVariantMap& r : rows)
-            list << rowOf(table, r);
-        fixture::fillBook(folder, table, list);
-    }
     void loadCaches() {
         load(dm->dxMemR_ZPBudg, dmsql::qrSelBudg);
         load(dm->dxMemR_ZPP, QStringLiteral("SELECT Kpk, Kfk, Namek, Namep, Prim FROM Pklvid"));
@@ -202,19 +188,6 @@ protected:
         for (auto it = amounts.cbegin(); it != amounts.cend(); ++it)
             r[it.key()] = it.value();
         return r;
-    }
-    // The rows of a statement on the data folder as text, "a|b|c" per row (NULL as "").
-    QStringList dataRows(const QString& sqlText) {
-        sql::Query q(*data, sqlText);
-        q.exec();
-        QStringList out;
-        for (int r = 0; r < q.rowCount(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < q.columnCount(); ++c)
-                cells << q.value(r, c).toString();
-            out << cells.join('|');
-        }
-        return out;
     }
     QStringList storedRows(const QString& columns) {
         return dataRows(QStringLiteral("SELECT %1 FROM %2").arg(columns, sql::Connection::tableName(yearTable())));
@@ -255,6 +228,36 @@ protected:
     static double amount(const MoneyEdit* e) { return e->value().toDouble(); }
 
     FakeRegister reg;
+};
+
+// One of the entry dialogs (the annual estimate or the monthly plan) opened as the register opens
+// it: for a new row, or on a stored row of the working set.
+template <class Dialog, int kDefaultKekv>
+class KoshtDialogFixture : public KoshtTest {
+protected:
+    std::unique_ptr<Dialog> adding() {
+        settings().FormMode = 1;
+        auto w = std::make_unique<Dialog>(1);
+        w->prepare();
+        return w;
+    }
+    std::unique_ptr<Dialog> editing(int row) {
+        dm->dxMemZvdb_gg.setCurrentRow(row);
+        settings().FormMode = 0;
+        auto w = std::make_unique<Dialog>(0);
+        w->prepare();
+        return w;
+    }
+    // A new row with its codes entered and left: programme 1011010, department 6, unit 123.
+    std::unique_ptr<Dialog> addingWithCodes(const QString& kekv = QString::number(kDefaultKekv)) {
+        settings().cxRiv = QStringLiteral("1");
+        auto w = adding();
+        EXPECT_TRUE(enter(w->cxKpk, "1011010"));
+        EXPECT_TRUE(enter(w->cxUzl, "6"));
+        EXPECT_TRUE(enter(w->cxKpol, "123"));
+        EXPECT_TRUE(enter(w->cxKekv, kekv));
+        return w;
+    }
 };
 
 }  // namespace kosht_test

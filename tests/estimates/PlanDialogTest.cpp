@@ -13,31 +13,8 @@ using namespace kosht_test;
 
 namespace {
 
-class PlanDialogTest : public KoshtTest {
+class PlanDialogTest : public KoshtDialogFixture<TfrmPlan, 2111> {
 protected:
-    std::unique_ptr<TfrmPlan> adding() {
-        settings().FormMode = 1;
-        auto w = std::make_unique<TfrmPlan>(1);
-        w->prepare();
-        return w;
-    }
-    std::unique_ptr<TfrmPlan> editing(int row) {
-        dm->dxMemZvdb_gg.setCurrentRow(row);
-        settings().FormMode = 0;
-        auto w = std::make_unique<TfrmPlan>(0);
-        w->prepare();
-        return w;
-    }
-    // A new row with its codes entered and left: programme 1011010, department 6, unit 123.
-    std::unique_ptr<TfrmPlan> addingWithCodes(const QString& kekv = QStringLiteral("2111")) {
-        settings().cxRiv = QStringLiteral("1");
-        auto w = adding();
-        EXPECT_TRUE(enter(w->cxKpk, "1011010"));
-        EXPECT_TRUE(enter(w->cxUzl, "6"));
-        EXPECT_TRUE(enter(w->cxKpol, "123"));
-        EXPECT_TRUE(enter(w->cxKekv, kekv));
-        return w;
-    }
     static void month(TfrmPlan& w, int m, qint64 v) {
         w.cxSUTV[m]->setValue(whole(v));
         EXPECT_TRUE(leave(w.cxSUTV[m]));

@@ -72,17 +72,8 @@ protected:
     }
     // The stored rows as "KVK|KPOL|UZL|KPK|KFK|KEKV|SK|SUTVG" (NULL as "").
     QStringList stored(const QString& name = kZvdb) {
-        sql::Query q(*data, QStringLiteral("SELECT KVK, KPOL, UZL, KPK, KFK, KEKV, SK, SUTVG FROM ") +
-                                sql::Connection::tableName(name));
-        q.exec();
-        QStringList out;
-        for (int r = 0; r < q.rowCount(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < q.columnCount(); ++c)
-                cells << q.value(r, c).toString();
-            out << cells.join('|');
-        }
-        return out;
+        return dataRows(QStringLiteral("SELECT KVK, KPOL, UZL, KPK, KFK, KEKV, SK, SUTVG FROM ") +
+                        sql::Connection::tableName(name));
     }
     static QStringList codesOf(MemTable& t) {
         QStringList out;

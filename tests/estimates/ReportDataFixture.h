@@ -35,15 +35,7 @@ protected:
 
     // A table of the year-table layout holding these rows.
     void makeTable(const QString& name, const QList<Row>& rows) {
-        const schema::TableDef* def = schema::findTable(QStringLiteral("Zzdb.Dbf"));
-        schema::createTable(*def, path(name));
-        dbf::DbfFile file(path(name), dbf::DbfFile::ReadWrite);
-        for (const Row& r : rows) {
-            QVariantList values;
-            for (const dbf::Field& f : def->fields)
-                values << r.value(f.name);
-            file.append(values);
-        }
+        makeTableAt(path(name), QStringLiteral("Zzdb.Dbf"), rows);
     }
 
     // A year-table row: the codes, the row kind and one amount column; identity values that a
@@ -61,17 +53,8 @@ protected:
 
     // The rows of a table in record order, the columns joined by "|" (NULL as "").
     QStringList read(const QString& table, const QString& columns) {
-        sql::Query q(*data, QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
-                                .arg(columns, sql::Connection::tableName(table)));
-        q.exec();
-        QStringList out;
-        for (int r = 0; r < q.rowCount(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < q.columnCount(); ++c)
-                cells << q.value(r, c).toString();
-            out << cells.join(u'|');
-        }
-        return out;
+        return dataRows(
+            QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(columns, sql::Connection::tableName(table)));
     }
     QStringList annualRows() {
         return read(QStringLiteral("ZdbrTmp.dbf"), QStringLiteral("KPKR, KFKR, KEKVR, SRKR, KPOLR, UZLR, VZLR, SKR, SUTVGR"));

@@ -79,16 +79,7 @@ protected:
 
     // The table, record by record: SK|KPOL|KPK|KFK|KEKV|KFD|KFB|SUTVF|KVK.
     QStringList table() {
-        sql::Query q(*data, QStringLiteral("SELECT SK, KPOL, KPK, KFK, KEKV, KFD, KFB, SUTVF, KVK FROM Zvdbf_26"));
-        q.exec();
-        QStringList out;
-        for (int r = 0; r < q.rowCount(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < q.columnCount(); ++c)
-                cells << q.value(r, c).toString();
-            out << cells.join('|');
-        }
-        return out;
+        return dataRows(QStringLiteral("SELECT SK, KPOL, KPK, KFK, KEKV, KFD, KFB, SUTVF, KVK FROM Zvdbf_26"));
     }
 
     static TfrmSutvf::EstimateRow estimate(int sk = 10, int kpol = 123, int kekv = 2111) {

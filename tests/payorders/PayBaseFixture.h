@@ -21,6 +21,9 @@
 #include <QSpinBox>
 #include <QToolButton>
 
+#include <functional>
+#include <vector>
+
 #include <memory>
 
 namespace paytest {
@@ -156,6 +159,31 @@ protected:
         w->open(dm->dxMemR_ZP, mode);
         w->FormActivate();
         return w;
+    }
+
+    // Saves with the focus parked on the number date, and gives the texts shown.
+    QStringList save(TfrmPayBase& w) {
+        w.BaseDate->setFocus();
+        ui.clearShown();
+        w.acSaveExecute();
+        return ui.texts();
+    }
+    // One step of a save's checks: what is changed before the save, the one text the save shows and
+    // the field that has the focus after it (empty: the focus is not checked).
+    struct SaveStep {
+        std::function<void()> before;
+        QString text;
+        QString focus;
+    };
+    // Runs the steps in their order on one window.
+    void checkSaveSteps(TfrmPayBase& w, const std::vector<SaveStep>& steps) {
+        for (size_t i = 0; i < steps.size(); ++i) {
+            SCOPED_TRACE(i);
+            steps[i].before();
+            EXPECT_EQ(save(w), QStringList{steps[i].text});
+            if (!steps[i].focus.isEmpty())
+                EXPECT_EQ(w.focusWidget()->objectName(), steps[i].focus);
+        }
     }
 
     // Leaves a field: its exit checks run; true when it let the user go.

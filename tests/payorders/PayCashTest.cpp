@@ -10,12 +10,6 @@ using Kind = orders::OrderKind;
 
 class PayCash : public PayTest {
 protected:
-    QStringList save(TfrmPayBase& w) {
-        w.BaseDate->setFocus();
-        ui.clearShown();
-        w.acSaveExecute();
-        return ui.texts();
-    }
     QStringList treasuryBook() {
         return RefBookTest::rows(QStringLiteral("SELECT Mfop, Scep, Kokpo, Polut FROM Otrim WHERE Mfop = %1")
                                      .arg(paytest::kTreasuryMfo));
@@ -77,12 +71,7 @@ TEST_F(PayCash, KekvExitsWantBookCodesAndNoDuplicates) {
 TEST_F(PayCash, SaveChecksRunInTheirOrder) {
     auto w = window(Kind::Cash);
     Settings& s = settings();
-    struct Step {
-        std::function<void()> before;
-        QString text;
-        QString focus;
-    };
-    const std::vector<Step> steps = {
+    const std::vector<SaveStep> steps = {
         {[&] {}, "Не вказано рахунок одержувача.", ""},
         {[&] { w->bAccount->setText(paytest::offKey(paytest::cashAccount())); },
          "Помилка значення рахунку.", "bAccount"},

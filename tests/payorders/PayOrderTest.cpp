@@ -13,16 +13,7 @@ const QString kPassport =
     QStringLiteral("Не задано номер паспорта фізичної особи, якій не присвоєний ідентифікаційний код !");
 }  // namespace
 
-class PayOrder : public PayTest {
-protected:
-    // Saves with the focus parked on the number date, and gives the texts shown and the focus.
-    QStringList save(TfrmPayBase& w) {
-        w.BaseDate->setFocus();
-        ui.clearShown();
-        w.acSaveExecute();
-        return ui.texts();
-    }
-};
+class PayOrder : public PayTest {};
 
 TEST_F(PayOrder, SaveChecksRunInTheirOrderWithTheirTextsAndFocus) {
     // The number 7 is taken this year.
@@ -35,13 +26,8 @@ TEST_F(PayOrder, SaveChecksRunInTheirOrderWithTheirTextsAndFocus) {
         s.*key = value;
         w->FormActivate();
     };
-    struct Step {
-        std::function<void()> before;
-        QString text;
-        QString focus;
-    };
     const QString nameA = s.NameA, edrpou = s.EDRPOU, nameR = s.NameR;
-    const std::vector<Step> steps = {
+    const std::vector<SaveStep> steps = {
         {[&] { activateWith(&Settings::NameA, ""); }, "Не вказано МФО банку платника.", ""},
         {[&] {
              activateWith(&Settings::NameA, nameA);

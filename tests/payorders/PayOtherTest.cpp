@@ -7,26 +7,13 @@ namespace {
 using Kind = orders::OrderKind;
 }
 
-class PayOther : public PayTest {
-protected:
-    QStringList save(TfrmPayBase& w) {
-        w.BaseDate->setFocus();
-        ui.clearShown();
-        w.acSaveExecute();
-        return ui.texts();
-    }
-};
+class PayOther : public PayTest {};
 
 TEST_F(PayOther, SaveChecksRunInTheirOrder) {
     fill("QV.dbf", {{{"OP", 0}, {"ND", docs::padDocNo(7)}, {"DA", QDate(2024, 2, 5)}, {"NLSA", paytest::kPayer},
                      {"VZK", 6}}});
     auto w = window(Kind::Other);
-    struct Step {
-        std::function<void()> before;
-        QString text;
-        QString focus;
-    };
-    const std::vector<Step> steps = {
+    const std::vector<SaveStep> steps = {
         {[&] {
              w->bMFO->setText(paytest::kBankMfo);
              w->bAccount->setText(paytest::badKey());
@@ -43,13 +30,7 @@ TEST_F(PayOther, SaveChecksRunInTheirOrder) {
         {[&] { w->AmountEdit->setValue(Currency::parse("1200")); },
          "Документ за №7, рахунок " + paytest::kPayer + " раніше введено в базу документів!", "cxBaseNum"},
     };
-    for (size_t i = 0; i < steps.size(); ++i) {
-        SCOPED_TRACE(i);
-        steps[i].before();
-        EXPECT_EQ(save(*w), QStringList{steps[i].text});
-        if (!steps[i].focus.isEmpty())
-            EXPECT_EQ(w->focusWidget()->objectName(), steps[i].focus);
-    }
+    checkSaveSteps(*w, steps);
     // No commitment, code, remainder or KEKV question.
     w->cxBaseNum->setValue(8);
     EXPECT_EQ(save(*w), QStringList{"Додано документ за №8 від 15.03.2024."});

@@ -7,27 +7,14 @@ namespace {
 using Kind = orders::OrderKind;
 }
 
-class PaySubv : public PayTest {
-protected:
-    QStringList save(TfrmPayBase& w) {
-        w.BaseDate->setFocus();
-        ui.clearShown();
-        w.acSaveExecute();
-        return ui.texts();
-    }
-};
+class PaySubv : public PayTest {};
 
 TEST_F(PaySubv, SaveChecksRunInTheirOrder) {
     fill("QV.dbf", {{{"OP", 0}, {"ND", docs::padDocNo(7)}, {"DA", QDate(2024, 2, 5)}, {"NLSA", paytest::kPayer},
                      {"VZK", 7}}});
     auto w = window(Kind::Transfer);
     Settings& s = settings();
-    struct Step {
-        std::function<void()> before;
-        QString text;
-        QString focus;
-    };
-    const std::vector<Step> steps = {
+    const std::vector<SaveStep> steps = {
         {[&] {}, "Не вказано рахунок одержувача.", ""},
         {[&] {
              w->bMFO->setText(paytest::kBankMfo);
@@ -60,13 +47,7 @@ TEST_F(PaySubv, SaveChecksRunInTheirOrder) {
          },
          "В призначенні платежу помилкове або відсутнє значення КЕКВ: \r\n     2620 \r\nВи бажаєте виправити його?", "Notes"},
     };
-    for (size_t i = 0; i < steps.size(); ++i) {
-        SCOPED_TRACE(i);
-        steps[i].before();
-        EXPECT_EQ(save(*w), QStringList{steps[i].text});
-        if (!steps[i].focus.isEmpty())
-            EXPECT_EQ(w->focusWidget()->objectName(), steps[i].focus);
-    }
+    checkSaveSteps(*w, steps);
     // An amount above any commitment passes: there is no remainder test.
     w->cS[0]->setValue(Currency::parse("999999"));
     ui.answer(false);

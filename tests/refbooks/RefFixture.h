@@ -39,9 +39,9 @@ protected:
     void load(MemTable& cache, const QString& sqlText, const QVariantMap& params = {}) {
         Tdm::load(cache, *ndi, sqlText, params);
     }
-    // The rows of a book as text, "a|b|c" per row (NULL as "").
-    QStringList rows(const QString& sqlText) {
-        sql::Query q(*ndi, sqlText);
+    // The rows of a statement on a connection as text, "a|b|c" per row (NULL as "").
+    static QStringList textRows(sql::Connection& c, const QString& sqlText) {
+        sql::Query q(c, sqlText);
         q.exec();
         QStringList out;
         for (int r = 0; r < q.rowCount(); ++r) {
@@ -51,6 +51,32 @@ protected:
             out << cells.join('|');
         }
         return out;
+    }
+    // The rows of a book, and of a statement on the data folder.
+    QStringList rows(const QString& sqlText) { return textRows(*ndi, sqlText); }
+    QStringList dataRows(const QString& sqlText) { return textRows(*data, sqlText); }
+    // A row of a table given by column names, in the registry's column order.
+    static QVariantList rowOf(const QString& table, const QVariantMap& values) {
+        const schema::TableDef* def = schema::findTable(table);
+        QVariantList row;
+        for (const dbf::Field& f : def->fields)
+            row << values.value(f.name);
+        return row;
+    }
+    // Rewrites a table with rows given by column names.
+    void fillMap(const QString& table, const QList<QVariantMap>& rows) {
+        QList<QVariantList> list;
+        for (const QVariantMap& r : rows)
+            list << rowOf(table, r);
+        fixture::fillBook(folder, table, list);
+    }
+    // A table at `path` with the registry's layout of `layout`, holding rows given by column names.
+    static void makeTableAt(const QString& path, const QString& layout, const QList<QVariantMap>& rows) {
+        const schema::TableDef* def = schema::findTable(layout);
+        schema::createTable(*def, path);
+        dbf::DbfFile file(path, dbf::DbfFile::ReadWrite);
+        for (const QVariantMap& r : rows)
+            file.append(rowOf(layout, r));
     }
     QString ndiPath(const QString& file) const { return folder + "/NDI/" + file; }
 
