@@ -5,6 +5,7 @@
 #include "distrib/clDistribR.h"
 #include "distrib/clR_DistrHlp.h"
 
+#include "data/CodeChecks.h"
 #include "data/Helpers.h"
 #include "data/Settings.h"
 #include "data/clDm.h"
@@ -313,12 +314,18 @@ void TfrmR_Distrib::build() {
     cols << column(QStringLiteral("KEKV"), QStringLiteral("КЕКВ"), 50, GridColumn::Integer) << s1 << s2
          << column(QStringLiteral("NAZ"), QStringLiteral("Примітка"), 200, GridColumn::Text);
     cxGrid1->setColumns(cols);
-    // Cells are written one at a time against the books by the grid editing of this register;
-    // until a column has its check and its write, it is read-only, so nothing reaches the
-    // working set that the table does not hold. Rows set aside (3) or marked (4) are never edited.
-    for (int c = 0; c < cols.size(); ++c)
-        cols[c].readOnly = true;
+    // Every cell is checked against the books and written at once, one column at a time.
+    for (GridColumn& c : cols) {
+        if (c.readOnly)
+            continue;
+        const QString field = c.field;
+        c.validate = [this, field](int, QVariant& value) {
+            cellEdited(field, value);
+            return QString();
+        };
+    }
     cxGrid1->setColumns(cols);
+    // Rows deleted (3) or marked (4) are not edited, so the exchange file carries stored values only.
     cxGrid1->setEditableHook([](int row, int) {
         const MemTable& ws = dm->dxMemR_DR;
         const qint64 k = intOf(ws.value(row, QStringLiteral("KVKD")));
@@ -783,4 +790,206 @@ void TfrmR_Distrib::ToolButton11Click() {
 void TfrmR_Distrib::acPrintDistrExecute() {
     // The prints of distribution files are not part of this program yet.
     throw std::runtime_error(QString(QStringLiteral("Неможливо загрузити файл\r\n помилкова структура або невірні дані!")).toStdString());
+}
+
+// --- grid editing -----------------------------------------------------------------------------
+
+namespace {
+
+bool found(MemTable& book, const QString& field, const QVariant& value) {
+    if (book.fieldIndex(field) < 0)
+        return false;
+    return book.locate(field, {value});
+}
+
+bool network() { return settings().cxRiv == u"2" || settings().cxRiv == u"3"; }
+
+}  // namespace
+
+void TfrmR_Distrib::CheckField(const QString& fieldName, const QVariant& value) {
+    MemTable& ws = dm->dxMemR_DR;
+    const QString field = fieldName.toUpper();
+    const qint64 n = intOf(value);
+    const QString t = value.toString();
+    const bool atTreasury = intOf(ws.value(QStringLiteral("UZL"))) == settings().cxObl.trimmed().toLongLong();
+    QStringList faults;
+    const auto code = [&](MemTable& book, const QString& bookField, const char* missing, const char* unknown) {
+        if (n == 0)
+            faults << QString::fromUtf8(missing);
+        else if (!found(book, bookField, n))
+            faults << QString::fromUtf8(unknown);
+    };
+    if (field == u"UZL") {
+        code(dm->dxMemR_Uzl, QStringLiteral("UZL"), "Відсутній код ГУЗЛВ !", "Код ГУЗЛВ відсутній в довіднику!");
+    } else if (field == u"VZL") {
+        if (network() && !found(dm->dxMemR_Vzl, QStringLiteral("VZL"), n))
+            faults << QStringLiteral("Код УЗЛ відсутній в довіднику!");
+    } else if (field == u"KPOL") {
+        code(dm->dxMemAccKr, QStringLiteral("KPOL"), "Відсутній код одержувача(КПОЛ) !", "Не вірний код одержувача(КПОЛ)!");
+    } else if (field == u"MFO") {
+        if (n != 0 && !found(dm->dxMemR_ZPB, QStringLiteral("MFO"), n))
+            faults << QStringLiteral("Код МФО відсутній в довіднику банків!");
+        else if (n == 0 && network() && atTreasury)
+            faults << QStringLiteral("Відсутній код МФО!");
+    } else if (field == u"NLSK") {
+        const QString a = t.trimmed();
+        if (!a.isEmpty() && a.size() <= 5)
+            faults << QStringLiteral("Не повністю заданий рахунок!");
+        else if (!a.isEmpty() && !IsAccountKeyValid(QString::number(intOf(ws.value(QStringLiteral("MFO")))), a))
+            faults << QStringLiteral("Помилка значення рахунку!");
+        else if (a.isEmpty() && network() && atTreasury)
+            faults << QStringLiteral("Відсутній рахунок!");
+    } else if (field == u"KOKPO") {
+        if (t.trimmed().isEmpty())
+            faults << QStringLiteral("Відсутній ідентифікаційний код!");
+        else if (!IsEdrpouValid(t.trimmed()))
+            faults << QStringLiteral("Помилка в ідентифікаційному коді одержувача!");
+    } else if (field == u"POLUT") {
+        if (t.trimmed().isEmpty())
+            faults << QStringLiteral("Відсутня назва одержувача!");
+    } else if (field == u"KPK") {
+        if (settings().VidB == u"ДБ")
+            code(dm->dxMemR_ZPP, QStringLiteral("KPK"), "Відсутній КПК!", "Введений КПК відсутній в довіднику!");
+        else if (settings().VidB == u"ПКВМБ")
+            code(dm->dxMemR_ZppMb, QStringLiteral("KPK"), "Відсутній КПК!", "Введений КПК відсутній в довіднику!");
+    } else if (field == u"KFK") {
+        if (tkvmb())
+            code(dm->dxMemR_ZPF, QStringLiteral("KFK"), "Відсутній КФК!", "Введений КФК відсутній в довіднику!");
+    } else if (field == u"KEKV") {
+        code(dm->dxMemR_ZPK, QStringLiteral("KEKV"), "Відсутній КЕКВ!", "Введений КЕКВ відсутній в довіднику!");
+    } else if (field == u"S1" || field == u"S2") {
+        const Currency other = ws.money(field == u"S1" ? QStringLiteral("S2") : QStringLiteral("S1"));
+        if (value.value<Currency>().units() != 0 && other.units() != 0)
+            faults << QStringLiteral("Одночасно не можна вводити суми на фінансування та оплату рахунків!");
+    }
+    if (faults.isEmpty())
+        return;
+    QString text = QStringLiteral("Запис №") + ws.value(distr::kRecIdColumn).toString() + QStringLiteral("\r\n");
+    for (const QString& f : faults)
+        text += QStringLiteral("\r\n") + f;
+    throw std::runtime_error(text.toStdString());
+}
+
+void TfrmR_Distrib::UpdateField(const QString& fieldName, const QVariant& value) {
+    MemTable& ws = dm->dxMemR_DR;
+    // The column's name comes from this register's own list, never from what was typed.
+    const QString field = fieldName.toUpper();
+    if (!distr::vddColumns().contains(field))
+        throw std::runtime_error("not a column of the distribution table");
+    QVariantMap params = keyOf(ws, ws.currentRow());
+    if (params.value(QStringLiteral("paRec")).isNull())
+        throw std::runtime_error(kNotFound.toStdString());
+    params.insert(field, MemTable::convert(ws.fields().at(ws.field(field)), value));
+    if (Tdm::execute(dm->data(),
+                     QStringLiteral("UPDATE %1 SET %2 = :%2 WHERE rowid = :paRec AND %3 AND IFNULL(KVKD, 0) = 0")
+                         .arg(table(kVdd), field, keyGuard()),
+                     params) == 0)
+        throw std::runtime_error(kNotFound.toStdString());
+}
+
+void TfrmR_Distrib::restoreCurrentRow() {
+    MemTable& ws = dm->dxMemR_DR;
+    try {
+        if (ws.state() != MemTable::State::Browse)
+            ws.cancel();
+        const QVariant rec = ws.value(distr::kRecNoColumn);
+        if (rec.isNull())
+            return;
+        sql::Query q(dm->data(), QStringLiteral("SELECT * FROM %1 WHERE rowid = :paRec").arg(table(kVdd)));
+        q.bind(QStringLiteral("paRec"), rec);
+        q.exec();
+        if (q.rowCount() == 0)
+            return;
+        ws.edit();
+        for (int c = 0; c < q.columnCount(); ++c)
+            if (ws.fieldIndex(q.column(c).name) >= 0)
+                ws.setValue(q.column(c).name, q.value(0, c));
+        ws.post();
+    } catch (const std::exception&) {
+        // Best effort after a failure, which is what is shown.
+        if (ws.state() != MemTable::State::Browse)
+            ws.cancel();
+    }
+}
+
+void TfrmR_Distrib::cellEdited(const QString& fieldName, QVariant& value) {
+    MemTable& ws = dm->dxMemR_DR;
+    const QString field = fieldName.toUpper();
+    const bool empty = value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isEmpty());
+    // Empty entries first, as each column's rule says.
+    if (empty) {
+        if (field == u"UZL" || field == u"VZL" || field == u"KPOL" || field == u"KPK" || field == u"KFK" || field == u"KEKV")
+            value = ws.value(field);
+        else if (field == u"S1" || field == u"S2")
+            value = QVariant::fromValue(Currency());
+        else if (field == u"NLSK")
+            value = QStringLiteral(" ");
+    }
+    if (field == u"VZL" && settings().cxRiv == u"1") {
+        value = 0;
+        return;
+    }
+    if (field == u"MFO" && QString::number(intOf(value)).size() <= 1)
+        value = 0;
+    if (intOf(ws.value(QStringLiteral("KVKD"))) != 0)
+        return;
+    if (field == u"VZL")
+        Tdm::load(dm->dxMemR_Vzl, dm->ndi(), dmsql::qrSelVzl, {{QStringLiteral("paUzl"), intOf(ws.value(QStringLiteral("UZL")))}});
+    CheckField(field, value);
+    const auto setRow = [&ws](const QVariantMap& values) {
+        ws.edit();
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            ws.setValue(it.key(), it.value());
+        ws.post();
+    };
+    try {
+        if (field == u"UZL" || field == u"VZL") {
+            MemTable& book = field == u"UZL" ? dm->dxMemR_Uzl : dm->dxMemR_Vzl;
+            const QString nameCol = field == u"UZL" ? QStringLiteral("NOB") : QStringLiteral("NRA");
+            UpdateField(field, value);
+            if (found(book, field, intOf(value))) {
+                const QString name = FixUkrLetters(book.text(QStringLiteral("NAMEK")));
+                setRow({{nameCol, name}, {field, value}});
+                UpdateField(nameCol, UkrIToLatin(name));
+            }
+        } else if (field == u"KPOL") {
+            MemTable& acc = dm->dxMemAccKr;
+            UpdateField(field, value);
+            const QString naz = acc.text(QStringLiteral("NAZ"));
+            UpdateField(QStringLiteral("POLUT"), naz.isEmpty() ? QStringLiteral(" ") : naz);
+            UpdateField(QStringLiteral("KOKPO"), acc.value(QStringLiteral("KOKPO")));
+            setRow({{QStringLiteral("KPOL"), acc.value(QStringLiteral("KPOL"))},
+                    {QStringLiteral("POLUT"), naz},
+                    {QStringLiteral("KOKPO"), acc.value(QStringLiteral("KOKPO"))}});
+        } else if (field == u"POLUT") {
+            UpdateField(field, UkrIToLatin(value.toString()));
+        } else if (field == u"MFO") {
+            if (intOf(value) != 0) {
+                UpdateField(field, value);
+                const QString name = FixUkrLetters(dm->dxMemR_ZPB.text(QStringLiteral("NAZ")));
+                setRow({{QStringLiteral("NAZB"), name}, {QStringLiteral("MFO"), value}});
+                UpdateField(QStringLiteral("NAZB"), UkrIToLatin(name));
+            } else {
+                setRow({{QStringLiteral("NAZB"), QString()}, {QStringLiteral("MFO"), 0}});
+                UpdateField(QStringLiteral("NAZB"), QStringLiteral(" "));
+                UpdateField(QStringLiteral("MFO"), 0);
+            }
+        } else if (field == u"NAZB") {
+            UpdateField(field, UkrIToLatin(value.toString() + u' '));
+        } else if (field == u"NAZ") {
+            UpdateField(field, value.toString() + u' ');
+        } else if (field == u"S1" || field == u"S2") {
+            const Currency other = ws.money(field == u"S1" ? QStringLiteral("S2") : QStringLiteral("S1"));
+            const Currency sum = value.value<Currency>();
+            UpdateField(field, value);
+            UpdateField(QStringLiteral("S0"), QVariant::fromValue(Currency::fromUnits(sum.units() + other.units())));
+            setRow({{QStringLiteral("S0"), QVariant::fromValue(Currency::fromUnits(sum.units() + other.units()))}});
+        } else {
+            UpdateField(field, value);
+        }
+    } catch (...) {
+        // The row shows what the table holds, not the values that were not stored.
+        restoreCurrentRow();
+        throw;
+    }
 }

@@ -80,6 +80,17 @@ public:
     // items then stay as they were.
     void FillArchiveMenu();
 
+    // --- grid editing: one cell at a time, checked against the books and written at once
+    // Checks `value` as the new content of `field` of the current row; throws "Запис №…" with
+    // the faults found.
+    void CheckField(const QString& field, const QVariant& value);
+    // Sets one column of the current row's record in Vdd.dbf; the row's key as loaded is the
+    // guard. Throws when the statement failed or found no record.
+    void UpdateField(const QString& field, const QVariant& value);
+    // The rule of an edited cell of the grid: replaces an empty entry, checks, writes, updates the
+    // working set's row. Throws on a refusal; after a failed write the row shows its stored values.
+    void cellEdited(const QString& field, QVariant& value);
+
     const QVector<TNumDate>& archive() const { return m_archive; }
     int rememberedNumber() const { return m_num; }
     QDate rememberedDate() const { return m_date; }
@@ -121,6 +132,7 @@ private:
     void loadCurrent();
     void headerFill();
     void setFund(const QVariant& sk);
+    void restoreCurrentRow();
     QVector<TNumDate> m_archive;
     int m_num = 0;
     QDate m_date;
