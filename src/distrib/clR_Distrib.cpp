@@ -19,6 +19,11 @@
 #include "platform/widgets/EnterAsTab.h"
 #include "platform/widgets/StatusHints.h"
 #include "refbooks/clAccD.h"
+#include "refbooks/clAccKr.h"
+#include "refbooks/clBNK.h"
+#include "refbooks/clOTRIM.h"
+#include "refbooks/clUzl.h"
+#include "refbooks/clVzl.h"
 #include "refbooks/clBookFrame.h"
 #include "schema/Schema.h"
 
@@ -323,6 +328,11 @@ void TfrmR_Distrib::build() {
             cellEdited(field, value);
             return QString();
         };
+        if (field == u"UZL" || field == u"VZL" || field == u"MFO" || field == u"NLSK")
+            c.picker = [this, field](int row) {
+                dm->dxMemR_DR.setCurrentRow(row);
+                ia::guarded([this, field] { cellPicker(field); });
+            };
     }
     cxGrid1->setColumns(cols);
     // Rows deleted (3) or marked (4) are not edited, so the exchange file carries stored values only.
@@ -989,6 +999,75 @@ void TfrmR_Distrib::cellEdited(const QString& fieldName, QVariant& value) {
         }
     } catch (...) {
         // The row shows what the table holds, not the values that were not stored.
+        restoreCurrentRow();
+        throw;
+    }
+}
+
+void TfrmR_Distrib::cellPicker(const QString& fieldName) {
+    MemTable& ws = dm->dxMemR_DR;
+    const QString field = fieldName.toUpper();
+    if (ws.currentRow() < 0)
+        return;
+    const auto pick = [](PickResult (*select)(const QString&), const QString& current) {
+        const PickResult r = select(current);
+        return r.Confirmed ? r.Code : current;
+    };
+    const auto numberText = [&ws](const char* col) {
+        const QVariant v = ws.value(QString::fromLatin1(col));
+        return v.isNull() ? QStringLiteral("0") : QString::number(v.toLongLong());
+    };
+    const auto setRow = [&ws](const QVariantMap& values) {
+        ws.edit();
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            ws.setValue(it.key(), it.value());
+        ws.post();
+    };
+    if (field == u"VZL" && (!network() || intOf(ws.value(QStringLiteral("KVKD"))) != 0))
+        return;
+    if (field == u"NLSK" && intOf(ws.value(QStringLiteral("MFO"))) == 0)
+        return;
+    try {
+        if (field == u"UZL" || field == u"VZL") {
+            const bool uzl = field == u"UZL";
+            MemTable& book = uzl ? dm->dxMemR_Uzl : dm->dxMemR_Vzl;
+            if (!uzl)
+                Tdm::load(dm->dxMemR_Vzl, dm->ndi(), dmsql::qrSelVzl,
+                          {{QStringLiteral("paUzl"), intOf(ws.value(QStringLiteral("UZL")))}});
+            const QString code = pick(uzl ? SelectUzl : SelectVzl, numberText(uzl ? "UZL" : "VZL"));
+            const QString nameCol = uzl ? QStringLiteral("NOB") : QStringLiteral("NRA");
+            const QString name = book.currentRow() >= 0 ? FixUkrLetters(book.text(QStringLiteral("NAMEK"))) : QString();
+            setRow({{field, code.toLongLong()}, {nameCol, name}});
+            CheckField(field, code.toLongLong());
+            UpdateField(field, code.toLongLong());
+            UpdateField(nameCol, UkrIToLatin(name));
+        } else if (field == u"MFO") {
+            const QString code = pick(SelectBNK, numberText("MFO"));
+            MemTable& banks = dm->dxMemR_ZPB;
+            const QString name = banks.currentRow() >= 0 ? FixUkrLetters(banks.text(QStringLiteral("NAZ"))) : QString();
+            setRow({{QStringLiteral("MFO"), code.toLongLong()}, {QStringLiteral("NAZB"), name}});
+            CheckField(field, code.toLongLong());
+            UpdateField(QStringLiteral("MFO"), code.toLongLong());
+            UpdateField(QStringLiteral("NAZB"), UkrIToLatin(name));
+        } else if (field == u"NLSK") {
+            const QString current = ws.text(QStringLiteral("NLSK"));
+            QString account;
+            if (ws.money(QStringLiteral("S2")).units() != 0) {
+                account = pick(SelectAccKr, current);
+            } else {
+                try {
+                    dm->SelOtr(ws.value(QStringLiteral("MFO")));
+                } catch (const std::exception&) {
+                    ia::ui().message(kBadFile);
+                }
+                account = pick(SelectOTRIM, current);
+            }
+            setRow({{QStringLiteral("NLSK"), account}});
+            CheckField(field, account);
+            UpdateField(QStringLiteral("NLSK"), account);
+        }
+    } catch (...) {
+        // A choice that was refused or not stored leaves the row as the table holds it.
         restoreCurrentRow();
         throw;
     }

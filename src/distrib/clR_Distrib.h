@@ -90,6 +90,9 @@ public:
     // The rule of an edited cell of the grid: replaces an empty entry, checks, writes, updates the
     // working set's row. Throws on a refusal; after a failed write the row shows its stored values.
     void cellEdited(const QString& field, QVariant& value);
+    // The "…" button of the cells "Код ГУЗЛВ", "Код УЗЛ", "МФО" and "№ рахунку": the picker's
+    // choice goes into the current row, is checked and written.
+    void cellPicker(const QString& field);
 
     const QVector<TNumDate>& archive() const { return m_archive; }
     int rememberedNumber() const { return m_num; }

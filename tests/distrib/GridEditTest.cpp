@@ -2,6 +2,7 @@
 // record the row was loaded from; rows deleted or marked are not edited.
 
 #include "distrib/clR_Distrib.h"
+#include "refbooks/clBookFrame.h"
 #include "platform/dbf/DbfFile.h"
 #include "platform/widgets/DataGrid.h"
 #include "refbooks/RefFixture.h"
@@ -9,6 +10,7 @@
 
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 
 namespace {
@@ -202,6 +204,30 @@ TEST_F(GridEditTest, FailedWriteIsShownAndTheRowKeepsItsStoredValues) {
     ASSERT_FALSE(ui.shown().isEmpty());
     EXPECT_EQ(stored(1, "KEKV,S1,S0"), "2240|5|5");
     EXPECT_EQ(shown(0, "KEKV,S1,S0"), "2240|5|5");
+}
+
+TEST_F(GridEditTest, BankPickerWritesTheChosenBank) {
+    makeVdd("Vdd.dbf", {row("12345678", 2110, 1, 0)});
+    fill("Bnk.dbf", {{300002, "Ощадбанк", ""}});
+    auto w = open();
+    Tdm::load(dm->dxMemR_ZPB, *ndi, dmsql::qrSelBNK);
+    ui.onModal([](QDialog* d) {
+        static_cast<TBookFrame*>(d)->BitBtn2->click();
+        return d->result();
+    });
+    w->cellPicker("MFO");
+    EXPECT_EQ(shown(0, "MFO,NAZB"), "300002|Ощадбанк");
+    EXPECT_EQ(stored(1, "MFO,NAZB"), "300002|Ощадбанк");
+}
+
+TEST_F(GridEditTest, AccountPickerOnARowWithoutBankDoesNothing) {
+    Row r = row("12345678", 2110, 1, 0);
+    r["MFO"] = QVariant();
+    makeVdd("Vdd.dbf", {r});
+    auto w = open();
+    w->cellPicker("NLSK");
+    EXPECT_TRUE(ui.shown().isEmpty());
+    EXPECT_EQ(stored(1, "IFNULL(NLSK, '')"), "");
 }
 
 }  // namespace
