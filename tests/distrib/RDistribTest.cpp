@@ -496,3 +496,23 @@ TEST_F(RDistribTest, HelpWindowOpensModally) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RDistribTest, AccountChoiceSetsTheFundOrSaysTheAccountIsMissing) {
+    fill("Rsk.dbf", {{1, "Загальний", 0}, {2, "Спеціальний", 0}});
+    fill("AccDistr.dbf", {{2, "35120000000002", "Рахунок", 1011010, 0}});
+    auto w = open();
+    w->acNewExecute();
+    ui.clearShown();
+    w->cxAccountEdit->setText("35120000000002");
+    EXPECT_EQ(w->cxSk(), "2-Спеціальний");
+    EXPECT_TRUE(ui.texts().isEmpty());
+    w->cxAccountEdit->setText("35190000000009");
+    EXPECT_EQ(ui.texts(), QStringList{"Рахунок 35190000000009 не внесено в довідник рахунків для розподілу!"});
+    EXPECT_EQ(w->cxSk(), "2-Спеціальний");  // left as it was
+    // The credit accounts were reloaded all the same.
+    EXPECT_GE(dm->dxMemAccKr.fieldIndex("ACCOUNT"), 0);
+}
+
+}  // namespace
