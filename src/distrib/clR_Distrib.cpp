@@ -1,3 +1,1074 @@
 #include "distrib/clR_Distrib.h"
 
-void ShowR_Distrib() {}
+#include "distrib/DistribFile.h"
+#include "distrib/clDistrib.h"
+#include "distrib/clDistribR.h"
+#include "distrib/clR_DistrHlp.h"
+
+#include "data/CodeChecks.h"
+#include "data/Helpers.h"
+#include "data/Settings.h"
+#include "data/clDm.h"
+#include "platform/files/FileOps.h"
+#include "platform/interaction/Interaction.h"
+#include "platform/sql/Connection.h"
+#include "platform/sql/Query.h"
+#include "platform/text/UserError.h"
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/Editors.h"
+#include "platform/widgets/EnterAsTab.h"
+#include "platform/widgets/StatusHints.h"
+#include "refbooks/clAccD.h"
+#include "refbooks/clAccKr.h"
+#include "refbooks/clBNK.h"
+#include "refbooks/clOTRIM.h"
+#include "refbooks/clUzl.h"
+#include "refbooks/clVzl.h"
+#include "refbooks/clBookFrame.h"
+#include "schema/Schema.h"
+
+#include <QAction>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+const QString TfrmR_Distrib::kCaptionDb = QStringLiteral("Розподіл відкритих асигнувань");
+const QString TfrmR_Distrib::kCaption = QStringLiteral("Розподіл виділених бюджетних асигнувань");
+const QString TfrmR_Distrib::kNoObl = QStringLiteral("В налаштуванні не задано код УЗЛ !");
+const QString TfrmR_Distrib::kBadFile = QStringLiteral("Неможливо загрузити файл \r\nпомилкова структура");
+const QString TfrmR_Distrib::kDeleteQuestion = QStringLiteral("Ви бажаєте вилучити запис\r\n з бази розподілу ?");
+const QString TfrmR_Distrib::kSignersQuestion = QStringLiteral(
+    "Ви бажаєте замінити в поточному розподілі\r\n реквізити підписувачів на задані в налаштуванні ?");
+const QString TfrmR_Distrib::kInserted = QStringLiteral("Запис внесено в базу розподілів !");
+const QString TfrmR_Distrib::kNoNumber = QStringLiteral("Відсутній номер розподілу !");
+const QString TfrmR_Distrib::kNoAccount = QStringLiteral("Не вказано рахунок, з якого здійснюється розподіл !");
+
+namespace {
+
+const QString kVdd = QStringLiteral("Vdd.dbf");
+const QString kVddArh = QStringLiteral("VddArh.dbf");
+const QString kZvdd = QStringLiteral("Zvdd.Dbf");
+// A delete whose guard found no record: the row was changed or removed since it was loaded.
+const QString kNotFound = QStringLiteral(
+    "Запис не знайдено в базі розподілів: його змінено або вилучено після завантаження. Завантажте розподіл ще раз.");
+
+bool tkvmb() { return settings().VidB == u"ТКВМБ"; }
+
+// The row key: NRGL + KOKPO + KEKV + KPK (KFK under "ТКВМБ"). A blank code reads back as NULL.
+QString keyGuard() {
+    return QStringLiteral("IFNULL(NRGL, 0) = :paNRGL AND IFNULL(KOKPO, '') = :paKOKPO AND IFNULL(KEKV, 0) = :paKEKV AND ") +
+           (tkvmb() ? QStringLiteral("IFNULL(KFK, 0) = :paKFK") : QStringLiteral("IFNULL(KPK, 0) = :paKPK"));
+}
+
+qint64 intOf(const QVariant& v) { return v.isNull() ? 0 : v.toLongLong(); }
+
+QVariantMap keyOf(const MemTable& ws, int row) {
+    QVariantMap key{{QStringLiteral("paNRGL"), intOf(ws.value(row, QStringLiteral("NRGL")))},
+                    {QStringLiteral("paKOKPO"), ws.value(row, QStringLiteral("KOKPO")).toString()},
+                    {QStringLiteral("paKEKV"), intOf(ws.value(row, QStringLiteral("KEKV")))},
+                    {QStringLiteral("paRec"), ws.value(row, distr::kRecNoColumn)}};
+    if (tkvmb())
+        key.insert(QStringLiteral("paKFK"), intOf(ws.value(row, QStringLiteral("KFK"))));
+    else
+        key.insert(QStringLiteral("paKPK"), intOf(ws.value(row, QStringLiteral("KPK"))));
+    return key;
+}
+
+// The working set's columns when Vdd.dbf is empty: the record number, the running number and the
+// table's own columns, so a dialog can post into a set that was opened empty.
+QVector<MemField> emptyFields() {
+    QVector<MemField> out{{distr::kRecNoColumn, MemField::Integer, 0, 0}, {distr::kRecIdColumn, MemField::Integer, 0, 0}};
+    for (const dbf::Field& f : schema::findTable(kZvdd)->fields) {
+        MemField m;
+        m.name = f.name;
+        m.size = f.length;
+        m.decimals = f.decimals;
+        m.type = f.type == 'D'                   ? MemField::Date
+                 : f.type == 'N' && f.decimals   ? MemField::Money
+                 : f.type == 'N'                 ? MemField::Integer
+                                                 : MemField::Text;
+        out << m;
+    }
+    return out;
+}
+
+GridColumn column(const QString& field, const QString& caption, int width, GridColumn::Kind kind, bool readOnly = false) {
+    GridColumn c;
+    c.field = field;
+    c.caption = caption;
+    c.width = width;
+    c.kind = kind;
+    c.readOnly = readOnly;
+    return c;
+}
+
+}  // namespace
+
+namespace distr {
+const QStringList& vddColumns() {
+    static const QStringList columns = [] {
+        QStringList out;
+        for (const dbf::Field& f : schema::findTable(QStringLiteral("Zvdd.Dbf"))->fields)
+            out << f.name;
+        return out;
+    }();
+    return columns;
+}
+}  // namespace distr
+
+// --- the command ------------------------------------------------------------------------------
+
+void ShowR_Distrib() {
+    const QString obl = settings().cxObl.trimmed();
+    if (obl.isEmpty() || obl == u"<невизначено>")
+        throw std::runtime_error(QString(TfrmR_Distrib::kNoObl).toStdString());
+    TfrmR_Distrib frmR_Distrib;
+    frmR_Distrib.FormShow();
+    ia::ui().runModal(&frmR_Distrib);
+}
+
+// --- the window -------------------------------------------------------------------------------
+
+TfrmR_Distrib::TfrmR_Distrib(QWidget* parent) : QDialog(parent) {
+    build();
+    distr::setDistribRegister(this);
+}
+
+TfrmR_Distrib::~TfrmR_Distrib() {
+    if (distr::distribRegister() == this)
+        distr::setDistribRegister(nullptr);
+}
+
+void TfrmR_Distrib::build() {
+    setObjectName(QStringLiteral("frmR_Distrib"));
+    setWindowTitle(settings().VidB == u"ДБ" ? kCaptionDb : kCaption);
+    setSizeGripEnabled(true);
+
+    auto action = [this](const char* name, const QString& text, const QString& hint = QString()) {
+        auto* a = new QAction(text, this);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setToolTip(hint.isEmpty() ? text : hint);
+        a->setStatusTip(hint.isEmpty() ? text : hint);
+        return a;
+    };
+    acNew = action("acNew", QStringLiteral("Новий"), QStringLiteral("Створити новий розподіл"));
+    acLoad = action("acLoad", QStringLiteral("Завантажити"));
+    acInsert = action("acInsert", QStringLiteral("Додати"), QStringLiteral("Додати запис до розподілу"));
+    acSigners = action("acSigners", QStringLiteral("Заміна реквізитів"),
+                       QStringLiteral("Заміна реквізитів підписувачів в поточному розподілі згідно заданим в налаштуванні"));
+    acDelete = action("acDelete", QStringLiteral("Вилучити"));
+    acEnabled = action("acEnabled", QStringLiteral("Відмітити"), QStringLiteral("Відмітити запис"));
+    acEnableAll = action("acEnableAll", QStringLiteral("Відмітити всі записи "), QStringLiteral("Відмітити всі записи в розподілі"));
+    acRecallAll = action("acRecallAll", QStringLiteral("Зняти відмітку"), QStringLiteral("Зняти відмітку з записів в розподілі"));
+    acSaveVdd = action("acSaveVdd", QStringLiteral("Записати"), QStringLiteral("Записати відмічені записи в файл"));
+    acPrintDistr = action("acPrintDistr", QStringLiteral("Друк"), QStringLiteral("Друк розподілу"));
+    acHelp = action("acHelp", QStringLiteral("Допомога"));
+    acExit = action("acExit", QStringLiteral("Вихід"));
+    if (settings().VidB == u"ДБ") {
+        acSaveVdd->setToolTip(QStringLiteral("Записати відмічені записи в файл VDD.dbf"));
+        acSaveVdd->setStatusTip(acSaveVdd->toolTip());
+    }
+
+    acNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    acLoad->setShortcut(QKeySequence(Qt::Key_F9));
+    acInsert->setShortcut(QKeySequence(Qt::Key_Insert));
+    acDelete->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    acEnabled->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    acEnableAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    acRecallAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    acSaveVdd->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    acPrintDistr->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+
+    const auto route = [this](QAction* a, std::function<void()> run) {
+        connect(a, &QAction::triggered, this, [run] { ia::guarded(run); });
+    };
+    route(acNew, [this] { acNewExecute(); });
+    route(acLoad, [this] { acExecExecute(0); });
+    route(acInsert, [this] { acInsertExecute(); });
+    route(acSigners, [this] { ToolButton11Click(); });
+    route(acDelete, [this] { acDeleteExecute(); });
+    route(acEnabled, [this] { acEnabledExecute(); });
+    route(acEnableAll, [this] { acEnableAllExecute(); });
+    route(acRecallAll, [this] { acRecallAllExecute(); });
+    route(acSaveVdd, [this] { distr::acSaveVddExecute(*this); });
+    route(acPrintDistr, [this] { acPrintDistrExecute(); });
+    route(acHelp, [] { ShowR_DistrHlp(); });
+    route(acExit, [this] { acExitExecute(); });
+
+    pmArchive = new QMenu(this);
+    pmArchive->setObjectName(QStringLiteral("pmArchive"));
+    tbArchive = new QToolButton;
+    tbArchive->setObjectName(QStringLiteral("tbArchive"));
+    tbArchive->setText(QStringLiteral("Розподіл з архіву"));
+    tbArchive->setToolTip(
+        QStringLiteral("Вибір розподілу з архівної бази для перегляду та створення нового розподілу"));
+    tbArchive->setStatusTip(tbArchive->toolTip());
+    tbArchive->setMenu(pmArchive);
+    tbArchive->setPopupMode(QToolButton::InstantPopup);
+
+    ToolBar1 = new QToolBar;
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    for (QAction* a : {acInsert, acSigners, acDelete, acEnabled, acEnableAll, acRecallAll, acSaveVdd, acPrintDistr})
+        ToolBar1->addAction(a);
+    ToolBar1->addWidget(tbArchive);
+    ToolBar1->addAction(acHelp);
+    ToolBar1->addAction(acExit);
+    addAction(acNew);
+    addAction(acLoad);
+
+    pmGrid = new QMenu(this);
+    pmGrid->setObjectName(QStringLiteral("pmGrid"));
+    for (QAction* a : {acLoad, acInsert, acDelete, acEnabled, acEnableAll, acRecallAll, acSaveVdd, acPrintDistr})
+        pmGrid->addAction(a);
+
+    // Header.
+    auto* btNew = new QToolButton;
+    btNew->setObjectName(QStringLiteral("btNew"));
+    btNew->setDefaultAction(acNew);
+    cxAccountEdit = new ButtonEdit;
+    cxAccountEdit->setObjectName(QStringLiteral("cxAccount"));
+    cxAccountEdit->setDigitsMask(14);
+    cxAccountEdit->setEnabled(false);
+    connect(cxAccountEdit, &ButtonEdit::buttonClicked, this, [this] {
+        ia::guarded([this] {
+            const PickResult r = SelectAccD(cxAccountEdit->text());
+            if (r.Confirmed)
+                cxAccountEdit->setText(r.Code);
+        });
+    });
+    connect(cxAccountEdit, &QLineEdit::textChanged, this, [this] { ia::guarded([this] { cxAccountChange(); }); });
+    cxSkEdit = new QLineEdit;
+    cxSkEdit->setObjectName(QStringLiteral("cxSk"));
+    cxSkEdit->setReadOnly(true);
+    cxBudgetEdit = new QLineEdit;
+    cxBudgetEdit->setObjectName(QStringLiteral("cxBudget"));
+    cxBudgetEdit->setMaxLength(10);
+    cxBudgetEdit->setReadOnly(true);
+    cxDk = new RadioGroup;
+    cxDk->setObjectName(QStringLiteral("cxDk"));
+    cxDk->setItems({QStringLiteral("асигнування"), QStringLiteral("кредитування")});
+    cxDk->setEnabled(false);
+    BaseNumEdit = new QSpinBox;
+    BaseNumEdit->setObjectName(QStringLiteral("BaseNum"));
+    BaseNumEdit->setRange(0, 99999);
+    BaseNumEdit->setToolTip(QStringLiteral("Номер розподілу в файлі VDD.dbf"));
+    connect(BaseNumEdit, &QSpinBox::editingFinished, this, [this] { ia::guarded([this] { BaseNumExit(); }); });
+    cxDaglEdit = new DateEdit;
+    cxDaglEdit->setObjectName(QStringLiteral("cxDagl"));
+    cxDaglEdit->setEnabled(false);
+    connect(cxDaglEdit, &QLineEdit::editingFinished, this, [this] { ia::guarded([this] { cxDaglExit(); }); });
+
+    auto* header = new QHBoxLayout;
+    header->addWidget(btNew);
+    auto* form1 = new QFormLayout;
+    form1->addRow(QStringLiteral("Рахунок"), cxAccountEdit);
+    form1->addRow(QStringLiteral("Фонд"), cxSkEdit);
+    form1->addRow(QStringLiteral("Код бюджету"), cxBudgetEdit);
+    auto* form2 = new QFormLayout;
+    form2->addRow(QStringLiteral("Номер розподілу"), BaseNumEdit);
+    form2->addRow(QStringLiteral("Дата розподілу"), cxDaglEdit);
+    header->addLayout(form1, 2);
+    header->addWidget(cxDk);
+    header->addLayout(form2, 1);
+
+    dm->dxMemR_DR.setFields(emptyFields());
+    cxGrid1 = new DataGrid;
+    cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
+    cxGrid1->setTable(&dm->dxMemR_DR);
+    cxGrid1->setMode(DataGrid::Mode::Edit);
+    QVector<GridColumn> cols;
+    GridColumn state = column(QStringLiteral("KVKD"), QStringLiteral("*"), 24, GridColumn::StateImage, true);
+    state.images.insert(3, formButtonImage(2));
+    state.images.insert(4, formButtonImage(3));
+    state.sortable = false;
+    state.filterable = false;
+    GridColumn s1 = column(QStringLiteral("S1"), QStringLiteral("Сума на перерах."), 100, GridColumn::Money);
+    s1.format = QStringLiteral("#0.00;-#0.00");
+    s1.emptyText = QStringLiteral("0");
+    s1.footerSum = true;
+    s1.footerFormat = DataGrid::kopecksFormat();
+    GridColumn s2 = column(QStringLiteral("S2"), QStringLiteral("Сума на оплату рах."), 100, GridColumn::Money);
+    s2.format = DataGrid::kopecksFormat();
+    s2.footerSum = true;
+    s2.footerFormat = DataGrid::kopecksFormat();
+    cols << state << column(distr::kRecIdColumn, QStringLiteral("№ з/п"), 50, GridColumn::Integer, true)
+         << column(QStringLiteral("UZL"), QStringLiteral("Код ГУЗЛВ"), 60, GridColumn::Integer)
+         << column(QStringLiteral("NOB"), QStringLiteral("Назва ГУЗЛВ"), 160, GridColumn::Text, true)
+         << column(QStringLiteral("VZL"), QStringLiteral("Код УЗЛ"), 60, GridColumn::Integer)
+         << column(QStringLiteral("NRA"), QStringLiteral("Назва УЗЛ"), 160, GridColumn::Text, true)
+         << column(QStringLiteral("KPOL"), QStringLiteral("КПОЛ"), 60, GridColumn::Integer)
+         << column(QStringLiteral("KOKPO"), QStringLiteral("Код за ЕДРПОУ"), 90, GridColumn::Text)
+         << column(QStringLiteral("POLUT"), QStringLiteral("Назва організації одержувача"), 200, GridColumn::Text)
+         << column(QStringLiteral("MFO"), QStringLiteral("МФО"), 60, GridColumn::Integer)
+         << column(QStringLiteral("NAZB"), QStringLiteral("Назва банку"), 160, GridColumn::Text)
+         << column(QStringLiteral("NLSK"), QStringLiteral("№ рахунку"), 110, GridColumn::Text);
+    if (settings().VidB != u"ТКВМБ")
+        cols << column(QStringLiteral("KPK"), QStringLiteral("КПК"), 70, GridColumn::Integer);
+    if (settings().VidB != u"ДБ")
+        cols << column(QStringLiteral("KFK"), QStringLiteral("КФК"), 60, GridColumn::Integer);
+    cols << column(QStringLiteral("KEKV"), QStringLiteral("КЕКВ"), 50, GridColumn::Integer) << s1 << s2
+         << column(QStringLiteral("NAZ"), QStringLiteral("Примітка"), 200, GridColumn::Text);
+    cxGrid1->setColumns(cols);
+    // Every cell is checked against the books and written at once, one column at a time.
+    for (GridColumn& c : cols) {
+        if (c.readOnly)
+            continue;
+        const QString field = c.field;
+        c.validate = [this, field](int, QVariant& value) {
+            cellEdited(field, value);
+            return QString();
+        };
+        if (field == u"UZL" || field == u"VZL" || field == u"MFO" || field == u"NLSK")
+            c.picker = [this, field](int row) {
+                dm->dxMemR_DR.setCurrentRow(row);
+                ia::guarded([this, field] { cellPicker(field); });
+            };
+    }
+    cxGrid1->setColumns(cols);
+    // Rows deleted (3) or marked (4) are not edited, so the exchange file carries stored values only.
+    cxGrid1->setEditableHook([](int row, int) {
+        const MemTable& ws = dm->dxMemR_DR;
+        const qint64 k = intOf(ws.value(row, QStringLiteral("KVKD")));
+        return k != 3 && k != 4;
+    });
+    connect(cxGrid1, &DataGrid::rowDoubleClicked, this, [this](int row) {
+        dm->dxMemR_DR.setCurrentRow(row);
+        ia::guarded([this] { acEnabledExecute(); });
+    });
+    cxGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(cxGrid1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { pmGrid->popup(cxGrid1->mapToGlobal(p)); });
+
+    sb = new QStatusBar;
+    sb->setObjectName(QStringLiteral("sb"));
+    auto* main = new QVBoxLayout(this);
+    main->addWidget(ToolBar1);
+    main->addLayout(header);
+    main->addWidget(cxGrid1, 1);
+    main->addWidget(sb);
+    resize(1100, 600);
+    StatusHints::attach(this, sb);
+    EnterAsTab::install(this);
+}
+
+// --- DistribContext ---------------------------------------------------------------------------
+
+QString TfrmR_Distrib::BaseNum() const { return QString::number(BaseNumEdit->value()); }
+QString TfrmR_Distrib::cxAccount() const { return cxAccountEdit->text(); }
+QString TfrmR_Distrib::cxDagl() const { return cxDaglEdit->text(); }
+QString TfrmR_Distrib::cxBudget() const { return cxBudgetEdit->text(); }
+QString TfrmR_Distrib::cxSk() const { return cxSkEdit->text(); }
+
+// --- helpers ----------------------------------------------------------------------------------
+
+QString TfrmR_Distrib::table(const QString& name) const { return sql::Connection::tableName(name); }
+
+bool TfrmR_Distrib::inArchive(int num) const {
+    for (const TNumDate& d : m_archive)
+        if (d.Num == num)
+            return true;
+    return false;
+}
+
+void TfrmR_Distrib::FillArchiveMenu() {
+    sql::Query q(dm->data(), QStringLiteral("SELECT DISTINCT NRGL, DAGL FROM %1 ORDER BY NRGL, DAGL").arg(table(kVddArh)));
+    q.exec();
+    QVector<TNumDate> list;
+    for (int r = 0; r < q.rowCount(); ++r)
+        list << TNumDate{int(intOf(q.value(r, 0))), q.value(r, 1).toDate()};
+    m_archive = list;
+    if (list.isEmpty())
+        return;
+    pmArchive->clear();
+    for (const TNumDate& d : list) {
+        QAction* a = pmArchive->addAction(QStringLiteral("№") + QString::number(d.Num) + QStringLiteral(" від ") +
+                                          QLocale::system().toString(d.Date, QLocale::ShortFormat));
+        const int num = d.Num;
+        connect(a, &QAction::triggered, this, [this, num] { ia::guarded([this, num] { acExecExecute(num); }); });
+    }
+}
+
+void TfrmR_Distrib::emptyVdd() {
+    const QString folder = dm->dataDir();
+    files::copyFile(files::resolve(folder + u'/' + kZvdd), folder + u'/' + kVdd);
+    dm->dxMemR_DR.setFields(emptyFields());
+}
+
+bool TfrmR_Distrib::archiveCurrent(bool replace) {
+    const int num = BaseNumEdit->value();
+    if (num == 0)
+        return false;
+    sql::Connection& db = dm->data();
+    const QString cols = distr::vddColumns().join(QStringLiteral(", "));
+    const QString append =
+        QStringLiteral("INSERT INTO %1 (%3) SELECT %3 FROM %2").arg(table(kVddArh), table(kVdd), cols);
+    if (!inArchive(num)) {
+        return Tdm::execute(db, append) > 0;
+    }
+    if (!replace)
+        return false;
+    // The number is archived: the copy there is replaced when the rows have changed since, so
+    // rows added to (or edited in) a loaded distribution are not lost when it is set aside.
+    sql::Query cur(db, QStringLiteral("SELECT %1 FROM %2").arg(cols, table(kVdd)));
+    cur.exec();
+    sql::Query old(db, QStringLiteral("SELECT rowid, %1 FROM %2 WHERE NRGL = :n AND IFNULL(KVKD, 0) = 0").arg(cols, table(kVddArh)));
+    old.bind(QStringLiteral("n"), num);
+    old.exec();
+    bool same = cur.rowCount() == old.rowCount();
+    for (int r = 0; same && r < cur.rowCount(); ++r)
+        for (int c = 0; same && c < cur.columnCount(); ++c)
+            same = cur.value(r, c) == old.value(r, c + 1);
+    if (same)
+        return false;
+    sql::Query all(db, QStringLiteral("SELECT rowid FROM %1 WHERE NRGL = :n").arg(table(kVddArh)));
+    all.bind(QStringLiteral("n"), num);
+    all.exec();
+    Tdm::execute(db, append);
+    for (int r = 0; r < all.rowCount(); ++r)
+        Tdm::execute(db, QStringLiteral("DELETE FROM %1 WHERE rowid = :rec AND NRGL = :n").arg(table(kVddArh)),
+                     {{QStringLiteral("rec"), all.value(r, 0)}, {QStringLiteral("n"), num}});
+    return true;
+}
+
+void TfrmR_Distrib::setFund(const QVariant& sk) {
+    MemTable& funds = dm->dxMemR_SK;
+    if (funds.fieldIndex(QStringLiteral("SK")) < 0)
+        return;
+    const int row = funds.findRow(QStringLiteral("SK"), {sk});
+    if (row < 0)
+        return;
+    cxSkEdit->setText(QString::number(intOf(sk)) + u'-' + funds.value(row, QStringLiteral("NSK")).toString());
+}
+
+void TfrmR_Distrib::loadCurrent() {
+    MemTable& ws = dm->dxMemR_DR;
+    ws.setFields(emptyFields());
+    Tdm::load(ws, dm->data(),
+              QStringLiteral("SELECT rowid AS %1, 0 AS %2, * FROM %3").arg(distr::kRecNoColumn, distr::kRecIdColumn, table(kVdd)));
+    if (ws.rowCount() == 0) {
+        ws.setFields(emptyFields());
+        return;
+    }
+    {
+        MemTable::FreezeGuard frozen(ws);
+        const int col = ws.field(distr::kRecIdColumn);
+        for (int r = 0, n = ws.rowCount(); r < n; ++r)
+            ws.setValue(r, col, r + 1);
+    }
+    ws.first();
+    headerFill();
+}
+
+void TfrmR_Distrib::headerFill() {
+    MemTable& ws = dm->dxMemR_DR;
+    setFund(ws.value(QStringLiteral("SK")));
+    const QSignalBlocker block(cxAccountEdit);
+    cxAccountEdit->setText(ws.text(QStringLiteral("NLSA")));
+    cxBudgetEdit->setText(ws.text(QStringLiteral("BUDGET")));
+    BaseNumEdit->setValue(int(intOf(ws.value(QStringLiteral("NRGL")))));
+    cxDaglEdit->setDate(ws.date(QStringLiteral("DAGL")));
+    cxDk->setItemIndex(intOf(ws.value(QStringLiteral("DK"))) == 10 ? 0 : 1);
+    m_num = BaseNumEdit->value();
+    m_date = cxDaglEdit->date();
+}
+
+// --- opening and closing ----------------------------------------------------------------------
+
+void TfrmR_Distrib::FormShow() {
+    if (!dm->prepareBook(Book::AccD))
+        ;  // its message was shown; the register opens with what could be loaded
+    if (dm->dxMemR_SK.fieldCount() == 0)
+        dm->prepareBook(Book::RSK);
+    try {
+        loadCurrent();
+    } catch (const std::exception&) {
+        dm->dxMemR_DR.setFields(emptyFields());
+        ia::ui().message(kBadFile);
+    }
+    FillArchiveMenu();
+    const QString dept = vzlRegion(settings().cxObl);
+    if (settings().cxRiv == u"2" || settings().cxRiv == u"3")
+        Tdm::load(dm->dxMemR_Vzl, dm->ndi(), dmsql::qrSelVzl, {{QStringLiteral("paUzl"), dept.toInt()}});
+    try {
+        dm->SelFpo(dept.toInt());
+    } catch (const std::exception&) {
+        ia::ui().message(QStringLiteral("Файл Fpo.dbf не знайдено!"));
+    }
+}
+
+void TfrmR_Distrib::acExitExecute() {
+    dm->dxMemR_Vzl.clear();
+    dm->dxMemAccD.clear();
+    dm->dxMemAccKr.clear();
+    dm->dxMemR_DR.setFields(emptyFields());
+    reject();
+}
+
+// --- account ----------------------------------------------------------------------------------
+
+void TfrmR_Distrib::cxAccountChange() {
+    MemTable& acc = dm->dxMemAccD;
+    const QString account = cxAccountEdit->text();
+    if (acc.fieldIndex(QStringLiteral("ACCOUNT")) >= 0 && acc.locate(QStringLiteral("ACCOUNT"), {account}))
+        setFund(acc.value(QStringLiteral("SK")));
+    else
+        ErrorMessage(QStringLiteral("Рахунок ") + account + QStringLiteral(" не внесено в довідник рахунків для розподілу!"));
+    try {
+        const bool has = acc.currentRow() >= 0;
+        dm->SelAccKr(accDisKrMasks(settings().VidB), has ? acc.value(QStringLiteral("KPK")) : QVariant(),
+                     has ? acc.value(QStringLiteral("SK")) : QVariant());
+    } catch (const std::exception&) {
+        ia::ui().message(kBadFile);
+    }
+}
+
+// --- new, load --------------------------------------------------------------------------------
+
+void TfrmR_Distrib::acNewExecute() {
+    cxAccountEdit->setEnabled(true);
+    cxAccountEdit->setFocus();
+    cxDaglEdit->setEnabled(true);
+    cxDk->setEnabled(true);
+    cxBudgetEdit->setText(settings().BUDG.section(u'-', 0, 0));
+    cxDk->setItemIndex(0);
+    cxDaglEdit->setDate(today());
+    try {
+        if (archiveCurrent(true))
+            FillArchiveMenu();
+        const int num = (m_archive.isEmpty() ? 0 : m_archive.last().Num) + 1;
+        {
+            const QSignalBlocker block(BaseNumEdit);
+            BaseNumEdit->setValue(num);
+        }
+        m_num = num;
+        emptyVdd();
+    } catch (...) {
+        ia::ui().message(kBadFile);
+        throw;
+    }
+}
+
+void TfrmR_Distrib::acExecExecute(int num) {
+    try {
+        if (num == 0) {
+            // "Завантажити" without a chosen distribution: set the current one aside when its
+            // number is not archived yet, then show Vdd.dbf as it stands.
+            if (archiveCurrent(false))
+                FillArchiveMenu();
+            loadCurrent();
+            return;
+        }
+        const bool archived = archiveCurrent(true);
+        emptyVdd();
+        Tdm::execute(dm->data(),
+                     QStringLiteral("INSERT INTO %1 (%3) SELECT %3 FROM %2 WHERE NRGL = :n AND IFNULL(KVKD, 0) = 0")
+                         .arg(table(kVdd), table(kVddArh), distr::vddColumns().join(QStringLiteral(", "))),
+                     {{QStringLiteral("n"), num}});
+        if (archived)
+            FillArchiveMenu();
+        loadCurrent();
+    } catch (...) {
+        ia::ui().message(kBadFile);
+        throw;
+    }
+}
+
+// --- number and date --------------------------------------------------------------------------
+
+void TfrmR_Distrib::cxDaglExit() {
+    const QDate d = cxDaglEdit->date();
+    if (d == m_date)
+        return;
+    Tdm::execute(dm->data(), QStringLiteral("UPDATE %1 SET DAGL = :d WHERE NRGL = :n AND IFNULL(KVKD, 0) = 0").arg(table(kVdd)),
+                 {{QStringLiteral("d"), d}, {QStringLiteral("n"), BaseNumEdit->value()}});
+    MemTable& ws = dm->dxMemR_DR;
+    {
+        MemTable::FreezeGuard frozen(ws);
+        const int col = ws.field(QStringLiteral("DAGL"));
+        for (int r = 0; r < ws.rowCount(); ++r)
+            ws.setValue(r, col, d);
+    }
+    m_date = d;
+}
+
+void TfrmR_Distrib::BaseNumExit() {
+    const int num = BaseNumEdit->value();
+    if (num == 0) {
+        ErrorMessage(kNoNumber);
+        BaseNumEdit->setValue(m_num);
+        BaseNumEdit->setFocus();
+        return;
+    }
+    if (num == m_num)
+        return;
+    if (!inArchive(m_num)) {
+        const QSignalBlocker block(BaseNumEdit);
+        BaseNumEdit->setValue(m_num);
+        const bool archived = archiveCurrent(false);
+        BaseNumEdit->setValue(num);
+        if (archived)
+            FillArchiveMenu();
+    }
+    if (inArchive(num)) {
+        ErrorMessage(QStringLiteral("Розподіл за № ") + QString::number(num) +
+                     QStringLiteral(" існує в архівній базі розподілів! Введіть інший номер розподілу."));
+        const QSignalBlocker block(BaseNumEdit);
+        BaseNumEdit->setValue(m_num);
+        BaseNumEdit->setFocus();
+        return;
+    }
+    Tdm::execute(dm->data(), QStringLiteral("UPDATE %1 SET NRGL = :n WHERE NRGL = :old AND IFNULL(KVKD, 0) = 0").arg(table(kVdd)),
+                 {{QStringLiteral("n"), num}, {QStringLiteral("old"), m_num}});
+    MemTable& ws = dm->dxMemR_DR;
+    {
+        MemTable::FreezeGuard frozen(ws);
+        const int col = ws.field(QStringLiteral("NRGL"));
+        for (int r = 0; r < ws.rowCount(); ++r)
+            ws.setValue(r, col, num);
+    }
+    m_num = num;
+}
+
+// --- rows -------------------------------------------------------------------------------------
+
+void TfrmR_Distrib::acInsertExecute() {
+    if (cxAccountEdit->text().trimmed().isEmpty())
+        throw std::runtime_error(QString(kNoAccount).toStdString());
+    settings().FormMode = 1;
+    const QString riv = settings().cxRiv;
+    try {
+        if (riv == u"2" || riv == u"3")
+            EditDistrib(1);
+        else if (riv == u"1")
+            EditDistribR(1);
+    } catch (const std::exception&) {
+        // The dialogs show their own failures; what escapes them here is not reported again.
+    }
+}
+
+void TfrmR_Distrib::acSaveDExecute(QObject* /*Sender*/) {
+    MemTable& ws = dm->dxMemR_DR;
+    if (ws.state() != MemTable::State::Browse)
+        ws.post();
+    if (ws.currentRow() < 0)
+        throw std::runtime_error("no distribution row to store");
+    const bool network = settings().cxRiv == u"2" || settings().cxRiv == u"3";
+    QStringList params;
+    for (const QString& c : distr::vddColumns())
+        params << u':' + c;
+    qint64 stored = -1;
+    try {
+        sql::Query q(dm->data(), QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                     .arg(table(kVdd), distr::vddColumns().join(QStringLiteral(", ")),
+                                          params.join(QStringLiteral(", "))));
+        for (const QString& c : distr::vddColumns())
+            q.bind(c, ws.value(c));
+        q.bind(QStringLiteral("KVKD"), 0);
+        q.bind(QStringLiteral("NAZ"), ws.value(QStringLiteral("NAZ")).toString());
+        if (network) {
+            q.bind(QStringLiteral("NAZB"), UkrIToLatin(ws.text(QStringLiteral("NAZB"))));
+        } else {
+            q.bind(QStringLiteral("NAZB"), QVariant());
+            q.bind(QStringLiteral("MFO"), QVariant());
+            q.bind(QStringLiteral("NLSK"), QVariant());
+        }
+        q.exec();
+        stored = q.lastInsertRecord();
+    } catch (...) {
+        // The row was never stored: it leaves the working set.
+        if (ws.value(distr::kRecNoColumn).isNull())
+            ws.removeCurrent();
+        throw;
+    }
+    ws.setValue(distr::kRecNoColumn, stored);
+    ws.setValue(QStringLiteral("KVKD"), 0);
+    if (ws.value(distr::kRecIdColumn).isNull())
+        ws.setValue(distr::kRecIdColumn, ws.currentRow() + 1);
+    ws.post();
+    ia::ui().message(kInserted);
+}
+
+void TfrmR_Distrib::acDeleteExecute() {
+    MemTable& ws = dm->dxMemR_DR;
+    if (ws.isEmpty() || ws.currentRow() < 0 || intOf(ws.value(QStringLiteral("KVKD"))) != 0)
+        return;
+    if (!ia::ui().warningYesNo(kDeleteQuestion))
+        return;
+    const int row = ws.currentRow();
+    const QVariantMap key = keyOf(ws, row);
+    const QString vdd = table(kVdd);
+    bool marked = false;
+    try {
+        ws.setValue(QStringLiteral("KVKD"), 3);
+        ws.post();
+        if (key.value(QStringLiteral("paRec")).isNull())
+            throw std::runtime_error(kNotFound.toStdString());
+        // The record shown, with its key as the guard: of two records sharing a key only this one goes.
+        if (Tdm::execute(dm->data(),
+                         QStringLiteral("UPDATE %1 SET KVKD = 3 WHERE rowid = :paRec AND %2 AND IFNULL(KVKD, 0) = 0")
+                             .arg(vdd, keyGuard()),
+                         key) == 0)
+            throw std::runtime_error(kNotFound.toStdString());
+        marked = true;
+        if (Tdm::execute(dm->data(), QStringLiteral("DELETE FROM %1 WHERE rowid = :paRec AND %2").arg(vdd, keyGuard()), key) == 0)
+            throw std::runtime_error(kNotFound.toStdString());
+    } catch (const std::exception& e) {
+        // A record not touched keeps its row as stored.
+        if (!marked) {
+            if (ws.state() != MemTable::State::Browse)
+                ws.cancel();
+            ws.setValue(row, ws.field(QStringLiteral("KVKD")), 0);
+        }
+        ia::ui().appError(text::userMessageOf(e));
+    }
+}
+
+// --- marks ------------------------------------------------------------------------------------
+
+void TfrmR_Distrib::acEnabledExecute() {
+    MemTable& ws = dm->dxMemR_DR;
+    if (ws.isEmpty() || ws.currentRow() < 0)
+        return;
+    const QVariant k = ws.value(QStringLiteral("KVKD"));
+    MemTable::FreezeGuard frozen(ws);
+    if (k.isNull() || intOf(k) == 0)
+        ws.setValue(ws.currentRow(), ws.field(QStringLiteral("KVKD")), 4);
+    else if (intOf(k) == 4)
+        ws.setValue(ws.currentRow(), ws.field(QStringLiteral("KVKD")), 0);
+}
+
+void TfrmR_Distrib::acEnableAllExecute() {
+    MemTable& ws = dm->dxMemR_DR;
+    if (ws.isEmpty())
+        return;
+    {
+        MemTable::FreezeGuard frozen(ws);
+        const int col = ws.field(QStringLiteral("KVKD"));
+        for (int r = 0; r < ws.rowCount(); ++r)
+            if (intOf(ws.value(r, col)) == 0)
+                ws.setValue(r, col, 4);
+    }
+    ws.first();
+}
+
+void TfrmR_Distrib::acRecallAllExecute() {
+    MemTable& ws = dm->dxMemR_DR;
+    if (ws.isEmpty())
+        return;
+    {
+        MemTable::FreezeGuard frozen(ws);
+        const int col = ws.field(QStringLiteral("KVKD"));
+        for (int r = 0; r < ws.rowCount(); ++r)
+            if (intOf(ws.value(r, col)) == 4)
+                ws.setValue(r, col, 0);
+    }
+    ws.first();
+}
+
+// --- signers, print ---------------------------------------------------------------------------
+
+void TfrmR_Distrib::ToolButton11Click() {
+    MemTable& ws = dm->dxMemR_DR;
+    if (ws.isEmpty())
+        return;
+    if (!ia::ui().warningYesNo(kSignersQuestion))
+        return;
+    const Settings& s = settings();
+    const QVariantMap values{{QStringLiteral("FN"), UkrIToLatin(s.Ker)},
+                             {QStringLiteral("PON"), UkrIToLatin(s.PKer)},
+                             {QStringLiteral("FB"), UkrIToLatin(s.Buh)},
+                             {QStringLiteral("POB"), UkrIToLatin(s.PBuh)}};
+    // A failure (a signer longer than its column) is shown and the rows keep their signers.
+    Tdm::execute(dm->data(), QStringLiteral("UPDATE %1 SET FN = :FN, PON = :PON, FB = :FB, POB = :POB").arg(table(kVdd)),
+                 values);
+    MemTable::FreezeGuard frozen(ws);
+    for (int r = 0; r < ws.rowCount(); ++r)
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            ws.setValue(r, ws.field(it.key()), it.value());
+}
+
+void TfrmR_Distrib::acPrintDistrExecute() {
+    // The prints of distribution files are not part of this program yet.
+    throw std::runtime_error(QString(QStringLiteral("Неможливо загрузити файл\r\n помилкова структура або невірні дані!")).toStdString());
+}
+
+// --- grid editing -----------------------------------------------------------------------------
+
+namespace {
+
+bool found(MemTable& book, const QString& field, const QVariant& value) {
+    if (book.fieldIndex(field) < 0)
+        return false;
+    return book.locate(field, {value});
+}
+
+bool network() { return settings().cxRiv == u"2" || settings().cxRiv == u"3"; }
+
+}  // namespace
+
+void TfrmR_Distrib::CheckField(const QString& fieldName, const QVariant& value) {
+    MemTable& ws = dm->dxMemR_DR;
+    const QString field = fieldName.toUpper();
+    const qint64 n = intOf(value);
+    const QString t = value.toString();
+    const bool atTreasury = intOf(ws.value(QStringLiteral("UZL"))) == settings().cxObl.trimmed().toLongLong();
+    QStringList faults;
+    const auto code = [&](MemTable& book, const QString& bookField, const char* missing, const char* unknown) {
+        if (n == 0)
+            faults << QString::fromUtf8(missing);
+        else if (!found(book, bookField, n))
+            faults << QString::fromUtf8(unknown);
+    };
+    if (field == u"UZL") {
+        code(dm->dxMemR_Uzl, QStringLiteral("UZL"), "Відсутній код ГУЗЛВ !", "Код ГУЗЛВ відсутній в довіднику!");
+    } else if (field == u"VZL") {
+        if (network() && !found(dm->dxMemR_Vzl, QStringLiteral("VZL"), n))
+            faults << QStringLiteral("Код УЗЛ відсутній в довіднику!");
+    } else if (field == u"KPOL") {
+        code(dm->dxMemAccKr, QStringLiteral("KPOL"), "Відсутній код одержувача(КПОЛ) !", "Не вірний код одержувача(КПОЛ)!");
+    } else if (field == u"MFO") {
+        if (n != 0 && !found(dm->dxMemR_ZPB, QStringLiteral("MFO"), n))
+            faults << QStringLiteral("Код МФО відсутній в довіднику банків!");
+        else if (n == 0 && network() && atTreasury)
+            faults << QStringLiteral("Відсутній код МФО!");
+    } else if (field == u"NLSK") {
+        const QString a = t.trimmed();
+        if (!a.isEmpty() && a.size() <= 5)
+            faults << QStringLiteral("Не повністю заданий рахунок!");
+        else if (!a.isEmpty() && !IsAccountKeyValid(QString::number(intOf(ws.value(QStringLiteral("MFO")))), a))
+            faults << QStringLiteral("Помилка значення рахунку!");
+        else if (a.isEmpty() && network() && atTreasury)
+            faults << QStringLiteral("Відсутній рахунок!");
+    } else if (field == u"KOKPO") {
+        if (t.trimmed().isEmpty())
+            faults << QStringLiteral("Відсутній ідентифікаційний код!");
+        else if (!IsEdrpouValid(t.trimmed()))
+            faults << QStringLiteral("Помилка в ідентифікаційному коді одержувача!");
+    } else if (field == u"POLUT") {
+        if (t.trimmed().isEmpty())
+            faults << QStringLiteral("Відсутня назва одержувача!");
+    } else if (field == u"KPK") {
+        if (settings().VidB == u"ДБ")
+            code(dm->dxMemR_ZPP, QStringLiteral("KPK"), "Відсутній КПК!", "Введений КПК відсутній в довіднику!");
+        else if (settings().VidB == u"ПКВМБ")
+            code(dm->dxMemR_ZppMb, QStringLiteral("KPK"), "Відсутній КПК!", "Введений КПК відсутній в довіднику!");
+    } else if (field == u"KFK") {
+        if (tkvmb())
+            code(dm->dxMemR_ZPF, QStringLiteral("KFK"), "Відсутній КФК!", "Введений КФК відсутній в довіднику!");
+    } else if (field == u"KEKV") {
+        code(dm->dxMemR_ZPK, QStringLiteral("KEKV"), "Відсутній КЕКВ!", "Введений КЕКВ відсутній в довіднику!");
+    } else if (field == u"S1" || field == u"S2") {
+        const Currency other = ws.money(field == u"S1" ? QStringLiteral("S2") : QStringLiteral("S1"));
+        if (value.value<Currency>().units() != 0 && other.units() != 0)
+            faults << QStringLiteral("Одночасно не можна вводити суми на фінансування та оплату рахунків!");
+    }
+    if (faults.isEmpty())
+        return;
+    QString text = QStringLiteral("Запис №") + ws.value(distr::kRecIdColumn).toString() + QStringLiteral("\r\n");
+    for (const QString& f : faults)
+        text += QStringLiteral("\r\n") + f;
+    throw std::runtime_error(text.toStdString());
+}
+
+void TfrmR_Distrib::UpdateField(const QString& fieldName, const QVariant& value) {
+    MemTable& ws = dm->dxMemR_DR;
+    // The column's name comes from this register's own list, never from what was typed.
+    const QString field = fieldName.toUpper();
+    if (!distr::vddColumns().contains(field))
+        throw std::runtime_error("not a column of the distribution table");
+    QVariantMap params = keyOf(ws, ws.currentRow());
+    if (params.value(QStringLiteral("paRec")).isNull())
+        throw std::runtime_error(kNotFound.toStdString());
+    params.insert(field, MemTable::convert(ws.fields().at(ws.field(field)), value));
+    if (Tdm::execute(dm->data(),
+                     QStringLiteral("UPDATE %1 SET %2 = :%2 WHERE rowid = :paRec AND %3 AND IFNULL(KVKD, 0) = 0")
+                         .arg(table(kVdd), field, keyGuard()),
+                     params) == 0)
+        throw std::runtime_error(kNotFound.toStdString());
+}
+
+void TfrmR_Distrib::restoreCurrentRow() {
+    MemTable& ws = dm->dxMemR_DR;
+    try {
+        if (ws.state() != MemTable::State::Browse)
+            ws.cancel();
+        const QVariant rec = ws.value(distr::kRecNoColumn);
+        if (rec.isNull())
+            return;
+        sql::Query q(dm->data(), QStringLiteral("SELECT * FROM %1 WHERE rowid = :paRec").arg(table(kVdd)));
+        q.bind(QStringLiteral("paRec"), rec);
+        q.exec();
+        if (q.rowCount() == 0)
+            return;
+        ws.edit();
+        for (int c = 0; c < q.columnCount(); ++c)
+            if (ws.fieldIndex(q.column(c).name) >= 0)
+                ws.setValue(q.column(c).name, q.value(0, c));
+        ws.post();
+    } catch (const std::exception&) {
+        // Best effort after a failure, which is what is shown.
+        if (ws.state() != MemTable::State::Browse)
+            ws.cancel();
+    }
+}
+
+void TfrmR_Distrib::cellEdited(const QString& fieldName, QVariant& value) {
+    MemTable& ws = dm->dxMemR_DR;
+    const QString field = fieldName.toUpper();
+    const bool empty = value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isEmpty());
+    // Empty entries first, as each column's rule says.
+    if (empty) {
+        if (field == u"UZL" || field == u"VZL" || field == u"KPOL" || field == u"KPK" || field == u"KFK" || field == u"KEKV")
+            value = ws.value(field);
+        else if (field == u"S1" || field == u"S2")
+            value = QVariant::fromValue(Currency());
+        else if (field == u"NLSK")
+            value = QStringLiteral(" ");
+    }
+    if (field == u"VZL" && settings().cxRiv == u"1") {
+        value = 0;
+        return;
+    }
+    if (field == u"MFO" && QString::number(intOf(value)).size() <= 1)
+        value = 0;
+    if (intOf(ws.value(QStringLiteral("KVKD"))) != 0)
+        return;
+    if (field == u"VZL")
+        Tdm::load(dm->dxMemR_Vzl, dm->ndi(), dmsql::qrSelVzl, {{QStringLiteral("paUzl"), intOf(ws.value(QStringLiteral("UZL")))}});
+    CheckField(field, value);
+    const auto setRow = [&ws](const QVariantMap& values) {
+        ws.edit();
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            ws.setValue(it.key(), it.value());
+        ws.post();
+    };
+    try {
+        if (field == u"UZL" || field == u"VZL") {
+            MemTable& book = field == u"UZL" ? dm->dxMemR_Uzl : dm->dxMemR_Vzl;
+            const QString nameCol = field == u"UZL" ? QStringLiteral("NOB") : QStringLiteral("NRA");
+            UpdateField(field, value);
+            if (found(book, field, intOf(value))) {
+                const QString name = FixUkrLetters(book.text(QStringLiteral("NAMEK")));
+                setRow({{nameCol, name}, {field, value}});
+                UpdateField(nameCol, UkrIToLatin(name));
+            }
+        } else if (field == u"KPOL") {
+            MemTable& acc = dm->dxMemAccKr;
+            UpdateField(field, value);
+            const QString naz = acc.text(QStringLiteral("NAZ"));
+            UpdateField(QStringLiteral("POLUT"), naz.isEmpty() ? QStringLiteral(" ") : naz);
+            UpdateField(QStringLiteral("KOKPO"), acc.value(QStringLiteral("KOKPO")));
+            setRow({{QStringLiteral("KPOL"), acc.value(QStringLiteral("KPOL"))},
+                    {QStringLiteral("POLUT"), naz},
+                    {QStringLiteral("KOKPO"), acc.value(QStringLiteral("KOKPO"))}});
+        } else if (field == u"POLUT") {
+            UpdateField(field, UkrIToLatin(value.toString()));
+        } else if (field == u"MFO") {
+            if (intOf(value) != 0) {
+                UpdateField(field, value);
+                const QString name = FixUkrLetters(dm->dxMemR_ZPB.text(QStringLiteral("NAZ")));
+                setRow({{QStringLiteral("NAZB"), name}, {QStringLiteral("MFO"), value}});
+                UpdateField(QStringLiteral("NAZB"), UkrIToLatin(name));
+            } else {
+                setRow({{QStringLiteral("NAZB"), QString()}, {QStringLiteral("MFO"), 0}});
+                UpdateField(QStringLiteral("NAZB"), QStringLiteral(" "));
+                UpdateField(QStringLiteral("MFO"), 0);
+            }
+        } else if (field == u"NAZB") {
+            UpdateField(field, UkrIToLatin(value.toString() + u' '));
+        } else if (field == u"NAZ") {
+            UpdateField(field, value.toString() + u' ');
+        } else if (field == u"S1" || field == u"S2") {
+            const Currency other = ws.money(field == u"S1" ? QStringLiteral("S2") : QStringLiteral("S1"));
+            const Currency sum = value.value<Currency>();
+            UpdateField(field, value);
+            UpdateField(QStringLiteral("S0"), QVariant::fromValue(Currency::fromUnits(sum.units() + other.units())));
+            setRow({{QStringLiteral("S0"), QVariant::fromValue(Currency::fromUnits(sum.units() + other.units()))}});
+        } else {
+            UpdateField(field, value);
+        }
+    } catch (...) {
+        // The row shows what the table holds, not the values that were not stored.
+        restoreCurrentRow();
+        throw;
+    }
+}
+
+void TfrmR_Distrib::cellPicker(const QString& fieldName) {
+    MemTable& ws = dm->dxMemR_DR;
+    const QString field = fieldName.toUpper();
+    if (ws.currentRow() < 0)
+        return;
+    const auto pick = [](PickResult (*select)(const QString&), const QString& current) {
+        const PickResult r = select(current);
+        return r.Confirmed ? r.Code : current;
+    };
+    const auto numberText = [&ws](const char* col) {
+        const QVariant v = ws.value(QString::fromLatin1(col));
+        return v.isNull() ? QStringLiteral("0") : QString::number(v.toLongLong());
+    };
+    const auto setRow = [&ws](const QVariantMap& values) {
+        ws.edit();
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            ws.setValue(it.key(), it.value());
+        ws.post();
+    };
+    if (field == u"VZL" && (!network() || intOf(ws.value(QStringLiteral("KVKD"))) != 0))
+        return;
+    if (field == u"NLSK" && intOf(ws.value(QStringLiteral("MFO"))) == 0)
+        return;
+    try {
+        if (field == u"UZL" || field == u"VZL") {
+            const bool uzl = field == u"UZL";
+            MemTable& book = uzl ? dm->dxMemR_Uzl : dm->dxMemR_Vzl;
+            if (!uzl)
+                Tdm::load(dm->dxMemR_Vzl, dm->ndi(), dmsql::qrSelVzl,
+                          {{QStringLiteral("paUzl"), intOf(ws.value(QStringLiteral("UZL")))}});
+            const QString code = pick(uzl ? SelectUzl : SelectVzl, numberText(uzl ? "UZL" : "VZL"));
+            const QString nameCol = uzl ? QStringLiteral("NOB") : QStringLiteral("NRA");
+            const QString name = book.currentRow() >= 0 ? FixUkrLetters(book.text(QStringLiteral("NAMEK"))) : QString();
+            setRow({{field, code.toLongLong()}, {nameCol, name}});
+            CheckField(field, code.toLongLong());
+            UpdateField(field, code.toLongLong());
+            UpdateField(nameCol, UkrIToLatin(name));
+        } else if (field == u"MFO") {
+            const QString code = pick(SelectBNK, numberText("MFO"));
+            MemTable& banks = dm->dxMemR_ZPB;
+            const QString name = banks.currentRow() >= 0 ? FixUkrLetters(banks.text(QStringLiteral("NAZ"))) : QString();
+            setRow({{QStringLiteral("MFO"), code.toLongLong()}, {QStringLiteral("NAZB"), name}});
+            CheckField(field, code.toLongLong());
+            UpdateField(QStringLiteral("MFO"), code.toLongLong());
+            UpdateField(QStringLiteral("NAZB"), UkrIToLatin(name));
+        } else if (field == u"NLSK") {
+            const QString current = ws.text(QStringLiteral("NLSK"));
+            QString account;
+            if (ws.money(QStringLiteral("S2")).units() != 0) {
+                account = pick(SelectAccKr, current);
+            } else {
+                try {
+                    dm->SelOtr(ws.value(QStringLiteral("MFO")));
+                } catch (const std::exception&) {
+                    ia::ui().message(kBadFile);
+                }
+                account = pick(SelectOTRIM, current);
+            }
+            setRow({{QStringLiteral("NLSK"), account}});
+            CheckField(field, account);
+            UpdateField(QStringLiteral("NLSK"), account);
+        }
+    } catch (...) {
+        // A choice that was refused or not stored leaves the row as the table holds it.
+        restoreCurrentRow();
+        throw;
+    }
+}

@@ -1,4 +1,142 @@
 #pragma once
 // The distribution register: the distributions of an account and a date, kept and archived.
+//
+// The current distribution lives in Vdd.dbf (the rows of exactly one number), the ones set aside in
+// VddArh.dbf. The working set dm->dxMemR_DR holds the rows of Vdd.dbf, each with the running number
+// the grid shows ("RecId") and, in a hidden column (kRecNoColumn), the record it was read from or
+// written to: the delete names that record and keeps the row's key as a guard, since a financing
+// row and a payment row of one recipient legitimately share the key.
+
+#include "distrib/DistribContext.h"
+
+#include <QDate>
+#include <QDialog>
+#include <QString>
+#include <QVector>
+
+class ButtonEdit;
+class DataGrid;
+class DateEdit;
+class QAction;
+class QLineEdit;
+class QMenu;
+class QSpinBox;
+class QStatusBar;
+class QToolBar;
+class QToolButton;
+class RadioGroup;
 
 void ShowR_Distrib();
+
+namespace distr {
+// The hidden column of dm->dxMemR_DR with each row's record number in Vdd.dbf (null on a row not
+// yet stored) and the running number "№ з/п" the grid shows.
+inline const QString kRecNoColumn = QStringLiteral("RECNO");
+inline const QString kRecIdColumn = QStringLiteral("RecId");
+// The 36 columns of Vdd.dbf in the order the writer inserts them.
+const QStringList& vddColumns();
+}  // namespace distr
+
+// An archived distribution: its number and date, as the archive menu's items carry them.
+struct TNumDate {
+    int Num = 0;
+    QDate Date;
+};
+
+class TfrmR_Distrib : public QDialog, public distr::DistribContext {
+    Q_OBJECT
+public:
+    explicit TfrmR_Distrib(QWidget* parent = nullptr);
+    ~TfrmR_Distrib() override;
+
+    // --- DistribContext
+    QString BaseNum() const override;
+    QString cxAccount() const override;
+    QString cxDagl() const override;
+    QString cxBudget() const override;
+    QString cxSk() const override;
+    void acSaveDExecute(QObject* Sender) override;
+
+    // --- the window's operations, callable by tests on a window that is not shown
+    // What the window does as it is shown. Throws (the register then does not open) when the
+    // archive or, at levels 2 and 3, the departments cannot be read.
+    void FormShow();
+    void acNewExecute();
+    // Loads archived distribution `num`; 0 is "Завантажити" without a chosen item (F9): the current
+    // distribution is archived when its number is not, and Vdd.dbf is read again, never emptied.
+    void acExecExecute(int num = 0);
+    void acInsertExecute();
+    void acDeleteExecute();
+    void acEnabledExecute();
+    void acEnableAllExecute();
+    void acRecallAllExecute();
+    void ToolButton11Click();  // the signers from the settings into every row
+    void acPrintDistrExecute();
+    void acExitExecute();
+    void cxDaglExit();
+    void BaseNumExit();
+    void cxAccountChange();
+    // Rebuilds the archive list and its menu; throws what reading VddArh.dbf throws, the menu's
+    // items then stay as they were.
+    void FillArchiveMenu();
+
+    // --- grid editing: one cell at a time, checked against the books and written at once
+    // Checks `value` as the new content of `field` of the current row; throws "Запис №…" with
+    // the faults found.
+    void CheckField(const QString& field, const QVariant& value);
+    // Sets one column of the current row's record in Vdd.dbf; the row's key as loaded is the
+    // guard. Throws when the statement failed or found no record.
+    void UpdateField(const QString& field, const QVariant& value);
+    // The rule of an edited cell of the grid: replaces an empty entry, checks, writes, updates the
+    // working set's row. Throws on a refusal; after a failed write the row shows its stored values.
+    void cellEdited(const QString& field, QVariant& value);
+    // The "…" button of the cells "Код ГУЗЛВ", "Код УЗЛ", "МФО" and "№ рахунку": the picker's
+    // choice goes into the current row, is checked and written.
+    void cellPicker(const QString& field);
+
+    const QVector<TNumDate>& archive() const { return m_archive; }
+    int rememberedNumber() const { return m_num; }
+    QDate rememberedDate() const { return m_date; }
+
+    ButtonEdit* cxAccountEdit;
+    QLineEdit* cxSkEdit;
+    QLineEdit* cxBudgetEdit;
+    RadioGroup* cxDk;
+    QSpinBox* BaseNumEdit;
+    DateEdit* cxDaglEdit;
+    QToolBar* ToolBar1;
+    QAction *acNew, *acLoad, *acInsert, *acSigners, *acDelete, *acEnabled, *acEnableAll, *acRecallAll, *acSaveVdd,
+        *acPrintDistr, *acHelp, *acExit;
+    QToolButton* tbArchive;
+    QMenu* pmArchive;
+    QMenu* pmGrid;
+    DataGrid* cxGrid1;
+    QStatusBar* sb;
+
+    static const QString kCaptionDb;
+    static const QString kCaption;
+    static const QString kNoObl;
+    static const QString kBadFile;
+    static const QString kDeleteQuestion;
+    static const QString kSignersQuestion;
+    static const QString kInserted;
+    static const QString kNoNumber;
+    static const QString kNoAccount;
+
+private:
+    void build();
+    QString table(const QString& name) const;
+    bool inArchive(int num) const;
+    // Sets the current distribution aside before another takes its place. Returns true when
+    // something was written to the archive. `replace`: an archived number whose rows differ from
+    // its archived rows gets them replaced.
+    bool archiveCurrent(bool replace);
+    void emptyVdd();
+    void loadCurrent();
+    void headerFill();
+    void setFund(const QVariant& sk);
+    void restoreCurrentRow();
+    QVector<TNumDate> m_archive;
+    int m_num = 0;
+    QDate m_date;
+};

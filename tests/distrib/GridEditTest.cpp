@@ -1,0 +1,233 @@
+// Editing the distribution grid: each cell checked against the books and written at once into the
+// record the row was loaded from; rows deleted or marked are not edited.
+
+#include "distrib/clR_Distrib.h"
+#include "refbooks/clBookFrame.h"
+#include "platform/dbf/DbfFile.h"
+#include "platform/widgets/DataGrid.h"
+#include "refbooks/RefFixture.h"
+#include "schema/Schema.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+namespace {
+
+using Row = QVariantMap;
+
+class GridEditTest : public RefBookTest {
+protected:
+    void SetUp() override {
+        RefBookTest::SetUp();
+        setToday(QDate(2026, 5, 14));
+        settings().VidB = QStringLiteral("ДБ");
+        settings().cxObl = QStringLiteral("26");
+        settings().cxRiv = QStringLiteral("2");
+        fill("Klstt.dbf", {{2110, "a", "", ""}, {2120, "b", "", ""}, {2240, "c", "", ""}});
+        fill("Bnk.dbf", {{300001, "Банк і", ""}});
+        makeVdd("VddArh.dbf", {});
+    }
+    void TearDown() override {
+        setToday(QDate());
+        RefBookTest::TearDown();
+    }
+    QString path(const QString& name) const { return folder + u'/' + name; }
+    static Row row(const char* kokpo, int kekv, double s1, double s2) {
+        return {{"KVK", 123},     {"DAGL", QDate(2026, 3, 1)}, {"NRGL", 5},     {"UZL", 26},  {"VZL", 1},
+                {"NLSA", "35110000000001"},                    {"KOKPO", kokpo}, {"KPOL", 7}, {"POLUT", "Школа"},
+                {"NAZB", "Bank"}, {"MFO", 300001},             {"KEKV", kekv},  {"KPK", 1011010},
+                {"S0", s1 + s2},  {"S1", s1},                  {"S2", s2},      {"RIV", 2},   {"SK", 1},
+                {"BUDGET", "2600000000"},                      {"KVKD", 0}};
+    }
+    void makeVdd(const QString& name, const QList<Row>& rows) {
+        schema::createTable(*schema::findTable(QStringLiteral("Zvdd.Dbf")), path(name));
+        dbf::DbfFile file(path(name), dbf::DbfFile::ReadWrite);
+        for (const Row& r : rows) {
+            QVariantList values;
+            for (const QString& c : distr::vddColumns())
+                values << r.value(c);
+            file.append(values);
+        }
+    }
+    std::unique_ptr<TfrmR_Distrib> open() {
+        auto w = std::make_unique<TfrmR_Distrib>();
+        w->FormShow();
+        dm->SelKekv(dmsql::qrSelKEKV);
+        Tdm::load(dm->dxMemR_ZPB, *ndi, dmsql::qrSelBNK);
+        ui.clearShown();
+        return w;
+    }
+    // Types `text` into the cell and commits it; false when the grid refused it.
+    static bool type(TfrmR_Distrib& w, int row, const char* field, const QString& text) {
+        const int col = w.cxGrid1->columnOf(QString::fromLatin1(field));
+        if (!w.cxGrid1->editCell(row, col))
+            return false;
+        auto* line = qobject_cast<QLineEdit*>(w.cxGrid1->editor());
+        if (!line)
+            line = qobject_cast<QLineEdit*>(w.cxGrid1->editor()->focusProxy());
+        line->setText(text);
+        const bool ok = w.cxGrid1->commitEdit();
+        if (!ok)
+            w.cxGrid1->cancelEdit();
+        return ok;
+    }
+    QString stored(int rec, const char* columns) {
+        sql::Query q(*data, QStringLiteral("SELECT %1 FROM Vdd WHERE rowid = %2").arg(QString::fromLatin1(columns)).arg(rec));
+        q.exec();
+        if (q.rowCount() == 0)
+            return "-";
+        QStringList cells;
+        for (int c = 0; c < q.columnCount(); ++c)
+            cells << q.value(0, c).toString();
+        return cells.join('|');
+    }
+    static QString shown(int r, const char* columns) {
+        QStringList cells;
+        for (const QString& c : QString::fromLatin1(columns).split(',')) {
+            const QVariant v = dm->dxMemR_DR.value(r, c.trimmed());
+            cells << (v.canConvert<Currency>() && v.typeId() == qMetaTypeId<Currency>() ? QString::number(v.value<Currency>().toDouble())
+                                                                                         : v.toString());
+        }
+        return cells.join('|');
+    }
+};
+
+TEST_F(GridEditTest, CellRulesAsATable) {
+    const QString twoSums =
+        QStringLiteral("Запис №1\r\n\r\nОдночасно не можна вводити суми на фінансування та оплату рахунків!");
+    struct Case {
+        double s1, s2;
+        const char* field;
+        QString entry;
+        QString error;         // empty: accepted
+        const char* columns;   // what the record and the row then hold
+        QString expected;
+    } cases[] = {
+        {0, 0, "KEKV", "", {}, "KEKV", "2110"},                    // cleared: the old code again
+        {0, 0, "KEKV", "2120", {}, "KEKV", "2120"},                // found by the old code
+        {0, 0, "KEKV", "9999", "Запис №1\r\n\r\nВведений КЕКВ відсутній в довіднику!", "KEKV", "2110"},
+        {0, 0, "S1", "150", {}, "S1,S0", "150|150"},
+        {0, 200, "S1", "150", twoSums, "S1,S2,S0", "0|200|200"},
+        {0, 200, "S1", "0", {}, "S1,S2,S0", "0|200|200"},
+        {0, 200, "S1", "0.00", {}, "S1,S2,S0", "0|200|200"},
+        {0, 200, "S2", "12.5", {}, "S2,S0", "12.5|12.5"},
+        {0, 0, "MFO", "999999", "Запис №1\r\n\r\nКод МФО відсутній в довіднику банків!", "MFO", "300001"},
+        {0, 0, "MFO", "300001", {}, "MFO", "300001"},
+    };
+    for (const Case& c : cases) {
+        makeVdd("Vdd.dbf", {row("12345678", 2110, c.s1, c.s2)});
+        auto w = open();
+        const bool ok = type(*w, 0, c.field, c.entry);
+        EXPECT_EQ(ok, c.error.isEmpty()) << c.field << " " << c.entry.toStdString();
+        if (!c.error.isEmpty()) {
+            ASSERT_FALSE(ui.shown().isEmpty());
+            EXPECT_EQ(ui.shown().last().text, c.error);
+        }
+        EXPECT_EQ(stored(1, c.columns), c.expected) << c.field << " " << c.entry.toStdString();
+        EXPECT_EQ(shown(0, c.columns), c.expected) << c.field << " " << c.entry.toStdString();
+    }
+}
+
+TEST_F(GridEditTest, OneCharacterBankCodeClearsTheBank) {
+    // The row's department is not the unit's own, so no bank is required.
+    settings().cxObl = QStringLiteral("611");
+    makeVdd("Vdd.dbf", {row("12345678", 2110, 1, 0)});
+    auto w = open();
+    ASSERT_TRUE(type(*w, 0, "MFO", "7"));
+    EXPECT_EQ(shown(0, "NAZB,MFO"), "|0");
+    // The blank name reads back as empty.
+    EXPECT_EQ(stored(1, "IFNULL(NAZB, ''),MFO"), "|0");
+}
+
+TEST_F(GridEditTest, BankNameFromTheBook) {
+    makeVdd("Vdd.dbf", {row("12345678", 2110, 1, 0)});
+    fill("Bnk.dbf", {{300001, "Банк і", ""}, {300002, "Ощадбанк", ""}});
+    auto w = open();
+    ASSERT_TRUE(type(*w, 0, "MFO", "300002"));
+    EXPECT_EQ(shown(0, "NAZB,MFO"), "Ощадбанк|300002");
+    EXPECT_EQ(stored(1, "NAZB,MFO"), "Ощадбанк|300002");
+}
+
+TEST_F(GridEditTest, NoBankAtTheUnitsOwnDepartmentIsRefused) {
+    makeVdd("Vdd.dbf", {row("12345678", 2110, 1, 0)});
+    auto w = open();
+    EXPECT_FALSE(type(*w, 0, "MFO", "7"));
+    EXPECT_EQ(ui.shown().last().text, "Запис №1\r\n\r\nВідсутній код МФО!");
+    EXPECT_EQ(stored(1, "MFO"), "300001");
+}
+
+TEST_F(GridEditTest, DistrictCodeAtLevelOneBecomesZero) {
+    settings().cxRiv = QStringLiteral("1");
+    makeVdd("Vdd.dbf", {row("12345678", 2110, 1, 0)});
+    auto w = open();
+    ASSERT_TRUE(type(*w, 0, "VZL", "5"));
+    EXPECT_EQ(shown(0, "VZL"), "0");
+}
+
+TEST_F(GridEditTest, MarkedOrDeletedRowsAreNotEdited) {
+    makeVdd("Vdd.dbf", {row("11111111", 2110, 1, 0), row("22222222", 2110, 2, 0), row("33333333", 2110, 3, 0)});
+    auto w = open();
+    dm->dxMemR_DR.setCurrentRow(1);
+    w->acEnabledExecute();  // 4
+    dm->dxMemR_DR.setValue(2, dm->dxMemR_DR.field("KVKD"), 3);
+    for (const char* field : {"S1", "KEKV", "NAZ", "MFO", "POLUT"}) {
+        const int col = w->cxGrid1->columnOf(QString::fromLatin1(field));
+        EXPECT_TRUE(w->cxGrid1->editCell(0, col)) << field;
+        w->cxGrid1->cancelEdit();
+        EXPECT_FALSE(w->cxGrid1->editCell(1, col)) << field;
+        EXPECT_FALSE(w->cxGrid1->editCell(2, col)) << field;
+        const QAbstractItemModel* model = w->cxGrid1->view()->model();
+        EXPECT_FALSE(model->flags(model->index(1, col)) & Qt::ItemIsEditable) << field;
+    }
+    EXPECT_TRUE(ui.shown().isEmpty());
+}
+
+TEST_F(GridEditTest, EditOfOneOfTwoRowsSharingAKeyChangesOnlyThatRecord) {
+    makeVdd("Vdd.dbf", {row("12345678", 2110, 5, 0), row("12345678", 2110, 0, 8)});
+    auto w = open();
+    ASSERT_TRUE(type(*w, 1, "KEKV", "2120"));
+    EXPECT_EQ(stored(1, "KEKV,S1,S2"), "2110|5|0");
+    EXPECT_EQ(stored(2, "KEKV,S1,S2"), "2120|0|8");
+    ASSERT_TRUE(type(*w, 0, "NAZ", "примітка"));
+    EXPECT_EQ(stored(1, "NAZ"), "примітка");
+    EXPECT_EQ(stored(2, "IFNULL(NAZ, '')"), "");
+}
+
+TEST_F(GridEditTest, FailedWriteIsShownAndTheRowKeepsItsStoredValues) {
+    makeVdd("Vdd.dbf", {row("12345678", 2110, 5, 0)});
+    auto w = open();
+    // The record changed behind the register's back: its key no longer matches the row's.
+    makeVdd("Vdd.dbf", {row("12345678", 2240, 5, 0)});
+    EXPECT_FALSE(type(*w, 0, "S1", "7"));
+    ASSERT_FALSE(ui.shown().isEmpty());
+    EXPECT_EQ(stored(1, "KEKV,S1,S0"), "2240|5|5");
+    EXPECT_EQ(shown(0, "KEKV,S1,S0"), "2240|5|5");
+}
+
+TEST_F(GridEditTest, BankPickerWritesTheChosenBank) {
+    makeVdd("Vdd.dbf", {row("12345678", 2110, 1, 0)});
+    fill("Bnk.dbf", {{300002, "Ощадбанк", ""}});
+    auto w = open();
+    Tdm::load(dm->dxMemR_ZPB, *ndi, dmsql::qrSelBNK);
+    ui.onModal([](QDialog* d) {
+        static_cast<TBookFrame*>(d)->BitBtn2->click();
+        return d->result();
+    });
+    w->cellPicker("MFO");
+    EXPECT_EQ(shown(0, "MFO,NAZB"), "300002|Ощадбанк");
+    EXPECT_EQ(stored(1, "MFO,NAZB"), "300002|Ощадбанк");
+}
+
+TEST_F(GridEditTest, AccountPickerOnARowWithoutBankDoesNothing) {
+    Row r = row("12345678", 2110, 1, 0);
+    r["MFO"] = QVariant();
+    makeVdd("Vdd.dbf", {r});
+    auto w = open();
+    w->cellPicker("NLSK");
+    EXPECT_TRUE(ui.shown().isEmpty());
+    EXPECT_EQ(stored(1, "IFNULL(NLSK, '')"), "");
+}
+
+}  // namespace

@@ -1,0 +1,518 @@
+// The distribution register: opening, numbering, the archive (set aside, loaded, replaced when
+// changed), "Завантажити" without a chosen item, number and date edits, the writer, the delete by
+// record, the marks and the signers.
+
+#include "data/Helpers.h"
+#include "distrib/DistribContext.h"
+#include "distrib/clR_DistrHlp.h"
+#include "distrib/clR_Distrib.h"
+#include "platform/dbf/DbfFile.h"
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/Editors.h"
+#include "refbooks/RefFixture.h"
+#include "schema/Schema.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+#include <QSpinBox>
+
+namespace {
+
+using Row = QVariantMap;
+
+class RDistribTest : public RefBookTest {
+protected:
+    void SetUp() override {
+        RefBookTest::SetUp();
+        setToday(QDate(2026, 5, 14));
+        settings().VidB = QStringLiteral("ДБ");
+        settings().cxObl = QStringLiteral("26");
+        settings().cxRiv = QStringLiteral("2");
+        settings().BUDG = QStringLiteral("2600000000-123-Обласний");
+        makeVdd(QStringLiteral("Vdd.dbf"), {});
+        makeVdd(QStringLiteral("VddArh.dbf"), {});
+    }
+    void TearDown() override {
+        setToday(QDate());
+        RefBookTest::TearDown();
+    }
+
+    QString path(const QString& name) const { return folder + u'/' + name; }
+
+    static Row row(int nrgl, const char* kokpo, int kekv, double s1, double s2 = 0, int kvkd = 0) {
+        return {{"KVK", 123},       {"DAGL", QDate(2026, 3, 1)}, {"NRGL", nrgl},      {"UZL", 26},
+                {"VZL", 1},         {"DK", 0},                   {"NLSA", "35110000000001"},
+                {"KOKPO", kokpo},   {"KPOL", 7},                 {"POLUT", "Школа"},  {"KEKV", kekv},
+                {"KPK", 1011010},   {"S0", s1 + s2},             {"S1", s1},          {"S2", s2},
+                {"RIV", 2},         {"SK", 1},                   {"BUDGET", "2600000000"}, {"KVKD", kvkd}};
+    }
+    void makeVdd(const QString& name, const QList<Row>& rows) {
+        schema::createTable(*schema::findTable(QStringLiteral("Zvdd.Dbf")), path(name));
+        dbf::DbfFile file(path(name), dbf::DbfFile::ReadWrite);
+        for (const Row& r : rows) {
+            QVariantList values;
+            for (const QString& c : distr::vddColumns())
+                values << r.value(c);
+            file.append(values);
+        }
+    }
+    // The stored rows as "NRGL|KOKPO|KEKV|S1|S2|KVKD" in record order.
+    QStringList stored(const QString& name) {
+        sql::Query q(*data, QStringLiteral("SELECT NRGL, KOKPO, KEKV, S1, S2, KVKD FROM ") + sql::Connection::tableName(name));
+        q.exec();
+        QStringList out;
+        for (int r = 0; r < q.rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < q.columnCount(); ++c)
+                cells << q.value(r, c).toString();
+            out << cells.join('|');
+        }
+        return out;
+    }
+    static QStringList shownRows() {
+        MemTable& ws = dm->dxMemR_DR;
+        QStringList out;
+        for (int r = 0; r < ws.rowCount(); ++r)
+            out << QStringLiteral("%1|%2|%3|%4").arg(ws.value(r, "NRGL").toString(), ws.value(r, "KOKPO").toString(),
+                                                     ws.value(r, "KEKV").toString(), ws.value(r, "KVKD").toString());
+        return out;
+    }
+    static QStringList menuTexts(TfrmR_Distrib& w) {
+        QStringList out;
+        for (QAction* a : w.pmArchive->actions())
+            out << a->text().section(u' ', 0, 0);
+        return out;
+    }
+    // What an entry dialog does before it calls the writer.
+    static void post(const Row& values) {
+        MemTable& ws = dm->dxMemR_DR;
+        ws.append();
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            ws.setValue(it.key(), it.value());
+        ws.post();
+    }
+    std::unique_ptr<TfrmR_Distrib> open() {
+        auto w = std::make_unique<TfrmR_Distrib>();
+        w->FormShow();
+        return w;
+    }
+};
+
+// --- opening ------------------------------------------------------------------------------------
+
+TEST_F(RDistribTest, OpeningWithoutTheTreasuryCodeIsRefused) {
+    for (const char* obl : {"", "  ", "<невизначено>"}) {
+        settings().cxObl = QString::fromUtf8(obl);
+        try {
+            ShowR_Distrib();
+            FAIL() << obl;
+        } catch (const std::exception& e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()), TfrmR_Distrib::kNoObl);
+        }
+    }
+}
+
+TEST_F(RDistribTest, OpeningFillsTheHeaderFromTheStoredDistribution) {
+    makeVdd("Vdd.dbf", {row(4, "111", 2110, 10), row(4, "222", 2120, 20)});
+    fill("Rsk.dbf", {{1, "Загальний", 0}});
+    settings().VidB = QStringLiteral("ДБ");
+    auto w = open();
+    EXPECT_EQ(w->windowTitle(), TfrmR_Distrib::kCaptionDb);
+    EXPECT_EQ(w->BaseNum(), "4");
+    EXPECT_EQ(w->cxAccount(), "35110000000001");
+    EXPECT_EQ(w->cxBudget(), "2600000000");
+    EXPECT_EQ(w->cxSk(), "1-Загальний");
+    EXPECT_EQ(w->cxDaglEdit->date(), QDate(2026, 3, 1));
+    // Rows carry DK 0, so a loaded distribution shows "кредитування".
+    EXPECT_EQ(w->cxDk->itemIndex(), 1);
+    EXPECT_EQ(w->rememberedNumber(), 4);
+    EXPECT_EQ(shownRows(), (QStringList{"4|111|2110|0", "4|222|2120|0"}));
+    EXPECT_EQ(dm->dxMemR_DR.value(1, distr::kRecIdColumn).toInt(), 2);
+    EXPECT_EQ(dm->dxMemR_DR.value(1, distr::kRecNoColumn).toInt(), 2);
+    // ДБ hides "КФК".
+    EXPECT_EQ(w->cxGrid1->columnOf("KFK"), -1);
+    EXPECT_GE(w->cxGrid1->columnOf("KPK"), 0);
+}
+
+TEST_F(RDistribTest, ColumnsHiddenByKindOfBudget) {
+    struct Case {
+        const char* vidB;
+        bool kpk, kfk;
+        const QString& caption;
+    } cases[] = {{"ДБ", true, false, TfrmR_Distrib::kCaptionDb},
+                 {"ПКВМБ", true, true, TfrmR_Distrib::kCaption},
+                 {"ТКВМБ", false, true, TfrmR_Distrib::kCaption}};
+    for (const Case& c : cases) {
+        settings().VidB = QString::fromUtf8(c.vidB);
+        TfrmR_Distrib w;
+        EXPECT_EQ(w.cxGrid1->columnOf("KPK") >= 0, c.kpk) << c.vidB;
+        EXPECT_EQ(w.cxGrid1->columnOf("KFK") >= 0, c.kfk) << c.vidB;
+        EXPECT_EQ(w.windowTitle(), c.caption);
+    }
+}
+
+TEST_F(RDistribTest, MissingArchiveKeepsTheRegisterShut) {
+    QFile::remove(path("VddArh.dbf"));
+    EXPECT_ANY_THROW(open());
+}
+
+TEST_F(RDistribTest, UnreadableCurrentTableIsShownAndTheRegisterOpensEmpty) {
+    for (const QByteArray& bytes : {QByteArray("garbage bytes, not a table"), QByteArray("\x03\x7a\x01", 3)}) {
+        {
+            QFile f(path("Vdd.dbf"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(bytes);
+        }
+        ui.clearShown();
+        auto w = open();
+        EXPECT_TRUE(ui.texts().contains(TfrmR_Distrib::kBadFile));
+        EXPECT_TRUE(dm->dxMemR_DR.isEmpty());
+        EXPECT_GE(dm->dxMemR_DR.fieldIndex("KVKD"), 0);
+        QFile f(path("Vdd.dbf"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), bytes);  // nothing written
+    }
+}
+
+// --- numbering and the archive ------------------------------------------------------------------
+
+TEST_F(RDistribTest, NewGivesTheNextNumberAfterTheArchive) {
+    struct Case {
+        QList<int> archived;
+        int expected;
+    } cases[] = {{{}, 1}, {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 11}, {{3, 1}, 4}};
+    for (const Case& c : cases) {
+        QList<Row> rows;
+        for (int n : c.archived)
+            rows << row(n, "111", 2110, 1);
+        makeVdd("VddArh.dbf", rows);
+        makeVdd("Vdd.dbf", {});
+        auto w = open();
+        w->acNewExecute();
+        EXPECT_EQ(w->BaseNum(), QString::number(c.expected));
+        // A distribution that never got a row adds nothing: New again gives the same number.
+        w->acNewExecute();
+        EXPECT_EQ(w->BaseNum(), QString::number(c.expected));
+        EXPECT_EQ(w->rememberedNumber(), c.expected);
+        EXPECT_EQ(stored("VddArh.dbf").size(), rows.size());
+        EXPECT_TRUE(w->cxAccountEdit->isEnabled());
+        EXPECT_EQ(w->cxDk->itemIndex(), 0);
+        EXPECT_EQ(w->cxDaglEdit->date(), QDate(2026, 5, 14));
+        EXPECT_EQ(w->cxBudget(), "2600000000");
+    }
+}
+
+TEST_F(RDistribTest, NewSetsAnUnarchivedDistributionAside) {
+    makeVdd("Vdd.dbf", {row(5, "111", 2110, 10), row(5, "222", 2120, 20)});
+    makeVdd("VddArh.dbf", {row(2, "1", 2110, 1), row(4, "1", 2110, 1)});
+    auto w = open();
+    w->acNewExecute();
+    EXPECT_EQ(w->BaseNum(), "6");
+    EXPECT_EQ(stored("VddArh.dbf"),
+              (QStringList{"2|1|2110|1|0|0", "4|1|2110|1|0|0", "5|111|2110|10|0|0", "5|222|2120|20|0|0"}));
+    EXPECT_TRUE(stored("Vdd.dbf").isEmpty());
+    EXPECT_TRUE(dm->dxMemR_DR.isEmpty());
+    EXPECT_EQ(menuTexts(*w), (QStringList{"№2", "№4", "№5"}));
+}
+
+TEST_F(RDistribTest, LoadingSetsTheCurrentAsideAndTakesStoredRowsOnly) {
+    makeVdd("VddArh.dbf", {row(3, "31", 2110, 1), row(3, "32", 2110, 2, 0, 3), row(3, "33", 2120, 3), row(4, "41", 2110, 4)});
+    makeVdd("Vdd.dbf", {row(7, "71", 2110, 7)});
+    auto w = open();
+    w->acExecExecute(3);
+    EXPECT_EQ(stored("Vdd.dbf"), (QStringList{"3|31|2110|1|0|0", "3|33|2120|3|0|0"}));
+    EXPECT_EQ(shownRows(), (QStringList{"3|31|2110|0", "3|33|2120|0"}));
+    EXPECT_EQ(stored("VddArh.dbf").last(), "7|71|2110|7|0|0");
+    EXPECT_EQ(menuTexts(*w), (QStringList{"№3", "№4", "№7"}));
+    EXPECT_EQ(w->BaseNum(), "3");
+    EXPECT_EQ(w->rememberedNumber(), 3);
+}
+
+// A loaded archived distribution that changed replaces its archived rows when it is set aside;
+// one that did not change leaves the archive as it was; a number change never touches it.
+TEST_F(RDistribTest, ArchivedDistributionIsReplacedOnlyWhenItChanged) {
+    const QStringList archive3{"3|31|2110|1|0|0", "3|33|2120|3|0|0"};
+    enum Step { AddRowThenNew, NoChangeThenNew, NumberChange };
+    struct Case {
+        Step step;
+        QStringList archiveAfter;  // the rows of 3 in the archive, in record order
+    } cases[] = {
+        {AddRowThenNew, {"3|31|2110|1|0|0", "3|33|2120|3|0|0", "3|99|2240|5|0|0"}},
+        {NoChangeThenNew, archive3},
+        {NumberChange, archive3},
+    };
+    for (const Case& c : cases) {
+        makeVdd("VddArh.dbf", {row(3, "31", 2110, 1), row(3, "33", 2120, 3)});
+        makeVdd("Vdd.dbf", {});
+        auto w = open();
+        w->acExecExecute(3);
+        ui.clearShown();
+        if (c.step == AddRowThenNew) {
+            post(row(3, "99", 2240, 5));
+            w->acSaveDExecute(nullptr);
+            EXPECT_EQ(ui.texts(), QStringList{TfrmR_Distrib::kInserted});
+            w->acNewExecute();
+            EXPECT_EQ(w->BaseNum(), "4");
+            EXPECT_TRUE(stored("Vdd.dbf").isEmpty());
+        } else if (c.step == NoChangeThenNew) {
+            w->acNewExecute();
+            EXPECT_EQ(w->BaseNum(), "4");
+        } else {
+            w->BaseNumEdit->setValue(8);
+            w->BaseNumExit();
+            EXPECT_EQ(w->BaseNum(), "8");
+            EXPECT_EQ(stored("Vdd.dbf"), (QStringList{"8|31|2110|1|0|0", "8|33|2120|3|0|0"}));
+        }
+        QStringList of3;
+        for (const QString& r : stored("VddArh.dbf"))
+            if (r.startsWith("3|"))
+                of3 << r;
+        EXPECT_EQ(of3, c.archiveAfter) << int(c.step);
+    }
+}
+
+TEST_F(RDistribTest, NumberChangedToAnArchivedOneIsRefusedAndTheOldIsArchivedAnyway) {
+    makeVdd("VddArh.dbf", {row(2, "21", 2110, 1)});
+    makeVdd("Vdd.dbf", {row(5, "51", 2110, 5)});
+    auto w = open();
+    w->BaseNumEdit->setValue(2);
+    w->BaseNumExit();
+    EXPECT_EQ(ui.texts(), QStringList{"Розподіл за № 2 існує в архівній базі розподілів! Введіть інший номер розподілу."});
+    EXPECT_EQ(w->BaseNum(), "5");
+    EXPECT_EQ(stored("VddArh.dbf"), (QStringList{"2|21|2110|1|0|0", "5|51|2110|5|0|0"}));
+    EXPECT_EQ(stored("Vdd.dbf"), QStringList{"5|51|2110|5|0|0"});
+    ui.clearShown();
+    w->BaseNumEdit->setValue(0);
+    w->BaseNumExit();
+    EXPECT_EQ(ui.texts(), QStringList{TfrmR_Distrib::kNoNumber});
+    EXPECT_EQ(w->BaseNum(), "5");
+}
+
+TEST_F(RDistribTest, NumberAndDateEditsReachTheTableAndTheWorkingSet) {
+    makeVdd("Vdd.dbf", {row(5, "51", 2110, 5), row(5, "52", 2110, 6)});
+    auto w = open();
+    w->BaseNumEdit->setValue(9);
+    w->BaseNumExit();
+    w->cxDaglEdit->setDate(QDate(2026, 4, 2));
+    w->cxDaglExit();
+    sql::Query q(*data, "SELECT NRGL, DAGL FROM Vdd");
+    q.exec();
+    ASSERT_EQ(q.rowCount(), 2);
+    for (int r = 0; r < 2; ++r) {
+        EXPECT_EQ(q.value(r, 0).toInt(), 9);
+        EXPECT_EQ(q.value(r, 1).toDate(), QDate(2026, 4, 2));
+        EXPECT_EQ(dm->dxMemR_DR.value(r, "NRGL").toInt(), 9);
+        EXPECT_EQ(dm->dxMemR_DR.value(r, "DAGL").toDate(), QDate(2026, 4, 2));
+    }
+    // 5 was not archived: the number change set it aside first.
+    EXPECT_EQ(stored("VddArh.dbf"), (QStringList{"5|51|2110|5|0|0", "5|52|2110|6|0|0"}));
+    EXPECT_EQ(w->rememberedNumber(), 9);
+    EXPECT_EQ(w->rememberedDate(), QDate(2026, 4, 2));
+}
+
+TEST_F(RDistribTest, LoadWithoutAnItemArchivesAndRereadsWithoutEmptying) {
+    makeVdd("Vdd.dbf", {row(5, "51", 2110, 5)});
+    auto w = open();
+    // A row stored behind the register's back shows up after the reload.
+    makeVdd("Vdd.dbf", {row(5, "51", 2110, 5), row(5, "52", 2120, 6)});
+    w->acExecExecute(0);
+    EXPECT_EQ(stored("Vdd.dbf"), (QStringList{"5|51|2110|5|0|0", "5|52|2120|6|0|0"}));
+    EXPECT_EQ(shownRows(), (QStringList{"5|51|2110|0", "5|52|2120|0"}));
+    EXPECT_EQ(stored("VddArh.dbf").size(), 2);
+    EXPECT_EQ(menuTexts(*w), QStringList{"№5"});
+    // Archived now: a second F9 archives nothing more.
+    w->acExecExecute(0);
+    EXPECT_EQ(stored("VddArh.dbf").size(), 2);
+}
+
+TEST_F(RDistribTest, FailedArchiveListKeepsTheMenuItems) {
+    makeVdd("VddArh.dbf", {row(2, "21", 2110, 1)});
+    auto w = open();
+    ASSERT_EQ(menuTexts(*w), QStringList{"№2"});
+    QFile::remove(path("VddArh.dbf"));
+    EXPECT_ANY_THROW(w->FillArchiveMenu());
+    EXPECT_EQ(menuTexts(*w), QStringList{"№2"});
+}
+
+// --- the writer -----------------------------------------------------------------------------------
+
+TEST_F(RDistribTest, WriterStoresTheRowWithItsRecordNumber) {
+    struct Case {
+        const char* riv;
+        const char* nazb;  // as stored
+        const char* mfo;
+        const char* nlsk;
+    } cases[] = {{"2", "Bank i", "300001", "26001"}, {"1", "", "", ""}};
+    for (const Case& c : cases) {
+        settings().cxRiv = QString::fromUtf8(c.riv);
+        makeVdd("Vdd.dbf", {row(5, "51", 2110, 5)});
+        auto w = open();
+        Row r = row(5, "52", 2120, 0, 7, 4);
+        r["NAZB"] = QStringLiteral("Bank і");
+        r["MFO"] = 300001;
+        r["NLSK"] = QStringLiteral("26001");
+        post(r);
+        w->acSaveDExecute(nullptr);
+        sql::Query q(*data, "SELECT rowid, NAZB, MFO, NLSK, KVKD, NAZ FROM Vdd");
+        q.exec();
+        ASSERT_EQ(q.rowCount(), 2);
+        EXPECT_EQ(q.value(1, 1).toString(), QString::fromUtf8(c.nazb)) << c.riv;
+        EXPECT_EQ(q.value(1, 2).toString(), QString::fromUtf8(c.mfo)) << c.riv;
+        EXPECT_EQ(q.value(1, 3).toString(), QString::fromUtf8(c.nlsk)) << c.riv;
+        EXPECT_EQ(q.value(1, 4).toInt(), 0);
+        EXPECT_EQ(dm->dxMemR_DR.value(1, distr::kRecNoColumn).toInt(), 2);
+        EXPECT_EQ(dm->dxMemR_DR.value(1, "KVKD").toInt(), 0);
+    }
+}
+
+TEST_F(RDistribTest, FailedWriteRemovesThePostedRow) {
+    auto w = open();
+    post(row(1, "11", 2110, 5));
+    QFile::remove(path("Vdd.dbf"));  // the table is gone: the insert fails
+    EXPECT_ANY_THROW(w->acSaveDExecute(nullptr));
+    EXPECT_TRUE(dm->dxMemR_DR.isEmpty());
+    EXPECT_TRUE(ui.texts().isEmpty());
+}
+
+// --- delete, marks, signers -----------------------------------------------------------------------
+
+TEST_F(RDistribTest, DeleteNamesTheRecordOfTwoSharingAKey) {
+    // A financing row and a payment row of one recipient share NRGL + KOKPO + KEKV + KPK.
+    for (int victim : {0, 1}) {
+        makeVdd("Vdd.dbf", {row(5, "51", 2110, 5, 0), row(5, "51", 2110, 0, 8)});
+        auto w = open();
+        ui.clearShown();
+        dm->dxMemR_DR.setCurrentRow(victim);
+        ui.answer(true);
+        w->acDeleteExecute();
+        EXPECT_EQ(ui.texts(), QStringList{TfrmR_Distrib::kDeleteQuestion});
+        EXPECT_EQ(stored("Vdd.dbf"), QStringList{victim == 0 ? "5|51|2110|0|8|0" : "5|51|2110|5|0|0"});
+        EXPECT_EQ(dm->dxMemR_DR.value(victim, "KVKD").toInt(), 3);
+        EXPECT_EQ(dm->dxMemR_DR.value(1 - victim, "KVKD").toInt(), 0);
+    }
+}
+
+TEST_F(RDistribTest, DeleteAsksOnlyForAStoredRowAndShowsItsFailure) {
+    makeVdd("Vdd.dbf", {row(5, "51", 2110, 5), row(5, "52", 2110, 6)});
+    auto w = open();
+    // A marked row: nothing asked, nothing deleted.
+    w->acEnabledExecute();
+    w->acDeleteExecute();
+    EXPECT_TRUE(ui.texts().isEmpty());
+    EXPECT_EQ(stored("Vdd.dbf").size(), 2);
+    // No answered: nothing.
+    dm->dxMemR_DR.setCurrentRow(1);
+    ui.answer(false);
+    w->acDeleteExecute();
+    EXPECT_EQ(stored("Vdd.dbf").size(), 2);
+    EXPECT_EQ(dm->dxMemR_DR.value(1, "KVKD").toInt(), 0);
+    // The record went away behind the register's back: the failure is shown, the row stays stored.
+    makeVdd("Vdd.dbf", {row(5, "51", 2110, 5)});
+    ui.clearShown();
+    ui.answer(true);
+    w->acDeleteExecute();
+    ASSERT_EQ(ui.shown().size(), 2);
+    EXPECT_EQ(ui.shown().at(1).kind, ia::BoxKind::AppError);
+    EXPECT_EQ(dm->dxMemR_DR.value(1, "KVKD").toInt(), 0);
+}
+
+TEST_F(RDistribTest, MarkToggleMatrix) {
+    struct Case {
+        QVariant before;
+        int after;
+    } cases[] = {{0, 4}, {QVariant(), 4}, {4, 0}, {3, 3}};
+    for (const Case& c : cases) {
+        makeVdd("Vdd.dbf", {row(5, "51", 2110, 5)});
+        auto w = open();
+        dm->dxMemR_DR.setValue(0, dm->dxMemR_DR.field("KVKD"), c.before);
+        w->acEnabledExecute();
+        EXPECT_EQ(dm->dxMemR_DR.value(0, "KVKD").toInt(), c.after) << c.before.toString().toStdString();
+    }
+    makeVdd("Vdd.dbf", {row(5, "1", 2110, 5), row(5, "2", 2110, 5), row(5, "3", 2110, 5)});
+    auto w = open();
+    dm->dxMemR_DR.setValue(1, dm->dxMemR_DR.field("KVKD"), 3);
+    dm->dxMemR_DR.setCurrentRow(2);
+    w->acEnableAllExecute();
+    EXPECT_EQ(shownRows(), (QStringList{"5|1|2110|4", "5|2|2110|3", "5|3|2110|4"}));
+    EXPECT_EQ(dm->dxMemR_DR.currentRow(), 0);
+    dm->dxMemR_DR.setCurrentRow(2);
+    w->acRecallAllExecute();
+    EXPECT_EQ(shownRows(), (QStringList{"5|1|2110|0", "5|2|2110|3", "5|3|2110|0"}));
+    EXPECT_EQ(dm->dxMemR_DR.currentRow(), 0);
+    // The marks never reach the table.
+    EXPECT_EQ(stored("Vdd.dbf"), (QStringList{"5|1|2110|5|0|0", "5|2|2110|5|0|0", "5|3|2110|5|0|0"}));
+}
+
+TEST_F(RDistribTest, SignersReplacedThroughTheLetterFix) {
+    makeVdd("Vdd.dbf", {row(5, "51", 2110, 5), row(5, "52", 2110, 6)});
+    settings().Ker = QStringLiteral("Іванів І.І.");
+    settings().PKer = QStringLiteral("Директор");
+    settings().Buh = QStringLiteral("Петрів П.П.");
+    settings().PBuh = QStringLiteral("Головний бухгалтер");
+    auto w = open();
+    ui.answer(true);
+    w->ToolButton11Click();
+    EXPECT_EQ(ui.shown().at(0).text, TfrmR_Distrib::kSignersQuestion);
+    sql::Query q(*data, "SELECT FN, PON, FB, POB FROM Vdd");
+    q.exec();
+    ASSERT_EQ(q.rowCount(), 2);
+    const QStringList expected{UkrIToLatin(settings().Ker), UkrIToLatin(settings().PKer), UkrIToLatin(settings().Buh),
+                               UkrIToLatin(settings().PBuh)};
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 4; ++c) {
+            EXPECT_EQ(q.value(r, c).toString(), expected[c]);
+            EXPECT_EQ(dm->dxMemR_DR.value(r, c == 0 ? "FN" : c == 1 ? "PON" : c == 2 ? "FB" : "POB").toString(), expected[c]);
+        }
+}
+
+TEST_F(RDistribTest, AddingNeedsAnAccount) {
+    auto w = open();
+    try {
+        w->acInsertExecute();
+        FAIL();
+    } catch (const std::exception& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), TfrmR_Distrib::kNoAccount);
+    }
+}
+
+TEST_F(RDistribTest, RegisterIsTheOpenContext) {
+    {
+        TfrmR_Distrib w;
+        EXPECT_EQ(distr::distribRegister(), &w);
+    }
+    EXPECT_EQ(distr::distribRegister(), nullptr);
+}
+
+TEST_F(RDistribTest, HelpWindowOpensModally) {
+    QString seen;
+    ui.onModal([&seen](QDialog* d) {
+        seen = d->windowTitle();
+        return int(QDialog::Rejected);
+    });
+    ShowR_DistrHlp();
+    EXPECT_EQ(seen, "Допомога");
+    EXPECT_TRUE(TfrmR_DistrHlp::helpText().contains("Відмітити"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RDistribTest, AccountChoiceSetsTheFundOrSaysTheAccountIsMissing) {
+    fill("Rsk.dbf", {{1, "Загальний", 0}, {2, "Спеціальний", 0}});
+    fill("AccDistr.dbf", {{2, "35120000000002", "Рахунок", 1011010, 0}});
+    auto w = open();
+    w->acNewExecute();
+    ui.clearShown();
+    w->cxAccountEdit->setText("35120000000002");
+    EXPECT_EQ(w->cxSk(), "2-Спеціальний");
+    EXPECT_TRUE(ui.texts().isEmpty());
+    w->cxAccountEdit->setText("35190000000009");
+    EXPECT_EQ(ui.texts(), QStringList{"Рахунок 35190000000009 не внесено в довідник рахунків для розподілу!"});
+    EXPECT_EQ(w->cxSk(), "2-Спеціальний");  // left as it was
+    // The credit accounts were reloaded all the same.
+    EXPECT_GE(dm->dxMemAccKr.fieldIndex("ACCOUNT"), 0);
+}
+
+}  // namespace
