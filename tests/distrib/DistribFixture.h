@@ -144,11 +144,21 @@ protected:
             QStringList cells;
             for (int c = 0; c < q.columnCount(); ++c) {
                 const QVariant v = q.value(r, c);
-                cells << (v.userType() == qMetaTypeId<Currency>() ? v.value<Currency>().toString(2) : v.toString());
+                cells << cellText(v);
             }
             out << cells.join('|');
         }
         return out;
+    }
+    // A value as the tables of rows compare it: amounts with two decimals, dates in ISO form.
+    static QString cellText(const QVariant& v) {
+        if (v.userType() == qMetaTypeId<Currency>())
+            return v.value<Currency>().toString(2);
+        if (v.typeId() == QMetaType::Double)
+            return QString::number(v.toDouble(), 'f', 2);
+        if (v.typeId() == QMetaType::QDate)
+            return v.toDate().toString(Qt::ISODate);
+        return v.toString();
     }
     QList<int> states() const {
         QList<int> out;
