@@ -112,7 +112,14 @@ TfrmDistrib::TfrmDistrib(QWidget* parent) : TfrmDistribBase(parent), m_tkvmb(set
     check(cxUzl, [this] { return cxUzlExit(); });
     check(cxVzl, [this] { return cxVzlExit(); });
     check(cxMfo, [this] { return cxMfoExit(); });
-    check(cxNlsk, [this] { return cxNlskExit(); }, cxMfo);
+    // Leaving the account puts the focus on the MFO, whether the account was refused or taken.
+    FocusCheck::attach(cxNlsk, FocusCheck::Handler([this](FocusCheck& c) {
+        const QString refusal = cxNlskExit();
+        if (!refusal.isEmpty())
+            c.refuse(refusal, cxMfo);
+        else if (!cxMfo->text().isEmpty())
+            cxMfo->setFocus(Qt::OtherFocusReason);
+    }));
     check(cxKpol, [this] { return cxKpolExit(); });
     check(cxCode, [this] { return cxCodeExit(); });
     check(cxPolut, [this] { return cxPolutExit(); });

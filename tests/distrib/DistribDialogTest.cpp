@@ -194,7 +194,7 @@ TEST_F(DistribDialogTest, FieldChecksRefuseWithTheirTexts) {
     EXPECT_EQ(d.cxNlskExit(), "");
 }
 
-TEST_F(DistribDialogTest, LeavingTheAccountWithAFaultSendsTheFocusToTheMfo) {
+TEST_F(DistribDialogTest, LeavingTheAccountSendsTheFocusToTheMfo) {
     TfrmDistrib d;
     d.prefill();
     d.show();
@@ -204,6 +204,24 @@ TEST_F(DistribDialogTest, LeavingTheAccountWithAFaultSendsTheFocusToTheMfo) {
     EXPECT_EQ(ui.texts(), QStringList({"Не повністю заданий рахунок!"}));
     QApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), d.cxMfo);
+    // A good account fills the recipient from the credit accounts and goes back to the MFO too.
+    fillMap("AccDisKr.dbf", {{{"SK", 1}, {"UZL", 26}, {"VZL", 5}, {"MFOP", 311528}, {"ACCOUNT", "35130000000001"},
+                              {"NAZ", "Отримувач"}, {"KPK", 1011010}, {"KPOL", 0}, {"KOKPO", "2222222222"}, {"TAG", 0}}});
+    d.cxUzl->setText("26");
+    ASSERT_EQ(d.cxUzlExit(), "");
+    d.cxVzl->setText("5");
+    ASSERT_EQ(d.cxVzlExit(), "");
+    ASSERT_EQ(dm->dxMemAccKr.rowCount(), 1);
+    ui.clearShown();
+    d.cxMfo->setText("311528");
+    d.cxNlsk->setText(validAccount("311528"));
+    d.cxNlsk->setFocus();
+    EXPECT_TRUE(FocusCheck::of(d.cxNlsk)->run());
+    EXPECT_TRUE(ui.shown().isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), d.cxMfo);
+    EXPECT_EQ(d.cxKpol->text(), "0");
+    EXPECT_EQ(d.cxCode->text(), "2222222222");
+    EXPECT_EQ(d.cxPolut->text(), "Отримувач");
 }
 
 TEST_F(DistribDialogTest, NetworkRecipientGivesCodeNameAndNetworkCodesThatSurviveClearing) {
