@@ -469,7 +469,8 @@ void TfrmDistrib::acClearExecute() {
 void EditDistrib(int Mode) {
     settings().FormMode = Mode;
     auto dialog = std::make_unique<TfrmDistrib>();
-    if (Mode == 1)
-        dialog->prefill();
+    // A dialog that could not be filled does not open.
+    if (Mode == 1 && !ia::guarded([&] { dialog->prefill(); }))
+        return;
     ia::ui().runModal(dialog.get());
 }

@@ -217,7 +217,8 @@ void TfrmDistribR::acClearExecute() {
 void EditDistribR(int Mode) {
     settings().FormMode = Mode;
     auto dialog = std::make_unique<TfrmDistribR>();
-    if (Mode == 1)
-        dialog->prefill();
+    // A dialog that could not be filled does not open.
+    if (Mode == 1 && !ia::guarded([&] { dialog->prefill(); }))
+        return;
     ia::ui().runModal(dialog.get());
 }

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -375,7 +376,10 @@ TEST_F(DistribDialogTest, RecipientsBookKeptUnderFinancing) {
         const char* account;
         const char* code;
         const char* name;
-    } cases[] = {{"26001000000001", "1234567890", "Нова назва"}, {"26001000000002", "1111111111", "Новий одержувач"}};
+    } cases[] = {{"26001000000001", "1234567890", "Нова назва"},
+                 {"26001000000002", "1111111111", "Новий одержувач"},
+                 // A changed code: the table's row is matched by the new code, so only the cache changes.
+                 {"26001000000001", "3333333333", "Третя назва"}};
     for (const Case& c : cases) {
         d.cxNlsk->setText(c.account);
         d.cxCode->setText(c.code);
@@ -386,6 +390,40 @@ TEST_F(DistribDialogTest, RecipientsBookKeptUnderFinancing) {
               QStringList({"311528|26001000000001|1234567890|Нова назва|0",
                            "311528|26001000000002|1111111111|Новий одержувач|0"}));
     EXPECT_EQ(dm->dxMemR_OTR.rowCount(), 2);
+    ASSERT_TRUE(dm->dxMemR_OTR.locate("Scep", {"26001000000001"}));
+    EXPECT_EQ(dm->dxMemR_OTR.text("Kokpo"), "3333333333");
+    EXPECT_EQ(dm->dxMemR_OTR.text("Polut"), "Третя назва");
+}
+
+TEST_F(DistribDialogTest, AClickInTheMfoAppliesTheDefaultRule) {
+    TfrmDistrib d;
+    d.prefill();
+    d.cxMfo->setText("300001");
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), d.cxMfo->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(d.cxMfo, &press);
+    EXPECT_EQ(d.cxMfo->text(), "311528");
+    d.cxRadioGroup1->setItemIndex(0);
+    QApplication::sendEvent(d.cxMfo, &press);
+    EXPECT_EQ(d.cxMfo->text(), "");
+}
+
+TEST_F(DistribDialogTest, TemporaryClassificationShowsAndStoresTheFunctionalCode) {
+    settings().VidB = "ТКВМБ";
+    fillMap("Klvid.dbf", {{{"KFK", 70101}, {"NAMEK", "Дошкільна освіта"}}});
+    load(dm->dxMemR_ZPF, dmsql::qrSelKFK);
+    fillMap("AccDistr.dbf", {{{"SK", 1}, {"ACCOUNT", "35413345123456"}, {"NAZ", "Розподіл"}, {"KPK", 70101}}});
+    load(dm->dxMemAccD, dmsql::qrSelAccD);
+    auto d = filledDialog(1, "10");
+    EXPECT_EQ(d->cxKfk->text(), "70101");
+    EXPECT_EQ(d->Panel3->text(), "Дошкільна освіта");
+    EXPECT_TRUE(d->cxKfk->isVisibleTo(d.get()));
+    EXPECT_FALSE(d->cxKpk->isVisibleTo(d.get()));
+    ASSERT_TRUE(d->acSaveExecute()) << ui.texts().join('\n').toStdString();
+    EXPECT_EQ(vddRows({"KPK", "KFK"}), QStringList({"|70101"}));
+    d->cxKfk->setText("");
+    EXPECT_EQ(d->faults().value(0),
+              "Відсутній код тимчасової класифікації видатків та кредитування місцевих бюджетів !");
 }
 
 // Level 1: no bank, account or district department; the amount is always a payment.
