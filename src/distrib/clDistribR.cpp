@@ -1,3 +1,224 @@
 #include "distrib/clDistribR.h"
 
-void EditDistribR(int) {}
+#include "data/CodeChecks.h"
+#include "data/Helpers.h"
+#include "data/Settings.h"
+#include "data/clDm.h"
+#include "distrib/DistribContext.h"
+#include "platform/interaction/Interaction.h"
+#include "platform/memdata/MemTable.h"
+#include "platform/text/Currency.h"
+#include "platform/widgets/EnterAsTab.h"
+#include "platform/widgets/Editors.h"
+#include "platform/widgets/FocusCheck.h"
+#include "refbooks/clFpo.h"
+#include "refbooks/clKEKVn.h"
+#include "refbooks/clKPK.h"
+#include "refbooks/clUzl.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+TfrmDistribR::TfrmDistribR(QWidget* parent) : TfrmDistribBase(parent) {
+    setObjectName(QStringLiteral("frmDistribR"));
+    buildCommon();
+    // The name comes from the network only.
+    cxPolut->setReadOnly(true);
+
+    connect(cxKpk, &ButtonEdit::buttonClicked, this, [this] {
+        cxKpk->setText(cxKpk->text().trimmed());
+        cxKpk->setText(SelectKPK(cxKpk->text()).Code);
+    });
+    connect(cxKekv, &ButtonEdit::buttonClicked, this, [this] {
+        cxKekv->setText(cxKekv->text().trimmed());
+        cxKekv->setText(SelectKEKVn(cxKekv->text()).Code);
+    });
+    connect(cxUzl, &ButtonEdit::buttonClicked, this, [this] { cxUzl->setText(SelectUzl(cxUzl->text()).Code); });
+    connect(cxKpol, &ButtonEdit::buttonClicked, this, [this] { cxKpol->setText(SelectFpo(cxKpol->text()).Code); });
+
+    FocusCheck::attach(cxKpk, [this] { return cxKpkExit(); });
+    // Leaving the KEKV field never holds the focus: a missing code gets its box, and the check
+    // before the save refuses it again.
+    FocusCheck::attach(cxKekv, [this] {
+        cxKekvCommitted();
+        return QString();
+    });
+    FocusCheck::attach(cxUzl, [this] { return cxUzlExit(); });
+    FocusCheck::attach(cxKpol, [this] { return cxKpolExit(); });
+    FocusCheck::attach(cxCode, [this] { return cxCodeExit(); });
+    FocusCheck::attach(cxPolut, [this] { return cxPolutExit(); });
+    layOut();
+}
+
+TfrmDistribR::~TfrmDistribR() = default;
+
+void TfrmDistribR::layOut() {
+    auto* head = new QGroupBox(QStringLiteral("Реєстраційні дані"));
+    auto* hg = new QGridLayout(head);
+    hg->addWidget(new QLabel(QStringLiteral("Номер розподілу")), 0, 0);
+    hg->addWidget(cxNrgl, 0, 1);
+    hg->addWidget(new QLabel(QStringLiteral("від")), 0, 2);
+    hg->addWidget(cxDagl, 0, 3);
+    hg->addWidget(new QLabel(QStringLiteral("Дата")), 0, 4);
+    hg->addWidget(OperDate, 0, 5);
+    hg->addWidget(new QLabel(QStringLiteral("КПК")), 1, 0);
+    hg->addWidget(cxKpk, 1, 1);
+    hg->addWidget(new QLabel(QStringLiteral("Назва")), 1, 2);
+    hg->addWidget(Panel3, 1, 3, 1, 3);
+
+    auto* body = new QGroupBox(QStringLiteral("Дані розподілу"));
+    auto* g = new QGridLayout(body);
+    int r = 0;
+    auto row = [&](const QString& caption, QWidget* field, const QString& nameCaption = {}, QWidget* name = nullptr) {
+        g->addWidget(new QLabel(caption), r, 0);
+        g->addWidget(field, r, 1);
+        if (name) {
+            g->addWidget(new QLabel(nameCaption), r, 2);
+            g->addWidget(name, r, 3);
+        }
+        ++r;
+    };
+    row(QStringLiteral("КЕКВ"), cxKekv, QStringLiteral("Назва"), Panel4);
+    row(QStringLiteral("Код ГУ ТОРВ"), cxUzl, QStringLiteral("Назва ГУЗЛВ"), cxNob);
+    row(QStringLiteral("Код одерж. (КПОЛ)"), cxKpol);
+    row(QStringLiteral("Код за ЕДРПОУ"), cxCode);
+    row(QStringLiteral("Назва одержувача"), cxPolut);
+    row(QStringLiteral("Сума"), cxS);
+    row(QStringLiteral("Примітка"), cxNaz);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(bSave);
+    buttons->addWidget(bCut);
+    buttons->addWidget(bCancel);
+    auto* main = new QVBoxLayout(this);
+    main->addWidget(head);
+    main->addWidget(body);
+    main->addLayout(buttons);
+    EnterAsTab::install(this);
+}
+
+void TfrmDistribR::prefill() {
+    dm->dxMemR_ZPK.first();
+    dm->dxMemR_ZPP.first();
+    dm->dxMemAccD.first();
+    const distr::DistribContext* reg = distr::distribRegister();
+    if (reg) {
+        cxNrgl->setText(reg->BaseNum());
+        cxDagl->setText(reg->cxDagl());
+    }
+    OperDate->setText(today().toString(QStringLiteral("dd.MM.yyyy")));
+    if (reg && dm->dxMemAccD.fieldIndex(QStringLiteral("Account")) >= 0 &&
+        dm->dxMemAccD.locate(QStringLiteral("Account"), {reg->cxAccount()})) {
+        const QString kpk = dm->dxMemAccD.text(QStringLiteral("Kpk"));
+        cxKpk->setText(kpk);
+        Panel3->setText(locateCode(dm->dxMemR_ZPP, QStringLiteral("KPK"), number(kpk)) ? nameOf(dm->dxMemR_ZPP)
+                                                                                       : QString());
+    }
+}
+
+QString TfrmDistribR::cxKpkExit() {
+    cxKpk->setText(cxKpk->text().trimmed());
+    if (cxKpk->text().isEmpty())
+        return QStringLiteral("Відсутній КПК!");
+    if (!locateCode(dm->dxMemR_ZPP, QStringLiteral("KPK"), number(cxKpk->text())))
+        return QStringLiteral("Введений КПК відсутній в довіднику!");
+    Panel3->setText(nameOf(dm->dxMemR_ZPP));
+    return {};
+}
+
+void TfrmDistribR::cxKekvCommitted() {
+    cxKekv->setText(cxKekv->text().trimmed());
+    if (cxKekv->text().isEmpty())
+        return;
+    if (locateCode(dm->dxMemR_ZPK, QStringLiteral("KEKV"), number(cxKekv->text())))
+        Panel4->setText(nameOf(dm->dxMemR_ZPK));
+    else
+        ia::ui().errorMessage(QStringLiteral("Введений КЕКВ відсутній в довіднику!"));
+}
+
+QString TfrmDistribR::cxUzlExit() {
+    const QString refusal = uzlName();
+    if (!refusal.isEmpty())
+        return refusal;
+    loadNetwork(cxUzl->text());
+    return {};
+}
+
+QString TfrmDistribR::cxPolutExit() {
+    cxPolut->setText(cxPolut->text().trimmed());
+    return cxPolut->text().isEmpty() ? QStringLiteral("Відсутня назва одержувача!") : QString();
+}
+
+QStringList TfrmDistribR::faults() {
+    QStringList out;
+    for (QLineEdit* e : {static_cast<QLineEdit*>(cxKpk), static_cast<QLineEdit*>(cxKekv),
+                         static_cast<QLineEdit*>(cxUzl), cxCode, cxPolut})
+        e->setText(e->text().trimmed());
+    cxKpol->setText(withoutBlanks(cxKpol->text()));
+    if (cxKpk->text().isEmpty())
+        out << QStringLiteral("Відсутній КПК !");
+    if (cxKekv->text().isEmpty())
+        out << QStringLiteral("Відсутній КЕКВ!");
+    else if (!locateCode(dm->dxMemR_ZPK, QStringLiteral("KEKV"), number(cxKekv->text())))
+        out << QStringLiteral("Введений КЕКВ відсутній в довіднику!");
+    if (cxUzl->text().isEmpty())
+        out << QStringLiteral("Відсутній код ГУЗЛВ !");
+    if (cxKpol->text().isEmpty())
+        out << QStringLiteral("Відсутній код одержувача(КПОЛ) !");
+    if (!cxCode->text().isEmpty() && !IsEdrpouValid(cxCode->text()))
+        out << QStringLiteral("Помилка в ідентифікаційному коді одержувача!");
+    if (cxCode->text().isEmpty())
+        out << QStringLiteral("Відсутній ідентифікаційний код одержувача!");
+    if (cxPolut->text().isEmpty())
+        out << QStringLiteral("Відсутня назва одержувача!");
+    if (cxS->value().isZero())
+        out << QStringLiteral("Відсутня сума на оплату рахунків!");
+    return out;
+}
+
+void TfrmDistribR::ValidateDistribR() {
+    const QStringList found = faults();
+    if (!found.isEmpty())
+        throw distr::DistribFaults(distr::faultsText(found));
+}
+
+void TfrmDistribR::fillRow(MemTable& t) {
+    fillCommon(t);
+    const distr::DistribContext* reg = distr::distribRegister();
+    t.setValue(QStringLiteral("NLSA"), reg ? reg->cxAccount() : QString());
+    t.setValue(QStringLiteral("BUDGET"), reg ? reg->cxBudget() : QString());
+    t.setValue(QStringLiteral("KVK"), dm->budgetValue(QStringLiteral("KVK")));
+    t.setValue(QStringLiteral("VZL"), 0);
+    t.setValue(QStringLiteral("NRA"), QString());
+    t.setValue(QStringLiteral("MFO"), 0);
+    t.setValue(QStringLiteral("KPK"), number(cxKpk->text()));
+    t.setValue(QStringLiteral("KFK"), 0);
+    t.setValue(QStringLiteral("S1"), QVariant::fromValue(Currency()));
+    t.setValue(QStringLiteral("S2"), QVariant::fromValue(cxS->value()));
+}
+
+void TfrmDistribR::acClearExecute() {
+    cxUzl->clear();
+    cxNob->clear();
+    for (QLineEdit* e : {static_cast<QLineEdit*>(cxKpol), cxCode, cxPolut, cxNaz})
+        e->clear();
+    cxS->setValue(Currency());
+    cxKekv->setFocus();
+}
+
+void EditDistribR(int Mode) {
+    settings().FormMode = Mode;
+    auto dialog = std::make_unique<TfrmDistribR>();
+    // A dialog that could not be filled does not open.
+    if (Mode == 1 && !ia::guarded([&] { dialog->prefill(); }))
+        return;
+    ia::ui().runModal(dialog.get());
+}

@@ -1,0 +1,494 @@
+// The entry dialogs of a distribution row: the prefill, the field rules, the check of the whole
+// row with its one box of faults, the row each save appends and stores, and the failures that
+// leave the working set equal to the table.
+
+#include "DistribFixture.h"
+
+#include "data/CodeChecks.h"
+#include "distrib/clDistrib.h"
+#include "distrib/clDistribR.h"
+#include "platform/widgets/Editors.h"
+#include "platform/widgets/FocusCheck.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+using namespace distrib_test;
+using ia::BoxKind;
+
+namespace {
+
+const QStringList kRowColumns{"KVKD", "DAGL", "NRGL", "NLSA", "SK",  "BUDGET", "KVK",  "UZL",  "NOB",  "VZL",
+                              "NRA",  "DK",   "KOBL", "KRAJ", "KSEL", "KTER",  "KOKPO", "KPOL", "POLUT", "NAZB",
+                              "MFO",  "NLSK", "KEKV", "KEKVD", "KPK", "KFK",   "KFKD", "S0",   "S1",   "S2",
+                              "NAZ",  "FN",   "PON",  "FB",   "POB",  "RIV"};
+
+// An account of `mfo`'s bank whose key digit (the 5th) is right.
+QString validAccount(const QString& mfo) {
+    for (int k = 0; k <= 9; ++k) {
+        const QString acc = QStringLiteral("2600") + QString::number(k) + QStringLiteral("123456789");
+        if (IsAccountKeyValid(mfo, acc))
+            return acc;
+    }
+    return {};
+}
+
+class DistribDialogTest : public DistribTest {
+protected:
+    void SetUp() override {
+        DistribTest::SetUp();
+        reg.budget = QStringLiteral("9900000000");
+        Settings& s = settings();
+        s.MFOA = QStringLiteral("311528");
+        s.NameA = QStringLiteral("Банк з налаштувань");
+        s.Ker = QStringLiteral("Іванов");
+        s.PKer = QStringLiteral("Керівник");
+        s.Buh = QStringLiteral("Петрова");
+        s.PBuh = QStringLiteral("Бухгалтер");
+        fillMap("Klstt.dbf", {{{"KEKV", 2111}, {"NAMEK", "Заробітна плата"}}, {{"KEKV", 2240}, {"NAMEK", "Послуги"}}});
+        fillMap("Uzl.dbf", {{{"UZL", 26}, {"VZL", 0}, {"NAMEK", "ГУ області"}},
+                            {{"UZL", 26}, {"VZL", 5}, {"NAMEK", "УК району"}},
+                            {{"UZL", 6}, {"VZL", 0}, {"NAMEK", "ГУ іншої області"}}});
+        fillMap("Bnk.dbf", {{{"MFO", 311528}, {"NAZ", "Банк одержувача"}}, {{"MFO", 300001}, {"NAZ", "Інший банк"}}});
+        fillMap("Pklvid.dbf", {{{"KPK", 1011010}, {"KFK", 910}, {"NAMEK", "Загальна освіта"}}});
+        fillMap("AccDistr.dbf", {{{"SK", 1}, {"ACCOUNT", "35413345123456"}, {"NAZ", "Розподіл"}, {"KPK", 1011010}}});
+        fillMap("Fpo.dbf", {{{"KVK", 101}, {"KOBL", 18}, {"KRAJ", 4}, {"KSEL", 7}, {"KPOL", 201}, {"UZL", 26},
+                             {"VZL", 5}, {"SRK", 3}, {"NPO", "Школа"}, {"KOKPO", "1234567890"}}});
+        load(dm->dxMemR_ZPK, dmsql::qrSelKEKV);
+        load(dm->dxMemR_Uzl, dmsql::qrSelUzl);
+        load(dm->dxMemR_ZPB, dmsql::qrSelBNK);
+        load(dm->dxMemR_ZPP, QStringLiteral("SELECT Kpk, Kfk, Namek, Namep, Prim FROM Pklvid"));
+        load(dm->dxMemAccD, dmsql::qrSelAccD);
+        makeVdd({});
+    }
+
+    // The dialog of levels 2 and 3, prefilled, with a complete row typed in.
+    std::unique_ptr<TfrmDistrib> filledDialog(int payment, const char* amount) {
+        auto d = std::make_unique<TfrmDistrib>();
+        d->prefill();
+        d->cxRadioGroup1->setItemIndex(payment);
+        d->cxKekv->setText("2111");
+        d->cxVzl->setText("5");
+        d->cxNra->setText("УК району");
+        d->cxMfo->setText("311528");
+        d->bpMFO->setText("Банк одержувача");
+        d->cxNlsk->setText(validAccount("311528"));
+        d->cxKpol->setText("201");
+        d->cxCode->setText("1234567890");
+        d->cxPolut->setText("Школа");
+        d->cxS->setValue(Currency::parse(QString::fromLatin1(amount)));
+        d->cxNaz->setText("Примітка і");
+        return d;
+    }
+
+    QStringList tableRows() { return vddRows(kRowColumns); }
+    // The working set's rows as the same texts.
+    QStringList workingRows() {
+        QStringList out;
+        const MemTable& t = dm->dxMemR_DR;
+        for (int r = 0; r < t.rowCount(); ++r) {
+            QStringList cells;
+            for (const QString& c : kRowColumns) {
+                cells << cellText(t.value(r, c));
+            }
+            out << cells.join('|');
+        }
+        return out;
+    }
+};
+
+TEST_F(DistribDialogTest, DepartmentOpensWithTheCodeOfTheRegionSetting) {
+    struct Case {
+        const char* obl;
+        const char* uzl;
+    } cases[] = {{"26", "26"}, {"2611", "26"}, {"611", "06"}};
+    for (const Case& c : cases) {
+        settings().cxObl = QString::fromLatin1(c.obl);
+        TfrmDistrib d;
+        d.prefill();
+        EXPECT_EQ(d.cxUzl->text(), c.uzl) << c.obl;
+    }
+}
+
+TEST_F(DistribDialogTest, PrefillTakesTheHeadTheProgrammeAndTheBank) {
+    TfrmDistrib d;
+    d.prefill();
+    EXPECT_EQ(d.windowTitle(), "Введення розподілу");
+    EXPECT_EQ(d.cxNrgl->text(), "5");
+    EXPECT_EQ(d.cxDagl->text(), "10.03.2026");
+    EXPECT_EQ(d.OperDate->text(), "10.03.2026");
+    EXPECT_EQ(d.cxAccount->text(), "35413345123456");
+    EXPECT_EQ(d.cxkvk->text(), "101");
+    EXPECT_EQ(d.cxBudget->text(), "9900000000");
+    EXPECT_EQ(d.cxKpk->text(), "1011010");
+    EXPECT_EQ(d.Panel3->text(), "Загальна освіта");
+    EXPECT_EQ(d.cxNob->text(), "ГУ області");
+    EXPECT_EQ(d.cxMfo->text(), "311528");
+    EXPECT_EQ(d.bpMFO->text(), "Банк одержувача");
+    EXPECT_FALSE(d.financing());
+    settings().MFOA = "999999";
+    TfrmDistrib other;
+    other.prefill();
+    EXPECT_EQ(other.bpMFO->text(), "Банк з налаштувань");
+}
+
+TEST_F(DistribDialogTest, MfoDefaultRuleOnLeavingTheDepartment) {
+    struct Case {
+        const char* obl;
+        const char* uzl;
+        int payment;
+        const char* mfo;
+    } cases[] = {{"26", "26", 1, "311528"}, {"26", "26", 0, ""}, {"26", "6", 1, ""}, {"2611", "26", 1, ""}};
+    for (const Case& c : cases) {
+        settings().cxObl = QString::fromLatin1(c.obl);
+        TfrmDistrib d;
+        d.prefill();
+        d.cxMfo->setText("300001");
+        d.cxUzl->setText(QString::fromLatin1(c.uzl));
+        d.cxRadioGroup1->setItemIndex(c.payment);
+        EXPECT_EQ(d.cxUzlExit(), "") << c.obl << ' ' << c.uzl;
+        EXPECT_EQ(d.cxMfo->text(), c.mfo) << c.obl << ' ' << c.uzl << ' ' << c.payment;
+        EXPECT_EQ(d.bpMFO->text(), "Банк одержувача");
+    }
+}
+
+TEST_F(DistribDialogTest, FieldChecksRefuseWithTheirTexts) {
+    TfrmDistrib d;
+    d.prefill();
+    struct Case {
+        QLineEdit* field;
+        const char* text;
+        std::function<QString()> exit;
+        const char* refusal;
+    } cases[] = {
+        {d.cxKekv, " ", [&] { return d.cxKekvExit(); }, "Відсутній КЕКВ!"},
+        {d.cxKekv, "9999", [&] { return d.cxKekvExit(); }, "Введений КЕКВ відсутній в довіднику!"},
+        {d.cxKekv, " 2111", [&] { return d.cxKekvExit(); }, ""},
+        {d.cxUzl, "", [&] { return d.cxUzlExit(); }, "Відсутній код ГУЗЛВ"},
+        {d.cxUzl, "77", [&] { return d.cxUzlExit(); }, "Код ГУЗЛВ відсутній в довіднику!"},
+        {d.cxUzl, "26", [&] { return d.cxUzlExit(); }, ""},
+        {d.cxVzl, "", [&] { return d.cxVzlExit(); }, "Відсутній код УЗЛ"},
+        {d.cxVzl, "9", [&] { return d.cxVzlExit(); }, "Код УЗЛ відсутній в довіднику!"},
+        {d.cxVzl, "5", [&] { return d.cxVzlExit(); }, ""},
+        {d.cxMfo, "", [&] { return d.cxMfoExit(); }, "Відсутній код МФО!"},
+        {d.cxMfo, "123456", [&] { return d.cxMfoExit(); }, "Код МФО відсутній в довіднику банків!"},
+        {d.cxMfo, "311528", [&] { return d.cxMfoExit(); }, ""},
+        {d.cxNlsk, "", [&] { return d.cxNlskExit(); }, "Відсутній рахунок!"},
+        {d.cxNlsk, "26001", [&] { return d.cxNlskExit(); }, "Не повністю заданий рахунок!"},
+        {d.cxKpol, " ", [&] { return d.cxKpolExit(); }, "Відсутній код одержувача(КПОЛ)!"},
+        {d.cxCode, "", [&] { return d.cxCodeExit(); }, "Помилка в ідентифікаційному коді одержувача"},
+        {d.cxPolut, "  ", [&] { return d.cxPolutExit(); }, "Відсутня назва одержувача!"},
+    };
+    for (const Case& c : cases) {
+        c.field->setText(QString::fromUtf8(c.text));
+        EXPECT_EQ(c.exit(), QString::fromUtf8(c.refusal)) << c.field->objectName().toStdString() << " '" << c.text << "'";
+    }
+    EXPECT_EQ(d.Panel4->text(), "Заробітна плата");
+    EXPECT_EQ(d.cxNra->text(), "УК району");
+    // With no MFO the account's own check says nothing.
+    d.cxMfo->setText(" ");
+    d.cxNlsk->setText("26001");
+    EXPECT_EQ(d.cxNlskExit(), "");
+}
+
+TEST_F(DistribDialogTest, LeavingTheAccountSendsTheFocusToTheMfo) {
+    TfrmDistrib d;
+    d.prefill();
+    d.show();
+    d.cxNlsk->setText("26001");
+    d.cxNlsk->setFocus();
+    EXPECT_FALSE(FocusCheck::of(d.cxNlsk)->run());
+    EXPECT_EQ(ui.texts(), QStringList({"Не повністю заданий рахунок!"}));
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), d.cxMfo);
+    // A good account fills the recipient from the credit accounts and goes back to the MFO too.
+    fillMap("AccDisKr.dbf", {{{"SK", 1}, {"UZL", 26}, {"VZL", 5}, {"MFOP", 311528}, {"ACCOUNT", "35130000000001"},
+                              {"NAZ", "Отримувач"}, {"KPK", 1011010}, {"KPOL", 0}, {"KOKPO", "2222222222"}, {"TAG", 0}}});
+    d.cxUzl->setText("26");
+    ASSERT_EQ(d.cxUzlExit(), "");
+    d.cxVzl->setText("5");
+    ASSERT_EQ(d.cxVzlExit(), "");
+    ASSERT_EQ(dm->dxMemAccKr.rowCount(), 1);
+    ui.clearShown();
+    d.cxMfo->setText("311528");
+    d.cxNlsk->setText(validAccount("311528"));
+    d.cxNlsk->setFocus();
+    EXPECT_TRUE(FocusCheck::of(d.cxNlsk)->run());
+    EXPECT_TRUE(ui.shown().isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), d.cxMfo);
+    EXPECT_EQ(d.cxKpol->text(), "0");
+    EXPECT_EQ(d.cxCode->text(), "2222222222");
+    EXPECT_EQ(d.cxPolut->text(), "Отримувач");
+}
+
+TEST_F(DistribDialogTest, NetworkRecipientGivesCodeNameAndNetworkCodesThatSurviveClearing) {
+    TfrmDistrib d;
+    d.prefill();
+    d.cxRadioGroup1->setItemIndex(0);
+    d.cxUzl->setText("26");
+    ASSERT_EQ(d.cxUzlExit(), "");
+    d.cxKpol->setText(" 2 01");
+    EXPECT_EQ(d.cxKpolExit(), "");
+    EXPECT_EQ(d.cxKpol->text(), "201");
+    EXPECT_EQ(d.cxCode->text(), "1234567890");
+    EXPECT_EQ(d.cxPolut->text(), "Школа");
+    EXPECT_EQ(std::tuple(d.kobl(), d.kraj(), d.ksel()), std::tuple(18, 4, 7));
+    d.cxKpol->setText("999");
+    EXPECT_EQ(d.cxKpolExit(), "Код одержувача(КПОЛ) відсутній в довіднику мережі(FPO.dbf) !");
+    d.acClearExecute();
+    EXPECT_EQ(std::tuple(d.kobl(), d.kraj(), d.ksel()), std::tuple(18, 4, 7));
+    // Under "оплата рахунків" the code is not looked up in the network.
+    d.cxRadioGroup1->setItemIndex(1);
+    d.cxKpol->setText("999");
+    EXPECT_EQ(d.cxKpolExit(), "");
+}
+
+TEST_F(DistribDialogTest, SaveWritesTheRowByPaymentTypeAndClearsTheDialog) {
+    struct Case {
+        int payment;
+        const char* s1;
+        const char* s2;
+    } cases[] = {{0, "150.25", "0.00"}, {1, "0.00", "150.25"}};
+    for (const Case& c : cases) {
+        makeVdd({});
+        ui.clearShown();
+        auto d = filledDialog(c.payment, "150.25");
+        const QString account = d->cxNlsk->text();
+        ASSERT_TRUE(d->acSaveExecute()) << ui.texts().join('\n').toStdString();
+        const QString want = QStringLiteral(
+                                 "0|2026-03-10|5|35413345123456|1|9900000000|101|26|ГУ області|5|УК району|0|0|0|0|0|"
+                                 "1234567890|201|Школа|Банк одержувача|311528|%1|2111|0|1011010||0|150.25|%2|%3|"
+                                 "Примiтка i|Iванов|Керiвник|Петрова|Бухгалтер|2")
+                                 .arg(account, QString::fromLatin1(c.s1), QString::fromLatin1(c.s2));
+        EXPECT_EQ(tableRows().join('\n').toStdString(), want.toStdString());
+        EXPECT_EQ(workingRows().join('\n').toStdString(), tableRows().join('\n').toStdString());
+        EXPECT_EQ(reg.saves, 1 + (c.payment == 1 ? 1 : 0));
+        // Cleared for the next row: the district department's code stays, its name goes.
+        EXPECT_EQ(d->cxVzl->text(), "5");
+        EXPECT_EQ(d->cxNra->text(), "");
+        EXPECT_EQ(d->cxKekv->text(), "2111");
+        for (QLineEdit* e : {static_cast<QLineEdit*>(d->cxMfo), static_cast<QLineEdit*>(d->cxNlsk),
+                             static_cast<QLineEdit*>(d->cxKpol), d->cxCode, d->cxPolut, d->cxNaz})
+            EXPECT_EQ(e->text(), "") << e->objectName().toStdString();
+        EXPECT_TRUE(d->cxS->value().isZero());
+        EXPECT_EQ(d->bpMFO->text(), "");
+    }
+}
+
+TEST_F(DistribDialogTest, FaultsComeInOneBoxAndNothingIsAppended) {
+    settings().cxObl = "2611";
+    TfrmDistrib d;
+    d.prefill();
+    d.cxRadioGroup1->setItemIndex(0);
+    d.cxMfo->setText("311528");
+    d.cxNlsk->setText(validAccount("311528"));
+    EXPECT_FALSE(d.acSaveExecute());
+    ASSERT_EQ(ui.shown().size(), 1);
+    EXPECT_EQ(ui.shown()[0].kind, BoxKind::AppError);
+    EXPECT_EQ(ui.shown()[0].text, "Виявлено помилки:\r\n\r\nВідсутній КЕКВ!\r\nВідсутній код УЗЛ!\r\n"
+                                  "Відсутній код одержувача(КПОЛ) !\r\nВідсутній ідентифікаційний код одержувача!\r\n"
+                                  "Відсутня назва одержувача!\r\nВідсутня сума на перерахування!");
+    EXPECT_EQ(dm->dxMemR_DR.rowCount(), 0);
+    EXPECT_EQ(reg.saves, 0);
+    EXPECT_THROW(d.ValidateDistrib(), distr::DistribFaults);
+}
+
+TEST_F(DistribDialogTest, ValidationCasesOfTheAccountAndTheDepartment) {
+    struct Case {
+        const char* obl;
+        const char* mfo;
+        const char* account;
+        QStringList faults;
+    } cases[] = {
+        {"26", "311528", "26001", {"Не повністю заданий рахунок!"}},
+        {"26", "311528", "26009123456789", {"Помилка значення рахунку!"}},
+        {"26", "", "", {"Відсутній код МФО!", "Відсутній рахунок!"}},
+        {"2611", "", "", {}},
+    };
+    for (const Case& c : cases) {
+        settings().cxObl = QString::fromLatin1(c.obl);
+        auto d = filledDialog(1, "10");
+        d->cxUzl->setText("26");
+        d->cxMfo->setText(QString::fromLatin1(c.mfo));
+        QString account = QString::fromLatin1(c.account);
+        if (account == "26009123456789" && validAccount("311528") == account)
+            account = "26008123456789";
+        d->cxNlsk->setText(account);
+        EXPECT_EQ(d->faults(), c.faults) << c.obl << ' ' << c.mfo << ' ' << c.account;
+    }
+}
+
+TEST_F(DistribDialogTest, LocalBudgetTakesTheFunctionalCodeOfTheTypicalProgramme) {
+    settings().VidB = "ПКВМБ";
+    fillMap("PklvidMb.dbf", {{{"KPK", 1011010}, {"NAMEK", "Місцева освіта"}}});
+    load(dm->dxMemR_ZppMb, dmsql::qrSelKpkMb);
+    struct Case {
+        const char* ktpk;
+        const char* kfk;
+    } cases[] = {{"1010", "910"}, {"2020", ""}};
+    for (const Case& c : cases) {
+        fillMap("TPklvkmb.dbf", {{{"KTPK", c.ktpk}, {"KFK", 910}, {"NAMEK", "Типова"}}});
+        load(dm->qrSelTPklvkmb, dmsql::qrSelTPklvkmb);
+        makeVdd({});
+        auto d = filledDialog(1, "10");
+        ASSERT_TRUE(d->acSaveExecute()) << ui.texts().join('\n').toStdString();
+        EXPECT_EQ(vddRows({"KPK", "KFK"}), QStringList({QStringLiteral("1011010|") + c.kfk})) << c.ktpk;
+    }
+}
+
+TEST_F(DistribDialogTest, AWriterFailureLeavesTheWorkingSetEqualToTheTableAndTheFields) {
+    auto d = filledDialog(0, "10");
+    reg.failNext = true;
+    EXPECT_FALSE(d->acSaveExecute());
+    EXPECT_EQ(ui.shown().size(), 1);
+    EXPECT_EQ(ui.shown()[0].kind, BoxKind::AppError);
+    EXPECT_EQ(dm->dxMemR_DR.rowCount(), 0);
+    EXPECT_TRUE(tableRows().isEmpty());
+    EXPECT_EQ(d->cxPolut->text(), "Школа");
+    // The next try stores it.
+    EXPECT_TRUE(d->acSaveExecute());
+    EXPECT_EQ(tableRows().size(), 1);
+}
+
+TEST_F(DistribDialogTest, ARowThatCannotBeFilledIsCancelledAndNeverStored) {
+    reg.dagl = "31.02.2026";
+    auto d = filledDialog(0, "10");
+    EXPECT_FALSE(d->acSaveExecute());
+    ASSERT_EQ(ui.shown().size(), 1);
+    EXPECT_EQ(ui.shown()[0].kind, BoxKind::AppError);
+    EXPECT_EQ(dm->dxMemR_DR.rowCount(), 0);
+    EXPECT_EQ(reg.saves, 0);
+    EXPECT_TRUE(tableRows().isEmpty());
+}
+
+TEST_F(DistribDialogTest, RecipientsBookKeptUnderFinancing) {
+    fillMap("Otrim.dbf", {{{"MFOP", 311528}, {"SCEP", "26001000000001"}, {"KOKPO", "1234567890"}, {"POLUT", "Стара назва"}, {"TAG", 0}}});
+    dm->SelOtr(311528);
+    TfrmDistrib d;
+    d.prefill();
+    d.cxRadioGroup1->setItemIndex(0);
+    d.cxMfo->setText("311528");
+    struct Case {
+        const char* account;
+        const char* code;
+        const char* name;
+    } cases[] = {{"26001000000001", "1234567890", "Нова назва"},
+                 {"26001000000002", "1111111111", "Новий одержувач"},
+                 // A changed code: the table's row is matched by the new code, so only the cache changes.
+                 {"26001000000001", "3333333333", "Третя назва"}};
+    for (const Case& c : cases) {
+        d.cxNlsk->setText(c.account);
+        d.cxCode->setText(c.code);
+        d.cxPolut->setText(QString::fromUtf8(c.name));
+        EXPECT_EQ(d.cxPolutExit(), "");
+    }
+    EXPECT_EQ(rows("SELECT MFOP, SCEP, KOKPO, POLUT, TAG FROM Otrim"),
+              QStringList({"311528|26001000000001|1234567890|Нова назва|0",
+                           "311528|26001000000002|1111111111|Новий одержувач|0"}));
+    EXPECT_EQ(dm->dxMemR_OTR.rowCount(), 2);
+    ASSERT_TRUE(dm->dxMemR_OTR.locate("Scep", {"26001000000001"}));
+    EXPECT_EQ(dm->dxMemR_OTR.text("Kokpo"), "3333333333");
+    EXPECT_EQ(dm->dxMemR_OTR.text("Polut"), "Третя назва");
+}
+
+TEST_F(DistribDialogTest, AClickInTheMfoAppliesTheDefaultRule) {
+    TfrmDistrib d;
+    d.prefill();
+    d.cxMfo->setText("300001");
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), d.cxMfo->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(d.cxMfo, &press);
+    EXPECT_EQ(d.cxMfo->text(), "311528");
+    d.cxRadioGroup1->setItemIndex(0);
+    QApplication::sendEvent(d.cxMfo, &press);
+    EXPECT_EQ(d.cxMfo->text(), "");
+}
+
+TEST_F(DistribDialogTest, TemporaryClassificationShowsAndStoresTheFunctionalCode) {
+    settings().VidB = "ТКВМБ";
+    fillMap("Klvid.dbf", {{{"KFK", 70101}, {"NAMEK", "Дошкільна освіта"}}});
+    load(dm->dxMemR_ZPF, dmsql::qrSelKFK);
+    fillMap("AccDistr.dbf", {{{"SK", 1}, {"ACCOUNT", "35413345123456"}, {"NAZ", "Розподіл"}, {"KPK", 70101}}});
+    load(dm->dxMemAccD, dmsql::qrSelAccD);
+    auto d = filledDialog(1, "10");
+    EXPECT_EQ(d->cxKfk->text(), "70101");
+    EXPECT_EQ(d->Panel3->text(), "Дошкільна освіта");
+    EXPECT_TRUE(d->cxKfk->isVisibleTo(d.get()));
+    EXPECT_FALSE(d->cxKpk->isVisibleTo(d.get()));
+    ASSERT_TRUE(d->acSaveExecute()) << ui.texts().join('\n').toStdString();
+    EXPECT_EQ(vddRows({"KPK", "KFK"}), QStringList({"|70101"}));
+    d->cxKfk->setText("");
+    EXPECT_EQ(d->faults().value(0),
+              "Відсутній код тимчасової класифікації видатків та кредитування місцевих бюджетів !");
+}
+
+// Level 1: no bank, account or district department; the amount is always a payment.
+TEST_F(DistribDialogTest, LevelOneRowCarriesItsFixedColumns) {
+    TfrmDistribR d;
+    d.prefill();
+    EXPECT_EQ(d.cxKpk->text(), "1011010");
+    EXPECT_EQ(d.Panel3->text(), "Загальна освіта");
+    EXPECT_EQ(d.cxUzl->text(), "");
+    d.cxKekv->setText("2240");
+    d.cxUzl->setText("26");
+    ASSERT_EQ(d.cxUzlExit(), "");
+    d.cxKpol->setText("201");
+    ASSERT_EQ(d.cxKpolExit(), "");
+    d.cxS->setValue(Currency::parse("75.5"));
+    ASSERT_TRUE(d.acSaveExecute()) << ui.texts().join('\n').toStdString();
+    EXPECT_EQ(vddRows({"VZL", "NRA", "MFO", "KFK", "KPK", "NAZB", "NLSK", "S0", "S1", "S2", "KOBL", "KRAJ", "KSEL",
+                       "KVK", "NLSA", "BUDGET", "POLUT", "KOKPO"})
+                  .join('\n')
+                  .toStdString(),
+              std::string("0||0|0|1011010|||75.50|0.00|75.50|18|4|7|101|35413345123456|9900000000|Школа|1234567890"));
+    // Cleared: the department and the recipient go, the codes stay.
+    EXPECT_EQ(d.cxUzl->text(), "");
+    EXPECT_EQ(d.cxNob->text(), "");
+    EXPECT_EQ(d.cxKpol->text(), "");
+    EXPECT_EQ(d.cxKekv->text(), "2240");
+    EXPECT_EQ(d.cxKpk->text(), "1011010");
+}
+
+TEST_F(DistribDialogTest, LevelOneKekvMissingFromTheBookIsShownOnLeavingAndRefusedAtSave) {
+    TfrmDistribR d;
+    d.prefill();
+    d.cxKekv->setText(" 9999 ");
+    EXPECT_TRUE(FocusCheck::of(d.cxKekv)->run());
+    EXPECT_EQ(d.cxKekv->text(), "9999");
+    EXPECT_EQ(ui.texts(), QStringList({"Введений КЕКВ відсутній в довіднику!"}));
+    ui.clearShown();
+    EXPECT_FALSE(d.acSaveExecute());
+    EXPECT_EQ(ui.texts(), QStringList({"Виявлено помилки:\r\n\r\nВведений КЕКВ відсутній в довіднику!\r\n"
+                                       "Відсутній код ГУЗЛВ !\r\nВідсутній код одержувача(КПОЛ) !\r\n"
+                                       "Відсутній ідентифікаційний код одержувача!\r\nВідсутня назва одержувача!\r\n"
+                                       "Відсутня сума на оплату рахунків!"}));
+    d.cxKpk->setText("");
+    EXPECT_EQ(d.faults().value(0), "Відсутній КПК !");
+    d.cxKpk->setText("7777777");
+    EXPECT_EQ(d.cxKpkExit(), "Введений КПК відсутній в довіднику!");
+}
+
+TEST_F(DistribDialogTest, EntryPointsRunTheirDialogsModally) {
+    QStringList seen;
+    ui.onModal([&](QDialog* dialog) {
+        auto* d = qobject_cast<TfrmDistrib*>(dialog);
+        seen << (d ? d->cxUzl->text() : QString("?"));
+        return int(QDialog::Rejected);
+    });
+    ui.onModal([&](QDialog* dialog) {
+        auto* d = qobject_cast<TfrmDistribR*>(dialog);
+        seen << (d ? d->cxKpk->text() : QString("?"));
+        return int(QDialog::Rejected);
+    });
+    EditDistrib(1);
+    EXPECT_EQ(settings().FormMode, 1);
+    EditDistribR(1);
+    EXPECT_EQ(seen, QStringList({"26", "1011010"}));
+    EXPECT_TRUE(ui.scriptDone());
+}
+
+}  // namespace
