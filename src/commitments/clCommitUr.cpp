@@ -10,6 +10,7 @@
 #include "platform/memdata/MemTable.h"
 #include "platform/sql/Query.h"
 #include "platform/text/NumberFormat.h"
+#include "platform/widgets/EntryButtons.h"
 #include "platform/widgets/EnterAsTab.h"
 #include "platform/widgets/Editors.h"
 #include "platform/widgets/FocusCheck.h"
@@ -209,25 +210,13 @@ void TfrmCommitUr::build() {
     ng->addWidget(new QLabel(QStringLiteral("Інші суттєві умови")), 1, 0);
     ng->addWidget(Note, 1, 1, 1, 3);
 
-    bSave = new QPushButton(QStringLiteral("&Зберегти"));
-    bSave->setObjectName(QStringLiteral("bSave"));
-    bCut = new QPushButton(QStringLiteral("Очистити"));
-    bCut->setObjectName(QStringLiteral("bCut"));
-    bCancel = new QPushButton(QStringLiteral("Закрити"));
-    bCancel->setObjectName(QStringLiteral("bCancel"));
-    for (QPushButton* b : {bSave, bCut, bCancel})
-        b->setAutoDefault(false);
-    FocusCheck::setExempt(bCancel);
-
     // F4 saves here as it does in the other entry windows.
-    acSave = new QAction(QStringLiteral("&Зберегти"), this);
-    acSave->setObjectName(QStringLiteral("acSave"));
-    acSave->setShortcut(QKeySequence(Qt::Key_F4));
-    acClear = new QAction(QStringLiteral("Очистити"), this);
-    acClear->setObjectName(QStringLiteral("acClear"));
-    acClear->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    addAction(acSave);
-    addAction(acClear);
+    const EntryButtons entry = makeEntryButtons(this, QStringLiteral("&Зберегти"), QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    bSave = entry.bSave;
+    bCut = entry.bCut;
+    bCancel = entry.bCancel;
+    acSave = entry.acSave;
+    acClear = entry.acClear;
     connect(acSave, &QAction::triggered, this, [this] {
         // The field being left for the save is checked first, as leaving it would.
         if (FocusCheck* check = FocusCheck::of(focusWidget()); check && !check->run())
@@ -237,14 +226,9 @@ void TfrmCommitUr::build() {
     connect(bSave, &QPushButton::clicked, this, [this] { acSaveExecute(); });
     connect(acClear, &QAction::triggered, this, [this] { acClearExecute(); });
     connect(bCut, &QPushButton::clicked, this, [this] { acClearExecute(); });
-    connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(KEKV, &ButtonEdit::buttonClicked, this, [this] { pickKekv(); });
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(bSave);
-    buttons->addWidget(bCut);
-    buttons->addWidget(bCancel);
+    QHBoxLayout* buttons = entry.row;
 
     sb = new QStatusBar;
     sb->setObjectName(QStringLiteral("sb"));

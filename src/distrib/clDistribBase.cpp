@@ -9,6 +9,7 @@
 #include "platform/memdata/MemTable.h"
 #include "platform/text/Currency.h"
 #include "platform/text/UserError.h"
+#include "platform/widgets/EntryButtons.h"
 #include "platform/widgets/Editors.h"
 #include "platform/widgets/FocusCheck.h"
 
@@ -97,32 +98,21 @@ void TfrmDistribBase::buildCommon() {
     cxS->setDisplayFormat(QStringLiteral(",0.00;-,0.00"));
     cxS->setValue(Currency());
 
-    bSave = new QPushButton(QStringLiteral("Зберегти"));
-    bSave->setObjectName(QStringLiteral("bSave"));
+    const EntryButtons entry = makeEntryButtons(this, QStringLiteral("Зберегти"));
+    bSave = entry.bSave;
+    bCut = entry.bCut;
+    bCancel = entry.bCancel;
+    acSave = entry.acSave;
+    acClear = entry.acClear;
+    buttonRow = entry.row;
     bSave->setToolTip(QStringLiteral("Записати дані в базу розподілу"));
-    bCut = new QPushButton(QStringLiteral("Очистити"));
-    bCut->setObjectName(QStringLiteral("bCut"));
     bCut->setToolTip(QStringLiteral("Очистити дані на формі"));
-    bCancel = new QPushButton(QStringLiteral("Закрити"));
-    bCancel->setObjectName(QStringLiteral("bCancel"));
     bCancel->setToolTip(QStringLiteral("Залишити форму"));
-    for (QPushButton* b : {bSave, bCut, bCancel})
-        b->setAutoDefault(false);
-    FocusCheck::setExempt(bCancel);
-
-    acSave = new QAction(QStringLiteral("Зберегти"), this);
-    acSave->setObjectName(QStringLiteral("acSave"));
-    acSave->setShortcut(QKeySequence(Qt::Key_F4));
-    acClear = new QAction(QStringLiteral("Очистити"), this);
-    acClear->setObjectName(QStringLiteral("acClear"));
-    addAction(acSave);
-    addAction(acClear);
     // F4 moves no focus: the save takes the field it is pressed in as typed.
     connect(acSave, &QAction::triggered, this, [this] { acSaveExecute(); });
     connect(bSave, &QPushButton::clicked, this, [this] { acSaveExecute(); });
     connect(acClear, &QAction::triggered, this, [this] { ia::guarded([this] { acClearExecute(); }); });
     connect(bCut, &QPushButton::clicked, this, [this] { ia::guarded([this] { acClearExecute(); }); });
-    connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 // --- helpers -------------------------------------------------------------------------------------

@@ -19,6 +19,7 @@ class ButtonEdit;
 class MemTable;
 class MoneyEdit;
 class QAction;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -63,6 +64,7 @@ public:
     QLineEdit *cxCode, *cxPolut, *cxNaz;
     MoneyEdit* cxS;
     QPushButton *bSave, *bCut, *bCancel;
+    QHBoxLayout* buttonRow = nullptr;  // the three buttons, for the dialog's layout to place
     QAction *acSave, *acClear;
 
 protected:

@@ -93,11 +93,7 @@ void TfrmDistribR::layOut() {
     row(QStringLiteral("Сума"), cxS);
     row(QStringLiteral("Примітка"), cxNaz);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(bSave);
-    buttons->addWidget(bCut);
-    buttons->addWidget(bCancel);
+    QHBoxLayout* buttons = buttonRow;
     auto* main = new QVBoxLayout(this);
     main->addWidget(head);
     main->addWidget(body);

@@ -9,6 +9,7 @@
 #include "platform/memdata/MemTable.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/Query.h"
+#include "platform/widgets/EntryButtons.h"
 #include "platform/widgets/EnterAsTab.h"
 #include "platform/widgets/Editors.h"
 #include "platform/widgets/FocusCheck.h"
@@ -175,31 +176,20 @@ void TfrmKoshtBase::buildCommon() {
     laKpk->setVisible(!m_tkvmb);
     cxKpk->setVisible(!m_tkvmb);
 
-    bSave = new QPushButton(QStringLiteral("&Зберегти"));
-    bSave->setObjectName(QStringLiteral("bSave"));
+    const EntryButtons entry = makeEntryButtons(this, QStringLiteral("&Зберегти"));
+    bSave = entry.bSave;
+    bCut = entry.bCut;
+    bCancel = entry.bCancel;
+    acSave = entry.acSave;
+    acClear = entry.acClear;
+    buttonRow = entry.row;
     bSave->setToolTip(QStringLiteral("Записати дані в базу кошторисів "));
-    bCut = new QPushButton(QStringLiteral("Очистити"));
-    bCut->setObjectName(QStringLiteral("bCut"));
-    bCancel = new QPushButton(QStringLiteral("Закрити"));
-    bCancel->setObjectName(QStringLiteral("bCancel"));
     bCancel->setToolTip(QStringLiteral("Залишити форму"));
-    for (QPushButton* b : {bSave, bCut, bCancel})
-        b->setAutoDefault(false);
-    FocusCheck::setExempt(bCancel);
-
-    acSave = new QAction(QStringLiteral("&Зберегти"), this);
-    acSave->setObjectName(QStringLiteral("acSave"));
-    acSave->setShortcut(QKeySequence(Qt::Key_F4));
-    acClear = new QAction(QStringLiteral("Очистити"), this);
-    acClear->setObjectName(QStringLiteral("acClear"));
-    addAction(acSave);
-    addAction(acClear);
     // F4 moves no focus: the field it is pressed in is not left, and the save takes it as typed.
     connect(acSave, &QAction::triggered, this, [this] { acSaveExecute(); });
     connect(bSave, &QPushButton::clicked, this, [this] { acSaveExecute(); });
     connect(acClear, &QAction::triggered, this, [this] { ia::guarded([this] { acClearExecute(); }); });
     connect(bCut, &QPushButton::clicked, this, [this] { ia::guarded([this] { acClearExecute(); }); });
-    connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     connect(cxKpk, &ButtonEdit::buttonClicked, this, [this] { cxKpkButtonClick(); });
     connect(cxKfk, &ButtonEdit::buttonClicked, this, [this] { cxKfkButtonClick(); });
@@ -251,11 +241,7 @@ void TfrmKoshtBase::layOut(QWidget* body, QWidget* totals) {
     hl->addWidget(cxkvk);
     hl->addWidget(Panel8, 1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(bSave);
-    buttons->addWidget(bCut);
-    buttons->addWidget(bCancel);
+    QHBoxLayout* buttons = buttonRow;
 
     auto* main = new QVBoxLayout(this);
     main->addWidget(head);

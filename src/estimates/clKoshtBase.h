@@ -25,6 +25,7 @@ class MemTable;
 class MoneyEdit;
 class QAction;
 class QGridLayout;
+class QHBoxLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -102,6 +103,7 @@ public:
     ButtonEdit *cxKpk, *cxKfk, *cxUzl, *cxKpol, *cxKekv;
     QLineEdit* cxSrk;
     QPushButton *bSave, *bCut, *bCancel;
+    QHBoxLayout* buttonRow = nullptr;  // the three buttons, placed by layOut
     QAction *acSave, *acClear;
     QStatusBar* StatusBar1;
 

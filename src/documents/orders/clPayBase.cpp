@@ -14,6 +14,7 @@
 #include "refbooks/clBnp.h"
 #include "refbooks/clKEKVn.h"
 #include "refbooks/clOTRIM.h"
+#include "platform/widgets/EntryButtons.h"
 #include "platform/widgets/Editors.h"
 #include "platform/widgets/EnterAsTab.h"
 #include "platform/widgets/FocusCheck.h"
@@ -448,32 +449,13 @@ void TfrmPayBase::build() {
     root->addLayout(passport);
 
     // Buttons.
-    auto* bottom = new QHBoxLayout;
-    acSave = new QAction(QStringLiteral("&Зберегти"), this);
-    acSave->setObjectName(QStringLiteral("acSave"));
-    acSave->setShortcut(QKeySequence(Qt::Key_F4));
-    acSave->setShortcutContext(Qt::WindowShortcut);
-    addAction(acSave);
-    acClear = new QAction(QStringLiteral("Очистити"), this);
-    acClear->setObjectName(QStringLiteral("acClear"));
-    acClear->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    acClear->setShortcutContext(Qt::WindowShortcut);
-    addAction(acClear);
-    bSave = new QPushButton(QStringLiteral("&Зберегти"), this);
-    bSave->setObjectName(QStringLiteral("bSave"));
-    bCut = new QPushButton(QStringLiteral("Очистити"), this);
-    bCut->setObjectName(QStringLiteral("bCut"));
-    bCancel = new QPushButton(QStringLiteral("Закрити"), this);
-    bCancel->setObjectName(QStringLiteral("bCancel"));
-    bSave->setAutoDefault(false);
-    bCut->setAutoDefault(false);
-    bCancel->setAutoDefault(false);
-    FocusCheck::setExempt(bCancel);
-    bottom->addStretch();
-    bottom->addWidget(bSave);
-    bottom->addWidget(bCut);
-    bottom->addWidget(bCancel);
-    root->addLayout(bottom);
+    const EntryButtons entry = makeEntryButtons(this, QStringLiteral("&Зберегти"), QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    bSave = entry.bSave;
+    bCut = entry.bCut;
+    bCancel = entry.bCancel;
+    acSave = entry.acSave;
+    acClear = entry.acClear;
+    root->addLayout(entry.row);
     auto* status = new QLabel(this);
     root->addWidget(status);
     StatusHints::attach(this, status);
@@ -485,7 +467,6 @@ void TfrmPayBase::build() {
     connect(acClear, &QAction::triggered, this, [this] { ia::guarded([this] { acClearExecute(); }); });
     connect(bCut, &QPushButton::clicked, acClear, &QAction::trigger);
     connect(acClear, &QAction::changed, this, [this] { bCut->setEnabled(acClear->isEnabled()); });
-    connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { ia::guarded([this] { SpeedButton1Click(); }); });
     connect(bMFO, &ButtonEdit::buttonClicked, this, [this] { ia::guarded([this] { bMFOButtonClick(); }); });
     connect(bAccount, &ButtonEdit::buttonClicked, this, [this] { ia::guarded([this] { bAccountButtonClick(); }); });
