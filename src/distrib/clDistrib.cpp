@@ -151,36 +151,19 @@ void TfrmDistrib::layOut() {
     hg->addWidget(new QLabel(QStringLiteral("Назва")), r, 2);
     hg->addWidget(Panel3, r++, 3, 1, 3);
 
-    auto* body = new QGroupBox(QStringLiteral("Дані розподілу"));
-    auto* g = new QGridLayout(body);
-    r = 0;
-    auto row = [&](const QString& caption, QWidget* field, const QString& nameCaption = {}, QWidget* name = nullptr) {
-        g->addWidget(new QLabel(caption), r, 0);
-        g->addWidget(field, r, 1);
-        if (name) {
-            g->addWidget(new QLabel(nameCaption), r, 2);
-            g->addWidget(name, r, 3);
-        }
-        ++r;
-    };
-    row(QStringLiteral("КЕКВ"), cxKekv, QStringLiteral("Назва"), Panel4);
-    g->addWidget(cxRadioGroup1, r++, 0, 1, 4);
-    row(QStringLiteral("Код ГУТОРВ"), cxUzl, QStringLiteral("Назва ГУЗЛВ"), cxNob);
-    row(QStringLiteral("Код УТОРВ"), cxVzl, QStringLiteral("Назва УЗЛ"), cxNra);
-    row(QStringLiteral("МФО"), cxMfo, QStringLiteral("Назва банку"), bpMFO);
-    row(QStringLiteral("№ рахунку в банку"), cxNlsk);
-    row(QStringLiteral("Код одерж. (КПОЛ)"), cxKpol);
-    row(QStringLiteral("Код за ЕДРПОУ"), cxCode);
-    row(QStringLiteral("Назва одержувача"), cxPolut);
-    row(QStringLiteral("Сума"), cxS);
-    row(QStringLiteral("Примітка"), cxNaz);
-
-    QHBoxLayout* buttons = buttonRow;
-    auto* main = new QVBoxLayout(this);
-    main->addWidget(head);
-    main->addWidget(body);
-    main->addLayout(buttons);
-    EnterAsTab::install(this);
+    placeBoxes(head, {
+        {QStringLiteral("КЕКВ"), cxKekv, QStringLiteral("Назва"), Panel4},
+        {QString(), cxRadioGroup1},
+        {QStringLiteral("Код ГУТОРВ"), cxUzl, QStringLiteral("Назва ГУЗЛВ"), cxNob},
+        {QStringLiteral("Код УТОРВ"), cxVzl, QStringLiteral("Назва УЗЛ"), cxNra},
+        {QStringLiteral("МФО"), cxMfo, QStringLiteral("Назва банку"), bpMFO},
+        {QStringLiteral("№ рахунку в банку"), cxNlsk},
+        {QStringLiteral("Код одерж. (КПОЛ)"), cxKpol},
+        {QStringLiteral("Код за ЕДРПОУ"), cxCode},
+        {QStringLiteral("Назва одержувача"), cxPolut},
+        {QStringLiteral("Сума"), cxS},
+        {QStringLiteral("Примітка"), cxNaz},
+    });
 }
 
 bool TfrmDistrib::financing() const { return cxRadioGroup1->itemIndex() == 0; }

@@ -11,10 +11,14 @@
 #include "platform/text/UserError.h"
 #include "platform/widgets/EntryButtons.h"
 #include "platform/widgets/Editors.h"
+#include "platform/widgets/EnterAsTab.h"
 #include "platform/widgets/FocusCheck.h"
 
 #include <QAction>
 #include <QDate>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -116,6 +120,30 @@ void TfrmDistribBase::buildCommon() {
 }
 
 // --- helpers -------------------------------------------------------------------------------------
+
+void TfrmDistribBase::placeBoxes(QWidget* head, const QList<BodyRow>& rows) {
+    auto* body = new QGroupBox(QStringLiteral("Дані розподілу"));
+    auto* g = new QGridLayout(body);
+    int r = 0;
+    for (const BodyRow& row : rows) {
+        if (row.caption.isEmpty()) {
+            g->addWidget(row.field, r++, 0, 1, 4);
+            continue;
+        }
+        g->addWidget(new QLabel(row.caption), r, 0);
+        g->addWidget(row.field, r, 1);
+        if (row.name) {
+            g->addWidget(new QLabel(row.nameCaption), r, 2);
+            g->addWidget(row.name, r, 3);
+        }
+        ++r;
+    }
+    auto* main = new QVBoxLayout(this);
+    main->addWidget(head);
+    main->addWidget(body);
+    main->addLayout(buttonRow);
+    EnterAsTab::install(this);
+}
 
 QVariant TfrmDistribBase::number(const QString& text) {
     bool ok = false;

@@ -76,6 +76,17 @@ protected:
     static ButtonEdit* codeEdit(const char* name, int digits);
     static QLineEdit* textEdit(const char* name, int maxLength);
 
+    // One row of the box "Дані розподілу": a caption and its field, and a name's caption with its
+    // panel when given. A row without a caption is its field alone across the box.
+    struct BodyRow {
+        QString caption;
+        QWidget* field;
+        QString nameCaption = {};
+        QWidget* name = nullptr;
+    };
+    // Places the head box, the box of the rows and the buttons, and makes Enter move on.
+    void placeBoxes(QWidget* head, const QList<BodyRow>& rows);
+
     // Fills the current (appended) row of the working set; throws when a value cannot be taken.
     virtual void fillRow(MemTable& row) = 0;
 

@@ -73,32 +73,15 @@ void TfrmDistribR::layOut() {
     hg->addWidget(new QLabel(QStringLiteral("Назва")), 1, 2);
     hg->addWidget(Panel3, 1, 3, 1, 3);
 
-    auto* body = new QGroupBox(QStringLiteral("Дані розподілу"));
-    auto* g = new QGridLayout(body);
-    int r = 0;
-    auto row = [&](const QString& caption, QWidget* field, const QString& nameCaption = {}, QWidget* name = nullptr) {
-        g->addWidget(new QLabel(caption), r, 0);
-        g->addWidget(field, r, 1);
-        if (name) {
-            g->addWidget(new QLabel(nameCaption), r, 2);
-            g->addWidget(name, r, 3);
-        }
-        ++r;
-    };
-    row(QStringLiteral("КЕКВ"), cxKekv, QStringLiteral("Назва"), Panel4);
-    row(QStringLiteral("Код ГУ ТОРВ"), cxUzl, QStringLiteral("Назва ГУЗЛВ"), cxNob);
-    row(QStringLiteral("Код одерж. (КПОЛ)"), cxKpol);
-    row(QStringLiteral("Код за ЕДРПОУ"), cxCode);
-    row(QStringLiteral("Назва одержувача"), cxPolut);
-    row(QStringLiteral("Сума"), cxS);
-    row(QStringLiteral("Примітка"), cxNaz);
-
-    QHBoxLayout* buttons = buttonRow;
-    auto* main = new QVBoxLayout(this);
-    main->addWidget(head);
-    main->addWidget(body);
-    main->addLayout(buttons);
-    EnterAsTab::install(this);
+    placeBoxes(head, {
+        {QStringLiteral("КЕКВ"), cxKekv, QStringLiteral("Назва"), Panel4},
+        {QStringLiteral("Код ГУ ТОРВ"), cxUzl, QStringLiteral("Назва ГУЗЛВ"), cxNob},
+        {QStringLiteral("Код одерж. (КПОЛ)"), cxKpol},
+        {QStringLiteral("Код за ЕДРПОУ"), cxCode},
+        {QStringLiteral("Назва одержувача"), cxPolut},
+        {QStringLiteral("Сума"), cxS},
+        {QStringLiteral("Примітка"), cxNaz},
+    });
 }
 
 void TfrmDistribR::prefill() {
