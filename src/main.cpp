@@ -2,12 +2,14 @@
 // loads the data folder, and closing it ends the program.
 #include "app/clMainForm.h"
 #include "data/clDm.h"
+#include "changes/Register.h"
 #include "commitments/Register.h"
 #include "distrib/Register.h"
 #include "documents/Register.h"
 #include "documents/orders/Register.h"
 #include "estimates/Register.h"
 #include "exchange/Register.h"
+#include "plans/Register.h"
 #include "platform/interaction/QtInteraction.h"
 #include "refbooks/Register.h"
 
@@ -26,6 +28,8 @@ int main(int argc, char** argv) {
     registerExchange();
     registerEstimates();
     registerDistrib();
+    registerChanges();
+    registerPlans();
     TfrmMainForm mainForm;
     Tdm dataModule;  // reads the settings
     mainForm.show();

@@ -1,4 +1,4 @@
 #pragma once
-// Puts the distribution register into the main window's command table.
+// Puts the registers of distributions and of orders into the main window's command table.
 
 void registerDistrib();

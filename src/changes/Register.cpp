@@ -1,0 +1,6 @@
+#include "changes/Register.h"
+
+#include "app/EntryPoints.h"
+#include "changes/clR_KoshtZm.h"
+
+void registerChanges() { entryPoints().ShowR_KoshtZm = ShowR_KoshtZm; }

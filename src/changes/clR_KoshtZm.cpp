@@ -1,0 +1,3 @@
+#include "changes/clR_KoshtZm.h"
+
+void ShowR_KoshtZm() {}

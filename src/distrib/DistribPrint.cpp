@@ -1,0 +1,4 @@
+#include "distrib/DistribPrint.h"
+
+void PrintDistrPr() {}
+void PrintDistrPrDb() {}

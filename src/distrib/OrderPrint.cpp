@@ -1,0 +1,3 @@
+#include "distrib/OrderPrint.h"
+
+void PrintOrderPr() {}

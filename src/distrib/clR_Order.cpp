@@ -1,0 +1,3 @@
+#include "distrib/clR_Order.h"
+
+void ShowR_Order() {}

@@ -1,0 +1,3 @@
+#include "estimates/clR_KoshtUz.h"
+
+void ShowR_KoshtUz() {}

@@ -1,0 +1,31 @@
+#pragma once
+// What the register of plans of use offers its entry windows: the appropriation-level code its
+// field holds and the writer that stores the current row of dm->dxMemPvdb_gg. The entry windows
+// see the open register only through this interface.
+
+#include <QString>
+
+class QObject;
+
+namespace plans {
+
+class PlanContext {
+public:
+    virtual ~PlanContext() = default;
+
+    // The register's appropriation-level code (KEKVB) as its field shows it.
+    virtual QString cxKekvb() const = 0;
+
+    // Stores the current row of dm->dxMemPvdb_gg, just posted by an entry window: FormMode 1
+    // appends it (with its message), 0 updates the stored row the window was opened on, found by
+    // its record with the old key as guard. Throws when the store failed; the working set then
+    // agrees with the table (an added row is removed, an edited row gets its stored values back).
+    virtual void acSaveDExecute(QObject* Sender, int Kpol, int Kpk, int Kfk, int Kekvb, int Kekv,
+                                int Sk) = 0;
+};
+
+// The open register (nullptr when none is open).
+PlanContext* planRegister();
+void setPlanRegister(PlanContext* context);
+
+}  // namespace plans

@@ -1,0 +1,3 @@
+#include "plans/clR_PlanV.h"
+
+void ShowR_PlanV() {}

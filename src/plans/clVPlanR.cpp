@@ -1,0 +1,3 @@
+#include "plans/clVPlanR.h"
+
+void EditVPlanR(const QString&, MemTable&, int) {}

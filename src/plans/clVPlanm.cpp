@@ -1,0 +1,3 @@
+#include "plans/clVPlanm.h"
+
+void EditVPlanm(const QString&, MemTable&, int) {}
