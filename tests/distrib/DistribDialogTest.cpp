@@ -7,6 +7,7 @@
 #include "data/CodeChecks.h"
 #include "distrib/clDistrib.h"
 #include "distrib/clDistribR.h"
+#include "distrib/clR_Distrib.h"
 #include "platform/widgets/Editors.h"
 #include "platform/widgets/FocusCheck.h"
 
@@ -492,3 +493,45 @@ TEST_F(DistribDialogTest, EntryPointsRunTheirDialogsModally) {
 }
 
 }  // namespace
+
+// The open register and the real dialog together: the dialog takes the register's head as the
+// register shows it (number, date, account, budget, fund), and the register's writer stores the
+// row with its record number.
+TEST_F(DistribDialogTest, RegisterAndDialogStoreARowTogether) {
+    fillMap("Rsk.dbf", {{{"SK", 1}, {"NSK", "Загальний"}, {"TAG", 0}}});
+    makeVdd({vddRow()});
+    TfrmR_Distrib w;
+    w.FormShow();
+    ASSERT_EQ(w.BaseNum(), "5");
+    ASSERT_EQ(distr::distribRegister(), &w);
+    QString typedAccount;
+    bool opened = false;
+    ui.onModal([&](QDialog* d) {
+        auto* dlg = qobject_cast<TfrmDistrib*>(d);
+        if (!dlg)
+            return int(QDialog::Rejected);
+        opened = true;
+        dlg->cxRadioGroup1->setItemIndex(0);
+        dlg->cxKekv->setText("2111");
+        dlg->cxVzl->setText("5");
+        dlg->cxMfo->setText("311528");
+        dlg->bpMFO->setText("Банк одержувача");
+        typedAccount = validAccount("311528");
+        dlg->cxNlsk->setText(typedAccount);
+        dlg->cxKpol->setText("201");
+        dlg->cxCode->setText("1234567890");
+        dlg->cxPolut->setText("Школа");
+        dlg->cxS->setValue(Currency::parse(QStringLiteral("150.25")));
+        EXPECT_TRUE(dlg->acSaveExecute()) << ui.texts().join('\n').toStdString();
+        return int(QDialog::Accepted);
+    });
+    w.acInsertExecute();
+    ASSERT_TRUE(opened);
+    const QStringList rows = vddRows({"NRGL", "DAGL", "NLSA", "SK", "BUDGET", "KEKV", "NLSK", "S1", "KVKD"});
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[1].toStdString(),
+              QStringLiteral("5|2026-03-10|35413345123456|1|9900000000|2111|%1|150.25|0").arg(typedAccount).toStdString());
+    MemTable& ws = dm->dxMemR_DR;
+    ASSERT_EQ(ws.rowCount(), 2);
+    EXPECT_EQ(ws.value(1, distr::kRecNoColumn).toInt(), 2);
+}
