@@ -4,6 +4,8 @@
 
 TfrmR_KoshtUzHlp::TfrmR_KoshtUzHlp(QWidget* parent)
     : TfrmNdiHlp(QStringLiteral("frmR_KoshtUzHlp"), helpText(), true, parent) {
+    // The window has no caption of its own: its title is its name, as it always was.
+    setWindowTitle(QStringLiteral("frmR_KoshtUzHlp"));
     resize(560, 420);
 }
 
