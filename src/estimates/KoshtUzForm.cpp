@@ -44,6 +44,9 @@ const QStringList kCodes = {QStringLiteral("BUDGET"), QStringLiteral("SRK"), QSt
                             QStringLiteral("KPK"),    QStringLiteral("KFK"), QStringLiteral("KEKV"),
                             QStringLiteral("SK")};
 
+// The width of the columns before the amounts, where a footer's caption and code stand.
+constexpr double kMinLead = 52;
+
 const QString kLevelCaption = QStringLiteral("Рівень розпорядника бюджетних коштів");
 
 // A consolidated column table: the individual one with the level of the spending unit in front.
@@ -103,6 +106,7 @@ void addCodeAndName(Band& band, const QString& prefix, double top, double codeWi
     kit::addCaptionedField(band, f, std::move(code));
     f.name = prefix + QStringLiteral("name");
     f.font = nameFont;
+    f.align = Qt::AlignLeft | Qt::AlignBottom;
     f.rect = QRectF(codeWidth + 2, top, width - codeWidth - 2, 4.5);
     f.caption = nameCaption;
     kit::addCaptionedField(band, f, std::move(name));
@@ -138,6 +142,13 @@ const WorkTableForm::SpecMaker kIndSpecs[3] = {individualEstimateSpec, individua
 KoshtUzForm::KoshtUzForm(Scope scope, Variant variant)
     : WorkTableForm(variant, scope == Consolidated ? kConsSpecs : kIndSpecs), m_scope(scope) {
     report.page.orientation = variant == Estimate ? QPageLayout::Portrait : QPageLayout::Landscape;
+    // The footers' captions and codes stand over the columns before the amounts: room for them
+    // goes to the code column.
+    const double lead = m_spec.leadWidth();
+    if (lead < kMinLead)
+        for (Column& c : m_spec.columns)
+            if (c.kind == Column::Code)
+                c.width += kMinLead - lead;
     fitWidth(m_spec, report.page.bodyWidth());
 }
 
