@@ -105,14 +105,14 @@ void copyUzl(const QString& dataFolder) {
 
 void deleteUzl(const QString& dataFolder) { files::deleteFile(dataFolder + u'/' + kUzl); }
 
-QString mainUnitName(const QVariant& kvk, bool stateBudget, bool preferNaVk) {
+QString mainUnitName(const QVariant& kvk, bool stateBudget, bool preferNaVk, const QString& zppName) {
     const qint64 code = whole(kvk);
     if (stateBudget) {
         const MemTable& zpp = dm->dxMemR_ZPP;
-        if (zpp.fieldIndex(QStringLiteral("Kpk")) >= 0 && zpp.fieldIndex(QStringLiteral("Namep")) >= 0) {
+        if (zpp.fieldIndex(QStringLiteral("Kpk")) >= 0 && zpp.fieldIndex(zppName) >= 0) {
             const int row = zpp.findRow(QStringLiteral("Kpk"), {code * 10000});
             if (row >= 0)
-                return FixUkrLetters(zpp.value(row, QStringLiteral("Namep")).toString());
+                return FixUkrLetters(zpp.value(row, zppName).toString());
         }
         return settings().NameR;
     }

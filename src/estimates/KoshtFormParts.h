@@ -74,7 +74,10 @@ void deleteUzl(const QString& dataFolder);
 
 // The name of the main spending unit of a departmental code.
 // The consolidated forms: outside the state budget the current budget's NaVk when it has one.
-QString mainUnitName(const QVariant& kvk, bool stateBudget, bool preferNaVk);
+// `zppName`: the column of the programmes' cache that names a unit in the state budget (the full
+// name, or "Namek", the short one, where a form wants it).
+QString mainUnitName(const QVariant& kvk, bool stateBudget, bool preferNaVk,
+                     const QString& zppName = QStringLiteral("Namep"));
 
 // The three lines of a plan's title by the row kind of its first line.
 QStringList consolidatedPlanTitle(qint64 skr, bool stateBudget, int year);
