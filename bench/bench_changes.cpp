@@ -21,6 +21,7 @@
 #include "data/clDm.h"
 #include "platform/dbf/DbfFile.h"
 #include "platform/memdata/MemTable.h"
+#include "platform/sql/Connection.h"
 #include "platform/text/Currency.h"
 #include "schema/Schema.h"
 
@@ -165,6 +166,24 @@ void BM_KindChange(benchmark::State& state) {
         state.SkipWithError("the filter does not list every certificate");
 }
 BENCHMARK(BM_KindChange)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+
+// Where the time of the load goes: the change table's statement alone into a working set that no
+// grid shows, with and without the certificate condition.
+void BM_ChangeStatement(benchmark::State& state) {
+    folder();
+    Register reg;
+    MemTable target;
+    const QString table = sql::Connection::tableName(chg::changeTable(chg::ministryProfile(), 1, kToday));
+    const QString sqlText = state.range(0) ? QStringLiteral("SELECT rowid AS RECNO, 0 AS RecId, * FROM %1 WHERE NOM LIKE :paNom").arg(table)
+                                           : QStringLiteral("SELECT rowid AS RECNO, 0 AS RecId, * FROM %1").arg(table);
+    const QVariantMap params =
+        state.range(0) ? QVariantMap{{QStringLiteral("paNom"), QStringLiteral("_%")}} : QVariantMap{};
+    for (auto _ : state)
+        Tdm::load(target, dm->data(), sqlText, params);
+    count(state, target.rowCount(), folder().rows);
+}
+BENCHMARK(BM_ChangeStatement)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
