@@ -1,0 +1,102 @@
+#pragma once
+// What the tests of the registers of changes start from: the books' fixture with the clock fixed,
+// the economic classification with a code of every subset, and helpers that make the change and
+// certificate tables of a year with rows given by column names.
+
+#include "changes/ChangesContext.h"
+#include "changes/clR_KoshtZm.h"
+#include "platform/dbf/DbfFile.h"
+#include "platform/memdata/MemTable.h"
+#include "platform/text/Currency.h"
+#include "refbooks/RefFixture.h"
+#include "schema/Schema.h"
+
+#include <QDialog>
+
+namespace chg_test {
+
+using Row = QVariantMap;
+
+class ChangesTest : public RefBookTest {
+protected:
+    void SetUp() override {
+        RefBookTest::SetUp();
+        setToday(QDate(2026, 5, 14));
+        settings().VidB = QStringLiteral("ДБ");
+        settings().Vrosp = QStringLiteral("звед.");
+        settings().SumK = QStringLiteral("грн.");
+        // 2111 annual only, 2110 monthly only, 4110/4111 granting, 4120/4121 repayment.
+        fixture::fillBook(folder, QStringLiteral("Klstt.dbf"),
+                          {{2110, "a", "", ""}, {2111, "b", "", ""}, {2800, "c", "", ""}, {4110, "d", "", ""},
+                           {4111, "e", "", ""}, {4120, "f", "", ""}, {4121, "g", "", ""}});
+        chg::changeEntryWindows() = {};
+    }
+    void TearDown() override {
+        chg::changeEntryWindows() = {};
+        chg::changeCommands() = {};
+        setToday(QDate());
+        RefBookTest::TearDown();
+    }
+
+    QString path(const QString& name) const { return folder + u'/' + name; }
+
+    // A table of the template's layout holding these rows.
+    void makeTable(const QString& name, const QString& templ, const QList<Row>& rows) {
+        makeTableAt(path(name), templ, rows);
+    }
+    void changes(const QList<Row>& rows, const QString& name = QStringLiteral("Zminv_26.dbf")) {
+        makeTable(name, QStringLiteral("Zmin.Dbf"), rows);
+    }
+    void annual(const QList<Row>& rows, const QString& name = QStringLiteral("Dvdrv_26.dbf")) {
+        makeTable(name, QStringLiteral("Zdvdr.Dbf"), rows);
+    }
+    void monthly(const QList<Row>& rows, const QString& name = QStringLiteral("Dvdmv_26.dbf")) {
+        makeTable(name, QStringLiteral("Zdvdm.Dbf"), rows);
+    }
+
+    // A change row of spending unit `kpol` under certificate `nom`.
+    static Row change(int kpol, const QString& nom, int kekv, int sk, double sutvg, int kvk = 220) {
+        return {{"BUDGET", "1000000000"}, {"SRK", 3},   {"NR", 7},     {"NOM", nom},       {"DAT", QDate(2026, 3, 2)},
+                {"KVK", kvk},             {"KPOL", kpol}, {"UZL", 6},  {"VZL", 5},         {"KPK", 2201010},
+                {"KFK", 0},               {"KEKV", kekv}, {"SK", sk},  {"SUTVG", sutvg},   {"SUTVSG", sutvg}};
+    }
+    // A certificate row (annual or monthly) of certificate `nom`.
+    static Row certificate(const QString& nom, int kekv, int sk, double amount, int kvk = 220) {
+        return {{"BUDGET", "1000000000"}, {"DATVV", QDate(2026, 3, 3)}, {"NMIN", nom},  {"DTSP", QDate(2026, 3, 1)},
+                {"KVK", kvk},             {"KPK", 2201010},              {"KFK", 0},    {"KEKV", kekv},
+                {"SK", sk},               {"SUTVG", amount},            {"SUTVSG", amount}, {"SUTVR", amount}};
+    }
+
+    // The stored rows of a table, the given columns as "a|b|c" (NULL as "").
+    QStringList stored(const QString& table, const QString& columns) {
+        return dataRows(QStringLiteral("SELECT %1 FROM %2").arg(columns, sql::Connection::tableName(table)));
+    }
+    // The same columns of every row of a working set.
+    static QStringList working(const MemTable& t, const QString& columns) {
+        QStringList out;
+        for (int r = 0; r < t.rowCount(); ++r) {
+            QStringList cells;
+            for (const QString& c : columns.split(u',')) {
+                const QVariant v = t.value(r, c.trimmed());
+                cells << (v.typeId() == qMetaTypeId<Currency>() ? QString::number(v.value<Currency>().toDouble())
+                                                                 : v.toString());
+            }
+            out << cells.join(u'|');
+        }
+        return out;
+    }
+    // What an entry window does before it calls a writer: the values into a new or the current
+    // row, posted.
+    static void post(MemTable& set, const Row& values, bool append) {
+        if (append)
+            set.append();
+        else
+            set.edit();
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            if (set.fieldIndex(it.key()) >= 0)
+                set.setValue(it.key(), it.value());
+        set.post();
+    }
+};
+
+}  // namespace chg_test
