@@ -1,0 +1,5 @@
+#include "changes/clSutvfZm.h"
+
+void EditSutvfZm(int, const QString&, const QString&, const QString&, const QString&, const QString&,
+                 const QString&, const QString&, const QString&, const QString&, const QString&, const QString&,
+                 const QString&) {}
