@@ -242,8 +242,29 @@ const QStringList kMonths = {QStringLiteral("січень"),  QStringLiteral("л
                              QStringLiteral("липень"),  QStringLiteral("серпень"),  QStringLiteral("вересень"),
                              QStringLiteral("жовтень"), QStringLiteral("листопад"), QStringLiteral("грудень")};
 
-// The receipt columns of a special-fund breakdown from column `first` on: the services group of
-// five, the other own receipts of four and the other receipts.
+void addMonths(TableSpec& s, int first, double width) {
+    s.columns << amount("SUTVRR", 22);
+    for (int m = 1; m <= 12; ++m)
+        s.columns << amount(QStringLiteral("SUTV%1R").arg(m).toLatin1().constData(), width);
+    s.captions << HeaderCaption{QStringLiteral("h.SUTVRR"), first, 0, QStringLiteral("Усього на  рік"), 1, 2}
+               << HeaderCaption{QStringLiteral("h.months"), first + 1, 0, QStringLiteral("У тому числі за місяцями"), 12, 1};
+    for (int m = 0; m < 12; ++m)
+        s.captions << HeaderCaption{QStringLiteral("h.SUTV%1R").arg(m + 1), first + 1 + m, 1, kMonths[m]};
+}
+
+void addFunds(TableSpec& s, int first, double fund, double sum, int rows) {
+    s.columns << amount("SUTVGR", fund) << amount("SUTVSGR", fund) << sumColumn(sum);
+    s.captions << HeaderCaption{QStringLiteral("h.year"), first, 0, QStringLiteral("Усього на рік, у т.ч."), 2, 1}
+               << HeaderCaption{QStringLiteral("h.SUTVGR"), first, 1, QStringLiteral("загальний фонд")}
+               << HeaderCaption{QStringLiteral("h.SUTVSGR"), first + 1, 1, QStringLiteral("спеціальний фонд")}
+               << HeaderCaption{QStringLiteral("h.SUM"), first + 2, 0, QStringLiteral("Разом на рік"), 1, rows};
+}
+
+const QString kLevelCaption = QStringLiteral("Рівень розпорядника бюджетних коштів");
+const QString kCodeShort = QStringLiteral("Код програм. класифікації видатків та кредитування (КПКВК) ");
+
+}  // namespace
+
 void addReceipts(TableSpec& s, int first, double total, double sub, const QString& services,
                  const QString& ownReceipts, int rows) {
     s.columns << amount("SUTVSR", total);
@@ -269,29 +290,6 @@ void addReceipts(TableSpec& s, int first, double total, double sub, const QStrin
                                     QStringLiteral("2502%1").arg(k + 1, 2, 10, QLatin1Char('0')) + QStringLiteral("00")};
     s.captions << HeaderCaption{QStringLiteral("h.SUTVIR"), first + 9, 0, QStringLiteral("Інші надходження"), 1, rows};
 }
-
-void addMonths(TableSpec& s, int first, double width) {
-    s.columns << amount("SUTVRR", 22);
-    for (int m = 1; m <= 12; ++m)
-        s.columns << amount(QStringLiteral("SUTV%1R").arg(m).toLatin1().constData(), width);
-    s.captions << HeaderCaption{QStringLiteral("h.SUTVRR"), first, 0, QStringLiteral("Усього на  рік"), 1, 2}
-               << HeaderCaption{QStringLiteral("h.months"), first + 1, 0, QStringLiteral("У тому числі за місяцями"), 12, 1};
-    for (int m = 0; m < 12; ++m)
-        s.captions << HeaderCaption{QStringLiteral("h.SUTV%1R").arg(m + 1), first + 1 + m, 1, kMonths[m]};
-}
-
-void addFunds(TableSpec& s, int first, double fund, double sum, int rows) {
-    s.columns << amount("SUTVGR", fund) << amount("SUTVSGR", fund) << sumColumn(sum);
-    s.captions << HeaderCaption{QStringLiteral("h.year"), first, 0, QStringLiteral("Усього на рік, у т.ч."), 2, 1}
-               << HeaderCaption{QStringLiteral("h.SUTVGR"), first, 1, QStringLiteral("загальний фонд")}
-               << HeaderCaption{QStringLiteral("h.SUTVSGR"), first + 1, 1, QStringLiteral("спеціальний фонд")}
-               << HeaderCaption{QStringLiteral("h.SUM"), first + 2, 0, QStringLiteral("Разом на рік"), 1, rows};
-}
-
-const QString kLevelCaption = QStringLiteral("Рівень розпорядника бюджетних коштів");
-const QString kCodeShort = QStringLiteral("Код програм. класифікації видатків та кредитування (КПКВК) ");
-
-}  // namespace
 
 TableSpec consolidatedEstimateSpec() {
     TableSpec s;

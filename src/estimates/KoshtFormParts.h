@@ -121,6 +121,12 @@ struct TableSpec {
                     const report::Font& font) const;
 };
 
+// The receipt columns of a special-fund breakdown from column `first` on: the services group of
+// five (its caption `services`), the other own receipts of four (`ownReceipts`) and the other
+// receipts; the captions take `rows` header rows.
+void addReceipts(TableSpec& s, int first, double total, double sub, const QString& services,
+                 const QString& ownReceipts, int rows);
+
 // The column tables of the six forms.
 TableSpec consolidatedEstimateSpec();
 TableSpec consolidatedSpecialSpec();

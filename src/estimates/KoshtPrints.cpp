@@ -5,6 +5,7 @@
 #include "data/Settings.h"
 #include "data/clDm.h"
 #include "estimates/KoshtForms.h"
+#include "estimates/KoshtI2Data.h"
 #include "estimates/KoshtReportData.h"
 #include "estimates/clR_Kosht.h"
 #include "xlreport/Comm.h"
@@ -70,10 +71,11 @@ void acPrintKoshtExecute(TfrmR_Kosht& reg) {
 void acPrintPlanZFExecute(TfrmR_Kosht& reg) { printPlan(reg, QStringLiteral("ZF")); }
 void acPrintPlanSFExecute(TfrmR_Kosht& reg) { printPlan(reg, QStringLiteral("SF")); }
 
-// The second, programme-by-programme forms have builders of their own, not here yet.
-void acPrintKoshtI2Execute(TfrmR_Kosht&) {}
-void acPrintPlanI2_11Execute(TfrmR_Kosht&) {}
-void acPrintPlanI2_12Execute(TfrmR_Kosht&) {}
+// The second, programme-by-programme forms read the appropriation tables whatever kind of
+// schedule the register shows.
+void acPrintKoshtI2Execute(TfrmR_Kosht&) { printKoshtI2(); }
+void acPrintPlanI2_11Execute(TfrmR_Kosht&) { printPlanI2(11); }
+void acPrintPlanI2_12Execute(TfrmR_Kosht&) { printPlanI2(12); }
 
 void Excel_Export_2Execute(TfrmR_Kosht& reg) {
     auto notifier = std::make_shared<TWarnManagerNotif>(&reg);

@@ -389,6 +389,13 @@ void guardedBuild(const char* builder, F&& body) {
 
 }  // namespace
 
+void appendRows(const QString& table, const QStringList& columns, const QList<QVariantList>& rows) {
+    RowWriter out(table, columns);
+    for (const QVariantList& r : rows)
+        out.add(r);
+    out.flush();
+}
+
 int spendingUnitCount(int kind) {
     int count = 0;
     guardedBuild("spending unit count", [&] {

@@ -26,7 +26,10 @@
 
 #include "platform/text/UserError.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
 #include <stdexcept>
 
@@ -62,6 +65,10 @@ int planRowKind(int kind, const QString& fund);
 // The number of distinct KPOL values in the year table of `kind` for today()'s year, every record
 // of every row kind and budget. Throws ReportDataError when the table cannot be read.
 int spendingUnitCount(int kind);
+
+// Appends rows to a table of the data folder, many rows to a statement (each statement opens the
+// table file anew). Every row holds the values of `columns`, in that order.
+void appendRows(const QString& table, const QStringList& columns, const QList<QVariantList>& rows);
 
 // Consolidated annual estimate (settings().VidB "ДБ", "ПКВМБ" or "ТКВМБ").
 // Fills ZdbrTm.dbf with Zvdb_gg SK 10 + Zkdb_gg SK 20 (kinds 1, 2; Zkdb_gg only when it exists) or
