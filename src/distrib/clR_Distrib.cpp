@@ -1,6 +1,7 @@
 #include "distrib/clR_Distrib.h"
 
 #include "distrib/DistribFile.h"
+#include "distrib/DistribPrint.h"
 #include "distrib/clDistrib.h"
 #include "distrib/clDistribR.h"
 #include "distrib/clR_DistrHlp.h"
@@ -798,8 +799,18 @@ void TfrmR_Distrib::ToolButton11Click() {
 }
 
 void TfrmR_Distrib::acPrintDistrExecute() {
-    // The prints of distribution files are not part of this program yet.
-    throw std::runtime_error(QString(QStringLiteral("Неможливо загрузити файл\r\n помилкова структура або невірні дані!")).toStdString());
+    // Each print asks for its file and tells its own failures; whatever still escapes it is told
+    // in the same words.
+    try {
+        if (settings().VidB == u"ДБ")
+            PrintDistrPrDb();
+        else
+            PrintDistrPr();
+    } catch (const ia::SilentAbort&) {
+        throw;
+    } catch (const std::exception&) {
+        ia::ui().appError(distr::kPrintLoadError);
+    }
 }
 
 // --- grid editing -----------------------------------------------------------------------------
