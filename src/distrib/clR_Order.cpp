@@ -3,6 +3,7 @@
 #include "distrib/DistribFile.h"
 #include "distrib/OrderFile.h"
 #include "distrib/OrderPrint.h"
+#include "distrib/RegisterRows.h"
 #include "distrib/clOrder.h"
 
 #include "data/CodeChecks.h"
@@ -23,7 +24,6 @@
 #include "refbooks/clAccKr.h"
 #include "refbooks/clBNK.h"
 #include "refbooks/clBookFrame.h"
-#include "schema/Schema.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -106,32 +106,10 @@ QVariantMap keyOf(const MemTable& ws, int row) {
     return key;
 }
 
-// The working set's columns when nothing is loaded: the record number, the running number and the
-// table's own columns, so the dialog can post into a set that was opened empty.
-QVector<MemField> emptyFields() {
-    QVector<MemField> out{{ord::kRecNoColumn, MemField::Integer, 0, 0}, {ord::kRecIdColumn, MemField::Integer, 0, 0}};
-    for (const dbf::Field& f : schema::findTable(kZorder)->fields) {
-        MemField m;
-        m.name = f.name;
-        m.size = f.length;
-        m.decimals = f.decimals;
-        m.type = f.type == 'D'                 ? MemField::Date
-                 : f.type == 'N' && f.decimals ? MemField::Money
-                 : f.type == 'N'               ? MemField::Integer
-                                               : MemField::Text;
-        out << m;
-    }
-    return out;
-}
+QVector<MemField> emptyFields() { return distr::workingFields(kZorder, ord::kRecNoColumn, ord::kRecIdColumn); }
 
 GridColumn column(const QString& field, const QString& caption, int width, GridColumn::Kind kind, bool readOnly = false) {
-    GridColumn c;
-    c.field = field;
-    c.caption = caption;
-    c.width = width;
-    c.kind = kind;
-    c.readOnly = readOnly;
-    return c;
+    return distr::gridColumn(field, caption, width, kind, readOnly);
 }
 
 bool found(MemTable& book, const QString& field, const QVariant& value) {
@@ -668,45 +646,9 @@ void TfrmR_Order::acDeleteExecute() {
 
 // --- marks ------------------------------------------------------------------------------------
 
-void TfrmR_Order::acEnabledExecute() {
-    MemTable& ws = dm->dxMemR_OR;
-    if (ws.isEmpty() || ws.currentRow() < 0)
-        return;
-    const QVariant k = ws.value(QStringLiteral("KVKD"));
-    MemTable::FreezeGuard frozen(ws);
-    if (k.isNull() || intOf(k) == 0)
-        ws.setValue(ws.currentRow(), ws.field(QStringLiteral("KVKD")), 4);
-    else if (intOf(k) == 4)
-        ws.setValue(ws.currentRow(), ws.field(QStringLiteral("KVKD")), 0);
-}
-
-void TfrmR_Order::acEnableAllExecute() {
-    MemTable& ws = dm->dxMemR_OR;
-    if (ws.isEmpty())
-        return;
-    {
-        MemTable::FreezeGuard frozen(ws);
-        const int col = ws.field(QStringLiteral("KVKD"));
-        for (int r = 0; r < ws.rowCount(); ++r)
-            if (intOf(ws.value(r, col)) == 0)
-                ws.setValue(r, col, 4);
-    }
-    ws.first();
-}
-
-void TfrmR_Order::acRecallAllExecute() {
-    MemTable& ws = dm->dxMemR_OR;
-    if (ws.isEmpty())
-        return;
-    {
-        MemTable::FreezeGuard frozen(ws);
-        const int col = ws.field(QStringLiteral("KVKD"));
-        for (int r = 0; r < ws.rowCount(); ++r)
-            if (intOf(ws.value(r, col)) == 4)
-                ws.setValue(r, col, 0);
-    }
-    ws.first();
-}
+void TfrmR_Order::acEnabledExecute() { distr::toggleMark(dm->dxMemR_OR); }
+void TfrmR_Order::acEnableAllExecute() { distr::markAll(dm->dxMemR_OR); }
+void TfrmR_Order::acRecallAllExecute() { distr::recallAll(dm->dxMemR_OR); }
 
 // --- exchange file, print ---------------------------------------------------------------------
 
@@ -796,30 +738,7 @@ void TfrmR_Order::UpdateField(const QString& fieldName, const QVariant& value) {
         throw std::runtime_error(kNotFound.toStdString());
 }
 
-void TfrmR_Order::restoreCurrentRow() {
-    MemTable& ws = dm->dxMemR_OR;
-    try {
-        if (ws.state() != MemTable::State::Browse)
-            ws.cancel();
-        const QVariant rec = ws.value(ord::kRecNoColumn);
-        if (rec.isNull())
-            return;
-        sql::Query q(dm->data(), QStringLiteral("SELECT * FROM %1 WHERE rowid = :paRec").arg(table()));
-        q.bind(QStringLiteral("paRec"), rec);
-        q.exec();
-        if (q.rowCount() == 0)
-            return;
-        ws.edit();
-        for (int c = 0; c < q.columnCount(); ++c)
-            if (ws.fieldIndex(q.column(c).name) >= 0)
-                ws.setValue(q.column(c).name, q.value(0, c));
-        ws.post();
-    } catch (const std::exception&) {
-        // Best effort after a failure, which is what is shown.
-        if (ws.state() != MemTable::State::Browse)
-            ws.cancel();
-    }
-}
+void TfrmR_Order::restoreCurrentRow() { distr::restoreRow(dm->dxMemR_OR, dm->data(), table(), ord::kRecNoColumn); }
 
 void TfrmR_Order::cellEdited(const QString& fieldName, QVariant& value) {
     MemTable& ws = dm->dxMemR_OR;
