@@ -204,6 +204,21 @@ TEST_F(OrderDialogTest, ARowWhoseFillingFailedIsCancelled) {
     EXPECT_EQ(w.cxNrgl(), "1");
 }
 
+TEST_F(OrderDialogTest, AddOpensTheDialogFilled) {
+    TfrmR_Order& w = newOrder();
+    QString kpol, account;
+    ui.onModal("frmOrder", [&](QDialog* dlg) {
+        auto* d = static_cast<TfrmOrder*>(dlg);
+        kpol = d->cxKpol->text();
+        account = d->cxAccount->text();
+        return int(QDialog::Rejected);
+    });
+    w.acInsertExecute();
+    EXPECT_EQ(settings().FormMode, 1);
+    EXPECT_EQ(kpol, "12");
+    EXPECT_EQ(account, "31420000000001");
+}
+
 TEST_F(OrderDialogTest, TheFieldsChecks) {
     newOrder();
     TfrmOrder d;

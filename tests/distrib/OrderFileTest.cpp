@@ -87,6 +87,18 @@ TEST_F(OrderFileTest, MarkedRowsGoInWithLatinIAndTheCopyIsFormed) {
                                       " зформовано!"});
 }
 
+TEST_F(OrderFileTest, AnotherExportOfTheSameDateReplacesTheWorkingFile) {
+    makeOrders({orderRow({{"KOKPO", "111"}}), orderRow({{"KOKPO", "222"}})});
+    TfrmR_Order& w = openOrder("7");
+    for (int r : {0, 1}) {
+        dm->dxMemR_OR.setCurrentRow(r);
+        w.acEnabledExecute();
+        ui.giveFileName("");
+        w.acSaveVddExecute();
+    }
+    EXPECT_EQ(fileRows(folder + "/fr010326.dbf", "KOKPO"), "222");
+}
+
 TEST_F(OrderFileTest, NothingToWriteIsSaid) {
     TfrmR_Order& w = open();
     w.acSaveVddExecute();
