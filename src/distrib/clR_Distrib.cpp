@@ -2,6 +2,7 @@
 
 #include "distrib/DistribFile.h"
 #include "distrib/DistribPrint.h"
+#include "distrib/RegisterRows.h"
 #include "distrib/clDistrib.h"
 #include "distrib/clDistribR.h"
 #include "distrib/clR_DistrHlp.h"
@@ -86,30 +87,10 @@ QVariantMap keyOf(const MemTable& ws, int row) {
 
 // The working set's columns when Vdd.dbf is empty: the record number, the running number and the
 // table's own columns, so a dialog can post into a set that was opened empty.
-QVector<MemField> emptyFields() {
-    QVector<MemField> out{{distr::kRecNoColumn, MemField::Integer, 0, 0}, {distr::kRecIdColumn, MemField::Integer, 0, 0}};
-    for (const dbf::Field& f : schema::findTable(kZvdd)->fields) {
-        MemField m;
-        m.name = f.name;
-        m.size = f.length;
-        m.decimals = f.decimals;
-        m.type = f.type == 'D'                   ? MemField::Date
-                 : f.type == 'N' && f.decimals   ? MemField::Money
-                 : f.type == 'N'                 ? MemField::Integer
-                                                 : MemField::Text;
-        out << m;
-    }
-    return out;
-}
+QVector<MemField> emptyFields() { return distr::workingFields(kZvdd, distr::kRecNoColumn, distr::kRecIdColumn); }
 
 GridColumn column(const QString& field, const QString& caption, int width, GridColumn::Kind kind, bool readOnly = false) {
-    GridColumn c;
-    c.field = field;
-    c.caption = caption;
-    c.width = width;
-    c.kind = kind;
-    c.readOnly = readOnly;
-    return c;
+    return distr::gridColumn(field, caption, width, kind, readOnly);
 }
 
 }  // namespace
@@ -736,45 +717,11 @@ void TfrmR_Distrib::acDeleteExecute() {
 
 // --- marks ------------------------------------------------------------------------------------
 
-void TfrmR_Distrib::acEnabledExecute() {
-    MemTable& ws = dm->dxMemR_DR;
-    if (ws.isEmpty() || ws.currentRow() < 0)
-        return;
-    const QVariant k = ws.value(QStringLiteral("KVKD"));
-    MemTable::FreezeGuard frozen(ws);
-    if (k.isNull() || intOf(k) == 0)
-        ws.setValue(ws.currentRow(), ws.field(QStringLiteral("KVKD")), 4);
-    else if (intOf(k) == 4)
-        ws.setValue(ws.currentRow(), ws.field(QStringLiteral("KVKD")), 0);
-}
+void TfrmR_Distrib::acEnabledExecute() { distr::toggleMark(dm->dxMemR_DR); }
 
-void TfrmR_Distrib::acEnableAllExecute() {
-    MemTable& ws = dm->dxMemR_DR;
-    if (ws.isEmpty())
-        return;
-    {
-        MemTable::FreezeGuard frozen(ws);
-        const int col = ws.field(QStringLiteral("KVKD"));
-        for (int r = 0; r < ws.rowCount(); ++r)
-            if (intOf(ws.value(r, col)) == 0)
-                ws.setValue(r, col, 4);
-    }
-    ws.first();
-}
+void TfrmR_Distrib::acEnableAllExecute() { distr::markAll(dm->dxMemR_DR); }
 
-void TfrmR_Distrib::acRecallAllExecute() {
-    MemTable& ws = dm->dxMemR_DR;
-    if (ws.isEmpty())
-        return;
-    {
-        MemTable::FreezeGuard frozen(ws);
-        const int col = ws.field(QStringLiteral("KVKD"));
-        for (int r = 0; r < ws.rowCount(); ++r)
-            if (intOf(ws.value(r, col)) == 4)
-                ws.setValue(r, col, 0);
-    }
-    ws.first();
-}
+void TfrmR_Distrib::acRecallAllExecute() { distr::recallAll(dm->dxMemR_DR); }
 
 // --- signers, print ---------------------------------------------------------------------------
 
@@ -909,28 +856,7 @@ void TfrmR_Distrib::UpdateField(const QString& fieldName, const QVariant& value)
 }
 
 void TfrmR_Distrib::restoreCurrentRow() {
-    MemTable& ws = dm->dxMemR_DR;
-    try {
-        if (ws.state() != MemTable::State::Browse)
-            ws.cancel();
-        const QVariant rec = ws.value(distr::kRecNoColumn);
-        if (rec.isNull())
-            return;
-        sql::Query q(dm->data(), QStringLiteral("SELECT * FROM %1 WHERE rowid = :paRec").arg(table(kVdd)));
-        q.bind(QStringLiteral("paRec"), rec);
-        q.exec();
-        if (q.rowCount() == 0)
-            return;
-        ws.edit();
-        for (int c = 0; c < q.columnCount(); ++c)
-            if (ws.fieldIndex(q.column(c).name) >= 0)
-                ws.setValue(q.column(c).name, q.value(0, c));
-        ws.post();
-    } catch (const std::exception&) {
-        // Best effort after a failure, which is what is shown.
-        if (ws.state() != MemTable::State::Browse)
-            ws.cancel();
-    }
+    distr::restoreRow(dm->dxMemR_DR, dm->data(), table(kVdd), distr::kRecNoColumn);
 }
 
 void TfrmR_Distrib::cellEdited(const QString& fieldName, QVariant& value) {

@@ -1,4 +1,103 @@
 #pragma once
-// The register of orders for expenditures of the local budget.
+// The register of orders for expenditures of a local budget.
+//
+// Every order lives in Order.dbf; the register shows one order number at a time in the working set
+// dm->dxMemR_OR, loaded on demand. Each row keeps, in a hidden column (ord::kRecNoColumn), the
+// record it was read from or written to, so a delete or a one-cell update names exactly that
+// record with the row's key as loaded as its guard. The number is text in the table and may be
+// stored right-aligned: every statement compares it with its leading blanks removed.
+
+#include "distrib/OrderContext.h"
+
+#include <QDate>
+#include <QDialog>
+#include <QString>
+#include <QVariant>
+
+class ButtonEdit;
+class DataGrid;
+class DateEdit;
+class QAction;
+class QComboBox;
+class QLineEdit;
+class QMenu;
+class QStatusBar;
+class QToolBar;
+class QToolButton;
 
 void ShowR_Order();
+// The help window of the register.
+void ShowR_OrderHlp();
+
+class TfrmR_Order : public QDialog, public ord::OrderContext {
+    Q_OBJECT
+public:
+    explicit TfrmR_Order(QWidget* parent = nullptr);
+    ~TfrmR_Order() override;
+
+    // --- OrderContext
+    QString cxNrgl() const override;
+    QString cxAccount() const override;
+    QString cxDagl() const override;
+    QString cxBudget() const override;
+    void acSaveDExecute(QObject* Sender) override;
+
+    // --- the window's operations, callable by tests on a window that is not shown
+    void FormShow();
+    void acExecExecute();
+    void acNewExecute();
+    void acInsertExecute();
+    void acDeleteExecute();
+    void acEnabledExecute();
+    void acEnableAllExecute();
+    void acRecallAllExecute();
+    void acSaveVddExecute();
+    void acPrintDistrExecute();
+    void acExitExecute();
+    void cxNrglClick(int index);
+    void cxAccountChange();
+    void cxDaglExit();
+    void cxTerExit();
+
+    // The number "New" gives: after the number of the last record, the first one not stored.
+    // Throws (with the user's text) when the last number is not a whole number.
+    QString nextNumber() const;
+
+    // --- grid editing: one cell at a time, checked against the books and written at once
+    void CheckField(const QString& field, const QVariant& value);
+    void UpdateField(const QString& field, const QVariant& value);
+    void cellEdited(const QString& field, QVariant& value);
+    // The "…" button of the cells "МФО" and "№ рахунку".
+    void cellPicker(const QString& field);
+
+    QDate rememberedDate() const { return m_date; }
+
+    ButtonEdit* cxAccountEdit;
+    QLineEdit* cxTerEdit;
+    DateEdit* cxDaglEdit;
+    QComboBox* cxNrglEdit;
+    QLineEdit* cxBudgetEdit;
+    QToolBar* ToolBar1;
+    QToolButton* btLoad;
+    QAction *acNew, *acLoad, *acInsert, *acDelete, *acEnabled, *acEnableAll, *acRecallAll, *acSaveVdd, *acPrintDistr,
+        *acHelp, *acExit;
+    QMenu* pmGrid;
+    DataGrid* cxGrid1;
+    QStatusBar* sb;
+
+    static const QString kCaption;
+    static const QString kNoObl;
+    static const QString kBadFile;
+    static const QString kDeleteQuestion;
+    static const QString kInserted;
+    static const QString kNoNumber;
+    static const QString kNoAccount;
+    static const QString kUnknownAccount;
+    static const QString kPrintFailed;
+
+private:
+    void build();
+    void fillNumbers();
+    void restoreCurrentRow();
+    QDate m_date;
+};

@@ -1,0 +1,548 @@
+#include "distrib/clOrder.h"
+
+#include "data/CodeChecks.h"
+#include "data/Helpers.h"
+#include "data/Settings.h"
+#include "data/clDm.h"
+#include "distrib/OrderContext.h"
+#include "distrib/clDistribBase.h"
+#include "platform/interaction/Interaction.h"
+#include "platform/memdata/MemTable.h"
+#include "platform/text/Currency.h"
+#include "platform/text/UserError.h"
+#include "platform/widgets/EntryButtons.h"
+#include "platform/widgets/Editors.h"
+#include "platform/widgets/EnterAsTab.h"
+#include "platform/widgets/FocusCheck.h"
+#include "refbooks/clAccKr.h"
+#include "refbooks/clKEKVn.h"
+#include "refbooks/clKvkmb.h"
+
+#include <QAction>
+#include <QDate>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <memory>
+#include <stdexcept>
+
+const QString TfrmOrder::kBadFile = QStringLiteral("Неможливо загрузити файл \r\nпомилкова структура");
+
+namespace {
+
+const QString kVidPkvmb = QStringLiteral("ПКВМБ");
+const QString kVidTkvmb = QStringLiteral("ТКВМБ");
+
+// The main spending units of the credit accounts, and the accounts of one of them: the same masks
+// for every kind of local budget.
+const QString kSelAccKrDi = QStringLiteral(
+    "SELECT DISTINCT Uzl, Vzl, Naz, Kpol, Kokpo, Tag FROM AccDisKr WHERE "
+    "(Account LIKE :pa1NLSA OR Account LIKE :pa2NLSA OR Account LIKE :pa3NLSA OR Account LIKE :pa4NLSA)");
+const QString kSelAccKr = QStringLiteral(
+    "SELECT Sk, Uzl, Vzl, Mfop, Account, Naz, Kpk, Kpol, Kokpo, Tag FROM AccDisKr WHERE "
+    "(Account LIKE :pa1NLSA OR Account LIKE :pa2NLSA OR Account LIKE :pa3NLSA OR Account LIKE :pa4NLSA) "
+    "AND Kpol = :paKpol");
+
+QVariantMap masks() {
+    return {{QStringLiteral("pa1NLSA"), QStringLiteral("353%")},
+            {QStringLiteral("pa2NLSA"), QStringLiteral("354%")},
+            {QStringLiteral("pa3NLSA"), QStringLiteral("31%")},
+            {QStringLiteral("pa4NLSA"), QStringLiteral("32%")}};
+}
+
+QLabel* panel(const char* name, int minWidth = 60) {
+    auto* l = new QLabel;
+    l->setObjectName(QString::fromLatin1(name));
+    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    l->setMinimumWidth(minWidth);
+    return l;
+}
+
+ButtonEdit* codeEdit(const char* name, int digits) {
+    auto* e = new ButtonEdit;
+    e->setObjectName(QString::fromLatin1(name));
+    if (digits > 0)
+        e->setDigitsMask(digits);
+    return e;
+}
+
+QLineEdit* textEdit(const char* name, int maxLength) {
+    auto* e = new QLineEdit;
+    e->setObjectName(QString::fromLatin1(name));
+    e->setMaxLength(maxLength);
+    return e;
+}
+
+QVariant number(const QString& text) {
+    bool ok = false;
+    const qint64 v = text.trimmed().toLongLong(&ok);
+    return ok ? QVariant(v) : QVariant();
+}
+
+QString withoutBlanks(const QString& text) {
+    QString out;
+    for (const QChar c : text)
+        if (!c.isSpace())
+            out += c;
+    return out;
+}
+
+bool locateCode(MemTable& book, const QString& column, const QVariant& code) {
+    if (code.isNull() || book.fieldIndex(column) < 0)
+        return false;
+    return book.locate(column, {code});
+}
+
+QString nameOf(const MemTable& book, const QString& column) {
+    if (book.currentRow() < 0 || book.fieldIndex(column) < 0)
+        return {};
+    return FixUkrLetters(book.text(column));
+}
+
+QDate dateOf(const QString& text) {
+    const QString t = text.trimmed();
+    for (const char* f : {"dd.MM.yyyy", "d.M.yyyy", "dd.MM.yy", "yyyy-MM-dd"}) {
+        QDate d = QDate::fromString(t, QString::fromLatin1(f));
+        if (d.isValid()) {
+            if (d.year() < 1950)
+                d = d.addYears(100);
+            return d;
+        }
+    }
+    return {};
+}
+
+// A value the working set cannot take while a row is filled: the row is given up.
+class FillError : public std::runtime_error, public text::UserError {
+public:
+    explicit FillError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    QString userMessage() const override { return m_message; }
+
+private:
+    QString m_message;
+};
+
+}  // namespace
+
+TfrmOrder::TfrmOrder(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmOrder"));
+    setWindowTitle(QStringLiteral("Введення розпорядження"));
+    const bool tkvmb = settings().VidB == kVidTkvmb;
+    cxNrgl = panel("cxNrgl", 50);
+    cxDagl = panel("cxDagl", 80);
+    cxAccount = panel("cxAccount", 110);
+    OperDate = panel("OperDate", 80);
+    Panel7 = panel("Panel7", 240);
+    Panel4 = panel("Panel4", 240);
+    Panel3 = panel("Panel3", 240);
+    cxMfo = panel("cxMfo", 60);
+    bpMFO = panel("bpMFO", 240);
+    cxKfk = panel("cxKfk", 70);
+    laKfk = new QLabel(tkvmb ? QStringLiteral("КФК") : QStringLiteral("КПК"));
+    laKfk->setObjectName(QStringLiteral("laKfk"));
+    cxKpol = codeEdit("cxKpol", 5);
+    cxKvk = codeEdit("cxKvk", 3);
+    cxKekv = codeEdit("cxKekv", 4);
+    cxNlsk = codeEdit("cxNlsk", 14);
+    // No editor takes more characters than its column holds.
+    cxCode = textEdit("cxCode", 10);
+    cxPolut = textEdit("cxPolut", 38);
+    cxNaz = textEdit("cxNaz", 50);
+    cxS = new MoneyEdit;
+    cxS->setObjectName(QStringLiteral("cxS"));
+    cxS->setDecimals(2);
+    cxS->setDisplayFormat(QStringLiteral(",0.00;-,0.00"));
+    cxS->setValue(Currency());
+
+    const EntryButtons entry = makeEntryButtons(this, QStringLiteral("Зберегти"));
+    bSave = entry.bSave;
+    bCut = entry.bCut;
+    bCancel = entry.bCancel;
+    acSave = entry.acSave;
+    acClear = entry.acClear;
+    bSave->setToolTip(QStringLiteral("Записати дані в базу розпорядження"));
+    bCut->setToolTip(QStringLiteral("Очистити дані на формі"));
+    bCancel->setToolTip(QStringLiteral("Залишити форму"));
+    // F4 moves no focus: the save takes the field it is pressed in as typed.
+    connect(acSave, &QAction::triggered, this, [this] { acSaveExecute(); });
+    connect(bSave, &QPushButton::clicked, this, [this] { acSaveExecute(); });
+    connect(acClear, &QAction::triggered, this, [this] { ia::guarded([this] { acClearExecute(); }); });
+    connect(bCut, &QPushButton::clicked, this, [this] { ia::guarded([this] { acClearExecute(); }); });
+
+    connect(cxKpol, &ButtonEdit::buttonClicked, this, [this] { ia::guarded([this] { cxKpolButton(); }); });
+    connect(cxKvk, &ButtonEdit::buttonClicked, this, [this] { ia::guarded([this] { cxKvkButton(); }); });
+    connect(cxKekv, &ButtonEdit::buttonClicked, this, [this] { ia::guarded([this] { cxKekvButton(); }); });
+    connect(cxNlsk, &ButtonEdit::buttonClicked, this, [this] { ia::guarded([this] { cxNlskButton(); }); });
+    FocusCheck::attach(cxKpol, FocusCheck::Validator([this] { return cxKpolExit(); }));
+    FocusCheck::attach(cxCode, FocusCheck::Validator([this] { return cxCodeExit(); }));
+    FocusCheck::attach(cxPolut, FocusCheck::Validator([this] { return cxPolutExit(); }));
+    FocusCheck::attach(cxKvk, FocusCheck::Validator([this] { return cxKvkExit(); }));
+    FocusCheck::attach(cxKekv, FocusCheck::Validator([this] { return cxKekvExit(); }));
+    FocusCheck::attach(cxNlsk, FocusCheck::Validator([this] { return cxNlskExit(); }));
+    layOut(entry.row);
+}
+
+TfrmOrder::~TfrmOrder() = default;
+
+void TfrmOrder::layOut(QLayout* buttons) {
+    auto* head = new QGridLayout;
+    head->addWidget(new QLabel(QStringLiteral("Номер розпорядження")), 0, 0);
+    head->addWidget(cxNrgl, 0, 1);
+    head->addWidget(new QLabel(QStringLiteral("від")), 0, 2);
+    head->addWidget(cxDagl, 0, 3);
+    head->addWidget(new QLabel(QStringLiteral("Рахунок")), 1, 0);
+    head->addWidget(cxAccount, 1, 1);
+    head->addWidget(new QLabel(QStringLiteral("Дата")), 1, 2);
+    head->addWidget(OperDate, 1, 3);
+
+    const auto box = [](const QString& title, const QList<QList<QWidget*>>& rows) {
+        auto* g = new QGroupBox(title);
+        auto* grid = new QGridLayout(g);
+        for (int r = 0; r < rows.size(); ++r)
+            for (int c = 0; c < rows[r].size(); ++c)
+                if (rows[r][c])
+                    grid->addWidget(rows[r][c], r, c);
+        return g;
+    };
+    const auto label = [](const char* text) { return new QLabel(QString::fromUtf8(text)); };
+    auto* grk = box(QStringLiteral("Головний розпорядник коштів (ГРК)"),
+                    {{label("Код одерж. (КПОЛ)"), cxKpol},
+                     {label("Код за ЕДРПОУ"), cxCode},
+                     {label("Назва ГРК"), cxPolut},
+                     {label("КВК"), cxKvk, label("Назва"), Panel7}});
+    auto* data = box(QStringLiteral("Дані розпорядження"),
+                     {{label("КЕКВ"), cxKekv, label("Назва"), Panel4},
+                      {label("МФО"), cxMfo, label("Назва банку"), bpMFO},
+                      {label("№ рахунку в банку"), cxNlsk},
+                      {laKfk, cxKfk, nullptr, Panel3},
+                      {label("Сума"), cxS},
+                      {label("Примітка"), cxNaz}});
+    auto* main = new QVBoxLayout(this);
+    main->addLayout(head);
+    main->addWidget(grk);
+    main->addWidget(data);
+    main->addLayout(buttons);
+    EnterAsTab::install(this);
+}
+
+// --- filling ---------------------------------------------------------------------------------------
+
+void TfrmOrder::prefill() {
+    dm->dxMemR_ZPK.first();
+    dm->dxMemR_ZPF.first();
+    dm->dxMemR_ZPB.first();
+    const ord::OrderContext* reg = ord::orderRegister();
+    if (!reg)
+        throw std::runtime_error(QStringLiteral("Реєстр розпоряджень не відкрито").toStdString());
+    cxNrgl->setText(reg->cxNrgl());
+    cxAccount->setText(reg->cxAccount());
+    cxDagl->setText(reg->cxDagl());
+    OperDate->setText(today().toString(QStringLiteral("dd.MM.yyyy")));
+    const Settings& s = settings();
+    const QString kvk = dm->budgetText(QStringLiteral("KVK"));
+    cxKvk->setText(kvk);
+    cxKpol->setText(dm->budgetText(QStringLiteral("KPOL")));
+
+    // The department's name: the budget's own, else the book of local departments, else the unit's.
+    const QString naVk = dm->budgetText(QStringLiteral("NaVk"));
+    if (!naVk.trimmed().isEmpty()) {
+        Panel7->setText(naVk);
+    } else {
+        MemTable& kvkMb = dm->qrSelKVK_MB;
+        if (kvkMb.rowCount() > 0) {
+            const int row = kvkMb.fieldIndex(QStringLiteral("Kvk")) >= 0 ? kvkMb.findRow(QStringLiteral("Kvk"), {number(kvk)}) : -1;
+            Panel7->setText(row >= 0 ? FixUkrLetters(kvkMb.value(row, QStringLiteral("Namep")).toString()) : s.NameR);
+        }
+    }
+
+    // The main spending unit from the loaded book of credit accounts.
+    MemTable& acc = dm->dxMemAccKr;
+    if (locateCode(acc, QStringLiteral("Kpol"), number(cxKpol->text()))) {
+        cxCode->setText(acc.text(QStringLiteral("Kokpo")));
+        const QString naz = acc.text(QStringLiteral("Naz"));
+        if (!naz.isEmpty())
+            cxPolut->setText(naz);
+    }
+
+    cxMfo->setText(s.MFOA);
+    MemTable& banks = dm->dxMemR_ZPB;
+    const int bank = banks.fieldIndex(QStringLiteral("MFO")) >= 0 ? banks.findRow(QStringLiteral("MFO"), {number(s.MFOA)}) : -1;
+    bpMFO->setText(bank >= 0 ? FixUkrLetters(banks.value(bank, QStringLiteral("Naz")).toString()) : s.NameA);
+}
+
+// --- the fields ------------------------------------------------------------------------------------
+
+void TfrmOrder::cxKpolButton() {
+    try {
+        Tdm::load(dm->dxMemAccKr, dm->ndi(), kSelAccKrDi, masks());
+    } catch (const std::exception&) {
+        ia::ui().message(kBadFile);
+    }
+    const PickResult r = SelectAccKrKpol(cxKpol->text());
+    if (r.Confirmed)
+        cxKpol->setText(r.Code);
+}
+
+QString TfrmOrder::cxKpolExit() {
+    try {
+        Tdm::load(dm->dxMemAccKr, dm->ndi(), kSelAccKrDi, masks());
+    } catch (const std::exception&) {
+        ia::ui().message(kBadFile);
+    }
+    cxKpol->setText(withoutBlanks(cxKpol->text()));
+    if (cxKpol->text().isEmpty())
+        return QStringLiteral("Відсутній код одержувача(КПОЛ)!");
+    MemTable& acc = dm->dxMemAccKr;
+    if (!locateCode(acc, QStringLiteral("Kpol"), number(cxKpol->text())))
+        return QStringLiteral("Код одержувача(КПОЛ) відсутній в довіднику AccDisKr.dbf !");
+    cxCode->setText(acc.text(QStringLiteral("Kokpo")));
+    cxPolut->setText(acc.text(QStringLiteral("Naz")));
+    return {};
+}
+
+QString TfrmOrder::cxCodeExit() {
+    cxCode->setText(cxCode->text().trimmed());
+    return IsEdrpouValid(cxCode->text()) ? QString() : QStringLiteral("Помилка в ідентифікаційному коді одержувача");
+}
+
+QString TfrmOrder::cxPolutExit() {
+    cxPolut->setText(cxPolut->text().trimmed());
+    return cxPolut->text().isEmpty() ? QStringLiteral("Відсутня назва одержувача!") : QString();
+}
+
+void TfrmOrder::cxKvkButton() {
+    cxKvk->setText(cxKvk->text().trimmed());
+    const PickResult r = SelectKvkmb(cxKvk->text());
+    if (r.Confirmed)
+        cxKvk->setText(r.Code);
+}
+
+QString TfrmOrder::cxKvkExit() {
+    cxKvk->setText(withoutBlanks(cxKvk->text()));
+    if (cxKvk->text().isEmpty())
+        return QStringLiteral("Відсутній код відомства(КВК)!");
+    MemTable& book = dm->dxMemKvkMB;
+    if (!locateCode(book, QStringLiteral("Kvk"), number(cxKvk->text())))
+        return QStringLiteral("Код відомства(КВК) відсутній в довіднику (Kvk_mb.dbf) !");
+    Panel7->setText(nameOf(book, QStringLiteral("Namek")));
+    return {};
+}
+
+void TfrmOrder::cxKekvButton() {
+    cxKekv->setText(cxKekv->text().trimmed());
+    const PickResult r = SelectKEKVn(cxKekv->text());
+    if (r.Confirmed)
+        cxKekv->setText(r.Code);
+}
+
+QString TfrmOrder::cxKekvExit() {
+    cxKekv->setText(cxKekv->text().trimmed());
+    if (cxKekv->text().isEmpty())
+        return QStringLiteral("Відсутній КЕКВ!");
+    if (!locateCode(dm->dxMemR_ZPK, QStringLiteral("KEKV"), number(cxKekv->text())))
+        return QStringLiteral("Введений КЕКВ відсутній в довіднику!");
+    Panel4->setText(nameOf(dm->dxMemR_ZPK, QStringLiteral("Namek")));
+    return {};
+}
+
+void TfrmOrder::cxNlskButton() {
+    QVariantMap params = masks();
+    params.insert(QStringLiteral("paKpol"), number(cxKpol->text()));
+    try {
+        Tdm::load(dm->dxMemAccKr, dm->ndi(), kSelAccKr, params);
+    } catch (const std::exception&) {
+        ia::ui().message(kBadFile);
+    }
+    if (withoutBlanks(cxMfo->text()).isEmpty()) {
+        ErrorMessage(QStringLiteral("Відсутній код МФО!"));
+        return;
+    }
+    cxNlsk->setText(cxNlsk->text().trimmed());
+    const PickResult r = SelectAccKr(cxNlsk->text());
+    if (r.Confirmed)
+        cxNlsk->setText(r.Code);
+}
+
+QString TfrmOrder::cxNlskExit() {
+    const QString mfo = withoutBlanks(cxMfo->text());
+    if (mfo.isEmpty())
+        return {};
+    const QString a = cxNlsk->text().trimmed();
+    cxNlsk->setText(a);
+    if (a.isEmpty())
+        return QStringLiteral("Відсутній рахунок!");
+    if (a.size() <= 5)
+        return QStringLiteral("Не повністю заданий рахунок!");
+    if (!IsAccountKeyValid(mfo, a))
+        return QStringLiteral("Помилка значення рахунку!");
+    // The account's row of the book gives the programme, the unit and its district codes.
+    MemTable& acc = dm->dxMemAccKr;
+    if (acc.currentRow() < 0 || acc.fieldIndex(QStringLiteral("Kpk")) < 0)
+        return {};
+    const QVariant kpk = acc.value(QStringLiteral("Kpk"));
+    cxKfk->setText(kpk.isNull() ? QString() : QString::number(kpk.toLongLong()));
+    MemTable& kfk = dm->dxMemR_ZPF;
+    if (!kpk.isNull() && kfk.fieldIndex(QStringLiteral("KFK")) >= 0) {
+        const int row = kfk.findRow(QStringLiteral("KFK"), {kpk.toLongLong()});
+        if (row >= 0)
+            Panel3->setText(FixUkrLetters(kfk.value(row, QStringLiteral("Namek")).toString()));
+    }
+    const QVariant kpol = acc.value(QStringLiteral("Kpol"));
+    cxKpol->setText(QString::number(kpol.isNull() ? 0 : kpol.toLongLong()));
+    cxCode->setText(acc.text(QStringLiteral("Kokpo")));
+    cxPolut->setText(acc.text(QStringLiteral("Naz")));
+    m_uzl = acc.value(QStringLiteral("Uzl")).toInt();
+    m_vzl = acc.value(QStringLiteral("Vzl")).toInt();
+    return {};
+}
+
+// --- check, save, clear ----------------------------------------------------------------------------
+
+QStringList TfrmOrder::ValidateOrder() {
+    const QString vidB = settings().VidB;
+    const QString riv = settings().cxRiv;
+    const bool level23 = riv == u"2" || riv == u"3";
+    QStringList f;
+    if (vidB == kVidTkvmb && cxKfk->text().trimmed().isEmpty())
+        f << QStringLiteral("Відсутній КФК !");
+    if (vidB == kVidPkvmb && cxKfk->text().trimmed().isEmpty())
+        f << QStringLiteral("Відсутній КПК !");
+    if (cxKekv->text().trimmed().isEmpty())
+        f << QStringLiteral("Відсутній КЕКВ!");
+    if (withoutBlanks(cxKpol->text()).isEmpty())
+        f << QStringLiteral("Відсутній код одержувача(КПОЛ) !");
+    if (cxMfo->text().trimmed().isEmpty() && level23)
+        f << QStringLiteral("Відсутній код МФО!");
+    const QString a = cxNlsk->text().trimmed();
+    if (!a.isEmpty()) {
+        if (a.size() <= 5)
+            f << QStringLiteral("Не повністю заданий рахунок!");
+        else if (!IsAccountKeyValid(cxMfo->text().trimmed(), a))
+            f << QStringLiteral("Помилка значення рахунку!");
+    } else if (level23) {
+        f << QStringLiteral("Відсутній рахунок!");
+    }
+    const QString code = cxCode->text().trimmed();
+    if (!code.isEmpty() && !IsEdrpouValid(code))
+        f << QStringLiteral("Помилка в ідентифікаційному коді одержувача!");
+    else if (code.isEmpty())
+        f << QStringLiteral("Відсутній ідентифікаційний код одержувача!");
+    if (cxPolut->text().trimmed().isEmpty())
+        f << QStringLiteral("Відсутня назва одержувача!");
+    if (cxS->value().units() == 0)
+        f << QStringLiteral("Відсутня сума !");
+    return f;
+}
+
+void TfrmOrder::fillRow(MemTable& t) {
+    const Settings& s = settings();
+    const ord::OrderContext* reg = ord::orderRegister();
+    const QDate dagl = dateOf(cxDagl->text());
+    if (!dagl.isValid())
+        throw FillError(QStringLiteral("Помилкова дата розпорядження: %1").arg(cxDagl->text()));
+    MemTable& accD = dm->dxMemAccD;
+    t.setValue(QStringLiteral("KVKD"), 0);
+    t.setValue(QStringLiteral("DK"), 10);
+    t.setValue(QStringLiteral("DAGL"), dagl);
+    t.setValue(QStringLiteral("NRGL"), cxNrgl->text());
+    t.setValue(QStringLiteral("NLSA"), cxAccount->text());
+    t.setValue(QStringLiteral("SK"), accD.currentRow() >= 0 && accD.fieldIndex(QStringLiteral("Sk")) >= 0
+                                         ? accD.value(QStringLiteral("Sk"))
+                                         : QVariant());
+    t.setValue(QStringLiteral("BUDGET"), reg ? reg->cxBudget() : QString());
+    t.setValue(QStringLiteral("KVK"), number(cxKvk->text()));
+    t.setValue(QStringLiteral("UZL"), m_uzl);
+    t.setValue(QStringLiteral("VZL"), m_vzl);
+    t.setValue(QStringLiteral("NOB"), s.NameK);
+    t.setValue(QStringLiteral("NRA"), QString());
+    t.setValue(QStringLiteral("KOKPO"), cxCode->text());
+    t.setValue(QStringLiteral("KPOL"), number(withoutBlanks(cxKpol->text())));
+    t.setValue(QStringLiteral("POLUT"), cxPolut->text());
+    t.setValue(QStringLiteral("NAZB"), bpMFO->text());
+    t.setValue(QStringLiteral("MFO"), number(cxMfo->text()));
+    t.setValue(QStringLiteral("NLSK"), cxNlsk->text());
+    t.setValue(QStringLiteral("KEKV"), number(cxKekv->text()));
+    const QString code = cxKfk->text().trimmed();
+    if (s.VidB == kVidTkvmb) {
+        t.setValue(QStringLiteral("KFK"), number(code));
+    } else {
+        t.setValue(QStringLiteral("KPK"), number(code));
+        // The functional code of the typical programme: characters 4 to 7 of the programme code,
+        // kept as text ("0150") in the book and matched as a number.
+        const QVariant ktpk = number(code.mid(3, 4));
+        MemTable& tp = dm->qrSelTPklvkmb;
+        if (!ktpk.isNull() && tp.fieldIndex(QStringLiteral("Ktpk")) >= 0)
+            for (int r = 0; r < tp.rowCount(); ++r)
+                if (number(tp.value(r, QStringLiteral("Ktpk")).toString()) == ktpk) {
+                    t.setValue(QStringLiteral("KFK"), tp.value(r, QStringLiteral("Kfk")));
+                    break;
+                }
+    }
+    t.setValue(QStringLiteral("S0"), QVariant::fromValue(cxS->value()));
+    t.setValue(QStringLiteral("FN"), s.Ker);
+    t.setValue(QStringLiteral("PON"), s.PKer);
+    t.setValue(QStringLiteral("FB"), s.Buh);
+    t.setValue(QStringLiteral("POB"), s.PBuh);
+    t.setValue(QStringLiteral("RIV"), number(s.cxRiv));
+    t.setValue(QStringLiteral("NAZ"), cxNaz->text());
+    t.setValue(QStringLiteral("MFOP"), number(s.MFOA));
+    t.setValue(QStringLiteral("NAMER"), s.NameR);
+    t.setValue(QStringLiteral("KOKPOR"), number(dm->budgetText(QStringLiteral("KPOL"))));
+}
+
+bool TfrmOrder::acSaveExecute() {
+    const QStringList found = ValidateOrder();
+    if (!found.isEmpty()) {
+        ia::ui().appError(distr::faultsText(found));
+        return false;
+    }
+    ord::OrderContext* reg = ord::orderRegister();
+    if (!reg) {
+        ia::ui().appError(QStringLiteral("Реєстр розпоряджень не відкрито"));
+        return false;
+    }
+    MemTable& t = dm->dxMemR_OR;
+    t.append();
+    try {
+        fillRow(t);
+        t.post();
+    } catch (const std::exception& e) {
+        // A half-filled row must not reach the table.
+        t.cancel();
+        ia::ui().appError(text::userMessageOf(e));
+        return false;
+    }
+    try {
+        reg->acSaveDExecute(this);
+    } catch (const std::exception& e) {
+        // The writer has taken the row back: the working set equals the table.
+        ia::ui().appError(text::userMessageOf(e));
+        return false;
+    }
+    return ia::guarded([this] { acClearExecute(); });
+}
+
+void TfrmOrder::acClearExecute() {
+    cxNlsk->clear();
+    cxNaz->clear();
+    cxKekv->clear();
+    cxKfk->clear();
+    Panel3->clear();
+    Panel4->clear();
+    cxS->setValue(Currency());
+    cxKpol->setFocus();
+}
+
+void EditOrder(int Mode) {
+    settings().FormMode = Mode;
+    auto dialog = std::make_unique<TfrmOrder>();
+    // A dialog that could not be filled does not open.
+    if (Mode == 1 && !ia::guarded([&] { dialog->prefill(); }))
+        return;
+    ia::ui().runModal(dialog.get());
+}

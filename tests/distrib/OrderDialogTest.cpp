@@ -1,0 +1,242 @@
+// The entry dialog of an order row: its filling from the register and the budget, the row it
+// appends and has stored, the check before the save, the clear after it, the district codes that
+// start from 0 with each dialog and a row whose filling failed.
+
+#include "OrderFixture.h"
+
+#include "data/Helpers.h"
+#include "distrib/clOrder.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+
+using namespace order_test;
+
+namespace {
+
+class OrderDialogTest : public OrderTest {
+protected:
+    void SetUp() override {
+        OrderTest::SetUp();
+        account = validAccount("311528");
+        fillAccounts(1011010);
+        fillMap("TPklvkmb.dbf", {{{"KTPK", "1010"}, {"KFK", 910}, {"NAMEK", "Освіта"}}});
+        fillMap("Klvid.dbf", {{{"KFK", 910}, {"NAMEK", "Загальна освіта"}}});
+        load(dm->dxMemR_ZPF, dmsql::qrSelKFK);
+        dm->reopenTPklvkmb();
+        makeOrders({});
+    }
+    // The credit accounts; the first one's programme (a functional code under "ТКВМБ") is `kpk`.
+    void fillAccounts(qint64 kpk) {
+        fillMap("AccDisKr.dbf", {{{"SK", 1}, {"UZL", 26}, {"VZL", 5}, {"MFOP", 311528}, {"ACCOUNT", account},
+                                  {"NAZ", "Школа №1"}, {"KPK", kpk}, {"KPOL", 12}, {"KOKPO", "1234567890"}},
+                                 {{"SK", 1}, {"UZL", 26}, {"VZL", 6}, {"MFOP", 311528}, {"ACCOUNT", "35420000000009"},
+                                  {"NAZ", "Ліцей"}, {"KPK", 1011020}, {"KPOL", 201}, {"KOKPO", "123456789"}}});
+    }
+    // The register with a new order on the payer account, as "Новий" and the account leave it.
+    TfrmR_Order& newOrder() {
+        TfrmR_Order& w = open();
+        w.acNewExecute();
+        w.cxAccountEdit->setText("31420000000001");
+        w.cxAccountChange();
+        ui.clearShown();
+        return w;
+    }
+    // A dialog filled as "Додати" fills it, with a whole row typed in.
+    std::unique_ptr<TfrmOrder> filledDialog(bool withAccount = true) {
+        auto d = std::make_unique<TfrmOrder>();
+        d->prefill();
+        d->cxKekv->setText("2111");
+        EXPECT_EQ(d->cxKekvExit(), "");
+        if (withAccount) {
+            d->cxNlsk->setText(account);
+            dm->dxMemAccKr.locate("ACCOUNT", {account});
+            EXPECT_EQ(d->cxNlskExit(), "");
+        } else {
+            d->cxKfk->setText("1011010");
+        }
+        d->cxS->setValue(Currency::parse("250.75"));
+        d->cxNaz->setText("Зарплата");
+        return d;
+    }
+
+    QString account;
+};
+
+TEST_F(OrderDialogTest, OpeningTakesTheRegisterTheBudgetAndTheUnitFromTheBook) {
+    struct Case {
+        const char* what;
+        qint64 kpol;
+        const char* code;
+        const char* polut;
+    } cases[] = {{"in the book", 12, "1234567890", "Школа №1"}, {"not in the book", 55, "", ""}};
+    for (const Case& c : cases) {
+        fillMap("Budget.dbf", {{{"CODE", "2650000000"}, {"NAME", "Міський бюджет"}, {"KVK", 750}, {"KPOL", c.kpol},
+                                {"TAG", 0}, {"NAVK", "Відділ освіти"}, {"VIDB", "ПКВМБ"}}});
+        load(dm->dxMemR_ZPBudg, dmsql::qrSelBudg);
+        TfrmR_Order& w = newOrder();
+        TfrmOrder d;
+        d.prefill();
+        EXPECT_EQ(d.windowTitle(), "Введення розпорядження");
+        EXPECT_EQ(d.cxNrgl->text(), "1");
+        EXPECT_EQ(d.cxAccount->text(), "31420000000001");
+        EXPECT_EQ(d.cxDagl->text(), w.cxDagl());
+        EXPECT_EQ(d.OperDate->text(), "05.03.2026");
+        EXPECT_EQ(d.cxKvk->text(), "750");
+        EXPECT_EQ(d.cxKpol->text(), QString::number(c.kpol));
+        EXPECT_EQ(d.cxCode->text(), QString::fromUtf8(c.code)) << c.what;
+        EXPECT_EQ(d.cxPolut->text(), QString::fromUtf8(c.polut)) << c.what;
+        EXPECT_EQ(d.cxMfo->text(), "311528");
+        EXPECT_EQ(d.bpMFO->text(), "Банк одержувача");
+        EXPECT_EQ(d.laKfk->text(), "КПК");
+    }
+}
+
+TEST_F(OrderDialogTest, TheDepartmentsNameComesFromTheBudgetTheBookOrTheUnit) {
+    struct Case {
+        const char* navk;
+        qint64 kvk;
+        bool bookLoaded;
+        const char* shown;
+    } cases[] = {{"Відділ освіти", 750, true, "Відділ освіти"},
+                 {"", 750, true, "Відділ освіти ради"},
+                 {"", 999, true, "Управління освіти"},
+                 {"", 750, false, ""}};
+    for (const Case& c : cases) {
+        fillMap("Budget.dbf", {{{"CODE", "2650000000"}, {"NAME", "Міський бюджет"}, {"KVK", c.kvk}, {"KPOL", 12},
+                                {"TAG", 0}, {"NAVK", c.navk}, {"VIDB", "ПКВМБ"}}});
+        load(dm->dxMemR_ZPBudg, dmsql::qrSelBudg);
+        if (c.bookLoaded)
+            load(dm->qrSelKVK_MB, dmsql::qrSelKVK_MB);
+        else
+            dm->qrSelKVK_MB.setFields({});
+        newOrder();
+        TfrmOrder d;
+        d.prefill();
+        EXPECT_EQ(d.Panel7->text(), QString::fromUtf8(c.shown)) << c.navk << c.kvk << c.bookLoaded;
+    }
+}
+
+TEST_F(OrderDialogTest, TheSavedRowCarriesTheOrdersConstants) {
+    struct Case {
+        const char* vidB;
+        const char* kpk;
+        const char* kfk;
+        qint64 bookCode;  // the account's programme code in the book
+    } cases[] = {{"ПКВМБ", "1011010", "910", 1011010}, {"ТКВМБ", "", "910", 910}};
+    for (const Case& c : cases) {
+        settings().VidB = QString::fromUtf8(c.vidB);
+        fillAccounts(c.bookCode);
+        makeOrders({});
+        newOrder();
+        auto d = filledDialog();
+        ASSERT_TRUE(d->acSaveExecute()) << ui.texts().join('/').toStdString();
+        EXPECT_EQ(ui.texts(), QStringList{"Запис внесено в базу розпоряджень !"});
+        EXPECT_EQ(stored("DK, MFOP, NOB, NAMER, KOKPOR, NRA, NRGL, DAGL, NLSA, SK, BUDGET, KVK, UZL, VZL, KPOL, "
+                         "KOKPO, POLUT, NAZB, MFO, NLSK, KEKV, KPK, KFK, S0, FN, RIV, NAZ, KVKD"),
+                  QStringList{QStringLiteral("10|311528|%1|%2|12||1|2026-03-05|31420000000001|1|2650000000|750|26|5|"
+                                             "12|1234567890|%3|%4|311528|%5|2111|%6|%7|250.75|%8|1|Зарплата|0")
+                                  .arg(UkrIToLatin("Казначейство"), UkrIToLatin("Управління освіти"),
+                                       UkrIToLatin("Школа №1"), UkrIToLatin("Банк одержувача"), account,
+                                       QString::fromUtf8(c.kpk), QString::fromUtf8(c.kfk), UkrIToLatin("Іваненко"))})
+            << c.vidB;
+        ui.clearShown();
+    }
+}
+
+TEST_F(OrderDialogTest, AZeroAmountAloneIsRefused) {
+    newOrder();
+    auto d = filledDialog();
+    d->cxS->setValue(Currency());
+    EXPECT_FALSE(d->acSaveExecute());
+    ASSERT_EQ(ui.shown().size(), 1);
+    EXPECT_EQ(ui.shown().first().kind, ia::BoxKind::AppError);
+    EXPECT_EQ(ui.shown().first().text, "Виявлено помилки:\r\n\r\nВідсутня сума !");
+    EXPECT_EQ(dm->dxMemR_OR.rowCount(), 0);
+    EXPECT_TRUE(stored("KOKPO").isEmpty());
+}
+
+TEST_F(OrderDialogTest, AfterASaveTheUnitStaysAndTheRowsFieldsAreEmpty) {
+    newOrder();
+    auto d = filledDialog();
+    d->show();
+    QApplication::setActiveWindow(d.get());
+    ASSERT_TRUE(d->acSaveExecute());
+    QApplication::processEvents();
+    EXPECT_EQ(d->cxKpol->text(), "12");
+    EXPECT_EQ(d->cxCode->text(), "1234567890");
+    EXPECT_EQ(d->cxPolut->text(), "Школа №1");
+    EXPECT_EQ(d->cxKvk->text(), "750");
+    EXPECT_EQ(d->cxMfo->text(), "311528");
+    for (QLineEdit* e : {static_cast<QLineEdit*>(d->cxNlsk), static_cast<QLineEdit*>(d->cxKekv), d->cxNaz})
+        EXPECT_TRUE(e->text().isEmpty()) << e->objectName().toStdString();
+    EXPECT_TRUE(d->cxKfk->text().isEmpty());
+    EXPECT_EQ(d->cxS->value().units(), 0);
+    EXPECT_TRUE(d->cxKpol->hasFocus());
+}
+
+TEST_F(OrderDialogTest, TheDistrictCodesStartFromZeroWithEachDialog) {
+    newOrder();
+    {
+        auto first = filledDialog();
+        EXPECT_EQ(first->uzl(), 26);
+        EXPECT_EQ(first->vzl(), 5);
+        ASSERT_TRUE(first->acSaveExecute());
+    }
+    // Level 1: a row may go without an account, and then without the codes of the earlier one.
+    auto second = filledDialog(false);
+    EXPECT_EQ(second->uzl(), 0);
+    ASSERT_TRUE(second->acSaveExecute()) << ui.texts().join('/').toStdString();
+    EXPECT_EQ(stored("UZL, VZL"), (QStringList{"26|5", "0|0"}));
+}
+
+TEST_F(OrderDialogTest, ARowWhoseFillingFailedIsCancelled) {
+    TfrmR_Order& w = newOrder();
+    auto d = filledDialog();
+    d->cxDagl->setText("31.02.2026");  // not a date
+    EXPECT_FALSE(d->acSaveExecute());
+    ASSERT_EQ(ui.shown().size(), 1);
+    EXPECT_EQ(ui.shown().first().kind, ia::BoxKind::AppError);
+    EXPECT_EQ(dm->dxMemR_OR.rowCount(), 0);
+    EXPECT_EQ(dm->dxMemR_OR.state(), MemTable::State::Browse);
+    EXPECT_TRUE(stored("KOKPO").isEmpty());
+    EXPECT_EQ(w.cxNrgl(), "1");
+}
+
+TEST_F(OrderDialogTest, AddOpensTheDialogFilled) {
+    TfrmR_Order& w = newOrder();
+    QString kpol, account;
+    ui.onModal("frmOrder", [&](QDialog* dlg) {
+        auto* d = static_cast<TfrmOrder*>(dlg);
+        kpol = d->cxKpol->text();
+        account = d->cxAccount->text();
+        return int(QDialog::Rejected);
+    });
+    w.acInsertExecute();
+    EXPECT_EQ(settings().FormMode, 1);
+    EXPECT_EQ(kpol, "12");
+    EXPECT_EQ(account, "31420000000001");
+}
+
+TEST_F(OrderDialogTest, TheFieldsChecks) {
+    newOrder();
+    TfrmOrder d;
+    d.prefill();
+    d.cxKpol->setText(" 2 01");
+    EXPECT_EQ(d.cxKpolExit(), "");
+    EXPECT_EQ(d.cxPolut->text(), "Ліцей");
+    d.cxKpol->setText("77");
+    EXPECT_EQ(d.cxKpolExit(), "Код одержувача(КПОЛ) відсутній в довіднику AccDisKr.dbf !");
+    d.cxKpol->setText(" ");
+    EXPECT_EQ(d.cxKpolExit(), "Відсутній код одержувача(КПОЛ)!");
+    d.cxKvk->setText("760");
+    EXPECT_EQ(d.cxKvkExit(), "");
+    EXPECT_EQ(d.Panel7->text(), "Культура");
+    d.cxKvk->setText("1");
+    EXPECT_EQ(d.cxKvkExit(), "Код відомства(КВК) відсутній в довіднику (Kvk_mb.dbf) !");
+    d.cxNlsk->setText("354");
+    EXPECT_EQ(d.cxNlskExit(), "Не повністю заданий рахунок!");
+}
+
+}  // namespace

@@ -1,0 +1,284 @@
+// The orders register: opening, numbering, loading by number whatever its alignment, the date and
+// cell edits, the writer, the delete by record, the programme column, the territory written at once.
+
+#include "OrderFixture.h"
+
+#include "data/Helpers.h"
+#include "platform/ini/IniFile.h"
+#include "platform/widgets/DataGrid.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QToolButton>
+
+using namespace order_test;
+
+namespace {
+
+class OrderRegisterTest : public OrderTest {};
+
+TEST_F(OrderRegisterTest, OpeningWithoutTheTreasuryCodeIsRefused) {
+    for (const char* obl : {"", "  ", "<невизначено>"}) {
+        settings().cxObl = QString::fromUtf8(obl);
+        try {
+            ShowR_Order();
+            FAIL() << obl;
+        } catch (const std::exception& e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()), "В налаштуванні не задано код ГУЗЛВ !");
+        }
+    }
+}
+
+TEST_F(OrderRegisterTest, OpeningShowsTheLastStoredNumberAndDateButNoRows) {
+    makeOrders({orderRow({{"NRGL", "3"}, {"DAGL", QDate(2026, 2, 1)}}),
+                orderRow({{"NRGL", "  9"}, {"DAGL", QDate(2026, 2, 20)}}),
+                orderRow({{"NRGL", "4"}, {"DAGL", QDate(2026, 2, 10)}})});
+    TfrmR_Order& w = open();
+    EXPECT_EQ(w.windowTitle(), "Розпорядження на здійснення видатків");
+    EXPECT_EQ(w.cxNrgl(), "4");
+    EXPECT_EQ(w.cxDaglEdit->date(), QDate(2026, 2, 10));
+    EXPECT_EQ(w.rememberedDate(), QDate(2026, 2, 10));
+    EXPECT_EQ(dm->dxMemR_OR.rowCount(), 0);
+    // The debit accounts of the orders only.
+    EXPECT_EQ(dm->dxMemAccD.rowCount(), 2);
+    // Choosing a number in the list takes its date; its rows wait for "Завантажити".
+    const int nine = w.cxNrglEdit->findText("9");
+    ASSERT_GE(nine, 0);
+    w.cxNrglClick(nine);
+    EXPECT_EQ(w.cxDaglEdit->date(), QDate(2026, 2, 20));
+    EXPECT_EQ(w.rememberedDate(), QDate(2026, 2, 20));
+    EXPECT_EQ(dm->dxMemR_OR.rowCount(), 0);
+    EXPECT_TRUE(ui.texts().isEmpty());
+}
+
+TEST_F(OrderRegisterTest, NewTakesTheNumberAfterTheLastRecordThatIsNotStored) {
+    struct Case {
+        QStringList numbers;  // in record order
+        const char* next;
+    } cases[] = {
+        {{}, "1"},
+        {{"20", "12"}, "13"},                // the last record decides, not the highest number
+        {{"13", "12"}, "14"},                // 13 is stored: the next free one
+        {{"  13", "14", " 12"}, "15"},       // stored right-aligned, the same numbers
+    };
+    for (const Case& c : cases) {
+        QList<Row> rows;
+        for (const QString& n : c.numbers)
+            rows << orderRow({{"NRGL", n}});
+        makeOrders(rows);
+        TfrmR_Order& w = open();
+        w.acNewExecute();
+        EXPECT_EQ(w.cxNrgl(), c.next) << c.numbers.join(',').toStdString();
+        EXPECT_EQ(w.cxDaglEdit->date(), QDate(2026, 3, 5));
+        EXPECT_EQ(w.cxBudget(), "2650000000");
+        EXPECT_EQ(w.cxTerEdit->text(), "м. Житомир");
+        EXPECT_FALSE(w.btLoad->isEnabled());
+        EXPECT_TRUE(w.acLoad->isEnabled());
+        EXPECT_EQ(dm->dxMemR_OR.rowCount(), 0);
+    }
+}
+
+TEST_F(OrderRegisterTest, NewAfterANonNumericLastNumberReportsItAndKeepsTheField) {
+    makeOrders({orderRow({{"NRGL", "5"}}), orderRow({{"NRGL", "5а"}})});
+    TfrmR_Order& w = open();
+    w.cxNrglEdit->setEditText("5");
+    try {
+        w.acNewExecute();
+        FAIL();
+    } catch (const std::exception& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), "'5а' не є цілим числом");
+    }
+    EXPECT_EQ(w.cxNrgl(), "5");
+}
+
+TEST_F(OrderRegisterTest, LoadFindsTheNumberWhateverItsAlignment) {
+    makeOrders({orderRow({{"NRGL", "    7"}, {"KOKPO", "111"}}), orderRow({{"NRGL", "17"}, {"KOKPO", "222"}}),
+                orderRow({{"NRGL", "7"}, {"KOKPO", "333"}, {"NLSA", "31520000000002"}})});
+    TfrmR_Order& w = openOrder(" 7 ");
+    EXPECT_EQ(shown({"KOKPO", "RecId", "RECNO"}), (QStringList{"111|1|1", "333|2|3"}));
+    EXPECT_EQ(w.cxAccount(), "31420000000001");
+    EXPECT_EQ(w.cxBudget(), "2650000000");
+    EXPECT_EQ(w.cxDaglEdit->date(), QDate(2026, 3, 1));
+    EXPECT_EQ(w.cxTerEdit->text(), "м. Житомир");
+    EXPECT_EQ(dm->dxMemR_OR.currentRow(), 0);
+}
+
+TEST_F(OrderRegisterTest, LoadWithoutANumberAsksForOne) {
+    TfrmR_Order& w = open();
+    w.cxNrglEdit->setEditText("  ");
+    w.acExecExecute();
+    EXPECT_EQ(ui.texts(), QStringList{"Потрібно задати номер розпорядження !"});
+}
+
+TEST_F(OrderRegisterTest, DateAndCellEditsReachRightAlignedRows) {
+    makeOrders({orderRow({{"NRGL", "    7"}, {"KOKPO", "111"}}), orderRow({{"NRGL", "    7"}, {"KOKPO", "222"}}),
+                orderRow({{"NRGL", "8"}, {"KOKPO", "333"}})});
+    TfrmR_Order& w = openOrder("7");
+    w.cxDaglEdit->setDate(QDate(2026, 3, 4));
+    w.cxDaglExit();
+    EXPECT_EQ(stored("DAGL"), (QStringList{"2026-03-04", "2026-03-04", "2026-03-01"}));
+    EXPECT_EQ(shown({"DAGL"}), (QStringList{"2026-03-04", "2026-03-04"}));
+    EXPECT_EQ(w.rememberedDate(), QDate(2026, 3, 4));
+
+    dm->dxMemR_OR.setCurrentRow(1);
+    QVariant note = QStringLiteral("Нова примітка");
+    w.cellEdited("NAZ", note);
+    QVariant sum = QVariant();
+    w.cellEdited("S0", sum);  // an empty amount is 0
+    EXPECT_EQ(stored("KOKPO, NAZ, S0"), (QStringList{"111|Примітка|100.5", "222|Нова примітка|0", "333|Примітка|100.5"}));
+}
+
+TEST_F(OrderRegisterTest, CellChecksOfTheDepartmentalCode) {
+    makeOrders({orderRow()});
+    TfrmR_Order& w = openOrder("7");
+    w.cxAccountEdit->setText("31420000000001");
+    w.cxAccountChange();  // loads the departmental codes
+    struct Case {
+        QVariant value;
+        const char* fault;  // "" when taken
+    } cases[] = {{0, "Відсутній КВК!"}, {999, "Введений КВК відсутній в довіднику!"}, {760, ""}};
+    for (Case& c : cases) {
+        try {
+            w.cellEdited("KVK", c.value);
+            EXPECT_STREQ(c.fault, "");
+        } catch (const std::exception& e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Запис №1\r\n\r\n") + QString::fromUtf8(c.fault));
+        }
+    }
+    EXPECT_EQ(stored("KVK"), QStringList{"760"});
+}
+
+TEST_F(OrderRegisterTest, TheProgrammeCellCannotBeEdited) {
+    makeOrders({orderRow()});
+    TfrmR_Order& w = openOrder("7");
+    const int col = w.cxGrid1->columnOf("KPK");
+    ASSERT_GE(col, 0);
+    EXPECT_TRUE(w.cxGrid1->columns().at(col).readOnly);
+    EXPECT_FALSE(w.cxGrid1->columns().at(w.cxGrid1->columnOf("KEKV")).readOnly);
+}
+
+TEST_F(OrderRegisterTest, WriterStoresTheRowWithLatinIAndItsRecordNumber) {
+    struct Case {
+        const char* vidB;
+        const char* kpk;  // as stored
+        const char* kfk;
+    } cases[] = {{"ПКВМБ", "1011010", "910"}, {"ТКВМБ", "", "910"}};
+    for (const Case& c : cases) {
+        settings().VidB = QString::fromUtf8(c.vidB);
+        makeOrders({orderRow({{"KOKPO", "111"}})});
+        TfrmR_Order& w = openOrder("7");
+        MemTable& ws = dm->dxMemR_OR;
+        ws.append();
+        const Row r = orderRow({{"KOKPO", "222"}, {"POLUT", "Ліцей і школа"}, {"NAZ", QVariant()}, {"KVKD", 4}});
+        for (auto it = r.cbegin(); it != r.cend(); ++it)
+            ws.setValue(it.key(), it.value());
+        ws.post();
+        ui.clearShown();
+        w.acSaveDExecute(nullptr);
+        EXPECT_EQ(ui.texts(), QStringList{"Запис внесено в базу розпоряджень !"});
+        EXPECT_EQ(stored("KOKPO, POLUT, NAZ, KPK, KFK, KVKD"),
+                  (QStringList{"111|Школа|Примітка|1011010|910|0",
+                               QStringLiteral("222|%1||%2|%3|0").arg(UkrIToLatin("Ліцей і школа"), c.kpk, c.kfk)}))
+            << c.vidB;
+        EXPECT_EQ(ws.value(1, "RECNO").toInt(), 2);
+        EXPECT_EQ(ws.value(1, "KVKD").toInt(), 0);
+    }
+}
+
+TEST_F(OrderRegisterTest, AWriteThatFailsTakesTheRowBack) {
+    makeOrders({orderRow()});
+    TfrmR_Order& w = openOrder("7");
+    MemTable& ws = dm->dxMemR_OR;
+    ws.append();
+    const Row r = orderRow({{"KOKPO", "222"}});
+    for (auto it = r.cbegin(); it != r.cend(); ++it)
+        ws.setValue(it.key(), it.value());
+    ws.post();
+    QFile::remove(folder + "/Order.dbf");  // the table is gone
+    EXPECT_ANY_THROW(w.acSaveDExecute(nullptr));
+    EXPECT_EQ(shown({"KOKPO"}), QStringList{"12345678"});
+}
+
+TEST_F(OrderRegisterTest, DeleteRemovesTheRecordShownAlone) {
+    // Two records with the same key: only the one shown goes.
+    makeOrders({orderRow({{"S0", cash("1")}}), orderRow({{"S0", cash("2")}}), orderRow({{"NRGL", "8"}})});
+    TfrmR_Order& w = openOrder("7");
+    dm->dxMemR_OR.setCurrentRow(1);
+    ui.answer(true);
+    w.acDeleteExecute();
+    EXPECT_EQ(stored("NRGL, S0"), (QStringList{"7|1", "8|100.5"}));
+    EXPECT_EQ(shown({"KVKD"}), (QStringList{"0", "3"}));
+    EXPECT_TRUE(ui.scriptDone());
+}
+
+TEST_F(OrderRegisterTest, DeleteOfARecordGoneMeanwhileIsShown) {
+    makeOrders({orderRow({{"KOKPO", "111"}}), orderRow({{"KOKPO", "222"}})});
+    TfrmR_Order& w = openOrder("7");
+    makeOrders({orderRow({{"KOKPO", "111"}})});  // the second record is gone
+    dm->dxMemR_OR.setCurrentRow(1);
+    ui.answer(true);
+    w.acDeleteExecute();
+    ASSERT_EQ(ui.shown().size(), 2);
+    EXPECT_EQ(ui.shown().last().kind, ia::BoxKind::AppError);
+    EXPECT_TRUE(ui.shown().last().text.startsWith("Запис не знайдено в базі розпоряджень"));
+    EXPECT_EQ(shown({"KVKD"}), (QStringList{"0", "0"}));
+    EXPECT_EQ(stored("KOKPO"), QStringList{"111"});
+}
+
+TEST_F(OrderRegisterTest, MarksToggleAndClear) {
+    makeOrders({orderRow({{"KOKPO", "111"}}), orderRow({{"KOKPO", "222"}})});
+    TfrmR_Order& w = openOrder("7");
+    dm->dxMemR_OR.setCurrentRow(1);
+    w.acEnabledExecute();
+    EXPECT_EQ(shown({"KVKD"}), (QStringList{"0", "4"}));
+    w.acEnabledExecute();
+    EXPECT_EQ(shown({"KVKD"}), (QStringList{"0", "0"}));
+    w.acEnableAllExecute();
+    EXPECT_EQ(shown({"KVKD"}), (QStringList{"4", "4"}));
+    w.acRecallAllExecute();
+    EXPECT_EQ(shown({"KVKD"}), (QStringList{"0", "0"}));
+}
+
+TEST_F(OrderRegisterTest, LeavingTheTerritoryWritesItAtOnce) {
+    settings().IniPath = dir.filePath("QZ5Svr.INI");
+    TfrmR_Order& w = open();
+    w.cxTerEdit->setText("Вінницька область");
+    w.cxTerExit();
+    EXPECT_EQ(settings().NameTer, "Вінницька область");
+    EXPECT_EQ(IniFile(settings().IniPath).readString("DBConnection", "NameTer"), "Вінницька область");
+    EXPECT_TRUE(ui.texts().isEmpty());
+}
+
+TEST_F(OrderRegisterTest, ATerritoryThatCannotBeWrittenIsShown) {
+    settings().IniPath = dir.filePath("QZ5Svr.INI");
+    QDir(dir.path()).mkdir("QZ5Svr.INI");  // a folder where the file should be
+    TfrmR_Order& w = open();
+    w.cxTerEdit->setText("Вінницька область");
+    w.cxTerExit();
+    ASSERT_EQ(ui.shown().size(), 1);
+    EXPECT_EQ(ui.shown().first().kind, ia::BoxKind::AppError);
+    EXPECT_TRUE(ui.shown().first().text.contains("не записано"));
+    EXPECT_EQ(w.cxTerEdit->text(), "Вінницька область");
+}
+
+TEST_F(OrderRegisterTest, InsertNeedsTheAccount) {
+    TfrmR_Order& w = open();
+    try {
+        w.acInsertExecute();
+        FAIL();
+    } catch (const std::exception& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), "Не вказано рахунок, з якого здійснюється розпорядження !");
+    }
+}
+
+TEST_F(OrderRegisterTest, AnAccountOutsideTheBookIsRefused) {
+    TfrmR_Order& w = open();
+    w.cxAccountEdit->setText("35410000000003");
+    w.cxAccountChange();
+    EXPECT_EQ(ui.texts(), QStringList{"Рахунок не внесено в довідник рахунків для розпорядження!"});
+    // The credit accounts and the departmental codes are loaded all the same.
+    EXPECT_EQ(dm->dxMemKvkMB.rowCount(), 2);
+}
+
+}  // namespace
