@@ -230,6 +230,22 @@ TEST_F(RPlanVTest, FieldShowsTheNameOfItsCode) {
     EXPECT_EQ(w->lbNameKekvb->text(), "Капітальні трансферти");
 }
 
+TEST_F(RPlanVTest, PickerOffersTheKekvbListAndPutsItsCodeIntoTheField) {
+    auto w = openRegister(QStringLiteral("2282"));
+    dm->SelKekv(dmsql::qrSelKEKV);
+    int offered = 0;
+    ui.onModal("TfrmKEKVn", [&](QDialog*) {
+        offered = dm->dxMemR_ZPK.rowCount();
+        EXPECT_EQ(dm->dxMemR_ZPK.value("Kekv").toInt(), 2282);
+        dm->dxMemR_ZPK.locate("Kekv", {4113});
+        return int(QDialog::Accepted);
+    });
+    w->cxKekvbButtonClick();
+    EXPECT_EQ(offered, 5);
+    EXPECT_EQ(w->cxKekvb(), "4113");
+    EXPECT_EQ(w->lbNameKekvb->text(), "Кредити");
+}
+
 // --- the writer ----------------------------------------------------------------------------------
 
 class WriterTest : public RPlanVTest {
@@ -352,6 +368,25 @@ TEST_F(RPlanVTest, DeleteThatFindsNoRecordShowsItsFailure) {
     // The row shows what is stored, not a deletion that did not happen.
     EXPECT_EQ(dm->dxMemPvdb_gg.value("KVK").toInt(), 100);
     EXPECT_EQ(dm->dxMemPvdb_gg.value("KEKV").toInt(), 2120);
+}
+
+TEST_F(RPlanVTest, FooterShowsKopecksOnlyWhereASumHasThem) {
+    makeYear({row(2281, 2282, 10, 1500.5), row(2281, 2120, 11, 700)});
+    settings().SumK = QStringLiteral("коп.");
+    auto w = openRegister(QStringLiteral("2281"));
+    w->acExecExecute();
+    DataGrid* g = w->cxGrid1DBTableView1;
+    int sutvg = -1, sutvr = -1;
+    for (int c = 0; c < g->columns().size(); ++c) {
+        if (g->columns()[c].field == u"SUTVG")
+            sutvg = c;
+        if (g->columns()[c].field == u"SUTVR")
+            sutvr = c;
+    }
+    ASSERT_GE(sutvg, 0);
+    ASSERT_GE(sutvr, 0);
+    EXPECT_TRUE(g->footerText(sutvg).endsWith(".50")) << g->footerText(sutvg).toStdString();
+    EXPECT_FALSE(g->footerText(sutvr).contains('.')) << g->footerText(sutvr).toStdString();
 }
 
 // --- footers -------------------------------------------------------------------------------------
