@@ -9,6 +9,13 @@ class QObject;
 
 namespace plans {
 
+// The hidden column of dm->dxMemPvdb_gg with the record number of each row in the year table
+// (null on a row not yet stored). The writer sets it on a row it has just inserted; an entry
+// window leaves it alone.
+inline const QString kRecNoColumn = QStringLiteral("RECNO");
+// The running number "№ з/п" the grid shows (1, 2, 3, ... as loaded).
+inline const QString kRecIdColumn = QStringLiteral("RecId");
+
 class PlanContext {
 public:
     virtual ~PlanContext() = default;

@@ -1,3 +1,617 @@
 #include "plans/clR_PlanV.h"
 
-void ShowR_PlanV() {}
+#include "plans/PlanChecks.h"
+#include "plans/clVPlanR.h"
+#include "plans/clVPlanm.h"
+
+#include "app/Maintenance.h"
+#include "data/Helpers.h"
+#include "data/Settings.h"
+#include "data/clDm.h"
+#include "dbffile/DBF.h"
+#include "platform/files/FileOps.h"
+#include "platform/interaction/Interaction.h"
+#include "platform/sql/Connection.h"
+#include "platform/sql/Query.h"
+#include "platform/text/UserError.h"
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/EnterAsTab.h"
+#include "platform/widgets/Editors.h"
+#include "platform/widgets/FocusCheck.h"
+#include "platform/widgets/StatusHints.h"
+#include "refbooks/clBookFrame.h"
+#include "refbooks/clKEKVn.h"
+#include "schema/Schema.h"
+
+#include <QAction>
+#include <QFont>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+using plans::kRecIdColumn;
+using plans::kRecNoColumn;
+
+const QString TfrmR_PlanV::kCaption = QStringLiteral("План використання бюджетних коштів");
+const QString TfrmR_PlanV::kNoKekvb = QStringLiteral(
+    "Потрібно задати код економічної класифікації видатків бюджету, за яким передбачені бюджетні асигнування!");
+const QString TfrmR_PlanV::kKekvbMissing = QStringLiteral("Відсутній КЕКВ!");
+const QString TfrmR_PlanV::kKekvbUnknown = QStringLiteral("Введений КЕКВ відсутній в довіднику!");
+const QString TfrmR_PlanV::kBadFile = QStringLiteral("Неможливо загрузити файл \r\nпомилкова структура");
+const QString TfrmR_PlanV::kDeleteQuestion =
+    QStringLiteral("Ви бажаєте вилучити запис\r\n з бази плану використання бюджетних коштів ?");
+const QString TfrmR_PlanV::kInserted = QStringLiteral("Запис внесено в базу плану використання бюджетних коштів !");
+
+namespace {
+
+const QString kKlstt = QStringLiteral("Klstt.dbf");
+const QString kTemplate = QStringLiteral("ZzPvdb.Dbf");
+// A write whose guard found no record: the row was changed or removed since it was loaded.
+const QString kNotFound = QStringLiteral(
+    "Запис не знайдено в базі плану використання бюджетних коштів: його змінено або вилучено після "
+    "завантаження. Завантажте дані ще раз.");
+
+// The 24 columns the update sets: all but BUDGET and KVK, which the stored row keeps.
+QStringList updateColumns() {
+    QStringList out = TfrmR_PlanV::columns();
+    out.removeAll(QStringLiteral("BUDGET"));
+    out.removeAll(QStringLiteral("KVK"));
+    return out;
+}
+
+// A blank code reads back as NULL; the key treats it as 0, as the entry windows do.
+const QString kKeyGuard = QStringLiteral(
+    "IFNULL(KPOL, 0) = :paKpol AND IFNULL(KPK, 0) = :paKpk AND IFNULL(KFK, 0) = :paKfk AND "
+    "IFNULL(KEKVB, 0) = :paKekvb AND IFNULL(KEKV, 0) = :paKekv AND IFNULL(SK, 0) = :paSk");
+
+QString yearTable() { return sql::Connection::tableName(TfrmR_PlanV::yearTableName(today())); }
+
+QString insertSql() {
+    QStringList params;
+    for (const QString& c : TfrmR_PlanV::columns())
+        params << u':' + c;
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(yearTable(), TfrmR_PlanV::columns().join(QStringLiteral(", ")), params.join(QStringLiteral(", ")));
+}
+
+QString updateSql() {
+    QStringList sets;
+    for (const QString& c : updateColumns())
+        sets << c + QStringLiteral(" = :") + c;
+    return QStringLiteral("UPDATE %1 SET %2 WHERE rowid = :paRec AND %3")
+        .arg(yearTable(), sets.join(QStringLiteral(", ")), kKeyGuard);
+}
+
+// The working set's columns before the first load and after a close: the table's layout, so an
+// entry window can post into a set not yet loaded.
+QVector<MemField> closedFields() {
+    QVector<MemField> out;
+    out << MemField{kRecNoColumn, MemField::Integer, 0, 0} << MemField{kRecIdColumn, MemField::Integer, 0, 0};
+    for (const dbf::Field& f : schema::findTable(kTemplate)->fields) {
+        MemField m;
+        m.name = f.name;
+        m.size = f.length;
+        m.decimals = f.decimals;
+        m.type = f.type == 'N' && f.decimals > 0 ? MemField::Money
+                 : f.type == 'N'                 ? MemField::Integer
+                                                 : MemField::Text;
+        out << m;
+    }
+    return out;
+}
+
+qint64 intOf(const QVariant& v) { return v.isNull() ? 0 : v.toLongLong(); }
+
+// Puts the stored values of record `rec` back into the current row; a record no longer there
+// leaves the row shown as deleted. Best effort: it runs after a failure, which is what is shown.
+void restoreRow(const QVariant& rec) {
+    MemTable& ws = dm->dxMemPvdb_gg;
+    try {
+        if (ws.state() != MemTable::State::Browse)
+            ws.cancel();
+        if (ws.currentRow() < 0)
+            return;
+        if (rec.isNull()) {
+            ws.removeCurrent();
+            return;
+        }
+        sql::Query q(dm->data(), QStringLiteral("SELECT * FROM %1 WHERE rowid = :paRec").arg(yearTable()));
+        q.bind(QStringLiteral("paRec"), rec);
+        q.exec();
+        if (q.rowCount() == 0) {
+            ws.setValue(QStringLiteral("KVK"), 0);
+        } else {
+            for (int c = 0; c < q.columnCount(); ++c)
+                if (ws.fieldIndex(q.column(c).name) >= 0)
+                    ws.setValue(q.column(c).name, q.value(0, c));
+        }
+        ws.post();
+    } catch (const std::exception&) {
+        if (ws.state() != MemTable::State::Browse)
+            ws.cancel();
+    }
+}
+
+GridColumn column(const QString& field, const QString& caption, int width, GridColumn::Kind kind) {
+    GridColumn c;
+    c.field = field;
+    c.caption = caption;
+    c.width = width;
+    c.kind = kind;
+    c.readOnly = true;
+    if (kind == GridColumn::Money)
+        c.format = DataGrid::wholeFormat();
+    return c;
+}
+GridColumn code(const QString& field, const QString& caption, int width = 60) {
+    return column(field, caption, width, GridColumn::Integer);
+}
+GridColumn amount(const QString& field, bool sum = false) {
+    GridColumn c = column(field, field, 90, GridColumn::Money);
+    c.footerSum = sum;
+    if (sum)
+        c.footerFormatOf = &TfrmR_PlanV::footerFormatOf;
+    return c;
+}
+
+}  // namespace
+
+// --- the command ------------------------------------------------------------------------------
+
+void ShowR_PlanV() {
+    TfrmR_PlanV frmR_PlanV;
+    // A table that cannot be made is TDBF's failure, shown by the main window; the register then
+    // does not open.
+    TfrmR_PlanV::makeYearTable();
+    try {
+        frmR_PlanV.FormShow();
+        ia::ui().runModal(&frmR_PlanV);
+    } catch (...) {
+        frmR_PlanV.FormClose();
+        throw;
+    }
+    frmR_PlanV.FormClose();
+}
+
+QString TfrmR_PlanV::yearTableName(const QDate& date) {
+    return QStringLiteral("Pvdb_") + yearDigits(date) + QStringLiteral(".dbf");
+}
+
+const QStringList& TfrmR_PlanV::columns() {
+    static const QStringList out = [] {
+        QStringList c;
+        for (const dbf::Field& f : schema::findTable(kTemplate)->fields)
+            c << f.name;
+        return c;
+    }();
+    return out;
+}
+
+void TfrmR_PlanV::makeYearTable() {
+    const QString path = dm->dataDir() + u'/' + yearTableName(today());
+    if (files::exists(path))
+        return;
+    // The names as the table has always been described; TDBF stores them upper-cased.
+    static const char* const names[] = {"Budget", "Srk", "Kvk", "Kpol", "Uzl", "Vzl", "Kpk", "Kfk", "Kekvb", "Kekv",
+                                        "Sk",     "Sutvg", "Sutvsg", "Sutvr"};
+    static const quint8 sizes[] = {10, 1, 3, 5, 2, 2, 7, 6, 4, 4, 2, 15, 15, 15};
+    TDBF DBF1;
+    DBF1.setExclusive(false);
+    DBF1.setTableName(path);
+    for (int i = 0; i < 14; ++i)
+        DBF1.AddFieldDefs(QString::fromLatin1(names[i]), i == 0 ? TDBF::ftCharacter : TDBF::ftNumeric, sizes[i],
+                          i >= 11 ? 2 : 0);
+    for (int m = 1; m <= 12; ++m)
+        DBF1.AddFieldDefs(QStringLiteral("Sutv%1").arg(m), TDBF::ftNumeric, 13, 2);
+    DBF1.CreateTable();
+    DBF1.SetCodePage(TDBF::cpWindows);
+    if (DBF1.IsOpen())
+        DBF1.Close();
+}
+
+// --- the window -------------------------------------------------------------------------------
+
+TfrmR_PlanV::TfrmR_PlanV(QWidget* parent) : QDialog(parent) {
+    build();
+    plans::setPlanRegister(this);
+}
+
+TfrmR_PlanV::~TfrmR_PlanV() {
+    if (plans::planRegister() == this)
+        plans::setPlanRegister(nullptr);
+}
+
+void TfrmR_PlanV::build() {
+    setObjectName(QStringLiteral("frmR_PlanV"));
+    setWindowTitle(kCaption);
+    setSizeGripEnabled(true);
+
+    lbKekvb = new QLabel(QStringLiteral("Код економ. класиф. видатків"));
+    QFont bold = lbKekvb->font();
+    bold.setBold(true);
+    lbKekvb->setFont(bold);
+    lbKekvb->setStatusTip(QStringLiteral(
+        "Код економічної класифікації видатків бюджету, за яким передбачені бюджетні асигнування відповідним "
+        "розпорядником"));
+    cxKekvbEdit = new ButtonEdit;
+    cxKekvbEdit->setObjectName(QStringLiteral("cxKekvb"));
+    cxKekvbEdit->setDigitsMask(4);
+    cxKekvbEdit->setStatusTip(QStringLiteral(
+        "Виберіть код економічної класифікації видатків бюджету, за яким передбачені бюджетні асигнування"));
+    cxKekvbEdit->setToolTip(cxKekvbEdit->statusTip());
+    cxKekvbEdit->setMaximumWidth(90);
+    lbNameKekvb = new QLabel;
+    lbNameKekvb->setObjectName(QStringLiteral("lbNameKekvb"));
+    lbNameKekvb->setFrameShape(QFrame::Panel);
+    lbNameKekvb->setFrameShadow(QFrame::Sunken);
+    lbNameKekvb->setMinimumWidth(200);
+    connect(cxKekvbEdit, &ButtonEdit::buttonClicked, this, [this] { ia::guarded([this] { cxKekvbButtonClick(); }); });
+    connect(cxKekvbEdit, &QLineEdit::textChanged, this, [this] { showKekvbName(); });
+    FocusCheck::attach(cxKekvbEdit, [this](FocusCheck& check) {
+        const QString code = cxKekvbEdit->text().trimmed();
+        cxKekvbEdit->setText(code);
+        if (code.isEmpty()) {
+            check.refuse(kKekvbMissing);
+            return;
+        }
+        selKekv(dmsql::qrSelKEKVpv);
+        if (!dm->dxMemR_ZPK.locate(QStringLiteral("Kekv"), {code.toLongLong()})) {
+            check.refuse(kKekvbUnknown);
+            return;
+        }
+        showKekvbName();
+    });
+
+    auto action = [this](const char* name, const QString& text, const QString& hint = QString()) {
+        auto* a = new QAction(text, this);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setToolTip(hint.isEmpty() ? text : hint);
+        a->setStatusTip(hint.isEmpty() ? text : hint);
+        return a;
+    };
+    acExec = action("acExec", QStringLiteral("Завантажити"));
+    acInsertItem = action("acInsertItem", QStringLiteral("річний план використання"),
+                          QStringLiteral("Додати запис до річного плану використання"));
+    acInsertItem1 = action("acInsertItem1", QStringLiteral("помісячний план використання"),
+                           QStringLiteral("Додати запис до помісячного плану використання"));
+    acUpdateItem = action("acUpdateItem", QStringLiteral("Виправити"),
+                          QStringLiteral("Перегляд та зміна значень полів річного/помісячного плану використання"));
+    acDelete = action("acDelete", QStringLiteral("&Вилучити"), QStringLiteral("Вилучити"));
+    acCheckPv = action("acCheckPv", QStringLiteral("Перевірка плану використання"),
+                       QStringLiteral("Перевірка на відповідність показників річного та помісячного плану "
+                                      "використання бюджетних коштів"));
+    acSavePvdb = action("acSavePvdb", QStringLiteral("Записати дані в файл Dbf"),
+                        QStringLiteral("Записати дані плану використання бюджетних коштів на змінний магнітний "
+                                       "носій в форматі Dbf"));
+    acPrintPlanVr = action("acPrintPlanVr", QStringLiteral("Зведений план використання "),
+                           QStringLiteral("Друк зведеного плану використання бюджетних коштів"));
+    acPrintPlanVm = action("acPrintPlanVm", QStringLiteral("Зведений помісячний план використання"),
+                           QStringLiteral("Друк зведеного помісячного плану використання бюджетних коштів"));
+    acPrintPlanVRI = action("acPrintPlanVRI", QStringLiteral("План використання "),
+                            QStringLiteral("Друк плану використання бюджетних коштів"));
+    acPrintPlanVMI = action("acPrintPlanVMI", QStringLiteral("Помісячний план використання "),
+                            QStringLiteral("Друк помісячного плану використання бюджетних коштів"));
+    acExit = action("acExit", QStringLiteral("Вихід"));
+
+    // The short cuts belong to the window: Ctrl+V opens the monthly window wherever the focus is.
+    for (QAction* a : {acInsertItem, acInsertItem1, acUpdateItem, acDelete, acPrintPlanVr})
+        a->setShortcutContext(Qt::WindowShortcut);
+    acInsertItem->setShortcut(QKeySequence(Qt::Key_Insert));
+    acInsertItem1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
+    acUpdateItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
+    acDelete->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    acPrintPlanVr->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+
+    const auto route = [this](QAction* a, void (TfrmR_PlanV::*run)()) {
+        connect(a, &QAction::triggered, this, [this, run] { ia::guarded([this, run] { (this->*run)(); }); });
+    };
+    route(acExec, &TfrmR_PlanV::acExecExecute);
+    route(acInsertItem, &TfrmR_PlanV::acInsertItemExecute);
+    route(acInsertItem1, &TfrmR_PlanV::acInsertItem1Execute);
+    route(acUpdateItem, &TfrmR_PlanV::acUpdateItemExecute);
+    route(acDelete, &TfrmR_PlanV::acDeleteExecute);
+    route(acCheckPv, &TfrmR_PlanV::acCheckPvExecute);
+    route(acSavePvdb, &TfrmR_PlanV::acSavePvdbExecute);
+    route(acExit, &TfrmR_PlanV::acExitExecute);
+    // The four prints come with the report data of the plans; until then their items do nothing.
+
+    pmInsert = new QMenu(this);
+    pmInsert->addAction(acInsertItem);
+    pmInsert->addAction(acInsertItem1);
+    tbInsert = new QToolButton;
+    tbInsert->setObjectName(QStringLiteral("tbInsert"));
+    tbInsert->setText(QStringLiteral("Додати запис "));
+    tbInsert->setToolTip(QStringLiteral("Додати запис до  річного/помісячного плану використання"));
+    tbInsert->setStatusTip(tbInsert->toolTip());
+    tbInsert->setMenu(pmInsert);
+    tbInsert->setPopupMode(QToolButton::InstantPopup);
+
+    pmPrint = new QMenu(this);
+    for (QAction* a : {acPrintPlanVr, acPrintPlanVm, acPrintPlanVRI, acPrintPlanVMI})
+        pmPrint->addAction(a);
+    tbPrint = new QToolButton;
+    tbPrint->setObjectName(QStringLiteral("tbPrint"));
+    tbPrint->setText(QStringLiteral("Друк плану використання бюджетних коштів"));
+    tbPrint->setToolTip(QStringLiteral("Друк зведеного річного та помісячного плану використання бюджетних коштів"));
+    tbPrint->setStatusTip(tbPrint->toolTip());
+    tbPrint->setMenu(pmPrint);
+    tbPrint->setPopupMode(QToolButton::InstantPopup);
+
+    ToolBar1 = new QToolBar;
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    ToolBar1->addAction(acExec);
+    ToolBar1->addWidget(tbInsert)->setObjectName(QStringLiteral("tbInsertEntry"));
+    ToolBar1->addAction(acUpdateItem);
+    ToolBar1->addAction(acDelete);
+    ToolBar1->addAction(acCheckPv);
+    ToolBar1->addAction(acSavePvdb);
+    ToolBar1->addWidget(tbPrint)->setObjectName(QStringLiteral("tbPrintEntry"));
+    ToolBar1->addAction(acExit);
+    // The actions in the menus and on the bar need the window to hold them for their short cuts.
+    addActions({acInsertItem, acInsertItem1, acPrintPlanVr});
+
+    dm->dxMemPvdb_gg.setFields(closedFields());
+
+    QVector<GridColumn> cols;
+    GridColumn state = column(QStringLiteral("KVK"), QStringLiteral("*"), 24, GridColumn::StateImage);
+    state.images.insert(0, formButtonImage(2));
+    state.sortable = false;
+    state.filterable = false;
+    cols << state << code(kRecIdColumn, QStringLiteral("№ з/п"), 50)
+         << column(QStringLiteral("BUDGET"), QStringLiteral("Бюджет"), 80, GridColumn::Text)
+         << code(QStringLiteral("SRK"), QStringLiteral("Рів.розп."), 50) << code(QStringLiteral("KVK"), QStringLiteral("КВК"), 45)
+         << code(QStringLiteral("KPOL"), QStringLiteral("Код одерж.")) << code(QStringLiteral("UZL"), QStringLiteral("ГУТОРВ"), 50)
+         << code(QStringLiteral("VZL"), QStringLiteral("УТОРВ"), 50) << code(QStringLiteral("KPK"), QStringLiteral("КПК"), 70)
+         << code(QStringLiteral("KFK"), QStringLiteral("КФК")) << code(QStringLiteral("KEKVB"), QStringLiteral("KEKVB"), 50)
+         << code(QStringLiteral("KEKV"), QStringLiteral("КЕКВ"), 50) << code(QStringLiteral("SK"), QStringLiteral("Вид розп."), 50)
+         << amount(QStringLiteral("SUTVG"), true) << amount(QStringLiteral("SUTVSG"), true)
+         << amount(QStringLiteral("SUTVR"), true);
+    for (int m = 1; m <= 12; ++m)
+        cols << amount(QStringLiteral("SUTV%1").arg(m));
+    cxGrid1DBTableView1 = new DataGrid;
+    cxGrid1DBTableView1->setObjectName(QStringLiteral("cxGrid1DBTableView1"));
+    cxGrid1DBTableView1->setMode(DataGrid::Mode::Pick);
+    cxGrid1DBTableView1->setTable(&dm->dxMemPvdb_gg);
+    cxGrid1DBTableView1->setColumns(cols);
+    cxGrid1DBTableView1->setStatusTip(QStringLiteral("Перегляд та формування плану використання бюджетних коштів"));
+
+    sb = new QStatusBar;
+    sb->setObjectName(QStringLiteral("sb"));
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(lbKekvb);
+    top->addWidget(cxKekvbEdit);
+    top->addWidget(lbNameKekvb, 1);
+    top->addWidget(ToolBar1);
+    auto* main = new QVBoxLayout(this);
+    main->addLayout(top);
+    main->addWidget(cxGrid1DBTableView1, 1);
+    main->addWidget(sb);
+    resize(1000, 600);
+
+    StatusHints::attach(this, sb);
+    EnterAsTab::install(this);
+}
+
+QString TfrmR_PlanV::footerFormatOf(Currency sum) {
+    if (settings().SumK == u"коп." && sum.units() % Currency::kScale != 0)
+        return DataGrid::kopecksFormat();
+    return DataGrid::wholeFormat();
+}
+
+QString TfrmR_PlanV::cxKekvb() const { return cxKekvbEdit->text().trimmed(); }
+
+void TfrmR_PlanV::selKekv(const QString& subsetSql) {
+    try {
+        dm->SelKekv(subsetSql);
+    } catch (const std::exception&) {
+        showMissingTable(kKlstt);
+    }
+}
+
+void TfrmR_PlanV::showKekvbName() {
+    const MemTable& book = dm->dxMemR_ZPK;
+    const bool known = book.currentRow() >= 0 && book.fieldIndex(QStringLiteral("Namek")) >= 0;
+    lbNameKekvb->setText(known ? FixUkrLetters(book.value(QStringLiteral("Namek")).toString()) : QString());
+}
+
+void TfrmR_PlanV::FormShow() { selKekv(dmsql::qrSelKEKVpv); }
+
+void TfrmR_PlanV::cxKekvbButtonClick() {
+    selKekv(dmsql::qrSelKEKVpv);
+    const QString code = cxKekvbEdit->text().trimmed();
+    cxKekvbEdit->setText(code);
+    if (!code.isEmpty())
+        dm->dxMemR_ZPK.locate(QStringLiteral("Kekv"), {code.toLongLong()});
+    const PickResult picked = SelectKEKVn(code.isEmpty() ? QStringLiteral("0") : code);
+    if (picked.Confirmed)
+        cxKekvbEdit->setText(picked.Code);
+    showKekvbName();
+}
+
+bool TfrmR_PlanV::cxKekvbExit() { return FocusCheck::of(cxKekvbEdit)->run(); }
+
+void TfrmR_PlanV::closeSet() { dm->dxMemPvdb_gg.setFields(closedFields()); }
+
+void TfrmR_PlanV::acExecExecute() {
+    const QString kekvb = cxKekvb();
+    if (kekvb.isEmpty()) {
+        ia::ui().message(kNoKekvb);
+        return;
+    }
+    closeSet();
+    ia::ui().showMessageWindow(QStringLiteral("Завантажуються дані річного та помісячного плану використання бюджетних коштів ..."));
+    try {
+        MemTable& ws = dm->dxMemPvdb_gg;
+        // The running number is written after the load: numbering in SQL costs as much again as
+        // the load itself on a big table.
+        Tdm::load(ws, dm->data(),
+                  QStringLiteral("SELECT rowid AS %1, 0 AS %2, *\nFROM %3\nWHERE Kekvb = :cxKekvb")
+                      .arg(kRecNoColumn, kRecIdColumn, yearTable()),
+                  {{QStringLiteral("cxKekvb"), kekvb.toLongLong()}});
+        if (ws.rowCount() == 0) {
+            closeSet();
+        } else {
+            MemTable::FreezeGuard frozen(ws);
+            const int col = ws.field(kRecIdColumn);
+            for (int r = 0, n = ws.rowCount(); r < n; ++r)
+                ws.setValue(r, col, r + 1);
+        }
+        ws.first();
+        ia::ui().hideMessageWindow();
+    } catch (...) {
+        ia::ui().hideMessageWindow();
+        ia::ui().message(kBadFile);
+        throw;
+    }
+}
+
+void TfrmR_PlanV::acInsertItemExecute() {
+    // A row is stored under the field's code: the field must hold a code of the list first, or
+    // the row would be invisible to every load.
+    if (!cxKekvbExit())
+        return;
+    selKekv(dmsql::qrSelKekvAPv);
+    settings().FormMode = 1;
+    EditVPlanR(QString(), dm->dxMemPvdb_gg, 1);
+}
+
+void TfrmR_PlanV::acInsertItem1Execute() {
+    if (!cxKekvbExit())
+        return;
+    selKekv(dmsql::qrSelKekvShPv);
+    settings().FormMode = 1;
+    EditVPlanm(QString(), dm->dxMemPvdb_gg, 1);
+}
+
+void TfrmR_PlanV::acUpdateItemExecute() {
+    settings().FormMode = 0;
+    MemTable& ws = dm->dxMemPvdb_gg;
+    if (ws.currentRow() < 0 || ws.fieldIndex(QStringLiteral("SK")) < 0)
+        return;
+    const qint64 sk = intOf(ws.value(QStringLiteral("SK")));
+    if (sk == 10) {
+        selKekv(dmsql::qrSelKekvAPv);
+        EditVPlanR(QString(), ws, 0);
+    } else if (sk == 11 || sk == 12) {
+        selKekv(dmsql::qrSelKekvShPv);
+        EditVPlanm(QString(), ws, 0);
+    }
+}
+
+void TfrmR_PlanV::acSaveDExecute(QObject* /*Sender*/, int Kpol, int Kpk, int Kfk, int Kekvb, int Kekv, int Sk) {
+    const int mode = settings().FormMode;
+    if (mode != 0 && mode != 1)
+        return;
+    MemTable& ws = dm->dxMemPvdb_gg;
+    if (ws.state() != MemTable::State::Browse)
+        ws.post();
+    if (ws.currentRow() < 0)
+        throw std::runtime_error("no current row of the plan of use to store");
+    const QVariant rec = ws.value(kRecNoColumn);
+    if (mode == 1) {
+        qint64 stored = -1;
+        try {
+            sql::Query q(dm->data(), insertSql());
+            for (const QString& c : columns())
+                q.bind(c, ws.value(c));
+            q.exec();
+            stored = q.lastInsertRecord();
+        } catch (...) {
+            // The row was never stored: it leaves the working set.
+            if (rec.isNull())
+                ws.removeCurrent();
+            throw;
+        }
+        ws.setValue(kRecNoColumn, stored);
+        if (ws.value(kRecIdColumn).isNull())
+            ws.setValue(kRecIdColumn, ws.currentRow() + 1);
+        ws.post();
+        ia::ui().message(kInserted);
+        return;
+    }
+    // An edit names the record the row came from; its key as loaded is the guard. BUDGET and KVK
+    // of the stored record stay; the key itself may change (a fund moves a row from SK 11 to 12).
+    try {
+        if (rec.isNull())
+            throw std::runtime_error(kNotFound.toStdString());
+        sql::Query q(dm->data(), updateSql());
+        for (const QString& c : updateColumns())
+            q.bind(c, ws.value(c));
+        q.bind(QStringLiteral("paRec"), rec);
+        q.bind(QStringLiteral("paKpol"), Kpol);
+        q.bind(QStringLiteral("paKpk"), Kpk);
+        q.bind(QStringLiteral("paKfk"), Kfk);
+        q.bind(QStringLiteral("paKekvb"), Kekvb);
+        q.bind(QStringLiteral("paKekv"), Kekv);
+        q.bind(QStringLiteral("paSk"), Sk);
+        q.exec();
+        if (q.rowsAffected() == 0)
+            throw std::runtime_error(kNotFound.toStdString());
+    } catch (...) {
+        // The row shows what the table holds, not the values that were not stored.
+        restoreRow(rec);
+        throw;
+    }
+}
+
+void TfrmR_PlanV::acDeleteExecute() {
+    MemTable& ws = dm->dxMemPvdb_gg;
+    if (ws.currentRow() < 0 || ws.fieldIndex(QStringLiteral("KVK")) < 0)
+        return;
+    if (intOf(ws.value(QStringLiteral("KVK"))) == 0)
+        return;
+    if (!ia::ui().warningYesNo(kDeleteQuestion))
+        return;
+    const QVariant rec = ws.value(kRecNoColumn);
+    const bool mb = settings().BudgKind == u"МБ";
+    const QVariantMap key{{QStringLiteral("paRec"), rec},
+                          {QStringLiteral("paKpol"), intOf(ws.value(QStringLiteral("KPOL")))},
+                          {QStringLiteral("paKekvb"), intOf(ws.value(QStringLiteral("KEKVB")))},
+                          {QStringLiteral("paKekv"), intOf(ws.value(QStringLiteral("KEKV")))},
+                          {QStringLiteral("paSk"), intOf(ws.value(QStringLiteral("SK")))},
+                          {QStringLiteral("paKpk"), mb ? 0 : intOf(ws.value(QStringLiteral("KPK")))},
+                          {QStringLiteral("paKfk"), mb ? intOf(ws.value(QStringLiteral("KFK"))) : 0}};
+    const QString from = yearTable();
+    bool marked = false;
+    try {
+        ws.setValue(QStringLiteral("KVK"), 0);
+        ws.post();
+        if (rec.isNull())
+            throw std::runtime_error(kNotFound.toStdString());
+        // The record shown, with its key as the guard: of two records sharing a key only this one goes.
+        if (Tdm::execute(dm->data(),
+                         QStringLiteral("UPDATE %1 SET KVK = 0 WHERE rowid = :paRec AND %2 AND IFNULL(KVK, 0) <> 0")
+                             .arg(from, kKeyGuard),
+                         key) == 0)
+            throw std::runtime_error(kNotFound.toStdString());
+        marked = true;
+        if (Tdm::execute(dm->data(), QStringLiteral("DELETE FROM %1 WHERE rowid = :paRec AND %2").arg(from, kKeyGuard),
+                         key) == 0)
+            throw std::runtime_error(kNotFound.toStdString());
+    } catch (const std::exception& e) {
+        // A record not marked keeps its row as stored; one marked but not removed is a deleted row.
+        if (!marked)
+            restoreRow(rec);
+        ia::ui().appError(text::userMessageOf(e));
+    }
+}
+
+void TfrmR_PlanV::acCheckPvExecute() { plans::checkPlan(); }
+
+void TfrmR_PlanV::acSavePvdbExecute() { plans::exportPlan(); }
+
+void TfrmR_PlanV::acExitExecute() {
+    closeSet();
+    reject();
+}
+
+void TfrmR_PlanV::FormClose() { selKekv(dmsql::qrSelKEKV); }
