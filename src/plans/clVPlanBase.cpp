@@ -308,6 +308,7 @@ void TfrmVPlanBase::runTotal(Total& total, int sk) {
     const QVariant v = q.rowCount() > 0 ? VarNvl(q.value(0, 0), 0) : QVariant(0);
     total.sum = Currency::fromDouble(v.toDouble());
     total.ran = true;
+    total.held = false;
     total.field->setValue(total.sum);
 }
 

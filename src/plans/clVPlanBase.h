@@ -11,7 +11,8 @@
 // focus, so a sum recomputed on leaving a field may still be stale then.
 //
 // A running sum shows 0 until its query has run: a sum that never read the table would otherwise
-// show a typed amount as if it were the whole.
+// show a typed amount as if it were the whole. The monthly window reads a programme or recipient
+// sum on the first change of the year's sum when its code is there.
 
 #include "platform/text/Currency.h"
 
@@ -115,7 +116,8 @@ protected:
         QString column;  // SUTVG, SUTVSG or SUTVR
         By by = Kvk;
         MoneyEdit* field = nullptr;
-        bool ran = false;  // its query ran for what the window shows now
+        bool ran = false;   // its query ran for what the window shows now
+        bool held = false;  // shows 0 until its code field is left, even where it could be read
         Currency sum;      // the sum it last gave
     };
     static Total makeTotal(const QString& column, Total::By by, MoneyEdit* field);

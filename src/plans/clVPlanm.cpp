@@ -149,8 +149,10 @@ void TfrmVPlanm::cxRadioGroup1PropertiesChange() {
     cxSk->setText(QString::number(sk()));
     runTotal(m_kvk, sk());
     // The other two show 0 until their code fields are left again.
-    dropTotal(m_kpk);
-    dropTotal(m_kpol);
+    for (Total* t : {&m_kpk, &m_kpol}) {
+        dropTotal(*t);
+        t->held = true;
+    }
     sutvrChanged();
 }
 
@@ -167,10 +169,14 @@ void TfrmVPlanm::sutvrChanged() {
     const Currency year = cxSUTVR->value();
     const Currency delta = m_mode == 0 ? year - OldSutvr : year;
     showTotal(m_kvk, delta);
-    // What the table holds for the programme and the recipient is shown only once their codes
-    // were left; until then they show 0.
-    showTotal(m_kpk, delta);
-    showTotal(m_kpol, delta);
+    // A new row reads the programme and recipient sums that were never read (a recipient the
+    // prefill found, say) as soon as their codes are there; without a code, or after a change of
+    // fund, they show 0 until their fields are left.
+    for (Total* t : {&m_kpk, &m_kpol}) {
+        if (m_mode == 1 && !t->ran && !t->held && totalReady(*t))
+            runTotal(*t, sk());
+        showTotal(*t, delta);
+    }
 }
 
 QString TfrmVPlanm::duplicateTail() const {

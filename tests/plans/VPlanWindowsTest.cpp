@@ -474,3 +474,30 @@ TEST_F(VPlanWindowsTest, AmountsShowKopecksOnlyUnderTheKopecksSetting) {
             EXPECT_EQ(e->displayFormat(), c.mask) << e->objectName().toStdString();
     }
 }
+
+TEST_F(VPlanWindowsTest, AMonthlyRecipientFoundByThePrefillIsReadWithTheFirstYearSum) {
+    settings().cxRiv = QStringLiteral("2");
+    settings().cxObl = QStringLiteral("26");
+    makeTable({row(11, 2111, {{"SUTVR", cash(25)}}, 101, 310)});
+    auto w = adding<TfrmVPlanm>();
+    EXPECT_EQ(w->cxKpol->text(), "310");
+    EXPECT_EQ(amount(w->cxCurrencyEdit15), 25);
+    EXPECT_EQ(amount(w->cxCurrencyEdit11), 0);
+    EXPECT_EQ(amount(w->cxCurrencyEdit13), 0);  // no programme code yet
+    w->cxSUTV[1]->setValue(whole(10));
+    ASSERT_TRUE(leave(w->cxSUTV[1]));
+    EXPECT_EQ(amount(w->cxCurrencyEdit15), 35);
+    EXPECT_EQ(amount(w->cxCurrencyEdit11), 35);
+    EXPECT_EQ(amount(w->cxCurrencyEdit13), 0);
+}
+
+TEST_F(VPlanWindowsTest, AnEmptyRowListsEveryMissingCodeAndStoresNothing) {
+    auto w = adding<TfrmVPlanm>();
+    w->cxKpol->setText(" ");
+    EXPECT_FALSE(w->acSaveExecute());
+    EXPECT_EQ(errors(), QStringList{"Виявлено помилки:\r\n\r\nВідсутній КПК !\r\nВідсутній КЕКВ!\r\nВідсутній код ГУЗЛВ "
+                                    "!\r\nВідсутній код одержувача(КПОЛ) !\r\nВідсутній рівень розпорядника !"});
+    EXPECT_EQ(w->cxKpol->text(), "");
+    EXPECT_TRUE(reg.calls.empty());
+    EXPECT_EQ(dm->dxMemPvdb_gg.rowCount(), 0);
+}
