@@ -467,8 +467,8 @@ void TfrmR_Distrib::headerFill() {
 // --- opening and closing ----------------------------------------------------------------------
 
 void TfrmR_Distrib::FormShow() {
-    if (!dm->prepareBook(Book::AccD))
-        ;  // its message was shown; the register opens with what could be loaded
+    // A book that could not be read has shown its message; the register opens with what it has.
+    (void)dm->prepareBook(Book::AccD);
     if (dm->dxMemR_SK.fieldCount() == 0)
         dm->prepareBook(Book::RSK);
     try {

@@ -149,8 +149,9 @@ TEST_F(PlanCheckTest, MasksAndProgrammeCodeFollowTheKindOfBudget) {
         const QStringList lines = allLines(doc);
         EXPECT_TRUE(lines.contains(QString::fromUtf8(c.line))) << lines.join('\n').toStdString();
         EXPECT_EQ(tagged(doc, "summary", "annual"), QStringList{QString::fromUtf8(c.total)});
-        if (settings().BudgKind == u"ДБ")
+        if (settings().BudgKind == u"ДБ") {
             EXPECT_TRUE(lines.contains("2281 123 5 1 1234567 2230 0 0 0")) << lines.join('\n').toStdString();
+        }
     }
 }
 

@@ -208,17 +208,27 @@ TEST_F(RPlanVTest, AddRunsTheFieldCheckFirst) {
         {"2111", {TfrmR_PlanV::kKekvbUnknown}, false},  // in the book, not a KEKVB
         {"2281", {}, true},
     };
+    // The entry windows are closed as soon as they open; the test counts them.
+    int opened = 0;
+    for (const char* window : {"TfrmVPlanR", "TfrmVPlanm"})
+        ui.onModal(QString::fromLatin1(window), [&opened](QDialog*) {
+            ++opened;
+            return int(QDialog::Rejected);
+        });
     for (bool monthly : {false, true}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.field) + (monthly ? " monthly" : " annual"));
             auto w = openRegister(QString::fromLatin1(c.field));
             settings().FormMode = 7;
+            const int before = opened;
             monthly ? w->acInsertItem1Execute() : w->acInsertItemExecute();
             EXPECT_EQ(boxTexts(), c.boxes);
             // The window opens in add mode on the subset of its kind; a refusal opens nothing.
             EXPECT_EQ(settings().FormMode, c.opens ? 1 : 7);
-            if (c.opens)
+            EXPECT_EQ(opened - before, c.opens ? 1 : 0);
+            if (c.opens) {
                 EXPECT_EQ(dm->dxMemR_ZPK.findRow("Kekv", {monthly ? 2110 : 2111}) >= 0, true);
+            }
         }
     }
 }
