@@ -1,5 +1,7 @@
 #include "estimates/KoshtUzForm.h"
 
+#include "estimates/KoshtUzBuild.h"
+
 #include "app/Maintenance.h"
 #include "data/Helpers.h"
 #include "data/Settings.h"
@@ -117,10 +119,9 @@ bool hasFraction(Currency c) { return c.units() % Currency::kScale != 0; }
 }  // namespace
 
 QString koshtUzTable(int kind) {
-    static const char* const prefixes[] = {"UZvdb_", "UZkdb_", "UZpdb_"};
     if (kind < 1 || kind > 3)
         throw std::invalid_argument("no refined table for kind " + std::to_string(kind));
-    return QString::fromLatin1(prefixes[kind - 1]) + yearDigits(today()) + QStringLiteral(".dbf");
+    return uz::refinedTable(kind, today());
 }
 
 int KoshtUzForm::rowKind(Variant variant, int kind, int fund) {

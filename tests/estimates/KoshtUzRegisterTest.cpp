@@ -345,3 +345,25 @@ TEST_F(KoshtUzExcel, AReportThatCannotBeWrittenIsShown) {
 }
 
 }  // namespace
+
+// The window, its build and the real forms together: the consolidated estimate of a built refined
+// table previews with the window as the forms' context (its special-fund breakdown has nothing to
+// show), and the individual plan of the other fund says it has nothing to print.
+TEST_F(KoshtUzRegister, BuiltTableReachesTheRealForms) {
+    fill("Uzl.dbf", {{6, 5, 0, QString(), QString(), QString(), QStringLiteral("УДКСУ району")}});
+    makeBase({base(2111, 10, {{"SUTVG", 100}}), base(2111, 11, {{"SUTVR", 100}, {"SUTV1", 100}})});
+    TfrmR_KoshtUz w;
+    run(w, &TfrmR_KoshtUz::acSumAllExecute);
+    ui.clearShown();
+    run(w, &TfrmR_KoshtUz::acPrintKoshtZmFExecute);
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Інформація відсутня !")});
+    ASSERT_EQ(ui.previews().size(), 1);
+
+    settings().Vrosp = QStringLiteral("інд.");
+    const int before = int(ui.previews().size());
+    run(w, &TfrmR_KoshtUz::acPrintPlanZmZfExecute);
+    EXPECT_EQ(int(ui.previews().size()), before + 1) << ui.texts().join('\n').toStdString();
+    ui.clearShown();
+    run(w, &TfrmR_KoshtUz::acPrintPlanZmSfExecute);
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Інформація відсутня !")});
+}
