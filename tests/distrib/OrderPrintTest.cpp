@@ -278,3 +278,14 @@ TEST_F(OrderPrintTest, FilesThatCannotBePrintedLeaveEverythingAsItWas) {
 }
 
 }  // namespace
+
+TEST_F(OrderPrintTest, BrokenBookBesideTheChosenFileIsNeverOpened) {
+    const QString path = makeFile("Otrim.dbf", {{}});
+    for (const char* book : {"klvid.dbf", "KLSTT.DBF"}) {
+        QFile f(QFileInfo(path).absolutePath() + u'/' + QString::fromLatin1(book));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("garbage, not a table");
+    }
+    EXPECT_EQ(tagged(printed(path), "detail", "kpol"), QStringList{"00123"});
+    EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join('\n').toStdString();
+}

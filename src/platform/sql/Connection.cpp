@@ -269,7 +269,43 @@ void Connection::Impl::createTableFor(const QString& qualifiedName) {
                    QStringLiteral("Файл %1 не знайдено в папці %2.").arg(shown, where));
 }
 
-bool Connection::Impl::refreshTables(const QStringList& touched) {
+namespace {
+
+bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
+
+// Whether every mention of `name` in a statement is written with the prefix `schema` ("s.name",
+// "s.\"name\"", "\"s\".\"name\"", any letter case). No mention at all counts as unprefixed.
+bool onlyWithPrefix(const QString& text, const QString& schema, const QString& name) {
+    if (text.isEmpty() || name.isEmpty())
+        return false;
+    bool seen = false;
+    for (qsizetype at = text.indexOf(name, 0, Qt::CaseInsensitive); at >= 0;
+         at = text.indexOf(name, at + 1, Qt::CaseInsensitive)) {
+        qsizetype before = at;
+        const bool quoted = before > 0 && text[before - 1] == u'"';
+        if (quoted)
+            --before;
+        const qsizetype after = at + name.size();
+        if (quoted ? (after >= text.size() || text[after] != u'"')
+                   : ((before > 0 && isNameChar(text[before - 1])) || (after < text.size() && isNameChar(text[after]))))
+            continue;  // a part of another name
+        seen = true;
+        if (before == 0 || text[before - 1] != u'.')
+            return false;
+        qsizetype end = before - 1;
+        if (end > 0 && text[end - 1] == u'"')
+            --end;
+        const qsizetype start = end - schema.size();
+        if (start < 0 || QStringView(text).mid(start, schema.size()).compare(schema, Qt::CaseInsensitive) != 0 ||
+            (start > 0 && isNameChar(text[start - 1])))
+            return false;
+    }
+    return seen;
+}
+
+}  // namespace
+
+bool Connection::Impl::refreshTables(const QStringList& touched, const QString& text) {
     bool remade = false;
     for (const QString& key : touched) {
         detail::DbfTable* t = tables.value(key);
@@ -318,6 +354,10 @@ bool Connection::Impl::refreshTables(const QStringList& touched) {
             continue;
         if (tables.contains(tableKey(QStringLiteral("temp"), t->name)))
             continue;
+        // A statement that names the table with its prefix only never means the data folder's
+        // file of that name: that file is not even opened.
+        if (onlyWithPrefix(text, t->schema, t->name))
+            continue;
         const QString path = detail::findTableFile(folder, t->name);
         if (!path.isEmpty()) {
             createVtab(QStringLiteral("temp"), t->name, path);
@@ -350,7 +390,7 @@ sqlite3_stmt* Connection::Impl::prepare(const QString& text, qsizetype from, qsi
                 return nullptr;
             bool remade = false;
             try {
-                remade = refreshTables(seen);
+                remade = refreshTables(seen, text.mid(from));
             } catch (const SqlError& e) {
                 sqlite3_finalize(stmt);
                 fail(e.message(), shownText, {}, e.userMessage());

@@ -11,6 +11,7 @@ namespace sql {
 struct Query::Impl : detail::StatementOwner {
     Connection::Impl* conn = nullptr;
     QString sqlText;
+    QString preparedText;  // sqlText as prepared (file names quoted)
     sqlite3_stmt* stmt = nullptr;
     QStringList touched;
     QHash<QString, QVector<int>> positions;  // lower-case name without the colon -> its places
@@ -128,7 +129,8 @@ bool onlySeparators(const QString& text, qsizetype i) {
 
 void Query::Impl::prepare() {
     finalize();
-    const QString text = detail::quoteDbfNames(sqlText);
+    preparedText = detail::quoteDbfNames(sqlText);
+    const QString& text = preparedText;
     qsizetype tail = text.size();
     stmt = conn->prepare(text, 0, &tail, &touched, true, sqlText);
     if (!stmt)
@@ -295,7 +297,7 @@ void Query::exec() {
         } else {
             bool remade = false;
             try {
-                remade = d->conn->refreshTables(d->touched);
+                remade = d->conn->refreshTables(d->touched, d->preparedText);
             } catch (const SqlError& e) {
                 d->fail(e.message(), e.userMessage());
             }

@@ -180,8 +180,10 @@ struct Connection::Impl {
     sqlite3_stmt* prepare(const QString& text, qsizetype from, qsizetype* tail, QStringList* touched,
                           bool persistent, const QString& shownText);
     // Before a run of a prepared statement: notices files replaced or re-laid since the last look.
-    // True when a virtual table was re-made, so the statement must be prepared again.
-    bool refreshTables(const QStringList& touched);
+    // True when a virtual table was re-made, so the statement must be prepared again. `text`, the
+    // statement, tells which names of attached folders it writes with their prefix only: those
+    // never stand for a file of the data folder.
+    bool refreshTables(const QStringList& touched, const QString& text = QString());
     void createTableFor(const QString& qualifiedName);  // throws SqlError naming the file
     void createVtab(const QString& schema, const QString& name, const QString& path);
     void dropVtab(const QString& schema, const QString& name);

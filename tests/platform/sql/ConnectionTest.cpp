@@ -507,6 +507,33 @@ TEST_F(SqlTest, JoinWithAnAttachedFolder) {
     EXPECT_EQ(run(c, "SELECT KOD FROM ext.Fp00012"), "1");
 }
 
+// A statement that names an attached table with its prefix only never opens the data folder's file
+// of that name (a broken one there fails nothing); one that also names it without the prefix means
+// the data folder's, which then fails with its own text.
+TEST_F(SqlTest, PrefixedNameNeverOpensTheDataFoldersFileOfThatName) {
+    QTemporaryDir other;
+    makeTable(other.filePath("Klvid.dbf"), {field("KOD", 'N', 6)}, {{7}});
+    QFile broken(path("klvid.dbf"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a table at all, only some bytes of garbage");
+    broken.close();
+    sql::Connection c(dir.path(), sql::Connection::ReadOnly);
+    c.attachFolder("books", other.path(), sql::Connection::ReadOnly);
+    const struct {
+        const char* text;
+        const char* rows;
+    } cases[] = {
+        {"SELECT KOD FROM books.\"klvid.dbf\"", "7"},
+        {"SELECT KOD FROM BOOKS.klvid", "7"},
+        {"SELECT KOD FROM \"books\".\"Klvid.dbf\" WHERE KOD = 7", "7"},
+        {"SELECT (SELECT b.KOD FROM books.klvid b WHERE b.KOD = 7) FROM books.klvid", "7"},
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(run(c, QString::fromLatin1(k.text)), k.rows) << k.text;
+    EXPECT_NE(errorOf(c, "SELECT k.KOD FROM books.klvid k JOIN klvid d ON d.KOD = k.KOD"), "<no error>");
+    EXPECT_NE(errorOf(c, "SELECT KOD FROM klvid"), "<no error>");
+}
+
 TEST_F(SqlTest, FolderAttachedReadOnlyGivesRowsAndRefusesWrites) {
     QTemporaryDir medium;
     const QString exchange = medium.filePath("Obmin 1.dbf");
