@@ -44,9 +44,9 @@ struct CertificateRef {
 // The certificate message of a change row whose certificate is not there.
 QString noCertificateText(const CertificateRef& ref);
 
-// On the data module's data connection, for the register's profile `changeTable`,
-// `certificateTable` of the kind:
-// true when the certificate table holds rows of that certificate.
+// On the data module's data connection, with the change table and the certificate table (annual
+// or monthly, by the row's SK) of the register's kind:
+// true when the certificate table holds rows of the certificate the row cites.
 bool certificateExists(const QString& certificateTable, const CertificateRef& ref);
 // Makes the work table of the row's kind afresh from its template and fills it with the
 // certificate's rows and the change rows citing it. Throws what a copy or a statement throws (the

@@ -6,6 +6,8 @@
 #include "platform/interaction/Interaction.h"
 #include "platform/sql/Connection.h"
 
+#include <algorithm>
+
 namespace chg::checkprint {
 
 QString certificateLine(const QString& nom, const QDate& date) {
@@ -22,15 +24,6 @@ bool stateBudget() { return settings().BudgKind == u"ДБ"; }
 bool localBudget() { return settings().BudgKind == u"МБ"; }
 QString codeCaption() { return stateBudget() ? QStringLiteral("КПК") : QStringLiteral("КФК"); }
 QString codeColumn() { return stateBudget() ? QStringLiteral("KPK") : QStringLiteral("KFK"); }
-QString lineMask() { return localBudget() ? kKopeckMask : kWholeMask; }
-
-Currency money(const QVariant& value) {
-    if (value.isNull())
-        return Currency();
-    if (value.userType() == qMetaTypeId<Currency>())
-        return value.value<Currency>();
-    return Currency::fromDouble(value.toDouble());
-}
 
 QVariant blankZero(const QVariant& value) {
     if (value.isNull())

@@ -3,6 +3,7 @@
 // line of the title, the code column and the masks by the kind of budget, the running deviations
 // and the way a protocol opens.
 
+#include "estimates/KoshtCheckPrint.h"
 #include "platform/memdata/MemTable.h"
 #include "platform/report/Document.h"
 #include "platform/text/Currency.h"
@@ -16,8 +17,11 @@
 
 namespace chg::checkprint {
 
-inline const QString kWholeMask = QStringLiteral("### ### ### ##0");
-inline const QString kKopeckMask = QStringLiteral("0.00");
+// The masks and the amounts read as the estimates' check protocols read them.
+using est::checkprint::kKopeckMask;
+using est::checkprint::kWholeMask;
+using est::checkprint::lineMask;  // kopecks for a local budget, whole hryvnias otherwise
+using est::checkprint::money;     // Currency or REAL, NULL as 0
 
 // "довідка № 7 від 05 березня 2024р." (no blank before "р."); the number as it is stored.
 QString certificateLine(const QString& nom, const QDate& date);
@@ -28,11 +32,7 @@ bool stateBudget();
 bool localBudget();
 QString codeCaption();  // "КПК" / "КФК"
 QString codeColumn();   // "KPK" / "KFK"
-// The mask of the amounts of a line: kopecks for a local budget, whole hryvnias otherwise.
-QString lineMask();
 
-// An amount of the work table: Currency or REAL, NULL as 0.
-Currency money(const QVariant& value);
 // A code or amount left blank when it is 0.
 QVariant blankZero(const QVariant& value);
 
