@@ -1,6 +1,12 @@
 #include "changes/Register.h"
 
 #include "app/EntryPoints.h"
+#include "changes/clDovKoshtZmf.h"
+#include "changes/clDovplanZmf.h"
 #include "changes/clR_KoshtZm.h"
 
-void registerChanges() { entryPoints().ShowR_KoshtZm = ShowR_KoshtZm; }
+void registerChanges() {
+    entryPoints().ShowR_KoshtZm = ShowR_KoshtZm;
+    chg::changeEntryWindows().EditDovKoshtZmf = EditDovKoshtZmf;
+    chg::changeEntryWindows().EditDovplanZmf = EditDovplanZmf;
+}
