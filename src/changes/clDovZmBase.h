@@ -100,7 +100,6 @@ protected:
     chg::ChangesWriter& writer() const { return m_writer; }
     // Reads the totals through readTotals; a failure shows the message of an empty number.
     bool refreshTotals(const QString& nmin);
-    QString lastNumber() const { return m_totalsNumber; }
 
     // --- what each window does its own way
     virtual QString captionOfKind(int kind) const = 0;

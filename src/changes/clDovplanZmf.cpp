@@ -93,7 +93,7 @@ MemTable& TfrmDovplanZmf::workingSet() const { return dm->dxMemDvdmv_gg; }
 void TfrmDovplanZmf::cxRadioGroup1Change() {
     const int special = cxRadioGroup1->itemIndex() == 1 ? 1 : 0;
     cxSk->setText(QString::number(firstSk(m_kind) + special));
-    if (!refreshTotals(lastNumber()))
+    if (!refreshTotals(cxNmin->text().trimmed()))
         ErrorMessage(kNoNumber);
 }
 

@@ -130,6 +130,7 @@ TEST_F(DovTest, AnEmptyTableOpensWithoutNumberAndDateAndTodayAsTheInputDate) {
     EXPECT_EQ(w->cxNmin->text(), "");
     EXPECT_TRUE(w->cxDtsp->isEmpty());
     EXPECT_EQ(w->cxDatvv->date(), QDate(2026, 5, 14));
+    EXPECT_EQ(w->focusWidget(), w->cxNmin);
     EXPECT_EQ(w->cxkvk->text(), "220");
     EXPECT_EQ(w->Panel8->text(), "Міністерство охорони здоров'я");
     EXPECT_EQ(w->cxBudget->text(), "9900000000");
@@ -161,8 +162,31 @@ TEST_F(DovTest, AWindowWhoseTableCannotBeReadDoesNotOpen) {
     ASSERT_TRUE(QFile::remove(path("Dvdrv_26.dbf")));
     // No modal run is scripted: an opened window would fail the test.
     EditDovKoshtZmf(dm->dxMemDvdrv_gg, 1);
+    // The main spending unit's register keeps no certificates: its modes open nothing either.
+    TfrmR_KoshtZm mainUnit(chg::mainUnitProfile());
+    EditDovKoshtZmf(dm->dxMemDvdrv_gg, 11);
+    EditDovplanZmf(dm->dxMemDvdmv_gg, 11);
+    EXPECT_EQ(settings().FormMode, 11);
     EXPECT_TRUE(ui.unscripted().isEmpty());
     EXPECT_TRUE(ui.shown().isEmpty());
+    EXPECT_EQ(stored("Dvdmv_26.dbf", "NMIN").size(), 0);
+}
+
+TEST_F(DovTest, TheMonthlyWindowIsFilledInItsTabOrder) {
+    onKind(1);
+    auto w = opened<TfrmDovplanZmf>();
+    QStringList order;
+    QWidget* f = w->cxNmin;
+    do {
+        if ((f->focusPolicy() & Qt::TabFocus) && f->isVisibleTo(w.get()) && f->isEnabled())
+            order << (f->objectName().isEmpty() ? QString::fromLatin1(f->metaObject()->className()) : f->objectName());
+        f = f->nextInFocusChain();
+    } while (f != w->cxNmin && order.size() < 40);
+    QStringList expected{"cxNmin", "cxDtsp", "cxDatvv", "QRadioButton", "QRadioButton", "cxKpk", "cxKekv"};
+    for (int m = 1; m <= 12; ++m)
+        expected << QStringLiteral("cxSUTV%1").arg(m);
+    expected << "bSave" << "bCut" << "bCancel";
+    EXPECT_EQ(order, expected);
 }
 
 // --- leaving the fields ----------------------------------------------------------------------------
