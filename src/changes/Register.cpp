@@ -2,9 +2,13 @@
 
 #include "app/EntryPoints.h"
 #include "changes/ZmCheck.h"
+#include "changes/clDovKoshtZmf.h"
+#include "changes/clDovplanZmf.h"
 #include "changes/clR_KoshtZm.h"
 
 void registerChanges() {
     entryPoints().ShowR_KoshtZm = ShowR_KoshtZm;
     chg::changeCommands().acCheck = chg::acCheckZmRExecute;
+    chg::changeEntryWindows().EditDovKoshtZmf = EditDovKoshtZmf;
+    chg::changeEntryWindows().EditDovplanZmf = EditDovplanZmf;
 }
