@@ -309,6 +309,35 @@ TEST_F(KoshtZmfTest, TheRegisterCommandsOpenTheWindowInTheModesOfEitherRegister)
     EXPECT_EQ(after, ministry);
 }
 
+TEST_F(KoshtZmfTest, KopecksAreTypedAndShownByTheAmountsSetting) {
+    const struct {
+        const char* sumK;
+        int decimals;
+        const char* mask;
+    } cases[] = {{"грн.", 0, ",0;-,0"}, {"коп.", 2, ",0.00;-,0.00"}};
+    openRegister();
+    for (const auto& c : cases) {
+        settings().SumK = QString::fromUtf8(c.sumK);
+        auto w = window<TfrmKoshtZmf>(1);
+        for (MoneyEdit* e : {w->cxSUTVG, w->cxS101, w->cxS203, w->cxSUTVI}) {
+            EXPECT_EQ(e->decimals(), c.decimals) << c.sumK;
+            EXPECT_EQ(e->displayFormat(), c.mask) << c.sumK;
+        }
+        for (MoneyEdit* e : {w->cxSUTVSG, w->cxSUTVS, w->cxSUTVD, w->cxCurrencyEdit10, w->cxCurrencyEdit11})
+            EXPECT_EQ(e->displayFormat(), c.mask) << c.sumK;
+    }
+}
+
+TEST_F(KoshtZmfTest, UnderLocalProgrammesAStoredRowShowsTheNameFromTheirBook) {
+    settings().VidB = QStringLiteral("ПКВМБ");
+    fillMap("PklvidMb.dbf", {{{"KPK", 2201010}, {"NAMEK", "Місцеві школи"}}});
+    changes({change(123, "7", 2111, 10, 100)});
+    openRegister();
+    auto w = window<TfrmKoshtZmf>(0, 0);
+    EXPECT_EQ(w->cxKpk->text(), "2201010");
+    EXPECT_EQ(w->Panel3->text(), "Місцеві школи");
+}
+
 // A register whose writer fails and leaves the posted row where it is.
 class FailingWriter : public chg::ChangesWriter {
 public:
