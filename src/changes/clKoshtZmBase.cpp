@@ -127,7 +127,7 @@ void TfrmKoshtZmBase::buildCommon() {
 
     BaseNum = new QSpinBox;
     BaseNum->setObjectName(QStringLiteral("BaseNum"));
-    BaseNum->setRange(0, 99999);
+    BaseNum->setRange(0, 999999);  // NR holds six digits
     // An empty table offers no register number: 0 shows as an empty field.
     BaseNum->setSpecialValueText(QStringLiteral(" "));
     cxNdov = new QLineEdit;
