@@ -1,9 +1,12 @@
 #include "changes/Register.h"
 
 #include "app/EntryPoints.h"
+#include "changes/ChangesContext.h"
 #include "changes/ZmCheck.h"
 #include "changes/clDovKoshtZmf.h"
 #include "changes/clDovplanZmf.h"
+#include "changes/clKoshtZmf.h"
+#include "changes/clPlanZmf.h"
 #include "changes/clR_KoshtZm.h"
 
 void registerChanges() {
@@ -11,4 +14,6 @@ void registerChanges() {
     chg::changeCommands().acCheck = chg::acCheckZmRExecute;
     chg::changeEntryWindows().EditDovKoshtZmf = EditDovKoshtZmf;
     chg::changeEntryWindows().EditDovplanZmf = EditDovplanZmf;
+    chg::changeEntryWindows().EditKoshtZmf = EditKoshtZmf;
+    chg::changeEntryWindows().EditPlanZmf = EditPlanZmf;
 }

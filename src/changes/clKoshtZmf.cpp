@@ -1,0 +1,234 @@
+#include "changes/clKoshtZmf.h"
+
+#include "changes/clSutvfZm.h"
+#include "data/Helpers.h"
+#include "data/Settings.h"
+#include "data/clDm.h"
+#include "platform/files/FileOps.h"
+#include "platform/interaction/Interaction.h"
+#include "platform/memdata/MemTable.h"
+#include "platform/widgets/Editors.h"
+#include "platform/widgets/FocusCheck.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStyle>
+#include <QToolButton>
+
+namespace {
+
+QVariant cash(Currency c) { return QVariant::fromValue(c); }
+
+// The receipt books of the data folder are copies of those of NDI, brought up to date when NDI
+// holds a newer one (a missing copy counts as older); the other receipts' names come from them.
+void refreshReceiptBook(const QString& name) {
+    const QString source = files::resolve(dm->ndiDir() + QLatin1Char('/') + name);
+    if (!files::exists(source))
+        return;
+    const QString target = files::resolve(dm->dataDir() + QLatin1Char('/') + name);
+    if (files::exists(target) && QFileInfo(target).lastModified() >= QFileInfo(source).lastModified())
+        return;
+    files::copyFile(source, target);
+}
+
+}  // namespace
+
+void EditKoshtZmf(MemTable& set, int mode) {
+    if (!chg::changesWriter(mode))
+        return;
+    settings().FormMode = mode;
+    TfrmKoshtZmf window(set, mode);
+    if (!ia::guarded([&] { window.prepare(); }))
+        return;
+    ia::ui().runModal(&window);
+}
+
+TfrmKoshtZmf::TfrmKoshtZmf(MemTable& set, int mode, QWidget* parent) : TfrmKoshtZmBase(set, mode, parent) { build(); }
+
+TfrmKoshtZmf::~TfrmKoshtZmf() = default;
+
+void TfrmKoshtZmf::build() {
+    setObjectName(QStringLiteral("frmKoshtZmf"));
+    setWindowTitle(QStringLiteral("Зміни кошторису"));
+    acSave->setToolTip(QStringLiteral("Збереження строчки кошторису в базі даних"));
+
+    cxSUTVG = moneyEdit("cxSUTVG", true);
+    cxSUTVSG = moneyEdit("cxSUTVSG", false);
+    cxS101 = moneyEdit("cxS101", true);
+    cxS102 = moneyEdit("cxS102", true);
+    cxS103 = moneyEdit("cxS103", true);
+    cxS104 = moneyEdit("cxS104", true);
+    cxSUTVS = moneyEdit("cxSUTVS", false);
+    cxS201 = moneyEdit("cxS201", true);
+    cxS202 = moneyEdit("cxS202", true);
+    cxS203 = moneyEdit("cxS203", true);
+    cxSUTVD = moneyEdit("cxSUTVD", false);
+    cxSUTVI = moneyEdit("cxSUTVI", true);
+    cxCurrencyEdit10 = moneyEdit("cxCurrencyEdit10", false);
+    cxCurrencyEdit11 = moneyEdit("cxCurrencyEdit11", false);
+
+    SpeedButton1 = new QToolButton;
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1->setAutoRaise(true);
+    SpeedButton1->setFocusPolicy(Qt::NoFocus);
+    SpeedButton1->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    SpeedButton1->setToolTip(QStringLiteral("Інші надходження ( інші доходи, фінансування )"));
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { ia::guarded([this] { SpeedButton1Click(); }); });
+    // Under the individual schedule the other receipts belong to the allocations alone.
+    SpeedButton1->setVisible(settings().Vrosp != QStringLiteral("інд.") || m_kind == 1);
+
+    m_zs = makeTotal(QStringLiteral("SUTVG"), cxCurrencyEdit10);
+    m_ss = makeTotal(QStringLiteral("SUTVSG"), cxCurrencyEdit11);
+    connect(cxSUTVG, &MoneyEdit::valueChanged, this, [this] { showTotal(m_zs, cxSUTVG->value()); });
+    connect(cxSUTVSG, &MoneyEdit::valueChanged, this, [this] { showTotal(m_ss, cxSUTVSG->value()); });
+    for (MoneyEdit* e : {cxS101, cxS102, cxS103, cxS104})
+        FocusCheck::attach(e, [this] { cxS101Exit(); return QString(); });
+    for (MoneyEdit* e : {cxS201, cxS202, cxS203})
+        FocusCheck::attach(e, [this] { cxS201Exit(); return QString(); });
+    for (MoneyEdit* e : {cxSUTVS, cxSUTVD, cxSUTVI})
+        FocusCheck::attach(e, [this] { cxSUTVSExit(); return QString(); });
+
+    auto* body = new QWidget;
+    auto* g = new QGridLayout(body);
+    g->setContentsMargins(0, 0, 0, 0);
+    int row = addHeadRows(g, 0, nullptr);
+    row = addCodeRows(g, row, 3);
+    g->addWidget(new QLabel(QStringLiteral("(Загальний фонд) ЗФ (грн.)")), row, 0);
+    g->addWidget(cxSUTVG, row, 1);
+    g->addWidget(new QLabel(QStringLiteral("(Спеціальний фонд) СФ (грн.)")), row, 2);
+    g->addWidget(cxSUTVSG, row, 3);
+    ++row;
+
+    auto* services = new QGroupBox(QStringLiteral("Плата за послуги, що над.бюджетними установами (СФ)"));
+    auto* sg = new QGridLayout(services);
+    const char* const serviceCodes[] = {"25010100", "25010200", "25010300", "25010400", "Всього"};
+    MoneyEdit* serviceFields[] = {cxS101, cxS102, cxS103, cxS104, cxSUTVS};
+    for (int i = 0; i < 5; ++i) {
+        sg->addWidget(new QLabel(QString::fromUtf8(serviceCodes[i])), 0, i);
+        sg->addWidget(serviceFields[i], 1, i);
+    }
+    g->addWidget(services, row++, 0, 1, 6);
+
+    auto* own = new QGroupBox(QStringLiteral("Інші джерела власних надходжень (СФ)"));
+    auto* og = new QGridLayout(own);
+    const char* const ownCodes[] = {"25020100", "25020200", "25020300", "Всього"};
+    MoneyEdit* ownFields[] = {cxS201, cxS202, cxS203, cxSUTVD};
+    for (int i = 0; i < 4; ++i) {
+        og->addWidget(new QLabel(QString::fromUtf8(ownCodes[i])), 0, i);
+        og->addWidget(ownFields[i], 1, i);
+    }
+    g->addWidget(own, row++, 0, 1, 6);
+
+    g->addWidget(new QLabel(QStringLiteral("Інші надходження")), row, 0);
+    g->addWidget(cxSUTVI, row, 1);
+    g->addWidget(SpeedButton1, row, 2, Qt::AlignLeft);
+
+    auto* totalsBox = new QGroupBox(QStringLiteral("Всього по довідці "));
+    auto* tg = new QGridLayout(totalsBox);
+    tg->addWidget(new QLabel(QStringLiteral("ЗФ")), 0, 0);
+    tg->addWidget(cxCurrencyEdit10, 0, 1);
+    tg->addWidget(new QLabel(QStringLiteral("СФ")), 0, 2);
+    tg->addWidget(cxCurrencyEdit11, 0, 3);
+
+    layOut(body, totalsBox);
+    QWidget* order[] = {BaseNum, cxNdov, Dat, programmeField(), cxUzl, cxKpol, cxKekv, cxSUTVG, cxS101, cxS102,
+                        cxS103, cxS104, cxS201, cxS202, cxS203, cxSUTVI, bSave, bCut, bCancel};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+QString TfrmKoshtZmf::captionOfSk(int rowSk) const {
+    const QString suffix = mainUnit() ? QStringLiteral("за довідками ГРК") : QStringLiteral("за довідками Мінфіну");
+    if (rowSk == 10)
+        return QStringLiteral("Зміни річного кошторису асигнувань ") + suffix;
+    if (rowSk == 20)
+        return QStringLiteral("Зміни річного кошторису надання кредитів ") + suffix;
+    return QStringLiteral("Зміни річного кошторису повернення кредитів ") + suffix;
+}
+
+int TfrmKoshtZmf::newRowSk() const { return m_kind == 1 ? 10 : m_kind == 2 ? 20 : 21; }
+
+QString TfrmKoshtZmf::newCaption() const { return captionOfSk(newRowSk()); }
+
+void TfrmKoshtZmf::fillRest(const MemTable& row) {
+    // The loaded amounts first: filling the fields then shows the stored sums unchanged.
+    m_zs.old = row.money(QStringLiteral("SUTVG"));
+    m_ss.old = row.money(QStringLiteral("SUTVSG"));
+    readTotals(row.value(QStringLiteral("KVK")), row.text(QStringLiteral("NOM")).trimmed(),
+               int(row.integer(QStringLiteral("SK"))));
+    const struct {
+        MoneyEdit* field;
+        const char* column;
+    } amounts[] = {{cxSUTVG, "SUTVG"}, {cxSUTVSG, "SUTVSG"}, {cxS101, "S101"}, {cxS102, "S102"},
+                   {cxS103, "S103"},   {cxS104, "S104"},     {cxSUTVS, "SUTVS"}, {cxS201, "S201"},
+                   {cxS202, "S202"},   {cxS203, "S203"},     {cxSUTVD, "SUTVD"}, {cxSUTVI, "SUTVI"}};
+    for (const auto& a : amounts)
+        a.field->setValue(row.money(QString::fromLatin1(a.column)));
+}
+
+void TfrmKoshtZmf::cxS101Exit() {
+    cxSUTVS->setValue(cxS101->value() + cxS102->value() + cxS103->value() + cxS104->value());
+}
+
+void TfrmKoshtZmf::cxS201Exit() { cxSUTVD->setValue(cxS201->value() + cxS202->value() + cxS203->value()); }
+
+void TfrmKoshtZmf::cxSUTVSExit() { cxSUTVSG->setValue(cxSUTVS->value() + cxSUTVD->value() + cxSUTVI->value()); }
+
+QString TfrmKoshtZmf::duplicateTail() const { return QStringLiteral(" показники змін кошторису раніше внесені в базу!"); }
+
+void TfrmKoshtZmf::writeAmounts(MemTable& t) {
+    // The parts decide the sums, whatever the screen showed last.
+    const Currency sutvs = cxS101->value() + cxS102->value() + cxS103->value() + cxS104->value();
+    const Currency sutvd = cxS201->value() + cxS202->value() + cxS203->value();
+    const Currency sutvsg = sutvs + sutvd + cxSUTVI->value();
+    cxSUTVS->setValue(sutvs);
+    cxSUTVD->setValue(sutvd);
+    cxSUTVSG->setValue(sutvsg);
+    t.setValue(QStringLiteral("SUTVG"), cash(cxSUTVG->value()));
+    t.setValue(QStringLiteral("SUTVSG"), cash(sutvsg));
+    t.setValue(QStringLiteral("SUTVS"), cash(sutvs));
+    t.setValue(QStringLiteral("S101"), cash(cxS101->value()));
+    t.setValue(QStringLiteral("S102"), cash(cxS102->value()));
+    t.setValue(QStringLiteral("S103"), cash(cxS103->value()));
+    t.setValue(QStringLiteral("S104"), cash(cxS104->value()));
+    t.setValue(QStringLiteral("SUTVD"), cash(sutvd));
+    t.setValue(QStringLiteral("S201"), cash(cxS201->value()));
+    t.setValue(QStringLiteral("S202"), cash(cxS202->value()));
+    t.setValue(QStringLiteral("S203"), cash(cxS203->value()));
+    t.setValue(QStringLiteral("SUTVI"), cash(cxSUTVI->value()));
+    t.setValue(QStringLiteral("SUTVR"), cash(Currency()));
+    for (int m = 1; m <= 12; ++m)
+        t.setValue(QStringLiteral("SUTV%1").arg(m), cash(Currency()));
+}
+
+void TfrmKoshtZmf::clearAmounts() {
+    for (MoneyEdit* e : {cxSUTVG, cxSUTVSG, cxSUTVS, cxS101, cxS102, cxS103, cxS104, cxSUTVD, cxS201, cxS202,
+                         cxS203, cxSUTVI})
+        e->setValue(Currency());
+}
+
+std::vector<TfrmKoshtZmBase::Total*> TfrmKoshtZmf::totals() { return {&m_zs, &m_ss}; }
+
+Currency TfrmKoshtZmf::typedAmount(const Total& total) const {
+    return &total == &m_zs ? cxSUTVG->value() : cxSUTVSG->value();
+}
+
+void TfrmKoshtZmf::SpeedButton1Click() {
+    QString programme = m_tkvmb ? cxKfk->text().trimmed() : cxKpk->text().trimmed();
+    if (programme.isEmpty() || cxKekv->text().trimmed().isEmpty() || cxUzl->text().trimmed().isEmpty() ||
+        cxKpol->text().trimmed().isEmpty() || cxNdov->text().trimmed().isEmpty()) {
+        ErrorMessage(QStringLiteral("Попередньо потрібно заповнити дані змін кошторису!"));
+        return;
+    }
+    refreshReceiptBook(QStringLiteral("kldoh.Dbf"));
+    refreshReceiptBook(QStringLiteral("klfin.Dbf"));
+    EditSutvfZm(m_mode, cxBudget->text(), cxSk->text(), QString::number(BaseNum->value()), cxNdov->text().trimmed(),
+                Dat->date().toString(QStringLiteral("dd.MM.yyyy")), cxUzl->text(), cxSrk->text(), cxkvk->text(),
+                cxKpol->text(), cxKpk->text(), cxKfk->text(), cxKekv->text());
+}
