@@ -194,6 +194,15 @@ QString TSutvfGrid::footerFormatOf(Currency sum) {
     return DataGrid::wholeFormat();
 }
 
+int TSutvfGrid::wholeNumber(const QString& text) {
+    const QString t = text.trimmed();
+    bool ok = false;
+    const int n = t.toInt(&ok);
+    if (!ok)
+        throw std::runtime_error(QStringLiteral("\"%1\" не є цілим числом").arg(t).toStdString());
+    return n;
+}
+
 QString TSutvfGrid::quotedTable() const { return sql::Connection::tableName(tableFile()); }
 
 TSutvfGrid::Kind TSutvfGrid::kind() const { return Kind(m_kind); }
@@ -239,7 +248,7 @@ QList<QVariantList> TSutvfGrid::readList(Kind kind) const {
     sql::Query q(dm->data(), QStringLiteral("SELECT z.rowid AS REC, z.KVK, z.%1, z.SUTVF, (SELECT b.NAMEP FROM %2 = z.%1) "
                                             "FROM %3 z WHERE %4 AND z.%5 = 0")
                                  .arg(code, book, quotedTable(), listCondition(), otherColumn(kind)));
-    const QVariantMap params = rowParams();
+    const QVariantMap params = listParams();
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         q.bind(it.key(), it.value());
     q.exec();
@@ -316,10 +325,11 @@ QString TSutvfGrid::checkRow() const {
     return QString();
 }
 
-bool TSutvfGrid::codeStored(qint64 code) const {
+bool TSutvfGrid::codeStored(qint64 code, bool ofRecord) const {
     sql::Query q(dm->data(), QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 AND %3 = :paCode AND %4 = 0")
-                                 .arg(quotedTable(), rowCondition(), codeColumn(kind()), otherColumn(kind())));
-    const QVariantMap params = rowParams();
+                                 .arg(quotedTable(), ofRecord ? recordGroupCondition() : rowCondition(),
+                                      codeColumn(kind()), otherColumn(kind())));
+    const QVariantMap params = ofRecord ? recordGroupParams() : rowParams();
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         q.bind(it.key(), it.value());
     q.bind(QStringLiteral("paCode"), code);
@@ -398,11 +408,11 @@ void TSutvfGrid::ToolButton6Click() { ShowSutvfHlp(); }
 
 QString TSutvfGrid::recordCondition() const {
     return QStringLiteral("rowid = :paRec AND %1 AND %2 = :paOld AND %3 = 0")
-        .arg(rowCondition(), codeColumn(kind()), otherColumn(kind()));
+        .arg(listCondition(), codeColumn(kind()), otherColumn(kind()));
 }
 
 QVariantMap TSutvfGrid::recordParams() const {
-    QVariantMap params = rowParams();
+    QVariantMap params = listParams();
     params.insert(QStringLiteral("paRec"), list.value(kRec));
     params.insert(QStringLiteral("paOld"), toCode(list.value(kKr)));
     return params;
@@ -428,7 +438,7 @@ QString TSutvfGrid::cxKrPropertiesValidate(QVariant& value) {
             return codeUnknown();
         if (code != toCode(list.value(kKr))) {
             try {
-                if (codeStored(code)) {
+                if (codeStored(code, true)) {
                     ErrorMessage(duplicateMessage());
                     throw ia::SilentAbort();
                 }
@@ -551,13 +561,8 @@ TfrmSutvf::EstimateRow TfrmSutvf::parseRow(const QStringList& texts) {
     EstimateRow r;
     r.budget = texts[0].trimmed();
     int* numbers[] = {&r.sk, &r.uzl, &r.srk, &r.kvk, &r.kpol, &r.kpk, &r.kfk, &r.kekv};
-    for (int i = 0; i < 8; ++i) {
-        const QString t = texts[i + 1].trimmed();
-        bool ok = false;
-        *numbers[i] = t.toInt(&ok);
-        if (!ok)
-            throw std::runtime_error(QStringLiteral("\"%1\" не є цілим числом").arg(t).toStdString());
-    }
+    for (int i = 0; i < 8; ++i)
+        *numbers[i] = wholeNumber(texts[i + 1]);
     // The programme code that VidB does not use is 0, in the statements as in a stored row.
     if (settings().VidB == u"ТКВМБ")
         r.kpk = 0;

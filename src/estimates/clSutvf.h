@@ -6,8 +6,8 @@
 // the kind choice (income or financing codes, whose book fills dm->dxMemR_DF), and the commands.
 // Every change is written to the table at once, one record at a time:
 //   - a list row keeps the number of the record it was loaded from or stored as (hidden column
-//     REC); an update or delete names that record and keeps the row's identity (the estimate
-//     row's columns and its code, as loaded) in the condition as a guard, so it never reaches
+//     REC); an update or delete names that record and keeps the row's identity (the columns that
+//     pick the listed rows and its code, as loaded) in the condition as a guard, so it never reaches
 //     another spending unit's or another row kind's receipts, and a guard that finds no record is
 //     a failure the user is told of;
 //   - the column Kvk doubles as the row's state: 49 a new row not yet stored, 0 a row deleted
@@ -69,6 +69,8 @@ public:
 
     // The footer's format of a sum: whole hryvnias, or kopecks under "коп." when the sum has them.
     static QString footerFormatOf(Currency sum);
+    // A trimmed text as a whole number; std::runtime_error with the text a user reads otherwise.
+    static int wholeNumber(const QString& text);
 
     // The controls.
     RadioGroup* cxRadioGroup1;
@@ -95,8 +97,16 @@ protected:
     // column names, with its parameters; every check, update and delete keeps it.
     virtual QString rowCondition() const = 0;
     virtual QVariantMap rowParams() const = 0;
-    // The rows the list shows (by default those of the condition above).
+    // The rows the list shows (by default those of the condition above), with their parameters.
+    // An update or delete keeps this condition as the guard of the record it names, so every
+    // listed row can be changed and deleted.
     virtual QString listCondition() const { return rowCondition(); }
+    virtual QVariantMap listParams() const { return rowParams(); }
+    // The rows among which the code of the current stored row must stay unique when it is
+    // changed (by default those of the row condition). A list wider than the row condition names
+    // the current row's record as :paRec here, to find the group it belongs to.
+    virtual QString recordGroupCondition() const { return rowCondition(); }
+    virtual QVariantMap recordGroupParams() const { return rowParams(); }
     // Appends a record for the receipt (the code in the kind's column, 0 in the other) and gives
     // its record number.
     virtual qint64 insertReceipt(qint64 kfd, qint64 kfb, Currency amount) = 0;
@@ -121,8 +131,9 @@ private:
     bool storeCurrent();
     // The check of a new row (1 to 3): the message, or empty.
     QString checkRow() const;
-    // True when a stored record of the estimate row holds the code in the kind's column.
-    bool codeStored(qint64 code) const;
+    // True when a stored record of the estimate row (ofRecord: of the current stored row's group)
+    // holds the code in the kind's column.
+    bool codeStored(qint64 code, bool ofRecord = false) const;
     // Whether dm->dxMemR_DF holds the code; moves it onto the code's row when it does.
     static bool bookHasCode(qint64 code);
     static QString bookName(qint64 code);
