@@ -124,7 +124,8 @@ void acAddllAllExecute(ChangesWriter& reg) {
         if (files::mergeChanges(dm->data(), table, chosenRows) > 0)
             ia::ui().message(kZminImportDone);
     } catch (const std::exception&) {
-        // The check's, the backup's or a statement's failure: the technical text stays in what().
+        // The check, the backup or a statement failed: whatever it was, the import says so in its
+        // own words, and after the backup the .bak is the way back.
         ia::ui().appError(kZminImportFailed);
     }
 }
