@@ -3,6 +3,7 @@
 #include "app/EntryPoints.h"
 #include "changes/ChangesContext.h"
 #include "changes/ZmCheck.h"
+#include "changes/ZminFiles.h"
 #include "changes/clDovKoshtZmf.h"
 #include "changes/clDovplanZmf.h"
 #include "changes/clKoshtZmf.h"
@@ -16,4 +17,7 @@ void registerChanges() {
     chg::changeEntryWindows().EditDovplanZmf = EditDovplanZmf;
     chg::changeEntryWindows().EditKoshtZmf = EditKoshtZmf;
     chg::changeEntryWindows().EditPlanZmf = EditPlanZmf;
+    chg::changeCommands().acExport = chg::acSaveZminfExecute;
+    chg::changeCommands().acImport = chg::acAddllAllExecute;
+    chg::changeCommands().acIndividual = chg::acPartAllExecute;
 }

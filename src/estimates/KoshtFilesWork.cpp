@@ -180,7 +180,11 @@ void writeYearFile(sql::Connection& data, const QString& dataDir, const QString&
 ImportCheckError::ImportCheckError(const QString& why) : std::runtime_error(why.toStdString()) {}
 
 CheckedRows readCheckedFile(const QString& folder, const QString& name, const QString& yearTablePath) {
-    const QStringList& columns = yearColumns();
+    return readCheckedFile(folder, name, yearTablePath, yearColumns());
+}
+
+CheckedRows readCheckedFile(const QString& folder, const QString& name, const QString& yearTablePath,
+                            const QStringList& columns) {
     const QString path = QDir(folder).filePath(name);
     // The year table's own fields are the measure: the file must fit what will be written there.
     QVector<dbf::Field> target;

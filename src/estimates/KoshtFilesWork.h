@@ -76,6 +76,10 @@ struct CheckedRows {
 // whole number; every value fits its field of the year table. A file that the data layer refuses
 // to open fails the same way. Throws ImportCheckError.
 CheckedRows readCheckedFile(const QString& folder, const QString& name, const QString& yearTablePath);
+// The same check for a file of another table's layout: `columns` are read, in that order, and
+// measured against the fields of the table at `tablePath` (the exchange files of changes).
+CheckedRows readCheckedFile(const QString& folder, const QString& name, const QString& tablePath,
+                            const QStringList& columns);
 
 // Merges checked rows into the year table: a row whose key (KPOL, KPK, KFK, KEKV, UZL, SK; blank
 // as 0) matches live rows (KVK not 0) sets their 25 amounts, every one of them; any other row is

@@ -1,0 +1,590 @@
+// The exchange files of the registers of changes: the export of marked certificates, the import
+// that reads the chosen file where it lies and checks it whole before it writes, and the split of
+// an individual file.
+
+#include "ChangesFixture.h"
+
+#include "changes/Register.h"
+#include "changes/ZminFiles.h"
+#include "changes/ZminFilesWork.h"
+#include "changes/clNDov.h"
+#include "platform/files/FileOps.h"
+#include "platform/widgets/DataGrid.h"
+#include "refbooks/clBookFrame.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using chg_test::Row;
+
+const QString kTable = QStringLiteral("Zminv_26.dbf");
+const QString kFailed = QStringLiteral("Неможливо загрузити файл\r помилкова структура або невірні дані!");
+
+QVector<dbf::Field> changeFields() { return schema::findTable(QStringLiteral("Zmin.Dbf"))->fields; }
+
+Row with(Row r, const char* column, const QVariant& value) {
+    r.insert(QString::fromLatin1(column), value);
+    return r;
+}
+
+void writeTable(const QString& path, const QList<Row>& rows, const QVector<dbf::Field>& fields = changeFields()) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    dbf::DbfFile::create(path, fields);
+    dbf::DbfFile file(path, dbf::DbfFile::ReadWrite);
+    for (const Row& r : rows) {
+        QVariantList values;
+        for (const dbf::Field& f : fields)
+            values << r.value(f.name);
+        file.append(values);
+    }
+}
+
+// Every record of a table file as "v1|v2|...", NULL as "".
+QStringList fileRows(const QString& path) {
+    dbf::DbfFile file(path, dbf::DbfFile::ReadOnly);
+    QStringList out;
+    for (qint64 i = 0; i < file.recordCount(); ++i) {
+        QStringList cells;
+        for (const QVariant& v : file.readValues(i))
+            cells << v.toString();
+        out << cells.join(u'|');
+    }
+    return out;
+}
+
+QByteArray bytesOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QVector<dbf::Field> fieldsChanged(const QString& column, char type, int length, int decimals) {
+    QVector<dbf::Field> fields = changeFields();
+    for (dbf::Field& f : fields)
+        if (f.name == column) {
+            f.type = type;
+            f.length = length;
+            f.decimals = decimals;
+        }
+    return fields;
+}
+
+class ZminFilesTest : public chg_test::ChangesTest {
+protected:
+    void SetUp() override {
+        ChangesTest::SetUp();
+        medium = dir.filePath(QStringLiteral("medium"));
+        QDir().mkpath(medium);
+        home = dir.filePath(QStringLiteral("home"));
+        QDir().mkpath(home);
+        qputenv("HOME", home.toLocal8Bit());
+        registerChanges();
+    }
+    void TearDown() override {
+        reg.reset();
+        ChangesTest::TearDown();
+    }
+
+    // The register of `profile` on kind `kind`, loaded.
+    TfrmR_KoshtZm& open(int kind = 1, bool load = true, const chg::RegisterProfile& profile = chg::ministryProfile()) {
+        reg = std::make_unique<TfrmR_KoshtZm>(profile);
+        reg->cxNrgl->setCurrentIndex(kind - 1);
+        if (load)
+            reg->acExecExecute();
+        ui.clearShown();
+        return *reg;
+    }
+    QStringList dataFiles() const { return QDir(folder).entryList(QDir::Files, QDir::Name); }
+
+    // The marking picker marks the certificates with these numbers and closes by OK (or Вихід);
+    // `offered` gets the numbers it listed.
+    void mark(const QStringList& numbers, bool ok = true, QStringList* offered = nullptr) {
+        ui.onModal(QStringLiteral("frmNdovW"), [=](QDialog* d) {
+            auto* w = static_cast<TfrmNdovW*>(d);
+            MemTable& set = dm->dxMemNDov;
+            for (int r = 0; r < set.rowCount(); ++r) {
+                if (offered)
+                    *offered << set.value(r, "Nr").toString() + u'|' + set.value(r, "Nom").toString() + u'|' +
+                                    set.value(r, "Dat").toDate().toString(Qt::ISODate);
+                if (numbers.contains(set.value(r, "Nom").toString())) {
+                    set.setCurrentRow(r);
+                    w->tbSelect->click();
+                }
+            }
+            (ok ? static_cast<QAbstractButton*>(w->BitBtn2) : w->tbExit)->click();
+            return w->result();
+        });
+    }
+
+    QString medium, home;
+    std::unique_ptr<TfrmR_KoshtZm> reg;
+};
+
+// --- export ------------------------------------------------------------------------------------
+
+TEST_F(ZminFilesTest, ExportWritesTheRowsOfTheMarkedCertificatesFromEveryUnit) {
+    // Certificate "5'%" holds a quote and a percent sign: it is bound, never spliced.
+    changes({change(1, "1", 2111, 10, 100), change(2, "2", 2111, 10, 200, 330), change(3, "5'%", 2110, 11, 300),
+             change(4, "1", 2110, 11, 400, 440), change(5, "2", 2120, 10, 500)});
+    open();
+    QStringList offered;
+    mark({"1", "5'%"}, true, &offered);
+    const QString target = medium + QStringLiteral("/Zminv_26.dbf");
+    ui.giveFileName(target);
+    reg->acExport->trigger();
+    EXPECT_EQ(offered, QStringList({"7|1|2026-03-02", "7|2|2026-03-02", "7|5'%|2026-03-02"}));
+    ASSERT_EQ(ui.fileAsks().size(), 1);
+    const auto& ask = ui.fileAsks().front();
+    EXPECT_EQ(ask.kind, "save");
+    EXPECT_EQ(ask.caption, "Зберегти документи в файлі DBF ");
+    EXPECT_EQ(ask.suggestedName, "Zminv_26.dbf");
+    EXPECT_EQ(ui.texts(), QStringList{"Файл змін річного кошторису та помісячного плану за довідками Мінфіну " +
+                                      target + " зформовано!"});
+    const QStringList all = fileRows(path(kTable));
+    const QStringList expected{all[0], all[2], all[3]};
+    EXPECT_EQ(fileRows(path("fZmnv_26.dbf")), expected);
+    EXPECT_EQ(fileRows(target), expected);
+    EXPECT_EQ(dbf::DbfFile(target, dbf::DbfFile::ReadOnly).signature(), dbf::DbfFile::signatureOf(changeFields()));
+    // The marks taken are set back.
+    EXPECT_EQ(dm->dxMemNDov.findRow(QStringLiteral("Op"), {4}), -1);
+}
+
+TEST_F(ZminFilesTest, ExportNamesFollowTheRegisterTheKindAndTheIndividualEstimate) {
+    struct Case {
+        const chg::RegisterProfile* profile;
+        int kind;
+        const char* vrosp;
+        const char* table;
+        const char* made;
+        const char* offered;
+        const char* register_;
+    } cases[] = {
+        {&chg::ministryProfile(), 1, "звед.", "Zminv_26.dbf", "fZmnv_26.dbf", "Zminv_26.dbf", "Мінфіну"},
+        {&chg::ministryProfile(), 1, "інд.", "Zminv_26.dbf", "fZmnv_26.dbf", "Zminv_26_123.dbf", "Мінфіну"},
+        {&chg::ministryProfile(), 2, "звед.", "Zmink_26.dbf", "fZmnk_26.dbf", "Zmink_26.dbf", "Мінфіну"},
+        {&chg::ministryProfile(), 3, "інд.", "Zminp_26.dbf", "fZmnp_26.dbf", "Zminp_26_123.dbf", "Мінфіну"},
+        {&chg::mainUnitProfile(), 1, "звед.", "Zmglv_26.dbf", "fZmgv_26.dbf", "Zmglv_26.dbf", "ГРК"},
+        {&chg::mainUnitProfile(), 3, "інд.", "Zmglp_26.dbf", "fZmgp_26.dbf", "Zmglp_26_123.dbf", "ГРК"},
+    };
+    dm->dxMemR_ZPBudg.setFields({{"CODE", MemField::Text}, {"KVK", MemField::Integer}, {"KPOL", MemField::Integer}});
+    dm->dxMemR_ZPBudg.appendRow({"1000000000", 220, 123});
+    dm->dxMemR_ZPBudg.first();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        settings().Vrosp = QString::fromUtf8(c.vrosp);
+        changes({change(1, "1", 2111, 10, 100), change(2, "2", 2111, 10, 200)}, QString::fromLatin1(c.table));
+        open(c.kind, true, *c.profile);
+        mark({"2"});
+        const QString target = medium + u'/' + QString::fromLatin1(c.offered);
+        ui.giveFileName(target);
+        reg->acExport->trigger();
+        ASSERT_FALSE(ui.fileAsks().isEmpty());
+        EXPECT_EQ(ui.fileAsks().back().suggestedName, QString::fromLatin1(c.offered));
+        EXPECT_EQ(ui.texts(), QStringList{"Файл змін річного кошторису та помісячного плану за довідками " +
+                                          QString::fromUtf8(c.register_) + u' ' + target + " зформовано!"});
+        EXPECT_EQ(fileRows(path(QString::fromLatin1(c.made))), QStringList{fileRows(path(c.table)).at(1)});
+        ui.clearShown();
+    }
+}
+
+TEST_F(ZminFilesTest, ExportStopsWithoutAFileWhenNothingIsLoadedMarkedOrConfirmed) {
+    struct Case {
+        const char* name;
+        bool load;
+        QStringList marked;
+        bool ok;
+        QStringList texts;
+    } cases[] = {
+        {"nothing loaded", false, {}, true, {"Потрібно завантажити зміни кошторису та помісячного плану за довідками Мінфіну !"}},
+        {"nothing marked", true, {}, true, {"Відсутні відмічені довідки для запису на магнітний носій !"}},
+        {"the picker closed", true, {"1"}, false, {}},
+    };
+    changes({change(1, "1", 2111, 10, 100)});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(1, c.load);
+        const QStringList before = dataFiles();
+        if (c.load)
+            mark(c.marked, c.ok);
+        reg->acExport->trigger();
+        EXPECT_EQ(ui.texts(), c.texts);
+        EXPECT_TRUE(ui.fileAsks().isEmpty());
+        EXPECT_EQ(dataFiles(), before);
+        EXPECT_TRUE(ui.scriptDone());
+        ui.clearShown();
+    }
+}
+
+// --- import ------------------------------------------------------------------------------------
+
+class ZminImportTest : public ZminFilesTest {
+protected:
+    QString chosen() const { return medium + QStringLiteral("/Zminv_26.dbf"); }
+    void importFile(const QString& file) {
+        ui.giveFileName(file);
+        reg->acImport->trigger();
+    }
+    // The stored rows: KVK|KPOL|UZL|KEKV|SK|NOM|NR|BUDGET|SUTVG|SUTV12.
+    QStringList storedRows(const QString& table = kTable) {
+        return stored(table, QStringLiteral("KVK, KPOL, UZL, KEKV, SK, NOM, NR, BUDGET, SUTVG, SUTV12"));
+    }
+};
+
+TEST_F(ZminImportTest, OpenDialogListsTheKindsFilesAndCancelDoesNothing) {
+    struct Case {
+        const chg::RegisterProfile* profile;
+        int kind;
+        const char* mask;
+    } cases[] = {{&chg::ministryProfile(), 1, "Zminv_??.dbf"},
+                 {&chg::ministryProfile(), 2, "Zmink_??.dbf"},
+                 {&chg::ministryProfile(), 3, "Zminp_??.dbf"},
+                 {&chg::mainUnitProfile(), 1, "Zmglv_??.dbf"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mask);
+        open(c.kind, false, *c.profile);
+        const QStringList before = dataFiles();
+        importFile(QString());
+        ASSERT_FALSE(ui.fileAsks().isEmpty());
+        const auto& ask = ui.fileAsks().back();
+        EXPECT_EQ(ask.kind, "open");
+        EXPECT_EQ(ask.caption, "Файл змін кошторису та помісячного плану в форматі Dbf");
+        EXPECT_EQ(ask.startDir, "a:");
+        EXPECT_EQ(ask.filter, "Файл бази даних (*.dbf)|" + QString::fromLatin1(c.mask));
+        EXPECT_TRUE(ui.texts().isEmpty());
+        EXPECT_EQ(dataFiles(), before);
+        ui.clearShown();
+    }
+}
+
+TEST_F(ZminImportTest, MarkedCertificatesMergeMatchingRowsTakeTheAmountsOthersAreAppended) {
+    const Row a = change(1, "1", 2111, 10, 100);
+    const Row b = change(2, "1", 2120, 10, 50);
+    const Row dead = change(3, "1", 2210, 10, 7, 0);  // KVK 0: not a live row
+    changes({a, b, b, dead});
+    const QByteArray tableBefore = bytesOf(path(kTable));
+    // fa: a's key, new amounts and other BUDGET/KVK (the amounts alone change); fb: both stored b
+    // rows change; fdead: appended beside the row that is not live; fuzl and fnr differ from a only
+    // in UZL or NR: appended; f2: certificate 2, not marked, not read.
+    const Row fa = with(with(change(1, "1", 2111, 10, 111, 999), "BUDGET", "2222222222"), "SUTV12", 4);
+    const Row fb = with(change(2, "1", 2120, 10, 55), "SUTV12", 6);
+    const Row fdead = change(3, "1", 2210, 10, 8, 124);
+    const Row fuzl = with(change(1, "1", 2111, 10, 12), "UZL", 9);
+    const Row fnr = with(change(1, "1", 2111, 10, 13), "NR", 8);
+    const Row f2 = change(1, "2", 2111, 10, 14);
+    writeTable(chosen(), {fa, fb, fdead, fuzl, fnr, f2});
+    const QByteArray fileBefore = bytesOf(chosen());
+    open();
+    const QStringList before = dataFiles();
+    QStringList offered;
+    mark({"1"}, true, &offered);
+    importFile(chosen());
+    EXPECT_EQ(offered, QStringList({"7|1|2026-03-02", "8|1|2026-03-02", "7|2|2026-03-02"}));
+    EXPECT_EQ(ui.texts(), QStringList{"Дані з магнітного носія дописано в БД змін кошторису !"});
+    EXPECT_EQ(storedRows(), QStringList({"220|1|6|2111|10|1|7|1000000000|111|4", "220|2|6|2120|10|1|7|1000000000|55|6",
+                                         "220|2|6|2120|10|1|7|1000000000|55|6", "0|3|6|2210|10|1|7|1000000000|7|",
+                                         "124|3|6|2210|10|1|7|1000000000|8|", "220|1|9|2111|10|1|7|1000000000|12|",
+                                         "220|1|6|2111|10|1|8|1000000000|13|"}));
+    // The scratch table holds the marked certificate's rows as the file has them.
+    EXPECT_EQ(fileRows(path("ZminTmp.Dbf")), fileRows(chosen()).mid(0, 5));
+    // The chosen file is read where it lies and stays as it was: no import copy, only the backup
+    // and the scratch table.
+    EXPECT_EQ(bytesOf(chosen()), fileBefore);
+    QStringList expected = before;
+    expected << "Zminv_26.bak" << "ZminTmp.Dbf";
+    expected.sort(Qt::CaseInsensitive);
+    QStringList after = dataFiles();
+    after.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(after.join(u' ').toStdString(), expected.join(u' ').toStdString());
+    EXPECT_FALSE(QFile::exists(path("Zminv_2R.dbf")));
+    EXPECT_EQ(bytesOf(path("Zminv_26.bak")), tableBefore);
+
+    // A second run updates the same rows and appends nothing; the backup is made again.
+    const QStringList once = storedRows();
+    const QByteArray afterFirst = bytesOf(path(kTable));
+    ui.clearShown();
+    mark({"1"});
+    importFile(chosen());
+    EXPECT_EQ(ui.texts(), QStringList{"Дані з магнітного носія дописано в БД змін кошторису !"});
+    EXPECT_EQ(storedRows(), once);
+    EXPECT_EQ(bytesOf(path("Zminv_26.bak")), afterFirst);
+}
+
+TEST_F(ZminImportTest, IntoAnEmptyTableEveryRowOfTheMarkedCertificatesIsAdded) {
+    changes({});
+    // "5'%" holds a quote and a percent sign and comes back as it is.
+    writeTable(chosen(), {change(1, "5'%", 2111, 10, 1), change(2, "3", 2111, 10, 2), change(3, "5'%", 2110, 11, 3)});
+    open();
+    mark({"5'%", "3"});
+    importFile(chosen());
+    EXPECT_EQ(ui.texts(), QStringList{"Дані з магнітного носія дописано в БД змін кошторису !"});
+    EXPECT_EQ(fileRows(path(kTable)), fileRows(chosen()));
+}
+
+TEST_F(ZminImportTest, TheMainUnitsRegisterUsesItsOwnTables) {
+    changes({change(1, "1", 2111, 10, 100)}, QStringLiteral("Zmglv_26.dbf"));
+    changes({change(1, "1", 2111, 10, 100)});
+    const QByteArray ministry = bytesOf(path(kTable));
+    writeTable(medium + QStringLiteral("/Zmglv_26.dbf"), {change(1, "1", 2111, 10, 5), change(2, "1", 2111, 10, 6)});
+    open(1, true, chg::mainUnitProfile());
+    mark({"1"});
+    importFile(medium + QStringLiteral("/Zmglv_26.dbf"));
+    EXPECT_EQ(ui.texts(), QStringList{"Дані з магнітного носія дописано в БД змін кошторису !"});
+    EXPECT_EQ(storedRows(QStringLiteral("Zmglv_26.dbf")),
+              QStringList({"220|1|6|2111|10|1|7|1000000000|5|", "220|2|6|2111|10|1|7|1000000000|6|"}));
+    EXPECT_TRUE(QFile::exists(path("Zmglv_26.bak")));
+    EXPECT_EQ(fileRows(path("ZminGTmp.Dbf")).size(), 2);
+    EXPECT_EQ(bytesOf(path(kTable)), ministry);
+    EXPECT_FALSE(QFile::exists(path("Zminv_26.bak")));
+}
+
+TEST_F(ZminImportTest, OutcomesWithoutRowsToMerge) {
+    struct Case {
+        const char* name;
+        QList<Row> file;
+        QStringList marked;
+        bool ok;
+        QStringList texts;
+        bool backup;
+    } cases[] = {
+        {"a file without rows", {}, {}, true, {}, true},
+        {"nothing marked", {change(1, "1", 2111, 10, 1)}, {}, true, {"Відсутні відмічені довідки для запису на магнітний носій !"}, true},
+        {"the picker closed", {change(1, "1", 2111, 10, 1)}, {"1"}, false, {}, true},
+    };
+    changes({change(1, "1", 2111, 10, 100)});
+    const QByteArray table = bytesOf(path(kTable));
+    open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path("Zminv_26.bak"));
+        writeTable(chosen(), c.file);
+        if (!c.file.isEmpty())
+            mark(c.marked, c.ok);
+        importFile(chosen());
+        EXPECT_EQ(ui.texts(), c.texts);
+        EXPECT_EQ(bytesOf(path(kTable)), table);
+        EXPECT_EQ(QFile::exists(path("Zminv_26.bak")), c.backup);
+        EXPECT_TRUE(ui.scriptDone());
+        ui.clearShown();
+    }
+}
+
+TEST_F(ZminImportTest, MarkedCertificateWithoutRowsSaysTheMediumHasNone) {
+    // Every certificate the picker lists has rows in the file, so the marked number that finds
+    // none is put into the list by hand here.
+    changes({change(1, "1", 2111, 10, 100)});
+    writeTable(chosen(), {change(1, "9", 2111, 10, 1)});
+    open();
+    ui.onModal(QStringLiteral("frmNdovW"), [](QDialog* d) {
+        auto* w = static_cast<TfrmNdovW*>(d);
+        MemTable& set = dm->dxMemNDov;
+        set.first();
+        set.edit();
+        set.setValue(QStringLiteral("Nom"), QStringLiteral("8"));
+        set.setValue(QStringLiteral("Op"), 4);
+        set.post();
+        w->BitBtn2->click();
+        return w->result();
+    });
+    importFile(chosen());
+    EXPECT_EQ(ui.texts(), QStringList{"Дані на магнітному носії відсутні !"});
+    EXPECT_EQ(storedRows(), QStringList{"220|1|6|2111|10|1|7|1000000000|100|"});
+}
+
+// Every bad file is refused whole before anything is written: no row, no backup.
+TEST_F(ZminImportTest, BadFilesWriteNothing) {
+    const Row good = change(5, "1", 2111, 10, 10);
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> make;
+        const char* why;  // in the check's technical text
+    } cases[] = {
+        {"garbage bytes",
+         [](const QString& p) {
+             QFile f(p);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(QByteArray("this is no table at all\n").repeated(40));
+         },
+         "dbf"},
+        {"truncated header",
+         [&](const QString& p) {
+             writeTable(p, {good});
+             QFile f(p);
+             ASSERT_TRUE(f.resize(100));
+         },
+         "dbf"},
+        {"a column missing",
+         [&](const QString& p) {
+             QVector<dbf::Field> fields = changeFields();
+             fields.removeLast();  // SUTV12
+             writeTable(p, {good}, fields);
+         },
+         "no column SUTV12"},
+        {"another layout (a certificate table)",
+         [](const QString& p) {
+             chg_test::ChangesTest::makeTableAt(p, QStringLiteral("Zdvdr.Dbf"),
+                                                {certificate("1", 2111, 10, 5)});
+         },
+         "no column"},
+        {"a KPOL holding 12.5",
+         [&](const QString& p) {
+             writeTable(p, {good, with(good, "KPOL", 12.5)}, fieldsChanged("KPOL", 'N', 7, 1));
+         },
+         "record 2, column KPOL: not a whole number"},
+        {"a NOM longer than ten characters",
+         [&](const QString& p) {
+             writeTable(p, {good, with(good, "NOM", "12345678901")}, fieldsChanged("NOM", 'C', 20, 0));
+         },
+         "record 2, column NOM: does not fit"},
+        {"a date stored as text",
+         [&](const QString& p) { writeTable(p, {with(good, "DAT", "20260302")}, fieldsChanged("DAT", 'C', 8, 0)); },
+         "column DAT is TEXT"},
+    };
+    changes({change(1, "1", 2111, 10, 100)});
+    open();
+    const QStringList before = dataFiles();
+    const QByteArray table = bytesOf(path(kTable));
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = medium + QStringLiteral("/%1/Zminv_26.dbf").arg(++n);
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        c.make(file);
+        const QByteArray fileBefore = bytesOf(file);
+        try {
+            chg::files::readChangeFile(QFileInfo(file).absolutePath(), QFileInfo(file).fileName(), path(kTable));
+            ADD_FAILURE() << "the check let the file through";
+        } catch (const est::files::ImportCheckError& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QLatin1String(c.why))) << e.what();
+        }
+        importFile(file);
+        ASSERT_EQ(ui.shown().size(), 1);
+        EXPECT_EQ(ui.shown().front().kind, ia::BoxKind::AppError);
+        EXPECT_EQ(ui.shown().front().text, kFailed);
+        EXPECT_EQ(dataFiles(), before);
+        EXPECT_EQ(bytesOf(path(kTable)), table);
+        EXPECT_EQ(bytesOf(file), fileBefore);
+        ui.clearShown();
+    }
+}
+
+// Whatever the chosen file is called, it is read where it lies: names that a copy into the data
+// folder would have turned into a template's name, and names with a blank or a quote.
+TEST_F(ZminImportTest, ChosenNamesTouchNoOtherFileOfTheDataFolder) {
+    changes({change(1, "1", 2111, 10, 100)});
+    open();
+    const QStringList names{"Zdvdq.dbf", "Orde.dbf", "ZmChX.dbf", "my file.dbf", "it's.dbf"};
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        QStringList before = dataFiles();
+        before.removeAll(QStringLiteral("Zminv_26.bak"));
+        QMap<QString, QByteArray> contents;
+        for (const QString& f : before)
+            if (f != kTable && f != u"ZminTmp.Dbf")
+                contents.insert(f, bytesOf(path(f)));
+        const QString file = medium + u'/' + name;
+        writeTable(file, {change(7, "1", 2111, 10, 3)});
+        const QByteArray fileBefore = bytesOf(file);
+        mark({"1"});
+        importFile(file);
+        EXPECT_EQ(ui.texts(), QStringList{"Дані з магнітного носія дописано в БД змін кошторису !"});
+        EXPECT_EQ(bytesOf(file), fileBefore);
+        QStringList after = dataFiles();
+        after.removeAll(QStringLiteral("Zminv_26.bak"));
+        after.removeAll(QStringLiteral("ZminTmp.Dbf"));
+        before.removeAll(QStringLiteral("ZminTmp.Dbf"));
+        EXPECT_EQ(after, before);
+        for (auto it = contents.cbegin(); it != contents.cend(); ++it)
+            EXPECT_EQ(bytesOf(path(it.key())), it.value()) << it.key().toStdString();
+        ui.clearShown();
+    }
+    EXPECT_EQ(stored(kTable, QStringLiteral("KPOL")).size(), 2);
+}
+
+TEST_F(ZminImportTest, MissingChangeTableFailsBeforeAnythingIsWritten) {
+    writeTable(chosen(), {change(1, "1", 2111, 10, 100)});
+    open(1, false);
+    QFile::remove(path(kTable));
+    const QStringList before = dataFiles();
+    importFile(chosen());
+    EXPECT_EQ(ui.texts(), QStringList{kFailed});
+    EXPECT_EQ(dataFiles(), before);
+}
+
+// --- individual split --------------------------------------------------------------------------
+
+TEST_F(ZminFilesTest, SplitWritesTheRowsOfTheChosenKpolAndItsCopyInTemp) {
+    changes({change(123, "1", 2111, 10, 1, 101), change(45, "1", 2111, 10, 2, 101),
+             with(change(123, "2", 2112, 10, 3, 202), "UZL", 27), change(123, "3", 2111, 10, 4, 101)});
+    // Fpo: RM IPS KVK KOBL KRAJ KSEL KPOL UZL VZL SRK KRK NPO NPOP KOKPO DOK
+    fixture::fillBook(folder, QStringLiteral("Fpo.dbf"),
+                      {{1, 0, 101, 0, 0, 0, 123, 6, 5, 3, 0, "Школа", "Школа №1", "", ""},
+                       {1, 0, 101, 0, 0, 0, 45, 99, 5, 3, 0, "Інша", "Інша установа", "", ""}});
+    QDir().mkpath(path("TEMP"));
+    open();
+    QStringList list;
+    ui.onModal([&](QDialog* d) {
+        auto* w = static_cast<TBookFrame*>(d);
+        MemTable* units = w->cxGrid1->table();
+        for (int r = 0; r < units->rowCount(); ++r)
+            list << QStringLiteral("%1|%2|%3|%4|%5")
+                        .arg(units->value(r, "Kvk").toString(), units->value(r, "Kpol").toString(),
+                             units->value(r, "Uzl").toString(), units->value(r, "Vzl").toString(),
+                             units->value(r, "Npopr").toString());
+        units->setCurrentRow(units->findRow(QStringLiteral("Kvk"), {202}));
+        w->BitBtn2->click();
+        return d->result();
+    });
+    reg->acIndividual->trigger();
+    list.sort();
+    EXPECT_EQ(list, QStringList({"101|123|6|5|Школа №1", "101|45|6|5|", "202|123|27|5|"}));
+    const QStringList all = fileRows(path(kTable));
+    const QStringList expected{all[0], all[2], all[3]};
+    EXPECT_EQ(fileRows(path("Zminv_26_00123.dbf")), expected);
+    const QString copy = folder + QStringLiteral("/TEMP/Zminv_26.dbf");
+    EXPECT_EQ(fileRows(copy), expected);
+    EXPECT_EQ(ui.texts(), QStringList{"Файл індивідуальних змін кошторису " + QDir::toNativeSeparators(copy) +
+                                      " зформовано!"});
+    EXPECT_EQ(dbf::DbfFile(copy, dbf::DbfFile::ReadOnly).signature(), dbf::DbfFile::signatureOf(changeFields()));
+}
+
+TEST_F(ZminFilesTest, SplitWithoutTempShowsTheCopysFailureAndKeepsTheIndividualFile) {
+    changes({change(123, "1", 2111, 10, 1)});
+    open();
+    ui.onModal([](QDialog* d) {
+        static_cast<TBookFrame*>(d)->BitBtn2->click();
+        return d->result();
+    });
+    reg->acIndividual->trigger();
+    ASSERT_EQ(ui.shown().size(), 1) << ui.texts().join(u'\n').toStdString();
+    EXPECT_EQ(ui.shown().front().kind, ia::BoxKind::AppError);
+    EXPECT_EQ(ui.shown().front().text,
+              ia::appErrorText("Неможливо створити файл " + QDir::toNativeSeparators(path("TEMP/Zminv_26.dbf"))));
+    EXPECT_EQ(fileRows(path("Zminv_26_00123.dbf")), fileRows(path(kTable)));
+    EXPECT_FALSE(QDir(path("TEMP")).exists());
+}
+
+TEST_F(ZminFilesTest, SplitCancelledOrNotLoadedMakesNothing) {
+    changes({change(123, "1", 2111, 10, 1)});
+    QDir().mkpath(path("TEMP"));
+    open(1, false);
+    const QStringList before = dataFiles();
+    reg->acIndividual->trigger();
+    EXPECT_EQ(ui.texts(), QStringList{"Потрібно завантажити дані!"});
+    open();
+    ui.onModal([](QDialog*) { return int(QDialog::Rejected); });
+    reg->acIndividual->trigger();
+    EXPECT_TRUE(ui.texts().isEmpty());
+    EXPECT_EQ(dataFiles(), before);
+    EXPECT_TRUE(QDir(path("TEMP")).isEmpty());
+}
+
+}  // namespace
