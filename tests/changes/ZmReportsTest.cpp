@@ -6,6 +6,9 @@
 
 #include "estimates/KoshtReportData.h"
 #include "platform/files/FileOps.h"
+#include "platform/interaction/Interaction.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -92,6 +95,114 @@ TEST_F(ZmReportsTest, RollUpsFollowTheClassificationAndCompareCodesAsNumbers) {
         ASSERT_TRUE(build.acFormKoshtZmFV2());
         EXPECT_EQ(rollUpCodes(), c.codes);
         EXPECT_EQ(annualLines(), c.lines);
+    }
+}
+
+TEST_F(ZmReportsTest, TheEntriesOfferedFollowTheKind) {
+    changes({line("5", 2201010, 0, 2111, 10, {{"SUTVG", 10}}), line("6", 2201010, 0, 2111, 11, {{"SUTVR", 1}})});
+    changes({line("5", 2201010, 0, 4110, 20, {{"SUTVG", 4}}), line("8", 2201010, 0, 4110, 20, {{"SUTVG", 1}})},
+            QStringLiteral("Zmink_26.dbf"));
+    struct Case {
+        int kind;
+        QStringList offered;
+        QStringList details;  // NOM|SKR|SUTVGR of the detail lines of certificate 5
+    } cases[] = {
+        {1, {"7|5|10", "7|5|20", "7|8|20"}, {"5|10|10", "5|20|4"}},
+        {2, {"7|5|10", "7|5|20", "7|8|20"}, {"5|10|10", "5|20|4"}},
+        {3, {}, {}},  // no repayment table: nothing to choose
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        StandInRegister reg(c.kind);
+        chg::ConsolidatedChanges build(reg);
+        QStringList offered;
+        answerPicker(QStringLiteral("5"), 0, &offered);
+        EXPECT_EQ(build.acFormKoshtZmFV2(), !c.details.isEmpty());
+        EXPECT_EQ(offered, c.offered);
+        if (!c.details.isEmpty())
+            EXPECT_EQ(dataRows(QStringLiteral("SELECT NOM, SKR, SUTVGR FROM \"ZminrTmp.Dbf\" WHERE UZLR <> -2 "
+                                              "ORDER BY SKR")),
+                      c.details);
+    }
+}
+
+TEST_F(ZmReportsTest, TheSpecialFundReportsOnlyRowsWithASpecialFundAmount) {
+    changes({line("5", 2201010, 0, 2111, 10, {{"SUTVG", 10}}), line("5", 2201010, 0, 2800, 10, {{"S102", 3}}),
+             line("6", 2201010, 0, 2111, 10, {{"SUTVG", 1}})});
+    StandInRegister reg;
+    struct Case {
+        const char* nom;
+        QStringList lines;
+    } cases[] = {
+        {"5",
+         {"2200000|0|0|1|0|-2||5|220|10||", "2201000|0|0|1|0|-2||5|220|10||",
+          "2201010|0|0|1|0|-2||5|220|10||", "2201010|0|2800|1|0|-2||5|220|10||",
+          "2201010|0|2800|3|11|6|5|5|220|10||"}},
+        {"6", {}},  // no special-fund amount in the certificate
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nom);
+        chg::ConsolidatedChanges build(reg);
+        answerPicker(QString::fromUtf8(c.nom));
+        ASSERT_TRUE(build.acFormKoshtZmFV2());
+        build.acFormKoshtZmFV2Sf();
+        EXPECT_EQ(annualLines(), c.lines);
+        EXPECT_EQ(dataRows(QStringLiteral("SELECT SUM(S102R) FROM \"ZminrTmp.Dbf\" WHERE KEKVR = 0")),
+                  QStringList{c.lines.isEmpty() ? "" : "9"});
+    }
+}
+
+TEST_F(ZmReportsTest, TheMonthlyRegisterReportsTheChosenFund) {
+    // Fund 12 of certificate 5, and a department known only from certificate 9 of fund 12.
+    changes({line("5", 2201010, 0, 2111, 11, {{"SUTVR", 10}, {"SUTV1", 10}}),
+             line("5", 2201010, 0, 2111, 12, {{"SUTVR", 3}, {"SUTV1", 1}}),
+             line("9", 2301010, 0, 2111, 12, {{"SUTVR", 8}}), line("9", 2401010, 0, 2111, 11, {{"SUTVR", 8}}),
+             line("5", 2201010, 0, 2111, 10, {{"SUTVG", 10}})});
+    StandInRegister reg;
+    chg::ConsolidatedChanges build(reg);
+    QStringList offered;
+    answerPicker(QStringLiteral("5"), 12, &offered);
+    ASSERT_TRUE(build.acFormPlanZmZf());
+    EXPECT_EQ(offered, (QStringList{"7|5|11", "7|5|12", "7|9|11", "7|9|12"}));
+    EXPECT_EQ(rollUpCodes(), (QStringList{"2200000|0", "2300000|0", "2201000|0"}));
+    EXPECT_EQ(planLines(), (QStringList{"2200000|0|0|-2|5|12|3|1", "2300000|0|0|-2|5|||", "2201000|0|0|-2|5|12|3|1",
+                                        "2201010|0|0|-2|5|12|3|1", "2201010|0|2111|-2|5|12|3|1",
+                                        "2201010|0|2111|6|5|12|3|1"}));
+}
+
+TEST_F(ZmReportsTest, ClosingThePickerEndsTheBuildWithoutAMessage) {
+    changes({line("5", 2201010, 0, 2111, 10, {{"SUTVG", 10}})});
+    StandInRegister reg;
+    answerPicker(QString());
+    ia::guarded([&] { chg::acPrintKoshtZmFExecute(reg); });
+    EXPECT_TRUE(ui.shown().isEmpty());
+    EXPECT_TRUE(ui.previews().isEmpty());
+    EXPECT_FALSE(files::exists(path(chg::kZminrTmp)));
+}
+
+TEST_F(ZmReportsTest, AFailedBuildShowsItsMessageAndNoPreview) {
+    changes({line("5", 2201010, 0, 2111, 10, {{"SUTVG", 10}})});
+    QFile::remove(path(QStringLiteral("Zzminr.Dbf")));
+    StandInRegister reg;
+    answerPicker(QStringLiteral("5"));
+    ia::guarded([&] { chg::acPrintKoshtZmFExecute(reg); });
+    ASSERT_EQ(ui.shown().size(), 1);
+    EXPECT_EQ(ui.shown()[0].text, est::kReportDataFailed);
+    EXPECT_TRUE(ui.previews().isEmpty());
+    EXPECT_FALSE(ui.messageWindowVisible());
+}
+
+TEST_F(ZmReportsTest, TheIndividualBranchNeedsExactlyOneSpendingUnit) {
+    settings().Vrosp = QStringLiteral("інд.");
+    changes({line("5", 2201010, 0, 2111, 10, {{"SUTVG", 10}}, 11), line("5", 2201010, 0, 2111, 12, {{"SUTVR", 1}}, 12)});
+    StandInRegister reg;
+    for (auto action : {chg::acPrintKoshtZmFExecute, chg::acPrintPlanZmZfExecute}) {
+        ui.clearShown();
+        ia::guarded([&] { action(reg); });
+        ASSERT_EQ(ui.shown().size(), 1);
+        EXPECT_EQ(ui.shown()[0].text,
+                  "Зміни річного кошторису містить дані по 2 розпорядниках коштів. Звіт формуватися не буде!");
+        EXPECT_TRUE(ui.previews().isEmpty());
     }
 }
 
