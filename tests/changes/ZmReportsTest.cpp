@@ -192,6 +192,28 @@ TEST_F(ZmReportsTest, AFailedBuildShowsItsMessageAndNoPreview) {
     EXPECT_FALSE(ui.messageWindowVisible());
 }
 
+TEST_F(ZmReportsTest, TheMainSpendingUnitsRegisterBuildsFromItsOwnTables) {
+    changes({line("5", 2201010, 0, 2111, 10, {{"SUTVG", 10}})});
+    changes({line("5", 2201010, 0, 2111, 10, {{"SUTVG", 4}})}, QStringLiteral("Zmglv_26.dbf"));
+    StandInRegister reg(1, chg::mainUnitProfile());
+    chg::ConsolidatedChanges build(reg);
+    answerPicker(QStringLiteral("5"));
+    ASSERT_TRUE(build.acFormKoshtZmFV2());
+    EXPECT_EQ(dataRows(QStringLiteral("SELECT KPKR, KEKVR, SUTVGR FROM \"ZminrTmp.Dbf\" WHERE UZLR <> -2")),
+              QStringList{"2201010|2111|4"});
+}
+
+TEST_F(ZmReportsTest, WithoutTheAppropriationChangesTheBuildFails) {
+    StandInRegister reg;
+    for (auto action : {chg::acPrintKoshtZmFExecute, chg::acPrintPlanZmZfExecute}) {
+        ui.clearShown();
+        ia::guarded([&] { action(reg); });
+        ASSERT_EQ(ui.shown().size(), 1);
+        EXPECT_EQ(ui.shown()[0].text, est::kReportDataFailed);
+        EXPECT_TRUE(ui.previews().isEmpty());
+    }
+}
+
 TEST_F(ZmReportsTest, TheIndividualBranchNeedsExactlyOneSpendingUnit) {
     settings().Vrosp = QStringLiteral("інд.");
     changes({line("5", 2201010, 0, 2111, 10, {{"SUTVG", 10}}, 11), line("5", 2201010, 0, 2111, 12, {{"SUTVR", 1}}, 12)});
