@@ -175,5 +175,27 @@ TEST_F(ZmFormsTest, AnEmptyRegisterIsToldExceptForTheSpecialFund) {
     EXPECT_TRUE(files::exists(path(QStringLiteral("Uzl.Dbf"))));
 }
 
+TEST_F(ZmFormsTest, ALongDepartmentNameTakesThreeLinesInTheGeneralRegisterAndTwoInTheSpecialFund) {
+    QString longName;
+    while (longName.size() < 171)
+        longName += QStringLiteral("назва ");
+    changes(annualRows());
+    for (const QString& name : {QStringLiteral("Міністерство"), longName.left(171)}) {
+        module->dxMemR_ZPP.setFields({{QStringLiteral("Kpk"), MemField::Integer}, {QStringLiteral("Namep"), MemField::Text}});
+        module->dxMemR_ZPP.appendRow({2200000, name});
+        printAnnual();
+    }
+    ASSERT_EQ(ui.previews().size(), 4);
+    // How far the caption under the name moves down with the long name.
+    const auto captionTop = [&](int i) {
+        const auto items = ui.previews().at(i).document.itemsTagged(QStringLiteral("title"), QStringLiteral("kvkName.caption"));
+        return items.isEmpty() ? -1.0 : items.first().item.rect.top();
+    };
+    const double general = captionTop(2) - captionTop(0);
+    const double special = captionTop(3) - captionTop(1);
+    EXPECT_GT(special, 0);
+    EXPECT_NEAR(general, 2 * special, 0.01);
+}
+
 }  // namespace
 }  // namespace chg_test
