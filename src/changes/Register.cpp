@@ -3,6 +3,7 @@
 #include "app/EntryPoints.h"
 #include "changes/ChangesContext.h"
 #include "changes/ZmCheck.h"
+#include "changes/ZmReports.h"
 #include "changes/ZminFiles.h"
 #include "changes/clDovKoshtZmf.h"
 #include "changes/clDovplanZmf.h"
@@ -20,4 +21,6 @@ void registerChanges() {
     chg::changeCommands().acExport = chg::acSaveZminfExecute;
     chg::changeCommands().acImport = chg::acAddllAllExecute;
     chg::changeCommands().acIndividual = chg::acPartAllExecute;
+    chg::changeCommands().acPrintKoshtZm = chg::acPrintKoshtZmFExecute;
+    chg::changeCommands().acPrintPlanZm = chg::acPrintPlanZmZfExecute;
 }

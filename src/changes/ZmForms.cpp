@@ -1,0 +1,475 @@
+#include "changes/ZmForms.h"
+
+#include "changes/ZmFormsCons.h"
+#include "changes/ZmReports.h"
+#include "data/Helpers.h"
+#include "data/Settings.h"
+#include "data/clDm.h"
+#include "platform/interaction/Interaction.h"
+#include "platform/report/Document.h"
+#include "platform/report/FormKit.h"
+#include "platform/sql/Connection.h"
+
+using namespace est::forms;
+using namespace report;
+
+namespace chg {
+
+namespace {
+
+const Font kTitleFont(Family::TimesNewRoman, 11, true);
+const Font kPlainFont(Family::TimesNewRoman, 10);
+const Font kNameFont(Family::TimesNewRoman, 9, true);
+const Font kHeadFont(Family::TimesNewRoman, 7, true);
+const Font kSmallFont(Family::CourierNew, 6, true);
+const Font kPageFont(Family::CourierNew, 8, true);
+
+const QString kChangeCaption = QStringLiteral("Сума змін (зменшення \"-\", збільшення \"+\")");
+const QString kCodeShort = QStringLiteral("Код програм. класифікації видатків та кредитування (КПКВК)");
+
+bool tkvmb() { return settings().VidB == QStringLiteral("ТКВМБ"); }
+bool stateBudget() { return settings().VidB == QStringLiteral("ДБ"); }
+
+HeaderCaption* captionNamed(TableSpec& s, const QString& name) {
+    for (HeaderCaption& c : s.captions)
+        if (c.name == name)
+            return &c;
+    return nullptr;
+}
+
+// Sets a caption's text (the column tables of the estimates' forms are the model).
+void retitle(TableSpec& s, const QString& name, const QString& text) {
+    if (HeaderCaption* c = captionNamed(s, name))
+        c->text = text;
+}
+
+// A header row on top of the table: the lead captions grow into it, the amounts get the change
+// caption over them.
+void addChangeRow(TableSpec& s, double height) {
+    s.headerRows.prepend(height);
+    const int first = s.amountColumns().first();
+    for (HeaderCaption& c : s.captions) {
+        if (c.col < first && c.row == 0)
+            ++c.rowSpan;
+        else
+            ++c.row;
+    }
+    s.captions << HeaderCaption{QStringLiteral("h.change"), first, 0, kChangeCaption,
+                                int(s.columns.size()) - first, 1};
+}
+
+TableSpec generalSpec() {
+    TableSpec s = consolidatedEstimateSpec();
+    retitle(s, QStringLiteral("h.code"), QStringLiteral("Код програмної класифікації видатків та кредитування (КПКВК)"));
+    if (HeaderCaption* c = captionNamed(s, QStringLiteral("h.year"))) {
+        c->text = kChangeCaption;
+        c->colSpan = 3;
+    }
+    if (HeaderCaption* c = captionNamed(s, QStringLiteral("h.SUM"))) {
+        c->text = QStringLiteral("Усього");
+        c->row = 1;
+        c->rowSpan = 1;
+    }
+    return s;
+}
+
+TableSpec specialSpec() {
+    TableSpec s = consolidatedSpecialSpec();
+    retitle(s, QStringLiteral("h.code"), kCodeShort);
+    retitle(s, QStringLiteral("h.own"), QStringLiteral("інші джерела власних надходжень бюджетних установ"));
+    addChangeRow(s, 5);
+    return s;
+}
+
+TableSpec planSpec() {
+    TableSpec s = consolidatedPlanSpec();
+    retitle(s, QStringLiteral("h.code"), kCodeShort);
+    retitle(s, QStringLiteral("h.SUTVRR"), QStringLiteral("Разом на рік"));
+    retitle(s, QStringLiteral("h.months"), QStringLiteral("У  тому числі за місяцями"));
+    addChangeRow(s, 5);
+    return s;
+}
+
+// "14 травня 2026р.": a date as the registers write it.
+QString dateText(const QDate& d) {
+    return QStringLiteral("%1 %2 %3р.").arg(d.day(), 2, 10, QLatin1Char('0')).arg(MonthNames[d.month()]).arg(d.year());
+}
+
+// The lines of the monthly register's subtitle by the row kind of its first line.
+QStringList planSubtitle(qint64 skr, bool state, int year) {
+    const QString onYear = QStringLiteral("на ") + QString::number(year) + QStringLiteral(" рік");
+    const QString lead = QStringLiteral("розподілу показників зведених планів ");
+    const QString budgets = state ? QStringLiteral("державного бюджету") : QStringLiteral("місцевих бюджетів");
+    switch (skr) {
+    case 11:
+        return {lead + QStringLiteral("асигнувань загального фонду ") + budgets,
+                state ? QStringLiteral("(за винятком надання кредитів з державного бюджету)")
+                      : QStringLiteral("(за винятком надання кредитів з місцевих бюджетів)"),
+                onYear};
+    case 22:
+        return {lead + QStringLiteral("надання кредитів із загального фонду ") + budgets, onYear, QString()};
+    case 24:
+        return {lead + QStringLiteral("повернення кредитів із загального фонду ") + budgets, onYear, QString()};
+    default:
+        return {state ? lead + QStringLiteral("спеціального фонду державного бюджету")
+                      : lead + QStringLiteral("асигнувань спеціального фонду місцевих бюджетів"),
+                QStringLiteral("(за винятком власних надходжень бюджетних установ та відповідних видатків)"), onYear};
+    }
+}
+
+// The caption of a footer and its code in parentheses, side by side over the lead columns.
+void addFooterCaption(Band& band, double lead, double height, const QString& caption, kit::Value code) {
+    const double codeWidth = 14;
+    Element& c = band.text(QStringLiteral("caption"), QRectF(0, 0, lead - codeWidth, height), caption, kHeadFont,
+                           Qt::AlignLeft | Qt::AlignVCenter);
+    c.wrap = true;
+    c.maxLines = 2;
+    c.padding = kit::kCellPadding;
+    band.field(QStringLiteral("code"), QRectF(lead - codeWidth, 0, codeWidth, height), std::move(code), kHeadFont,
+               Qt::AlignRight | Qt::AlignVCenter)
+        .padding = kit::kCellPadding;
+    band.box(QStringLiteral("frame"), QRectF(0, 0, lead, height));
+}
+
+}  // namespace
+
+TfrmR_koshtZmCons::TfrmR_koshtZmCons(Variant variant)
+    : WorkTableForm(variant, {generalSpec, specialSpec, planSpec}) {}
+
+QString TfrmR_koshtZmCons::orderBy() const {
+    return m_variant == SpecialFund ? QStringLiteral("zr.UZLR, zr.VZLR, zr.KPOLR, zr.KEKVR, zr.KPKR, zr.KFKR")
+                                    : QStringLiteral("zr.UZLR, zr.VZLR, zr.KPOLR, zr.KPKR, zr.KFKR, zr.KEKVR");
+}
+
+QString TfrmR_koshtZmCons::messageLine() const {
+    switch (m_variant) {
+    case Estimate:
+        return QStringLiteral("Формування звіту про зміни показників звед. кошторисів ...");
+    case Plan:
+        return QStringLiteral("Формування звіту про зміни розподілу показників звед. поміс. плану ...");
+    case SpecialFund:
+        break;
+    }
+    return {};
+}
+
+void TfrmR_koshtZmCons::open(sql::Connection& db) {
+    // The names by the spending unit's code and by the treasury body (a subtotal's empty VZLR
+    // matches no body); NULL sorts first, so the subtotals open the register.
+    const QString q = QStringLiteral("SELECT zr.*, "
+                                     "(SELECT f.NPOP FROM %1 f WHERE f.KPOL = zr.KPOLR) AS N_kpol, "
+                                     "(SELECT u.NAMEK FROM %2 u WHERE u.UZL = zr.UZLR AND u.VZL = zr.VZLR) AS N_uzl "
+                                     "FROM %3 zr ORDER BY %4")
+                          .arg(sql::Connection::tableName(QStringLiteral("Fpo.dbf")), sql::Connection::tableName(kUzl),
+                               sql::Connection::tableName(m_variant == Plan ? kZminmTmp : kZminrTmp), orderBy());
+    Tdm::load(qrZdbrTmp, db, q);
+}
+
+bool TfrmR_koshtZmCons::subtotalRow() const { return number(QStringLiteral("UZLR")) == -2; }
+
+bool TfrmR_koshtZmCons::linePrints() const {
+    if (tkvmb())
+        return number(QStringLiteral("KFKR")) != 0;
+    return m_variant == SpecialFund || number(QStringLiteral("KVKR")) != 0;
+}
+
+QString TfrmR_koshtZmCons::cellText(const Column& column) const {
+    switch (column.kind) {
+    case Column::Level:
+        return subtotalRow() ? QString() : QString::number(number(QStringLiteral("SRKR")));
+    case Column::Code:
+        return QString::number(number(tkvmb() ? QStringLiteral("KFKR") : QStringLiteral("KPKR")));
+    case Column::Kekv: {
+        const qint64 kekv = number(QStringLiteral("KEKVR"));
+        return kekv == 0 ? QString() : QString::number(kekv);
+    }
+    case Column::Amount:
+        return amountCell(sumOf(qrZdbrTmp, m_row, column.fields), subtotalRow());
+    }
+    return {};
+}
+
+report::Document TfrmR_koshtZmCons::layout() {
+    build();
+    return report.layout();
+}
+
+void TfrmR_koshtZmCons::build() {
+    const int amounts = int(m_spec.amountColumns().size());
+    m_unit = QVector<Currency>(amounts);
+    m_body = QVector<Currency>(amounts);
+    report = Report();
+    report.page.orientation = m_variant == Estimate ? QPageLayout::Portrait : QPageLayout::Landscape;
+    report.setData(qrZdbrTmp.rowCount(), [this](int row) { moveTo(row); });
+    buildTitle();
+    m_spec.addHeader(report.columnHeader, kHeadFont);
+    buildGroups();
+    buildDetail();
+    buildSummary();
+    kit::addPageNumber(report.pageFooter, report.page, Qt::AlignRight, kPageFont);
+}
+
+void TfrmR_koshtZmCons::buildTitle() {
+    Band& t = report.title;
+    const double width = report.page.bodyWidth();
+    const double blockWidth = 85;
+
+    // The budget, except in the state budget, where the block stays blank.
+    if (!stateBudget()) {
+        kit::CaptionedField f;
+        f.font = kNameFont;
+        f.captionFont = kSmallFont;
+        f.name = QStringLiteral("budget");
+        f.rect = QRectF(0, 4, 40, 4.5);
+        f.caption = QStringLiteral("(код бюджету)");
+        kit::addCaptionedField(t, f, [this] { return QVariant(value(QStringLiteral("BUDGETR")).toString().trimmed()); });
+        f.name = QStringLiteral("budgetName");
+        f.rect = QRectF(0, 14, width - blockWidth - 5, 4.5);
+        f.caption = QStringLiteral("(назва бюджету)");
+        kit::addCaptionedField(t, f, [] { return QVariant(dm->budgetText(QStringLiteral("Name")).trimmed()); });
+    }
+
+    kit::Stack approval(t, width - blockWidth, 0, blockWidth);
+    kit::addApproval(approval, QStringLiteral("approval"),
+                     {QStringLiteral("\"ЗАТВЕРДЖУЮ\""), QStringLiteral("( посада )"),
+                      QStringLiteral("(підпис, ініціали, прізвище)"),
+                      QStringLiteral("М.П. \"____\" _________________20__ року")},
+                     {[] { return QVariant(position125(settings().PKer)); },
+                      [] { return QVariant(settings().Ker.trimmed()); }},
+                     kPlainFont, kTitleFont, kSmallFont);
+
+    kit::Stack titles(t, 0, approval.y() + 2, width);
+    titles.field(QStringLiteral("title"), [this] {
+        return QVariant(QStringLiteral("РЕЄСТР ЗМІН № ") + QString::number(number(QStringLiteral("NR"))) +
+                        QStringLiteral(" від ") + dateText(today()));
+    }, kTitleFont, Qt::AlignHCenter);
+    const QString onYear = QStringLiteral("на ") + QString::number(today().year()) + QStringLiteral(" рік");
+    if (m_variant == Estimate) {
+        titles.text(QStringLiteral("title1"), QStringLiteral("розподілу показників зведених кошторисів ") + onYear,
+                    kTitleFont, Qt::AlignHCenter);
+    } else if (m_variant == SpecialFund) {
+        titles.text(QStringLiteral("title1"), QStringLiteral("зведення показників спеціального фонду ") + onYear,
+                    kTitleFont, Qt::AlignHCenter);
+    } else {
+        for (int k = 0; k < 3; ++k)
+            titles.field(QStringLiteral("title%1").arg(k + 1), [this, k] {
+                return QVariant(planSubtitle(number(QStringLiteral("SKR")), stateBudget(), today().year())[k]);
+            }, kTitleFont, Qt::AlignHCenter);
+    }
+    // The general and monthly registers of the state budget leave the certificate line blank.
+    titles.field(QStringLiteral("certificate"), [this] {
+        if (m_variant != SpecialFund && stateBudget())
+            return QVariant(QString());
+        return QVariant(QStringLiteral("( згідно з довідкою № ") + value(QStringLiteral("NOM")).toString().trimmed() +
+                        QStringLiteral(" від ") + dateText(value(QStringLiteral("DAT")).toDate()) + u')');
+    }, kPlainFont, Qt::AlignHCenter);
+    titles.gap(2);
+
+    const double y = titles.y();
+    const double lh = kit::captionedFieldHeight({QString(), QRectF(0, 0, 1, 4.5), kNameFont});
+    t.text(QStringLiteral("kvkCaption"), QRectF(0, y, 110, 4.5),
+           QStringLiteral("Код відомчої класифікації видатків та кредитування бюджету (КВК)"),
+           Font(Family::TimesNewRoman, 9, true));
+    t.field(QStringLiteral("kvk"), QRectF(112, y, 16, 4.5), [this] { return QVariant(number(QStringLiteral("KVKR"))); },
+            kNameFont, Qt::AlignHCenter | Qt::AlignBottom);
+    t.hline(QStringLiteral("kvk.rule"), 112, y + 4.5, 16);
+    kit::CaptionedField name;
+    name.name = QStringLiteral("kvkName");
+    name.rect = QRectF(0, y + 6, width - 22, 4.5);
+    name.font = kNameFont;
+    name.captionFont = kSmallFont;
+    name.caption = QStringLiteral("(найменування розпорядника бюджетних коштів)");
+    name.thresholds = m_variant == Estimate ? QList<int>{85, 170} : QList<int>{130};
+    kit::addCaptionedField(t, name, [this] {
+        return QVariant(mainUnitName(value(QStringLiteral("KVKR")), stateBudget(), !stateBudget()));
+    });
+    t.text(QStringLiteral("uah"), QRectF(width - 20, y + 6 + lh + 1, 20, 4.5), QStringLiteral("(грн)"), kPlainFont,
+           Qt::AlignRight);
+}
+
+void TfrmR_koshtZmCons::buildGroups() {
+    const double width = report.page.bodyWidth();
+    const double lead = m_spec.leadWidth();
+    const Font amountFont(Family::Arial, m_variant == Plan ? 7 : 8);
+    const QString kvkCaption = m_variant == Estimate ? QStringLiteral("Разом щодо головного розпорядника бюджетних коштів")
+                                                     : QStringLiteral("Разом щодо голов. розпор. бюдж. коштів");
+    const QString unitCaption = m_variant == Estimate ? QStringLiteral("Разом щодо розпорядника бюдж.коштів")
+                                                      : QStringLiteral("Разом щодо розпор.бюдж.коштів");
+    const double lh = 4.5;
+
+    // The department: once, over the budget total that opens the register under "ТКВМБ".
+    Group& kvk = report.addGroup(QStringLiteral("kvk"), [] { return QVariant(0); });
+    Element& kc = kvk.header.text(QStringLiteral("caption"), QRectF(0, 0, lead, 2 * lh), kvkCaption, kHeadFont,
+                                  Qt::AlignLeft | Qt::AlignVCenter);
+    kc.wrap = true;
+    kc.maxLines = 2;
+    kc.frame = AllSides;
+    kc.padding = kit::kCellPadding;
+    m_spec.addAmounts(kvk.header, 0, 2 * lh, [this](int k) {
+        const Column& c = m_spec.columns[m_spec.amountColumns()[k]];
+        return amountCell(sumOf(qrZdbrTmp, m_row, c.fields), subtotalRow());
+    }, amountFont);
+    kvk.header.beforePrint = [this](BandPrint&) { return tkvmb() && number(QStringLiteral("KFKR")) == 0; };
+
+    // The treasury body, on UZL and VZL, or on UZL alone when the network is kept by region.
+    const bool byRegion = settings().cxRiv == QStringLiteral("1");
+    Group& body = report.addGroup(QStringLiteral("body"), [this, byRegion] {
+        const qint64 uzl = number(QStringLiteral("UZLR"));
+        return QVariant(byRegion ? uzl : uzl * 100 + number(QStringLiteral("VZLR")));
+    });
+    {
+        kit::CaptionedField f;
+        f.font = kNameFont;
+        f.captionFont = kSmallFont;
+        f.name = QStringLiteral("uzl");
+        f.rect = QRectF(0, 1, 18, lh);
+        f.caption = QStringLiteral("(код території)");
+        kit::addCaptionedField(body.header, f, [this] { return QVariant(twoDigits(value(QStringLiteral("UZLR")))); });
+        f.name = QStringLiteral("code");
+        f.rect = QRectF(20, 1, 30, lh);
+        f.caption = QStringLiteral("(код органу Варнейства)");
+        kit::addCaptionedField(body.header, f, [this] {
+            return QVariant(QString::number(number(QStringLiteral("UZLR"))) + u' ' +
+                            twoDigits(value(QStringLiteral("VZLR"))));
+        });
+        f.name = QStringLiteral("name");
+        f.rect = QRectF(52, 1, width - 52, lh);
+        f.caption = QStringLiteral("(найменування органу Варнейства)");
+        kit::addCaptionedField(body.header, f,
+                               [this] { return QVariant(FixUkrLetters(value(QStringLiteral("N_uzl")).toString())); });
+    }
+    body.header.beforePrint = [this](BandPrint&) { return !subtotalRow(); };
+    addFooterCaption(body.footer, lead, 2 * lh, QStringLiteral("Разом по органу Варнейства"), [this] {
+        return QVariant(u'(' + QString::number(number(QStringLiteral("UZLR"))) + u' ' +
+                        twoDigits(value(QStringLiteral("VZLR"))) + u')');
+    });
+    m_spec.addAmounts(body.footer, 0, 2 * lh, [this](int k) { return totalText(m_body[k]); }, amountFont.withBold());
+    body.footer.beforePrint = [this](BandPrint&) { return !subtotalRow(); };
+    body.footer.afterPrint = [this](bool) { m_body.fill(Currency()); };
+    body.footer.keepWith = {QStringLiteral("summary")};
+
+    // The spending unit.
+    Group& unit = report.addGroup(QStringLiteral("unit"), [this] { return QVariant(number(QStringLiteral("KPOLR"))); });
+    {
+        kit::CaptionedField f;
+        f.font = kNameFont;
+        f.captionFont = kSmallFont;
+        f.name = QStringLiteral("kpol");
+        f.rect = QRectF(0, 1, 18, lh);
+        f.caption = QStringLiteral("(код розп.)");
+        kit::addCaptionedField(unit.header, f, [this] { return QVariant(number(QStringLiteral("KPOLR"))); });
+        f.name = QStringLiteral("name");
+        f.rect = QRectF(20, 1, width - 20, lh);
+        f.caption = QStringLiteral("(найменування  розпорядника бюджетних коштів)");
+        kit::addCaptionedField(unit.header, f,
+                               [this] { return QVariant(FixUkrLetters(value(QStringLiteral("N_kpol")).toString())); });
+    }
+    unit.header.beforePrint = [this](BandPrint&) { return number(QStringLiteral("KPOLR")) != 0; };
+    addFooterCaption(unit.footer, lead, 2 * lh, unitCaption,
+                     [this] { return QVariant(u'(' + QString::number(number(QStringLiteral("KPOLR"))) + u')'); });
+    m_spec.addAmounts(unit.footer, 0, 2 * lh, [this](int k) { return totalText(m_unit[k]); }, amountFont.withBold());
+    unit.footer.beforePrint = [this](BandPrint&) { return number(QStringLiteral("KPOLR")) != 0; };
+    unit.footer.afterPrint = [this](bool) { m_unit.fill(Currency()); };
+    unit.footer.keepWith = {QStringLiteral("body.footer")};
+}
+
+void TfrmR_koshtZmCons::buildDetail() {
+    Band& d = report.addDetail(QStringLiteral("detail"));
+    const Font amountFont(Family::Arial, m_variant == Plan ? 7 : 8);
+    m_spec.addCells(d, m_variant == Plan ? 3.5 : 4, [this](const Column& c) { return cellText(c); }, amountFont,
+                    amountFont);
+    d.beforePrint = [this](BandPrint&) {
+        if (!linePrints())
+            return false;
+        const QList<int> cols = m_spec.amountColumns();
+        for (int k = 0; k < cols.size(); ++k) {
+            const Currency v = sumOf(qrZdbrTmp, m_row, m_spec.columns[cols[k]].fields);
+            m_unit[k] += v;
+            m_body[k] += v;
+        }
+        return true;
+    };
+}
+
+void TfrmR_koshtZmCons::buildSummary() {
+    Band& s = report.addSummary(QStringLiteral("summary"));
+    const double width = report.page.bodyWidth();
+    kit::SignatureColumns cols;
+    cols.positionLeft = 0;
+    cols.positionWidth = width * 0.4;
+    cols.signLeft = width * 0.45;
+    cols.signWidth = width * 0.18;
+    cols.personLeft = width * 0.68;
+    cols.personWidth = width * 0.32;
+    kit::addSignatureLine(s, QStringLiteral("buh"), 4, cols,
+                          {[] { return QVariant(position125(settings().PBuh)); },
+                           [] { return QVariant(settings().Buh.trimmed()); }},
+                          QStringLiteral("(підпис)"), QStringLiteral("(ініціали, прізвище)"), kPlainFont, kSmallFont);
+}
+
+namespace {
+
+const QString kFormLoadError = QStringLiteral("Неможливо загрузити файл\r помилкова структура або невірні дані!");
+const QString kFormNoData = QStringLiteral("Інформація відсутня !");
+
+// What an opener does besides its form: the copy of the treasury-body book it makes or removes,
+// and whether an empty register is told.
+struct OpenerSteps {
+    bool copiesUzl;
+    bool deletesUzl;
+    bool tellsEmpty;
+};
+
+void runOpener(TfrmR_koshtZmCons& form, const OpenerSteps& steps) {
+    ia::Interaction& ui = ia::ui();
+    report::Document doc;
+    const QString folder = dm->dataDir();
+    try {
+        if (steps.copiesUzl)
+            copyUzl(folder);
+        const QString line = form.messageLine();
+        if (!line.isEmpty())
+            ui.addMessageLine(line);
+        form.open(dm->data());
+        ui.hideMessageWindow();
+        if (form.qrZdbrTmp.rowCount() == 0) {
+            if (steps.tellsEmpty)
+                ui.message(kFormNoData);
+            return;
+        }
+        doc = form.layout();
+    } catch (const std::exception&) {
+        ui.hideMessageWindow();
+        ErrorMessage(kFormLoadError);
+        return;
+    }
+    // The copy goes once the preview is closed, also when the preview failed.
+    try {
+        ui.showPreview(doc, 100);
+    } catch (...) {
+        if (steps.deletesUzl)
+            deleteUzl(folder);
+        throw;
+    }
+    if (steps.deletesUzl)
+        deleteUzl(folder);
+}
+
+}  // namespace
+
+void PrintR_koshtZm() {
+    TfrmR_koshtZmCons form(TfrmR_koshtZmCons::Estimate);
+    runOpener(form, {true, false, true});
+}
+
+void PrintR_koshtZmZsf() {
+    TfrmR_koshtZmCons form(TfrmR_koshtZmCons::SpecialFund);
+    runOpener(form, {false, true, false});
+}
+
+void PrintR_PlanZm() {
+    TfrmR_koshtZmCons form(TfrmR_koshtZmCons::Plan);
+    runOpener(form, {true, true, true});
+}
+
+}  // namespace chg
