@@ -119,10 +119,11 @@ TEST_F(ZmReportsTest, TheEntriesOfferedFollowTheKind) {
         answerPicker(QStringLiteral("5"), 0, &offered);
         EXPECT_EQ(build.acFormKoshtZmFV2(), !c.details.isEmpty());
         EXPECT_EQ(offered, c.offered);
-        if (!c.details.isEmpty())
+        if (!c.details.isEmpty()) {
             EXPECT_EQ(dataRows(QStringLiteral("SELECT NOM, SKR, SUTVGR FROM \"ZminrTmp.Dbf\" WHERE UZLR <> -2 "
                                               "ORDER BY SKR")),
                       c.details);
+        }
     }
 }
 
