@@ -152,7 +152,8 @@ struct Consolidated {
     QString source;     // SQL name of the table read
     QString rows;       // condition of the report's rows
     QString codeRows;   // condition of the rows the code list is made from
-    QVariantMap params;
+    QVariantMap params;      // of `rows`
+    QVariantMap codeParams;  // of `codeRows`
     bool annual = true;
     int kekvb = 0;
 };
@@ -177,7 +178,7 @@ void fillConsolidated(const Consolidated& c) {
         exec(QStringLiteral("INSERT INTO %1 (KPKR, KFKR) SELECT DISTINCT %2 AS KPKR, %3 AS KFKR FROM %4 WHERE %5 "
                             "ORDER BY 1, 2")
                  .arg(kpkTmp, l.kpk, l.kfk, c.source, c.codeRows),
-             c.params);
+             c.codeParams);
 
     fromTemplate(dm->dataDir(), c.annual ? kZzpvdbr : kZzpvdbm, work);
 
@@ -340,7 +341,7 @@ void acFormPlanVr(int kekvb) {
         const QString list = TfrmR_PlanV::columns().join(QStringLiteral(", "));
         exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE SK = 10 AND KEKVB = :kekvb").arg(tm, list, yearTable()),
              {{QStringLiteral("kekvb"), kekvb}});
-        fillConsolidated({tm, QStringLiteral("1 = 1"), QStringLiteral("1 = 1"), {}, true, kekvb});
+        fillConsolidated({tm, QStringLiteral("1 = 1"), QStringLiteral("1 = 1"), {}, {}, true, kekvb});
     });
 }
 
@@ -349,7 +350,7 @@ void acFormPlanVm(int kekvb) {
                                      "використання бюджетних коштів ..."));
     guardedBuild("consolidated monthly plan of use", [&] {
         fillConsolidated({yearTable(), QStringLiteral("SK = 11 AND KEKVB = :kekvb"), QStringLiteral("SK = 11"),
-                          {{QStringLiteral("kekvb"), kekvb}}, false, kekvb});
+                          {{QStringLiteral("kekvb"), kekvb}}, {}, false, kekvb});
     });
 }
 
