@@ -256,4 +256,14 @@ TEST_F(PlanForms, AnEmptyWorkTableIsToldAndNotPreviewed) {
     EXPECT_TRUE(ui.previews().isEmpty());
 }
 
+TEST_F(PlanForms, ANegativeApprovedSumStopsTheIndividualPrintWithItsReason) {
+    settings().Vrosp = QStringLiteral("інд.");
+    makeYear({plan(2201010, 0, 2111, 10, -5)});
+    plans::acPrintPlanVRIExecute();
+    EXPECT_TRUE(ui.previews().isEmpty());
+    ASSERT_EQ(ui.shown().size(), 1);
+    EXPECT_TRUE(ui.shown()[0].text.contains(QStringLiteral("не можна записати словами"))) << ui.shown()[0].text.toStdString();
+    EXPECT_FALSE(ui.messageWindowVisible());
+}
+
 }  // namespace

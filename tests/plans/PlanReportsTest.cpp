@@ -229,4 +229,17 @@ TEST_F(PlanReports, AFailedBuilderShowsItsMessageAndOpensNoPreview) {
     EXPECT_FALSE(ui.messageWindowVisible());
 }
 
+TEST_F(PlanReports, TheRegistersPrintMenuRunsTheReports) {
+    makeYear({plan(2201010, 0, 2281, 2111, 10, 5), plan(2201010, 0, 2281, 2110, 11, 5)});
+    auto w = openRegister(QStringLiteral("2281"));
+    w->acPrintPlanVr->trigger();
+    w->acPrintPlanVm->trigger();
+    EXPECT_EQ(ui.previews().size(), 2);
+    settings().Vrosp = QStringLiteral("інд.");
+    w->acPrintPlanVRI->trigger();
+    w->acPrintPlanVMI->trigger();
+    EXPECT_EQ(ui.previews().size(), 4);
+    EXPECT_TRUE(ui.shown().isEmpty());
+}
+
 }  // namespace
