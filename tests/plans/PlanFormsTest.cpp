@@ -220,13 +220,22 @@ TEST_F(PlanForms, IndividualFormsOfALocalBudgetPrintTheFunctionalCodeAndItsName)
 }
 
 TEST_F(PlanForms, RunningSumsStartFromNoughtWithEveryLayout) {
-    makeYear({plan(2201010, 0, 2111, 10, 10), plan(2201010, 0, 2210, 10, 5)});
-    plans::acFormPlanVr(2281);
+    // Detail lines only, so no footer of the subtotal lines clears the sums before the first unit.
+    const auto detail = [](int kekv, double amount) {
+        return Row{{"BUDGETR", "2600000000"}, {"SRKR", 3},     {"KVKR", 100},     {"KPOLR", 123},
+                   {"UZLR", 5},               {"VZLR", 1},     {"KPKR", 2201010}, {"KFKR", 0},
+                   {"KEKVBR", 2281},          {"KEKVR", kekv}, {"SKR", 10},       {"SUTVGR", amount}};
+    };
+    makeTableAt(path(plans::kZpvdrTmp), QStringLiteral("Zzpvdbr.Dbf"), {detail(2111, 10), detail(2210, 5)});
     for (const char* book : {"Uzl.Dbf", "Klstt.Dbf"})
         files::copyFile(files::resolve(folder + "/NDI/" + book), path(book));
     plans::TfrmR_PlanVCons form(true);
     form.open(*data);
     const report::Document first = form.layout();
+    // A print that ended early: lines counted, no footer reached to clear them.
+    report::BandPrint partial;
+    for (int i = 0; i < 3; ++i)
+        form.report.details().front().beforePrint(partial);
     const report::Document second = form.layout();
     EXPECT_EQ(bandTexts(first, "unit.footer"), bandTexts(second, "unit.footer"));
     EXPECT_EQ(bandTexts(second, "unit.footer").mid(2, 1), QStringList{"15"});
