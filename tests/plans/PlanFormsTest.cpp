@@ -193,10 +193,9 @@ TEST_F(PlanForms, IndividualMonthlyEndsWithTheTotalsOfTheApprovedSum) {
     ASSERT_EQ(ui.previews().size(), 1);
     const report::Document& doc = last();
     EXPECT_EQ(bandTexts(doc, "title", "approval.sum"), QStringList{"Затверджений у сумі 320.50 грн."});
-    const QStringList summary = bandTexts(doc, "summary");
-    ASSERT_GE(summary.size(), 14);
-    EXPECT_EQ(summary[0], "УСЬОГО");
-    EXPECT_EQ(summary.mid(1, 13).contains(QStringLiteral("321")), true);
+    EXPECT_EQ(rowsOf(doc, "summary").first(),
+              "total.caption=УСЬОГО|SUTV1R=321|SUTV2R=0|SUTV3R=0|SUTV4R=0|SUTV5R=0|SUTV6R=0|SUTV7R=0|SUTV8R=0|"
+              "SUTV9R=0|SUTV10R=0|SUTV11R=0|SUTV12R=0|SUTVRR=321");
     EXPECT_TRUE(rowsOf(doc, "detail").contains("name=Оплата праці|SUTV1R=300|SUTV2R=0|SUTV3R=0|SUTV4R=0|SUTV5R=0|"
                                                "SUTV6R=0|SUTV7R=0|SUTV8R=0|SUTV9R=0|SUTV10R=0|SUTV11R=0|SUTV12R=0|"
                                                "SUTVRR=300"));
