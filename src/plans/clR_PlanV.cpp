@@ -1,5 +1,6 @@
 #include "plans/clR_PlanV.h"
 
+#include "plans/PlanReports.h"
 #include "plans/PlanChecks.h"
 #include "plans/clVPlanR.h"
 #include "plans/clVPlanm.h"
@@ -320,7 +321,11 @@ void TfrmR_PlanV::build() {
     route(acCheckPv, &TfrmR_PlanV::acCheckPvExecute);
     route(acSavePvdb, &TfrmR_PlanV::acSavePvdbExecute);
     route(acExit, &TfrmR_PlanV::acExitExecute);
-    // The four prints come with the report data of the plans; until then their items do nothing.
+    for (const auto& [a, run] : {std::pair{acPrintPlanVr, &plans::acPrintPlanVrExecute},
+                                 std::pair{acPrintPlanVm, &plans::acPrintPlanVmExecute},
+                                 std::pair{acPrintPlanVRI, &plans::acPrintPlanVRIExecute},
+                                 std::pair{acPrintPlanVMI, &plans::acPrintPlanVMIExecute}})
+        connect(a, &QAction::triggered, this, [run] { ia::guarded(run); });
 
     pmInsert = new QMenu(this);
     pmInsert->addAction(acInsertItem);
