@@ -122,7 +122,7 @@ TEST_F(PlanForms, ConsolidatedStateBudgetStartsWithTheDepartmentLineAndABlankBud
 }
 
 TEST_F(PlanForms, ARegionalNetworkMergesTheDistrictsOfATreasuryBody) {
-    for (const QString riv : {QStringLiteral("2"), QStringLiteral("1")}) {
+    for (const QString& riv : {QStringLiteral("2"), QStringLiteral("1")}) {
         settings().cxRiv = riv;
         annual({plan(2201010, 0, 2111, 10, 10, 0, 123, 1), plan(2201010, 0, 2111, 10, 20, 0, 124, 2)});
         const QStringList bodies = bandTexts(last(), "body.footer", "code");
@@ -206,7 +206,7 @@ TEST_F(PlanForms, IndividualFormsOfALocalBudgetPrintTheFunctionalCodeAndItsName)
     settings().Vrosp = QStringLiteral("інд.");
     module->dxMemR_ZPF.setFields({{QStringLiteral("Kfk"), MemField::Integer}, {QStringLiteral("Namep"), MemField::Text}});
     module->dxMemR_ZPF.appendRow({10116, QStringLiteral("Освіта")});
-    for (const QString vidB : {QStringLiteral("ПКВМБ"), QStringLiteral("ТКВМБ")}) {
+    for (const QString& vidB : {QStringLiteral("ПКВМБ"), QStringLiteral("ТКВМБ")}) {
         settings().VidB = vidB;
         const int first = int(ui.previews().size());
         makeYear({plan(0, 10116, 2111, 10, 5), plan(0, 10116, 2111, 11, 5)});
