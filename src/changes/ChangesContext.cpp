@@ -59,6 +59,15 @@ const RegisterProfile& ministryProfile() {
             QStringLiteral("Ви бажаєте вилучити запис \r\nз бази довідок Мінфіну про зміни помісячного плану ?");
         r.deleteChange = QStringLiteral("Ви бажаєте вилучити запис\r\nз бази змін річного кошторису та помісячного плану ?");
         r.help = [] { ShowR_KoshtZmHlp(); };
+        r.chooseKind = QStringLiteral("Виберіть вид розпису!");
+        r.importHint = QStringLiteral(
+            "Дозапис інформації з магнітного носія в БД змін кошторису та помісячного плану за довідками Мінфіну");
+        r.amountFormat = QStringLiteral(",0;-,0");
+        r.exportPrefix = QStringLiteral("fZmn");
+        r.importScratch = QStringLiteral("ZminTmp.Dbf");
+        r.exportNotLoaded = QStringLiteral("Потрібно завантажити зміни кошторису та помісячного плану за довідками Мінфіну !");
+        r.exportFormed =
+            QStringLiteral("Файл змін річного кошторису та помісячного плану за довідками Мінфіну %1 зформовано!");
         return r;
     }();
     return p;
@@ -83,7 +92,25 @@ const RegisterProfile& mainUnitProfile() {
         }
         r.loading = QStringLiteral("Завантажуються зміни кошторису та поміс. плану за довідками ГРК...");
         r.changesHint = QStringLiteral("Перегляд змін річного розпису та помісячного плану асигнувань за довідками ГРК");
+        r.deleteChange = QStringLiteral(
+            "Ви бажаєте вилучити запис\r\n з бази з бази змін кошторису та плану асигнувань за довідками ГРК ?");
         r.help = [] { ShowR_KoshtZmGHlp(); };
+        r.chooseKind = QStringLiteral("Виберіть вид розпису !");
+        r.importHint = QStringLiteral(
+            "Дозапис інформації з магнітного носія в БД змін кошторису та помісячного плану за довідками ГРК");
+        r.printHints = {
+            QStringLiteral("Друк змін річного кошторису за довідками головного розпорядника"),
+            QStringLiteral(
+                "Друк змін помісячного плану загального та спеціального фондів за довідками головного розпорядника"),
+            QStringLiteral("Друк довідки про зміни індивідуального кошторису"),
+            QStringLiteral("Друк довідки про зміни індивідуального плану асигнувань загального фонду бюджету")};
+        // The amounts of this register's grid have no format of their own: they show as stored.
+        r.amountFormat.clear();
+        r.exportPrefix = QStringLiteral("fZmg");
+        r.importScratch = QStringLiteral("ZminGTmp.Dbf");
+        r.exportNotLoaded = QStringLiteral("Потрібно завантажити зміни кошторису та помісячного плану за довідками ГРК !");
+        r.exportFormed =
+            QStringLiteral("Файл змін річного кошторису та помісячного плану за довідками ГРК %1 зформовано!");
         return r;
     }();
     return p;

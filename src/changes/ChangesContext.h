@@ -72,6 +72,16 @@ struct RegisterProfile {
     bool keepsCertificates() const { return !annualStem.isEmpty(); }
     bool isAdd(int formMode) const { return formMode == addMode || formMode == 1; }
     bool isEdit(int formMode) const { return formMode == editMode || formMode == 0; }
+
+    // What else the window and the exchange files of a register show and name.
+    QString chooseKind;                 // the fixed text beside the kind field
+    QString importHint;                 // the import button's hint
+    std::array<QString, 4> printHints;  // the print menu's items, in menu order (empty: no hint)
+    QString amountFormat;               // the changes grid's money format; empty: amounts as stored
+    QString exportPrefix;               // the export's working file: prefix + kind letter + "_" + gg + ".dbf"
+    QString importScratch;              // the import's table of the marked certificates' rows
+    QString exportNotLoaded;            // the export with nothing loaded
+    QString exportFormed;               // the export done; %1 the file written
 };
 
 // The register by the Ministry's certificates, and the register by the main spending unit's

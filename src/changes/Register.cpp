@@ -10,9 +10,11 @@
 #include "changes/clKoshtZmf.h"
 #include "changes/clPlanZmf.h"
 #include "changes/clR_KoshtZm.h"
+#include "changes/clR_KoshtZmGl.h"
 
 void registerChanges() {
     entryPoints().ShowR_KoshtZm = ShowR_KoshtZm;
+    entryPoints().ShowR_KoshtZmGl = ShowR_KoshtZmGl;
     chg::changeCommands().acCheck = chg::acCheckZmRExecute;
     chg::changeEntryWindows().EditDovKoshtZmf = EditDovKoshtZmf;
     chg::changeEntryWindows().EditDovplanZmf = EditDovplanZmf;

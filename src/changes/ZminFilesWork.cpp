@@ -89,13 +89,7 @@ const QStringList& keyColumns() {
 }
 
 ExchangeNames exchangeNames(const RegisterProfile& profile) {
-    if (profile.changeStem.compare(mainUnitProfile().changeStem, Qt::CaseInsensitive) == 0)
-        return {QStringLiteral("fZmg"), QStringLiteral("ZminGTmp.Dbf"),
-                QStringLiteral("Потрібно завантажити зміни кошторису та помісячного плану за довідками ГРК !"),
-                QStringLiteral("Файл змін річного кошторису та помісячного плану за довідками ГРК %1 зформовано!")};
-    return {QStringLiteral("fZmn"), QStringLiteral("ZminTmp.Dbf"),
-            QStringLiteral("Потрібно завантажити зміни кошторису та помісячного плану за довідками Мінфіну !"),
-            QStringLiteral("Файл змін річного кошторису та помісячного плану за довідками Мінфіну %1 зформовано!")};
+    return {profile.exportPrefix, profile.importScratch, profile.exportNotLoaded, profile.exportFormed};
 }
 
 QString workFileName(const RegisterProfile& profile, int kind, const QDate& date) {

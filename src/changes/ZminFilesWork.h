@@ -31,7 +31,7 @@ const QStringList& amountColumns();
 // The import's key, in the order it is compared.
 const QStringList& keyColumns();
 
-// What differs between the two registers' exchange files and texts.
+// What differs between the two registers' exchange files and texts (the profile's values).
 struct ExchangeNames {
     QString workPrefix;  // the export's working file: prefix + kind letter + "_" + gg + ".dbf"
     QString scratch;     // the import's table of the marked certificates' rows

@@ -296,6 +296,10 @@ QVector<GridColumn> changeGridColumns() {
 
 void ShowChangesRegister(const chg::RegisterProfile& profile) {
     TfrmR_KoshtZm window(profile);
+    ShowChangesRegister(window);
+}
+
+void ShowChangesRegister(TfrmR_KoshtZm& window) {
     try {
         ia::ui().runModal(&window);
     } catch (...) {
@@ -336,8 +340,7 @@ void TfrmR_KoshtZm::build() {
     cxNrgl->setEditable(false);
     cxNrgl->addItems(chg::kindTexts());
     cxNrgl->setCurrentIndex(0);
-    lbChoose = new QLabel(m_profile.keepsCertificates() ? QStringLiteral("Виберіть вид розпису!")
-                                                         : QStringLiteral("Виберіть вид розпису !"));
+    lbChoose = new QLabel(m_profile.chooseKind);
     lbNom = new QLabel(QStringLiteral("№ дов."));
     cxNom = new QComboBox;
     cxNom->setObjectName(QStringLiteral("cxNom"));
@@ -364,17 +367,17 @@ void TfrmR_KoshtZm::build() {
     acCheck = action("acCheck", QStringLiteral("Перевірка"),
                      QStringLiteral("Протокол відхилень сум змін річного кошторису та помісячного плану від "
                                     "відповідних сум довідок Мінфіну"));
-    acImport = action("acImport", QStringLiteral("Дозапис"),
-                      QStringLiteral("Дозапис інформації з магнітного носія в БД змін кошторису та помісячного "
-                                     "плану за довідками Мінфіну"));
+    acImport = action("acImport", QStringLiteral("Дозапис"), m_profile.importHint);
     acExport = action("acExport", QStringLiteral("Запис"),
                       QStringLiteral("Записати дані змін кошторису та помісячного плану в файл Dbf"));
     acIndividual = action("acIndividual", QStringLiteral("Індивідуальні"),
                           QStringLiteral("Формування індивідуальних змін кошторису та помісячного плану із зведених"));
-    acPrintKoshtZm = action("acPrintKoshtZm", QStringLiteral("Зміни річного кошторису"));
-    acPrintPlanZm = action("acPrintPlanZm", QStringLiteral("Зміни помісячного плану"));
-    acPrintDovKoshtI = action("acPrintDovKoshtI", QStringLiteral("Довідка про зміни кошторису"));
-    acPrintDovPlanI = action("acPrintDovPlanI", QStringLiteral("Довідка про зміни плану асигнувань ЗФ"));
+    acPrintKoshtZm = action("acPrintKoshtZm", QStringLiteral("Зміни річного кошторису"), m_profile.printHints[0]);
+    acPrintPlanZm = action("acPrintPlanZm", QStringLiteral("Зміни помісячного плану"), m_profile.printHints[1]);
+    acPrintDovKoshtI =
+        action("acPrintDovKoshtI", QStringLiteral("Довідка про зміни кошторису"), m_profile.printHints[2]);
+    acPrintDovPlanI =
+        action("acPrintDovPlanI", QStringLiteral("Довідка про зміни плану асигнувань ЗФ"), m_profile.printHints[3]);
     Excel_Export = action("Excel_Export", QStringLiteral("Excel"), QStringLiteral("Записати документи в таблицю Excel"));
     acHelp = action("acHelp", QStringLiteral("Допомога"));
     acExit = action("acExit", QStringLiteral("Вихід"), QStringLiteral("Вихід"));
@@ -468,6 +471,11 @@ void TfrmR_KoshtZm::build() {
 
     cxGrid1 = new QTabWidget;
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
+    // A register without certificates has a single grid: no tabs, a caption over it instead.
+    cxGrid1->setTabBarAutoHide(true);
+    lbCaption = new QLabel;
+    lbCaption->setObjectName(QStringLiteral("lbCaption"));
+    lbCaption->setVisible(!m_profile.keepsCertificates());
     gridAnnual = gridMonthly = nullptr;
     const auto makeGrid = [this](const char* name, MemTable& set, const QVector<GridColumn>& columns) {
         auto* g = new DataGrid;
@@ -484,7 +492,7 @@ void TfrmR_KoshtZm::build() {
         gridMonthly = makeGrid("gridMonthly", dm->dxMemDvdmv_gg, certificateColumns(false));
     }
     gridChanges = makeGrid("gridChanges", dm->dxMemZminv_gg, changeGridColumns());
-    gridChanges->setMoneyFormat(DataGrid::wholeFormat());
+    gridChanges->setMoneyFormat(m_profile.amountFormat);
     cxGrid1->setCurrentIndex(0);
     connect(cxGrid1, &QTabWidget::currentChanged, this, [this](int i) { tabChanged(i); });
 
@@ -500,6 +508,7 @@ void TfrmR_KoshtZm::build() {
     top->addWidget(ToolBar1, 1);
     auto* main = new QVBoxLayout(this);
     main->addLayout(top);
+    main->addWidget(lbCaption);
     main->addWidget(cxGrid1, 1);
     main->addWidget(sb);
     resize(1100, 620);
@@ -585,6 +594,7 @@ void TfrmR_KoshtZm::cxNrglChange() {
         cxGrid1->setTabText(monthlyTabIndex(), m_profile.monthlyTab[k - 1]);
     }
     cxGrid1->setTabText(changesTabIndex(), m_profile.changesTab[k - 1]);
+    lbCaption->setText(m_profile.changesTab[k - 1]);
     makeFrom(changeTemplate(), chg::changeTable(m_profile, k, now));
     makeFrom(QStringLiteral("Zdvdr.Dbf"), chg::annualTable(m_profile, k, now));
     makeFrom(QStringLiteral("Zdvdm.Dbf"), chg::monthlyTable(m_profile, k, now));

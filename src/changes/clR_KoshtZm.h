@@ -31,6 +31,10 @@ struct GridColumn;
 void ShowR_KoshtZm();
 // The same window on another profile (the main spending unit's register opens it so).
 void ShowChangesRegister(const chg::RegisterProfile& profile);
+class TfrmR_KoshtZm;
+// Shows a register window modally; whenever it closes, also after a failure, the whole economic
+// classification goes back into dm->dxMemR_ZPK.
+void ShowChangesRegister(TfrmR_KoshtZm& window);
 
 class TfrmR_KoshtZm : public QDialog, public chg::ChangesWriter {
     Q_OBJECT
@@ -86,7 +90,8 @@ public:
         *acExit;
     QToolButton *tbInsert, *tbPrint;
     QMenu *pmInsert, *pmPrint;
-    QTabWidget* cxGrid1;
+    QTabWidget* cxGrid1;    // shows its tab bar only with more than one grid
+    QLabel* lbCaption;      // the caption of a single grid by kind (hidden with tabs)
     DataGrid* gridAnnual;   // nullptr without certificates
     DataGrid* gridMonthly;  // nullptr without certificates
     DataGrid* gridChanges;
