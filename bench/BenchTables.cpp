@@ -1,5 +1,13 @@
 #include "BenchTables.h"
 
+#include "platform/text/Currency.h"
+
+#include <QDate>
+#include <QVariantMap>
+
+#include <algorithm>
+#include <optional>
+
 #include <QFile>
 #include <QtEndian>
 
@@ -377,5 +385,75 @@ void writeCommitmentOrders(const QString& path, const QVector<dbf::Field>& layou
 }
 
 }  // namespace zal
+
+QString changeCertificate(int c) { return QString::number(1000 + c); }
+
+void writeChangeRows(const QString& path, const QVector<dbf::Field>& layout, const QVector<ChangeRun>& runs) {
+    qint64 total = 0;
+    for (const ChangeRun& run : runs)
+        total += run.count;
+    // The fields as laid out, a record of the fixed values, then per row only the fields that vary.
+    struct Laid {
+        const dbf::Field *nom, *dat, *kpol, *kpk, *kekv, *sk, *g, *sg, *s101, *r, *r1;
+        QByteArray base;
+    };
+    std::optional<Laid> laid;
+    const auto prepare = [&](const QVector<dbf::Field>& fields) {
+        auto field = [&](const char* name) -> const dbf::Field* {
+            for (const dbf::Field& fd : fields)
+                if (fd.name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+                    return &fd;
+            throw std::runtime_error(std::string("the change layout has no field ") + name);
+        };
+        Laid l{field("NOM"), field("DAT"),  field("KPOL"),  field("KPK"),   field("KEKV"), field("SK"),
+               field("SUTVG"), field("SUTVSG"), field("S101"), field("SUTVR"), field("SUTV1"), {}};
+        int length = 1;
+        for (const dbf::Field& fd : fields)
+            length = std::max(length, fd.offset + fd.length);
+        l.base.fill(' ', length);
+        const QVariantMap fixed = {{"BUDGET", "1000000000"}, {"SRK", 3}, {"NR", 7},
+                                   {"KVK", 220},            {"UZL", 6}, {"VZL", 5}, {"KFK", 0}};
+        for (auto it = fixed.cbegin(); it != fixed.cend(); ++it) {
+            const dbf::Field* fd = field(it.key().toLatin1().constData());
+            dbf::DbfFile::encode(*fd, it.value(), l.base.data() + fd->offset, path);
+        }
+        return l;
+    };
+    const QDate day(2026, 5, 14);
+    int run = 0;
+    qint64 runStart = 0;
+    writeRows(path, layout, total, [&](qint64 n, char* rec, const QVector<dbf::Field>& fields) {
+        if (!laid)
+            laid = prepare(fields);
+        while (n - runStart >= runs[run].count)
+            runStart += runs[run++].count;
+        const ChangeRun& cr = runs[run];
+        const qint64 r = cr.first + (n - runStart) * cr.stride;
+        const Laid& l = *laid;
+        std::memcpy(rec, l.base.constData(), size_t(l.base.size()));
+        const int cert = int(r % kChangeCertificates);
+        const int department = 101 + int(r % 40);
+        const int programme = int(r % 400) / 40;
+        const auto put = [&](const dbf::Field* fd, const QVariant& v) { dbf::DbfFile::encode(*fd, v, rec + fd->offset, path); };
+        const auto money = [&](qint64 units) { return QVariant::fromValue(Currency::fromUnits(units * cr.scale)); };
+        put(l.nom, changeCertificate(cert));
+        put(l.dat, day.addDays(-(cert % 120)));
+        put(l.kpol, 100 + int(r / kChangeCertificates) % 1000);
+        put(l.kpk, department * 10000 + programme * 100 + 10);
+        put(l.kekv, 2110 + int(r % 60) * 10);
+        if (r % 2 == 0) {
+            put(l.sk, 10);
+            put(l.g, money((r % 1000 + 1) * 100));
+            if (r % 3 == 0) {
+                put(l.sg, money(500));
+                put(l.s101, money(500));
+            }
+        } else {
+            put(l.sk, r % 4 == 1 ? 11 : 12);
+            put(l.r, money((r % 1000 + 1) * 100));
+            put(l.r1, money((r % 1000 + 1) * 100));
+        }
+    });
+}
 
 }  // namespace bench

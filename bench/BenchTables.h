@@ -66,4 +66,23 @@ void writeCommitmentOrders(const QString& path, const QVector<dbf::Field>& layou
                            const QString& account, int kekv, int commitments, int perCommitment);
 }  // namespace zal
 
+// --- change tables of the registers of changes -------------------------------------------------
+// Rows of the change layout (the caller's, the schema registry's Zmin.Dbf, found by field name).
+// Row r belongs to certificate r % 2000 (number changeCertificate(r % 2000), dated 14 May 2026
+// less the certificate modulo 120 days), to spending unit 100 + (r / 2000) % 1000 of department
+// 101 + r % 40 and programme (r % 400) / 40 within it (KPK department * 10000 + programme * 100 +
+// 10), economic code 2110 + (r % 60) * 10. Even rows are annual changes (SK 10, SUTVG, a third of
+// them with the special fund's SUTVSG and S101), odd rows monthly ones (SK 11 or 12, SUTVR and
+// SUTV1). Every row below 2,000,000 has a key of its own. `scale` multiplies the amounts.
+constexpr int kChangeCertificates = 2000;
+QString changeCertificate(int c);  // "1000" + c
+struct ChangeRun {
+    qint64 first = 0;   // the first row number
+    qint64 count = 0;
+    qint64 stride = 1;  // row numbers first, first + stride, ...
+    int scale = 1;
+};
+// Writes the runs, one after the other, into a new table at `path`.
+void writeChangeRows(const QString& path, const QVector<dbf::Field>& layout, const QVector<ChangeRun>& runs);
+
 }  // namespace bench
