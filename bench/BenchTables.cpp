@@ -434,7 +434,9 @@ void writeChangeRows(const QString& path, const QVector<dbf::Field>& layout, con
         const int cert = int(r % kChangeCertificates);
         const int department = 101 + int(r % 40);
         const int programme = int(r % 400) / 40;
-        const auto put = [&](const dbf::Field* fd, const QVariant& v) { dbf::DbfFile::encode(*fd, v, rec + fd->offset, path); };
+        const auto put = [&](const dbf::Field* fd, const QVariant& v) {
+            dbf::DbfFile::encode(*fd, v, rec + fd->offset, path);
+        };
         const auto money = [&](qint64 units) { return QVariant::fromValue(Currency::fromUnits(units * cr.scale)); };
         put(l.nom, changeCertificate(cert));
         put(l.dat, day.addDays(-(cert % 120)));

@@ -103,7 +103,8 @@ struct Session : bench::DataModule {
 qint64 rowsOf(sql::Connection& data, const QStringList& numbers) {
     qint64 n = 0;
     for (const QString& nom : numbers) {
-        sql::Query q(data, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE NOM = :n").arg(sql::Connection::tableName(table())));
+        sql::Query q(data,
+                     QStringLiteral("SELECT COUNT(*) FROM %1 WHERE NOM = :n").arg(sql::Connection::tableName(table())));
         q.bind(QStringLiteral("n"), nom);
         q.exec();
         n += q.value(0, 0).toLongLong();

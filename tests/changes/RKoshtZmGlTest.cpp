@@ -259,6 +259,14 @@ TEST_F(RKoshtZmGl, EveryButtonIsShownWithItsHintAndThePrintMenuNamesTheMainUnit)
                 shown << a->text() + u'|' + a->statusTip();
         EXPECT_EQ(shown, items.mid(0, m.shown)) << m.vrosp;
     }
+    // Help opens this register's own help window.
+    bool help = false;
+    ui.onModal(QStringLiteral("frmR_KoshtZmGHlp"), [&](QDialog*) {
+        help = true;
+        return int(QDialog::Rejected);
+    });
+    w.acHelp->trigger();
+    EXPECT_TRUE(help);
     // The Ministry's print menu keeps its items without these hints.
     TfrmR_KoshtZm twin;
     EXPECT_TRUE(twin.acPrintKoshtZm->statusTip().isEmpty());
