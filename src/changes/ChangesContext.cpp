@@ -59,6 +59,9 @@ const RegisterProfile& ministryProfile() {
             QStringLiteral("Ви бажаєте вилучити запис \r\nз бази довідок Мінфіну про зміни помісячного плану ?");
         r.deleteChange = QStringLiteral("Ви бажаєте вилучити запис\r\nз бази змін річного кошторису та помісячного плану ?");
         r.help = [] { ShowR_KoshtZmHlp(); };
+        r.repaymentMissing = QStringLiteral(
+            "повернення кредитів до бюджету (розписати за кодами програмно\u00B7 класифікаці\u00B7 видатків та "
+            "кредитування бюджету, класифікаці\u00B7 кредитування бюджету");
         return r;
     }();
     return p;
@@ -84,6 +87,9 @@ const RegisterProfile& mainUnitProfile() {
         r.loading = QStringLiteral("Завантажуються зміни кошторису та поміс. плану за довідками ГРК...");
         r.changesHint = QStringLiteral("Перегляд змін річного розпису та помісячного плану асигнувань за довідками ГРК");
         r.help = [] { ShowR_KoshtZmGHlp(); };
+        r.repaymentMissing = QStringLiteral(
+            "Повернення кредитів до бюджету (розписати за кодами програмно\u00B7 класифікаці\u00B7 видатків та "
+            "кредитування, класифікаці\u00B7 кредитування");
         return r;
     }();
     return p;
