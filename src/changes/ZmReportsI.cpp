@@ -454,6 +454,13 @@ QString kekvPattern(qint64 code) {
     return QString::number(code);
 }
 
+void fillCertificateLines(const RegisterProfile& p, const ChosenCertificate& c, qint64 kpk, qint64 kfk) {
+    guardedBuild("certificate of changes", [&] {
+        CertificateLines lines(p, c, kpk, kfk);
+        lines.build();
+    });
+}
+
 void acFormKoshtZmFI(ChangesWriter& reg) { buildIndividual(reg, true); }
 void acFormPlanZmZfI(ChangesWriter& reg) { buildIndividual(reg, false); }
 
@@ -467,10 +474,7 @@ void acFormKoshtZmI2(ChangesWriter& reg) {
     for (const auto& [kpk, kfk] : list) {
         ShowMessageWindow(programmeMessage(kpk, kfk,
                                            QStringLiteral("Формування даних для звіту про зміни індивідуального кошторису ...")));
-        guardedBuild("certificate of changes", [&] {
-            CertificateLines lines(p, c, kpk, kfk);
-            lines.build();
-        });
+        fillCertificateLines(p, c, kpk, kfk);
         settings().FormMode = p.addMode;
         PrintR_ikoshtZm2(kpk, kfk);
     }

@@ -23,6 +23,8 @@
 // A builder that fails throws est::ReportDataError; its work tables are then half built, and no
 // preview follows.
 
+#include "changes/ZmReports.h"
+
 #include <QString>
 
 namespace chg {
@@ -48,6 +50,11 @@ void acPrintKoshtZmI2Execute(ChangesWriter& reg);
 void acPrintPlanZmZFI2Execute(ChangesWriter& reg);
 void acFormKoshtZmI2(ChangesWriter& reg);
 void acFormPlanZmZFI2(ChangesWriter& reg);
+
+// The lines of the certificate of changes to the estimate for one programme of a chosen
+// certificate (ZmnriTmp.Dbf and the tables it is made from), with no message and no preview.
+// Throws est::ReportDataError.
+void fillCertificateLines(const RegisterProfile& p, const ChosenCertificate& c, qint64 kpk, qint64 kfk);
 
 // The economic-code pattern of a certificate's expenditure line: 2000 "2%", 2100 "21%", 2210
 // "221%", 2111 "2111" (matched against the code's decimal text as LIKE does).
