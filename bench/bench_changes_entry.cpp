@@ -2,7 +2,9 @@
 // The bars: what an add opens with (the defaults of the last stored row; the running totals of
 // the certificate read when its number is left) and one save (the checks of the number and the
 // date with their totals, the duplicate test, the insert by the register's writer, the totals read
-// again by the clear): under 0.1 s each.
+// again by the clear): under 0.1 s each. Beside it, the other-receipt changes window of one
+// change row over a table of 20,000 receipts, its list with the names of the codes and the code
+// book read on opening: under 0.1 s.
 //
 // Every figure runs through the window itself (built, never shown) over the register of the
 // Ministry's certificates open on kind 1. MIR_BENCH_ROWS scales the table down (CI runs each once
@@ -20,6 +22,7 @@
 #include "changes/ChangesContext.h"
 #include "changes/clKoshtZmf.h"
 #include "changes/clR_KoshtZm.h"
+#include "changes/clSutvfZm.h"
 #include "data/Settings.h"
 #include "data/clDm.h"
 #include "platform/dbf/DbfFile.h"
@@ -30,6 +33,7 @@
 #include "platform/widgets/Editors.h"
 #include "schema/Schema.h"
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -112,14 +116,57 @@ void writeBooks(const QString& folderPath) {
             {220, 100 + u, 6, 5, 3, "Заклад"});
 }
 
+// The other-receipt changes: receipt i belongs to the change row of certificate i % 2000 and
+// spending unit 100 + (i / 2000) % 10, under one of its income codes. The income book (in NDI, and
+// its copy in the data folder that the list takes the names from) holds 1,000 codes.
+constexpr int kIncomeCodes = 1000;
+qint64 incomeCode(int n) { return 11010000 + qint64(n) * 100; }
+
+void writeReceipts(const QString& folderPath, qint64 rows) {
+    const schema::TableDef* def = schema::findTable(QStringLiteral("Zzminf.Dbf"));
+    const schema::TableDef* book = schema::findTable(QStringLiteral("kldoh.dbf"));
+    if (!def || !book)
+        throw std::runtime_error("no layout of the receipts or of the income book");
+    const QString table = chg::otherTable(chg::ministryProfile(), kToday);
+    schema::createTable(*def, folderPath + QLatin1Char('/') + table);
+    schema::createTable(*book, schema::tablePath(*book, folderPath));
+    schema::createTable(*book, folderPath + QStringLiteral("/kldoh.dbf"));
+    sql::Connection data(folderPath);
+    sql::Connection ndi(folderPath + QStringLiteral("/NDI"));
+    for (sql::Connection* c : {&data, &ndi}) {
+        sql::Query q(*c, QStringLiteral("INSERT INTO kldoh (KFK, NAMEP) VALUES (:k, :n)"));
+        for (int k = 0; k < kIncomeCodes; ++k) {
+            q.bind(QStringLiteral("k"), incomeCode(k));
+            q.bind(QStringLiteral("n"), QStringLiteral("Дохід %1").arg(k));
+            q.exec();
+        }
+    }
+    sql::Query q(data, QStringLiteral("INSERT INTO %1 (BUDGET, SRK, NR, NOM, DAT, KVK, KPOL, UZL, VZL, KPK, KFK, "
+                                      "KEKV, SK, KFD, KFB, SUTVF) VALUES ('1000000000', 3, 7, :nom, :dat, 220, :kpol, "
+                                      "6, 5, 2201010, 0, 2110, 10, :kfd, 0, :sum)")
+                           .arg(sql::Connection::tableName(table)));
+    for (qint64 i = 0; i < rows; ++i) {
+        const int cert = int(i % kCertificates);
+        q.bind(QStringLiteral("nom"), QString::number(1000 + cert));
+        q.bind(QStringLiteral("dat"), kToday.addDays(-(cert % 120)));
+        q.bind(QStringLiteral("kpol"), 100 + int(i / kCertificates) % 10);
+        q.bind(QStringLiteral("kfd"), incomeCode(int(i / kCertificates) % kIncomeCodes));
+        q.bind(QStringLiteral("sum"), QVariant::fromValue(Currency::fromWhole(i % 1000 + 1)));
+        q.exec();
+    }
+}
+
 struct Folder {
     QTemporaryDir dir;
     qint64 rows = 0;
+    qint64 receipts = 0;
     Folder() {
         rows = bench::benchRows(100000);
+        receipts = std::max<qint64>(rows / 5, kCertificates);
         schema::writeSkeleton(dir.path());
         writeChanges(dir.filePath(chg::changeTable(chg::ministryProfile(), 1, kToday)), rows);
         writeBooks(dir.path());
+        writeReceipts(dir.path(), receipts);
     }
 };
 
@@ -222,6 +269,35 @@ void BM_Save(benchmark::State& state) {
     check(state, ok, reg, "the save");
 }
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The other-receipt changes window of one change row opens: its receipts under every economic
+// code of the certificate with the names of their codes, and the income book.
+void BM_OtherReceiptsLoad(benchmark::State& state) {
+    folder();
+    Register reg;
+    TfrmSutvfZm::ChangeRow row;
+    row.budget = QStringLiteral("1000000000");
+    row.sk = 10;
+    row.nr = 7;
+    row.nom = QStringLiteral("1017");
+    row.dat = kToday;
+    row.uzl = 6;
+    row.srk = 3;
+    row.kvk = 220;
+    row.kpol = 100;
+    row.kpk = 2201010;
+    row.kekv = 2110;
+    int listed = 0;
+    for (auto _ : state) {
+        TfrmSutvfZm w(1, row);
+        w.load();
+        listed = w.list.rowCount();
+    }
+    state.counters["receipts"] = double(folder().receipts);
+    state.counters["listed"] = listed;
+    check(state, listed > 0 && dm->dxMemR_DF.rowCount() == kIncomeCodes, reg, "the list");
+}
+BENCHMARK(BM_OtherReceiptsLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

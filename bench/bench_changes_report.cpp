@@ -4,6 +4,9 @@
 // filled work table, under 2 s. The certificate picker is answered at once (its window is built
 // and closed inside the timing).
 //
+// The certificate of changes to the estimate for one programme (its lines up to the filled work
+// table, no preview) is measured on the same table; its bar is 0.5 s.
+//
 // MIR_BENCH_ROWS scales the table down (CI runs each once on small tables).
 
 #include <benchmark/benchmark.h>
@@ -16,6 +19,7 @@
 #include "BenchTables.h"
 #include "changes/ChangesContext.h"
 #include "changes/ZmReports.h"
+#include "changes/ZmReportsI.h"
 #include "changes/clNDov.h"
 #include "data/Settings.h"
 #include "data/clDm.h"
@@ -103,6 +107,8 @@ struct Folder {
         rows = bench::benchRows(100000);
         schema::writeSkeleton(dir.path());
         writeChanges(dir.filePath(chg::changeTable(chg::ministryProfile(), 1, kToday)), rows);
+        dbf::DbfFile::create(dir.filePath(chg::otherTable(chg::ministryProfile(), kToday)),
+                             schema::findTable(QStringLiteral("Zzminf.Dbf"))->fields);
     }
 };
 
@@ -180,6 +186,20 @@ void BM_MonthlyBuilder(benchmark::State& state) {
     state.counters["rows"] = double(folder().rows);
 }
 BENCHMARK(BM_MonthlyBuilder)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Certificate 1008 holds the annual rows of one programme (1090510).
+void BM_CertificateBuilder(benchmark::State& state) {
+    Session s;
+    chg::ChosenCertificate c;
+    c.nr = 7;
+    c.nom = kAnnual;
+    c.dat = kToday.addDays(-30);
+    c.sk = 10;
+    for (auto _ : state)
+        chg::fillCertificateLines(chg::ministryProfile(), c, 1090510, 0);
+    state.counters["rows"] = double(folder().rows);
+}
+BENCHMARK(BM_CertificateBuilder)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

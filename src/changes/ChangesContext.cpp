@@ -59,6 +59,9 @@ const RegisterProfile& ministryProfile() {
             QStringLiteral("Ви бажаєте вилучити запис \r\nз бази довідок Мінфіну про зміни помісячного плану ?");
         r.deleteChange = QStringLiteral("Ви бажаєте вилучити запис\r\nз бази змін річного кошторису та помісячного плану ?");
         r.help = [] { ShowR_KoshtZmHlp(); };
+        r.repaymentMissing = QStringLiteral(
+            "повернення кредитів до бюджету (розписати за кодами програмно\u00B7 класифікаці\u00B7 видатків та "
+            "кредитування бюджету, класифікаці\u00B7 кредитування бюджету");
         r.chooseKind = QStringLiteral("Виберіть вид розпису!");
         r.importHint = QStringLiteral(
             "Дозапис інформації з магнітного носія в БД змін кошторису та помісячного плану за довідками Мінфіну");
@@ -95,6 +98,9 @@ const RegisterProfile& mainUnitProfile() {
         r.deleteChange = QStringLiteral(
             "Ви бажаєте вилучити запис\r\n з бази з бази змін кошторису та плану асигнувань за довідками ГРК ?");
         r.help = [] { ShowR_KoshtZmGHlp(); };
+        r.repaymentMissing = QStringLiteral(
+            "Повернення кредитів до бюджету (розписати за кодами програмно\u00B7 класифікаці\u00B7 видатків та "
+            "кредитування, класифікаці\u00B7 кредитування");
         r.chooseKind = QStringLiteral("Виберіть вид розпису !");
         r.importHint = QStringLiteral(
             "Дозапис інформації з магнітного носія в БД змін кошторису та помісячного плану за довідками ГРК");

@@ -68,6 +68,9 @@ struct RegisterProfile {
     QString certInserted;   // shown after a certificate row was added
     QString deleteAnnual, deleteMonthly, deleteChange;  // the delete questions ("\r" breaks the line)
     std::function<void()> help;  // the help window
+    // The certificate of changes to the estimate: the text of its repayment line when the
+    // register's repayment table is missing ("·" stands for "ї", as the document tables store it).
+    QString repaymentMissing;
 
     bool keepsCertificates() const { return !annualStem.isEmpty(); }
     bool isAdd(int formMode) const { return formMode == addMode || formMode == 1; }

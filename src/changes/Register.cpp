@@ -4,6 +4,7 @@
 #include "changes/ChangesContext.h"
 #include "changes/ZmCheck.h"
 #include "changes/ZmReports.h"
+#include "changes/ZmReportsI.h"
 #include "changes/ZminFiles.h"
 #include "changes/clDovKoshtZmf.h"
 #include "changes/clDovplanZmf.h"
@@ -25,4 +26,6 @@ void registerChanges() {
     chg::changeCommands().acIndividual = chg::acPartAllExecute;
     chg::changeCommands().acPrintKoshtZm = chg::acPrintKoshtZmFExecute;
     chg::changeCommands().acPrintPlanZm = chg::acPrintPlanZmZfExecute;
+    chg::changeCommands().acPrintDovKoshtI = chg::acPrintKoshtZmI2Execute;
+    chg::changeCommands().acPrintDovPlanI = chg::acPrintPlanZmZFI2Execute;
 }

@@ -1,5 +1,6 @@
 #include "changes/ZmForms.h"
 
+#include "changes/ZmFormParts.h"
 #include "changes/ZmFormsCons.h"
 #include "changes/ZmReports.h"
 #include "data/Helpers.h"
@@ -11,6 +12,7 @@
 #include "platform/sql/Connection.h"
 
 using namespace est::forms;
+using namespace chg::forms;
 using namespace report;
 
 namespace chg {
@@ -24,39 +26,10 @@ const Font kHeadFont(Family::TimesNewRoman, 7, true);
 const Font kSmallFont(Family::CourierNew, 6, true);
 const Font kPageFont(Family::CourierNew, 8, true);
 
-const QString kChangeCaption = QStringLiteral("Сума змін (зменшення \"-\", збільшення \"+\")");
 const QString kCodeShort = QStringLiteral("Код програм. класифікації видатків та кредитування (КПКВК)");
 
 bool tkvmb() { return settings().VidB == QStringLiteral("ТКВМБ"); }
 bool stateBudget() { return settings().VidB == QStringLiteral("ДБ"); }
-
-HeaderCaption* captionNamed(TableSpec& s, const QString& name) {
-    for (HeaderCaption& c : s.captions)
-        if (c.name == name)
-            return &c;
-    return nullptr;
-}
-
-// Sets a caption's text (the column tables of the estimates' forms are the model).
-void retitle(TableSpec& s, const QString& name, const QString& text) {
-    if (HeaderCaption* c = captionNamed(s, name))
-        c->text = text;
-}
-
-// A header row on top of the table: the lead captions grow into it, the amounts get the change
-// caption over them.
-void addChangeRow(TableSpec& s, double height) {
-    s.headerRows.prepend(height);
-    const int first = s.amountColumns().first();
-    for (HeaderCaption& c : s.captions) {
-        if (c.col < first && c.row == 0)
-            ++c.rowSpan;
-        else
-            ++c.row;
-    }
-    s.captions << HeaderCaption{QStringLiteral("h.change"), first, 0, kChangeCaption,
-                                int(s.columns.size()) - first, 1};
-}
 
 TableSpec generalSpec() {
     TableSpec s = consolidatedEstimateSpec();
@@ -88,11 +61,6 @@ TableSpec planSpec() {
     retitle(s, QStringLiteral("h.months"), QStringLiteral("У  тому числі за місяцями"));
     addChangeRow(s, 5);
     return s;
-}
-
-// "14 травня 2026р.": a date as the registers write it.
-QString dateText(const QDate& d) {
-    return QStringLiteral("%1 %2 %3р.").arg(d.day(), 2, 10, QLatin1Char('0')).arg(MonthNames[d.month()]).arg(d.year());
 }
 
 // The lines of the monthly register's subtitle by the row kind of its first line.
@@ -410,69 +378,19 @@ void TfrmR_koshtZmCons::buildSummary() {
                           QStringLiteral("(підпис)"), QStringLiteral("(ініціали, прізвище)"), kPlainFont, kSmallFont);
 }
 
-namespace {
-
-const QString kFormLoadError = QStringLiteral("Неможливо загрузити файл\r помилкова структура або невірні дані!");
-const QString kFormNoData = QStringLiteral("Інформація відсутня !");
-
-// What an opener does besides its form: the copy of the treasury-body book it makes or removes,
-// and whether an empty register is told.
-struct OpenerSteps {
-    bool copiesUzl;
-    bool deletesUzl;
-    bool tellsEmpty;
-};
-
-void runOpener(TfrmR_koshtZmCons& form, const OpenerSteps& steps) {
-    ia::Interaction& ui = ia::ui();
-    report::Document doc;
-    const QString folder = dm->dataDir();
-    try {
-        if (steps.copiesUzl)
-            copyUzl(folder);
-        const QString line = form.messageLine();
-        if (!line.isEmpty())
-            ui.addMessageLine(line);
-        form.open(dm->data());
-        ui.hideMessageWindow();
-        if (form.qrZdbrTmp.rowCount() == 0) {
-            if (steps.tellsEmpty)
-                ui.message(kFormNoData);
-            return;
-        }
-        doc = form.layout();
-    } catch (const std::exception&) {
-        ui.hideMessageWindow();
-        ErrorMessage(kFormLoadError);
-        return;
-    }
-    // The copy goes once the preview is closed, also when the preview failed.
-    try {
-        ui.showPreview(doc, 100);
-    } catch (...) {
-        if (steps.deletesUzl)
-            deleteUzl(folder);
-        throw;
-    }
-    if (steps.deletesUzl)
-        deleteUzl(folder);
-}
-
-}  // namespace
-
 void PrintR_koshtZm() {
     TfrmR_koshtZmCons form(TfrmR_koshtZmCons::Estimate);
-    runOpener(form, {true, false, true});
+    runOpener(form, {true, false, kFormNoData});
 }
 
 void PrintR_koshtZmZsf() {
     TfrmR_koshtZmCons form(TfrmR_koshtZmCons::SpecialFund);
-    runOpener(form, {false, true, false});
+    runOpener(form, {false, true, QString()});
 }
 
 void PrintR_PlanZm() {
     TfrmR_koshtZmCons form(TfrmR_koshtZmCons::Plan);
-    runOpener(form, {true, true, true});
+    runOpener(form, {true, true, kFormNoData});
 }
 
 }  // namespace chg

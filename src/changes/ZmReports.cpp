@@ -2,7 +2,9 @@
 
 #include "changes/ChangesContext.h"
 #include "changes/ZmForms.h"
+#include "changes/ZmFormsI.h"
 #include "changes/ZmReportsI.h"
+#include "changes/ZmReportsWork.h"
 #include "changes/clNDov.h"
 #include "data/Helpers.h"
 #include "data/Progress.h"
@@ -21,13 +23,17 @@
 
 namespace chg {
 
-namespace {
-
 using est::ReportDataError;
+
+namespace {
 
 const QString kZminTemplate = QStringLiteral("Zmin.Dbf");
 const QString kZzminrTemplate = QStringLiteral("Zzminr.Dbf");
 const QString kZzminmTemplate = QStringLiteral("Zzminm.Dbf");
+
+}  // namespace
+
+namespace work {
 
 const QStringList& annualStems() {
     static const QStringList stems{QStringLiteral("SUTVG"), QStringLiteral("SUTVSG"), QStringLiteral("SUTVS"),
@@ -47,17 +53,23 @@ const QStringList& planStems() {
     return stems;
 }
 
-// The identity columns of a line, and the change-table columns a detail line copies into them.
-const QStringList kLineIdentity{QStringLiteral("BUDGETR"), QStringLiteral("SRKR"),  QStringLiteral("NR"),
-                                QStringLiteral("NOM"),     QStringLiteral("DAT"),   QStringLiteral("KVKR"),
-                                QStringLiteral("KPOLR"),   QStringLiteral("UZLR"),  QStringLiteral("VZLR"),
-                                QStringLiteral("KPKR"),    QStringLiteral("KFKR"),  QStringLiteral("KEKVR"),
-                                QStringLiteral("SKR")};
-const QStringList kRowIdentity{QStringLiteral("BUDGET"), QStringLiteral("SRK"), QStringLiteral("NR"),
-                               QStringLiteral("NOM"),    QStringLiteral("DAT"), QStringLiteral("KVK"),
-                               QStringLiteral("KPOL"),   QStringLiteral("UZL"), QStringLiteral("VZL"),
-                               QStringLiteral("KPK"),    QStringLiteral("KFK"), QStringLiteral("KEKV"),
-                               QStringLiteral("SK")};
+const QStringList& lineIdentity() {
+    static const QStringList names{QStringLiteral("BUDGETR"), QStringLiteral("SRKR"),  QStringLiteral("NR"),
+                                   QStringLiteral("NOM"),     QStringLiteral("DAT"),   QStringLiteral("KVKR"),
+                                   QStringLiteral("KPOLR"),   QStringLiteral("UZLR"),  QStringLiteral("VZLR"),
+                                   QStringLiteral("KPKR"),    QStringLiteral("KFKR"),  QStringLiteral("KEKVR"),
+                                   QStringLiteral("SKR")};
+    return names;
+}
+
+const QStringList& rowIdentity() {
+    static const QStringList names{QStringLiteral("BUDGET"), QStringLiteral("SRK"), QStringLiteral("NR"),
+                                   QStringLiteral("NOM"),    QStringLiteral("DAT"), QStringLiteral("KVK"),
+                                   QStringLiteral("KPOL"),   QStringLiteral("UZL"), QStringLiteral("VZL"),
+                                   QStringLiteral("KPK"),    QStringLiteral("KFK"), QStringLiteral("KEKV"),
+                                   QStringLiteral("SK")};
+    return names;
+}
 
 QStringList withSuffix(const QStringList& names, const QString& suffix) {
     QStringList out;
@@ -68,66 +80,18 @@ QStringList withSuffix(const QStringList& names, const QString& suffix) {
 
 QString dataPath(const QString& name) { return dm->dataDir() + u'/' + name; }
 
-// Binds the parameters that the statement names (a build's conditions use some of them each).
 void bindAll(sql::Query& q, const QString& statement, const QVariantMap& params) {
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         if (statement.contains(u':' + it.key()))
             q.bind(it.key(), it.value());
 }
 
-// A statement on the data folder with these parameters, run; the rows it returns.
 QVector<QVariantList> run(const QString& statement, const QVariantMap& params) {
     sql::Query q(dm->data(), statement);
     bindAll(q, statement, params);
     q.exec();
     return q.rows();
 }
-
-// The largest of two values as SQL's MAX takes it: NULL gives way, numbers by value, texts by
-// their characters.
-QVariant larger(const QVariant& a, const QVariant& b) {
-    if (a.isNull())
-        return b;
-    if (b.isNull())
-        return a;
-    if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString)
-        return a.toString() < b.toString() ? b : a;
-    return a.toDouble() < b.toDouble() ? b : a;
-}
-
-// An amount summed in kopecks, so that adding group sums gives what one SUM over the rows gives;
-// NULL while nothing was added.
-struct Sum {
-    qint64 kop = 0;
-    bool any = false;
-    void add(const QVariant& v) {
-        if (v.isNull())
-            return;
-        kop += qRound64(v.toDouble() * 100.0);
-        any = true;
-    }
-    QVariant value() const { return any ? QVariant(double(kop) / 100.0) : QVariant(); }
-};
-
-// One (KPK, KFK) group of the reported rows.
-struct Group {
-    QVariant kpk, kfk;
-    QVariantList largest;  // BUDGET, KVK, SK
-    QVariantList sums;
-};
-
-// The rows a build reports, and where its code list comes from.
-struct Build {
-    QString source;         // SQL name of the table read
-    QString reported;       // condition of the reported rows
-    QString firstLevel;     // condition of the rows the upper level of codes comes from
-    QVariantMap params;     // the conditions' parameters
-    bool annual = true;
-    ChosenCertificate entry;
-};
-
-// The classification the roll-ups follow, by the budget's kind.
-enum class Scheme { State, Programme, Functional };
 
 Scheme schemeOf(const QString& vidB) {
     if (vidB == QStringLiteral("ДБ"))
@@ -139,12 +103,43 @@ Scheme schemeOf(const QString& vidB) {
     throw ReportDataError("unknown budget classification kind '" + vidB.toStdString() + "'");
 }
 
+void hideMessageWindow() { HideMessageWindow(); }
+
+QVariant larger(const QVariant& a, const QVariant& b) {
+    if (a.isNull())
+        return b;
+    if (b.isNull())
+        return a;
+    if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString)
+        return a.toString() < b.toString() ? b : a;
+    if (a.typeId() == QMetaType::QDate || b.typeId() == QMetaType::QDate)
+        return a.toDate() < b.toDate() ? b : a;
+    return a.toDouble() < b.toDouble() ? b : a;
+}
+
+namespace {
+
+// The codes a subtotal takes the largest of: BUDGET, SRK, KVK, KPOL, UZL, VZL, SK.
+const QStringList kLargest{QStringLiteral("BUDGET"), QStringLiteral("SRK"), QStringLiteral("KVK"),
+                           QStringLiteral("KPOL"),   QStringLiteral("UZL"), QStringLiteral("VZL"),
+                           QStringLiteral("SK")};
+enum Largest { lBudget, lSrk, lKvk, lKpol, lUzl, lVzl, lSk };
+
+// One (KPK, KFK) group of the reported rows.
+struct Group {
+    QVariant kpk, kfk;
+    QVariantList largest;  // kLargest
+    QVariantList sums;
+};
+
+}  // namespace
+
 void fill(const Build& b) {
-    const Scheme scheme = schemeOf(settings().VidB);
+    const Scheme scheme = b.scheme;
     const QString work = b.annual ? kZminrTmp : kZminmTmp;
     const QString kpkTmp = sql::Connection::tableName(est::kKpkTmp);
     const QStringList& stems = b.annual ? annualStems() : planStems();
-    const QStringList columns = kLineIdentity + withSuffix(stems, QStringLiteral("R"));
+    const QStringList columns = lineIdentity() + withSuffix(stems, QStringLiteral("R"));
 
     // The code list: the upper level, then the lower, each ascending, so that the first code (the
     // one summed with the short pattern) is the smallest upper-level code.
@@ -190,29 +185,34 @@ void fill(const Build& b) {
     // The reported rows by programme, read once: each roll-up is a sum of whole groups.
     QVector<Group> groups;
     {
-        QStringList select{QStringLiteral("KPK"), QStringLiteral("KFK"), QStringLiteral("MAX(BUDGET)"),
-                           QStringLiteral("MAX(KVK)"), QStringLiteral("MAX(SK)")};
+        QStringList select{QStringLiteral("KPK"), QStringLiteral("KFK")};
+        for (const QString& c : kLargest)
+            select << QStringLiteral("MAX(%1)").arg(c);
         for (const QString& s : stems)
             select << QStringLiteral("SUM(%1)").arg(s);
         const auto rows = run(QStringLiteral("SELECT %1 FROM %2 WHERE %3 GROUP BY KPK, KFK ORDER BY KPK, KFK")
                                   .arg(select.join(QStringLiteral(", ")), b.source, b.reported),
                               b.params);
         for (const QVariantList& r : rows)
-            groups.append({r[0], r[1], r.mid(2, 3), r.mid(5)});
+            groups.append({r[0], r[1], r.mid(2, kLargest.size()), r.mid(2 + kLargest.size())});
     }
 
     QList<QVariantList> lines;
     const auto subtotal = [&](const QVector<const Group*>& summed, const QVariant& kpkr, const QVariant& kfkr) {
-        QVariantList largest(3);
+        QVariantList m(kLargest.size());
         QVector<Sum> sums(stems.size());
         for (const Group* g : summed) {
-            for (int i = 0; i < 3; ++i)
-                largest[i] = larger(largest[i], g->largest[i]);
+            for (int i = 0; i < m.size(); ++i)
+                m[i] = larger(m[i], g->largest[i]);
             for (int i = 0; i < sums.size(); ++i)
                 sums[i].add(g->sums[i]);
         }
-        QVariantList line{largest[0], 1,  b.entry.nr, b.entry.nom, b.entry.dat, largest[1], 0,
-                          -2,         QVariant(), kpkr,        kfkr,        0,          largest[2]};
+        QVariantList line =
+            b.individual
+                ? QVariantList{m[lBudget], m[lSrk], b.entry.nr, b.entry.nom, b.entry.dat, m[lKvk], m[lKpol],
+                               m[lUzl],    m[lVzl], kpkr,       kfkr,        0,           m[lSk]}
+                : QVariantList{m[lBudget], 1,  b.entry.nr, b.entry.nom, b.entry.dat, m[lKvk], 0,
+                               -2,         QVariant(), kpkr, kfkr, 0, m[lSk]};
         for (const Sum& s : sums)
             line << s.value();
         lines.append(line);
@@ -227,9 +227,11 @@ void fill(const Build& b) {
 
     int next = 0;
     if (scheme == Scheme::Functional) {
-        est::RollUp total;
-        total.testKfk = false;  // the budget total: every reported row
-        rollUp(total);
+        if (!b.individual) {
+            est::RollUp total;
+            total.testKfk = false;  // the budget total: every reported row
+            rollUp(total);
+        }
     } else {
         rollUp({codes[0].first, upper.length, codes[0].second});
         next = 1;
@@ -240,42 +242,37 @@ void fill(const Build& b) {
         subtotal({&g}, g.kpk, g.kfk);
     est::appendRows(work, columns, lines);
 
-    // By programme and economic code, then the change rows themselves.
-    QStringList select{QStringLiteral("MAX(BUDGET)"), QStringLiteral("1"),        QStringLiteral(":entryNr"),
-                       QStringLiteral(":entryNom"),   QStringLiteral(":entryDat"), QStringLiteral("MAX(KVK)"),
-                       QStringLiteral("0"),           QStringLiteral("-2"),        QStringLiteral("NULL"),
-                       QStringLiteral("KPK"),         QStringLiteral("KFK"),       QStringLiteral("KEKV"),
-                       QStringLiteral("MAX(SK)")};
-    for (const QString& s : stems)
-        select << QStringLiteral("SUM(%1)").arg(s);
     const QString target = sql::Connection::tableName(work);
     QVariantMap params = b.params;
     params.insert(QStringLiteral("entryNr"), b.entry.nr);
     params.insert(QStringLiteral("entryNom"), b.entry.nom);
     params.insert(QStringLiteral("entryDat"), b.entry.dat);
-    run(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 WHERE %5 GROUP BY KPK, KFK, KEKV")
-            .arg(target, columns.join(QStringLiteral(", ")), select.join(QStringLiteral(", ")), b.source, b.reported),
-        params);
-    run(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 WHERE %5")
-            .arg(target, columns.join(QStringLiteral(", ")), (kRowIdentity + stems).join(QStringLiteral(", ")),
-                 b.source, b.reported),
-        b.params);
-}
-
-// Runs a builder's body; every failure becomes the builder's own.
-template <typename F>
-auto guardedBuild(const char* builder, F&& body) {
-    try {
-        return body();
-    } catch (const ReportDataError&) {
-        throw;
-    } catch (const std::exception& e) {
-        throw ReportDataError(std::string(builder) + ": " + e.what());
+    // By programme and economic code (the consolidated registers), then the change rows themselves.
+    if (!b.individual) {
+        QStringList select{QStringLiteral("MAX(BUDGET)"), QStringLiteral("1"),        QStringLiteral(":entryNr"),
+                           QStringLiteral(":entryNom"),   QStringLiteral(":entryDat"), QStringLiteral("MAX(KVK)"),
+                           QStringLiteral("0"),           QStringLiteral("-2"),        QStringLiteral("NULL"),
+                           QStringLiteral("KPK"),         QStringLiteral("KFK"),       QStringLiteral("KEKV"),
+                           QStringLiteral("MAX(SK)")};
+        for (const QString& s : stems)
+            select << QStringLiteral("SUM(%1)").arg(s);
+        run(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 WHERE %5 GROUP BY KPK, KFK, KEKV")
+                .arg(target, columns.join(QStringLiteral(", ")), select.join(QStringLiteral(", ")), b.source,
+                     b.reported),
+            params);
     }
+    QStringList copied = rowIdentity();
+    if (b.individual) {
+        copied[2] = QStringLiteral(":entryNr");
+        copied[3] = QStringLiteral(":entryNom");
+        copied[4] = QStringLiteral(":entryDat");
+    }
+    run(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 WHERE %5")
+            .arg(target, columns.join(QStringLiteral(", ")), (copied + stems).join(QStringLiteral(", ")), b.source,
+                 b.reported),
+        params);
 }
 
-// The certificate entries (Nr, Nom, Dat, Sk) of a statement (none without one), offered to the
-// user. Empty when the picker was closed or confirmed over no entry.
 ChosenCertificate pick(const QString& statement, const QVariantMap& params) {
     MemTable entries;
     entries.setFields({{QStringLiteral("Nr"), MemField::Integer, 0, 0},
@@ -299,18 +296,26 @@ ChosenCertificate pick(const QString& statement, const QVariantMap& params) {
     return c;
 }
 
-const QString kEntries = QStringLiteral("SELECT DISTINCT NR, NOM, DAT, SK FROM %1 WHERE %2 ORDER BY NR, NOM, DAT, SK");
+QString entriesStatement(const QString& table, const QString& where) {
+    return QStringLiteral("SELECT DISTINCT NR, NOM, DAT, SK FROM %1 WHERE %2 ORDER BY NR, NOM, DAT, SK").arg(table, where);
+}
+
+void requireKind(int kind) {
+    if (kind < 1 || kind > 3)
+        throw ReportDataError("no change table for kind " + std::to_string(kind));
+}
+
+}  // namespace work
+
+namespace {
+
+using namespace work;
 
 QString specialFundCondition() {
     QStringList any;
     for (const QString& s : annualStems().mid(1))
         any << s + QStringLiteral(" <> 0");
     return u'(' + any.join(QStringLiteral(" OR ")) + u')';
-}
-
-void requireKind(int kind) {
-    if (kind < 1 || kind > 3)
-        throw ReportDataError("no change table for kind " + std::to_string(kind));
 }
 
 }  // namespace
@@ -344,7 +349,7 @@ bool ConsolidatedChanges::acFormKoshtZmFV2() {
             append(1, 10, true);
             append(2, 20, false);
         }
-        m_chosen = pick(kEntries.arg(tm, QStringLiteral("1 = 1")), {});
+        m_chosen = pick(entriesStatement(tm, QStringLiteral("1 = 1")), {});
         return m_chosen.chosen();
     });
     if (!picked)
@@ -352,7 +357,7 @@ bool ConsolidatedChanges::acFormKoshtZmFV2() {
     ShowMessageWindow(QStringLiteral("Формування даних для звіту про зміни показників річного кошторису..."));
     guardedBuild("consolidated changes", [&] {
         fill({sql::Connection::tableName(kZminrTm), QStringLiteral("NOM = :nom"), QStringLiteral("1 = 1"),
-              {{QStringLiteral("nom"), m_chosen.nom}}, true, m_chosen});
+              {{QStringLiteral("nom"), m_chosen.nom}}, true, m_chosen, schemeOf(settings().VidB)});
     });
     return true;
 }
@@ -364,7 +369,7 @@ void ConsolidatedChanges::acFormKoshtZmFV2Sf() {
     guardedBuild("consolidated changes, special fund", [&] {
         const QString special = QStringLiteral("NOM = :nom AND ") + specialFundCondition();
         fill({sql::Connection::tableName(kZminrTm), special, special, {{QStringLiteral("nom"), m_chosen.nom}}, true,
-              m_chosen});
+              m_chosen, schemeOf(settings().VidB)});
     });
 }
 
@@ -381,7 +386,7 @@ bool ConsolidatedChanges::acFormPlanZmZf() {
         // choose.
         if (kind == 1 || files::exists(dataPath(name))) {
             table = sql::Connection::tableName(name);
-            m_chosen = pick(kEntries.arg(table, QStringLiteral("SK IN (:general, :special)")),
+            m_chosen = pick(entriesStatement(table, QStringLiteral("SK IN (:general, :special)")),
                             {{QStringLiteral("general"), general}, {QStringLiteral("special"), special}});
         } else {
             m_chosen = pick({}, {});
@@ -393,7 +398,8 @@ bool ConsolidatedChanges::acFormPlanZmZf() {
     ShowMessageWindow(QStringLiteral("Формування даних для звіту про зміни розподілу показників поміс. плану ..."));
     guardedBuild("consolidated plan changes", [&] {
         fill({table, QStringLiteral("SK = :sk AND NOM = :nom"), QStringLiteral("SK = :sk"),
-              {{QStringLiteral("sk"), m_chosen.sk}, {QStringLiteral("nom"), m_chosen.nom}}, false, m_chosen});
+              {{QStringLiteral("sk"), m_chosen.sk}, {QStringLiteral("nom"), m_chosen.nom}}, false, m_chosen,
+              schemeOf(settings().VidB)});
     });
     return true;
 }
@@ -409,18 +415,6 @@ int changeSpendingUnitCount(ChangesWriter& reg) {
 }
 
 namespace {
-
-// A failed build leaves its work tables half filled: the message window goes, the failure reaches
-// the standard error box through the action's guard, and no preview follows.
-template <typename F>
-void closingOnFailure(F&& body) {
-    try {
-        body();
-    } catch (...) {
-        HideMessageWindow();
-        throw;
-    }
-}
 
 // The individual registers are for one spending unit: with none there is nothing to build, with
 // more the user is told how many.

@@ -25,15 +25,13 @@ const char* const kMonthNames[12] = {"Січень",  "Лютий",    "Бере
 void EditDovplanZmf(MemTable& /*set*/, int Mode) {
     settings().FormMode = Mode;
     chg::ChangesWriter* writer = chg::changesWriter(Mode);
-    if (!writer || !writer->profile().isAdd(Mode))
+    // Only a register that keeps certificates enters them.
+    if (!writer || !writer->profile().isAdd(Mode) || !writer->profile().keepsCertificates())
         return;
     TfrmDovplanZmf window(*writer);
-    // A window that cannot be readied (its table unreadable) is not shown; the add ends there.
-    try {
-        window.prepare();
-    } catch (const std::exception&) {
+    // A window that cannot be readied (its table unreadable) shows why and is not shown.
+    if (!ia::guarded([&] { window.prepare(); }))
         return;
-    }
     ia::ui().runModal(&window);
 }
 

@@ -130,6 +130,41 @@ QString mainUnitName(const QVariant& kvk, bool stateBudget, bool preferNaVk, con
     return settings().NameR;
 }
 
+QString programmeCode(qint64 kpk, qint64 kfk) {
+    if (settings().VidB == QStringLiteral("ТКВМБ"))
+        return QStringLiteral("%1").arg(kfk, 6, 10, QLatin1Char('0'));
+    return QStringLiteral("%1").arg(kpk, 7, 10, QLatin1Char('0'));
+}
+
+namespace {
+
+QString bookName(const MemTable& t, const QString& key, qint64 code) {
+    if (t.fieldIndex(key) < 0 || t.fieldIndex(QStringLiteral("Namep")) < 0)
+        return {};
+    const int row = t.findRow(key, {code});
+    return row < 0 ? QString() : t.value(row, QStringLiteral("Namep")).toString();
+}
+
+}  // namespace
+
+QString programmeName(qint64 kpk, qint64 kfk) {
+    const QString& vidB = settings().VidB;
+    QString name;
+    if (vidB == QStringLiteral("ДБ"))
+        name = bookName(dm->dxMemR_ZPP, QStringLiteral("Kpk"), kpk);
+    else if (vidB == QStringLiteral("ПКВМБ"))
+        name = bookName(dm->dxMemR_ZppMb, QStringLiteral("Kpk"), kpk);
+    else
+        name = bookName(dm->dxMemR_ZPF, QStringLiteral("Kfk"), kfk);
+    return FixUkrLetters(name.trimmed());
+}
+
+report::Font styled(report::Font f, LineStyle s) {
+    f.bold = s == LineStyle::BoldCentred || s == LineStyle::Bold || s == LineStyle::BoldItalic;
+    f.italic = s == LineStyle::BoldItalic || s == LineStyle::Italic;
+    return f;
+}
+
 QStringList consolidatedPlanTitle(qint64 skr, bool stateBudget, int year) {
     const QString budget = stateBudget ? QStringLiteral("державного бюджету") : QStringLiteral("місцевих бюджетів");
     const QString from = stateBudget ? QStringLiteral("з державного бюджету") : QStringLiteral("з місцевих бюджетів");

@@ -83,6 +83,16 @@ QString mainUnitName(const QVariant& kvk, bool stateBudget, bool preferNaVk,
 QStringList consolidatedPlanTitle(qint64 skr, bool stateBudget, int year);
 QStringList individualPlanTitle(qint64 skr, bool stateBudget, int year);
 
+// The programme code of a certificate-like heading: KPKR of seven digits, or KFKR of six under
+// "ТКВМБ"; and its name from the book of the budget's classification (the state budget's
+// programmes, the local programmes under "ПКВМБ", else the functional codes), empty when none.
+QString programmeCode(qint64 kpk, qint64 kfk);
+QString programmeName(qint64 kpk, qint64 kfk);
+
+// A line's font in the name and code columns, and the font it makes of a column's font.
+enum class LineStyle { BoldCentred, Bold, BoldItalic, Italic, Regular };
+report::Font styled(report::Font f, LineStyle s);
+
 // A column of a form's table: what its cells show.
 struct Column {
     enum Kind { Level, Code, Kekv, Amount };

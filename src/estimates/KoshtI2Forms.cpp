@@ -90,12 +90,6 @@ const StyleTable& styleTable(WorkTableForm::Variant v, bool nameColumn) {
     return nameColumn ? specialName : specialCode;
 }
 
-Font styled(Font f, LineStyle s) {
-    f.bold = s == LineStyle::BoldCentred || s == LineStyle::Bold || s == LineStyle::BoldItalic;
-    f.italic = s == LineStyle::BoldItalic || s == LineStyle::Italic;
-    return f;
-}
-
 bool fourDigits(qint64 code) { return code >= 1000 && code <= 9999; }
 
 const QStringList kMonthNames = {QStringLiteral("січень"),  QStringLiteral("лютий"),    QStringLiteral("березень"),
@@ -148,32 +142,6 @@ TableSpec planSpec() {
         s.captions << HeaderCaption{QStringLiteral("h.SUTV%1R").arg(m + 1), 2 + m, 0, kMonthNames[m]};
     s.captions << HeaderCaption{QStringLiteral("h.SUTVRR"), 14, 0, QStringLiteral("Разом на  рік")};
     return s;
-}
-
-// The programme code of the heading: KPKR of seven digits, or KFKR of six under "ТКВМБ".
-QString programmeCode(qint64 kpk, qint64 kfk) {
-    if (settings().VidB == QStringLiteral("ТКВМБ"))
-        return QStringLiteral("%1").arg(kfk, 6, 10, QLatin1Char('0'));
-    return QStringLiteral("%1").arg(kpk, 7, 10, QLatin1Char('0'));
-}
-
-QString lookup(const MemTable& t, const QString& key, qint64 code) {
-    if (t.fieldIndex(key) < 0 || t.fieldIndex(QStringLiteral("Namep")) < 0)
-        return {};
-    const int row = t.findRow(key, {code});
-    return row < 0 ? QString() : t.value(row, QStringLiteral("Namep")).toString();
-}
-
-QString programmeName(qint64 kpk, qint64 kfk) {
-    const QString& vidB = settings().VidB;
-    QString name;
-    if (vidB == QStringLiteral("ДБ"))
-        name = lookup(dm->dxMemR_ZPP, QStringLiteral("Kpk"), kpk);
-    else if (vidB == QStringLiteral("ПКВМБ"))
-        name = lookup(dm->dxMemR_ZppMb, QStringLiteral("Kpk"), kpk);
-    else
-        name = lookup(dm->dxMemR_ZPF, QStringLiteral("Kfk"), kfk);
-    return FixUkrLetters(name.trimmed());
 }
 
 }  // namespace

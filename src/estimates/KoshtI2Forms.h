@@ -28,13 +28,6 @@ void PreviewR_ikoshtPr2(qint64 kpk, qint64 kfk);
 void PreviewR_ikoshtzsfPr2();
 void PreviewR_iplanPr2(qint64 kpk, qint64 kfk);
 
-namespace forms {
-
-// A line's font in the name and code columns.
-enum class LineStyle { BoldCentred, Bold, BoldItalic, Italic, Regular };
-
-}  // namespace forms
-
 }  // namespace est
 
 class TfrmR_i2Form : public est::forms::WorkTableForm {

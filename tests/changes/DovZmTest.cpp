@@ -160,8 +160,10 @@ TEST_F(DovTest, NumberAndDateComeFromTheLastLiveRowWhateverItsDepartment) {
 TEST_F(DovTest, AWindowWhoseTableCannotBeReadDoesNotOpen) {
     onKind(1);
     ASSERT_TRUE(QFile::remove(path("Dvdrv_26.dbf")));
-    // No modal run is scripted: an opened window would fail the test.
+    // No modal run is scripted: an opened window would fail the test. The failure is shown.
     EditDovKoshtZmf(dm->dxMemDvdrv_gg, 1);
+    ASSERT_EQ(ui.shown().size(), 1);
+    ui.clearShown();
     // The main spending unit's register keeps no certificates: its modes open nothing either.
     TfrmR_KoshtZm mainUnit(chg::mainUnitProfile());
     EditDovKoshtZmf(dm->dxMemDvdrv_gg, 11);

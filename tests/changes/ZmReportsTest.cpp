@@ -215,6 +215,18 @@ TEST_F(ZmReportsTest, WithoutTheAppropriationChangesTheBuildFails) {
     }
 }
 
+// Kind 2 reports the appropriations beside the granted credits, so it fails without them even when
+// the credits' table is there.
+TEST_F(ZmReportsTest, KindTwoFailsWithoutTheAppropriationChanges) {
+    changes({line("5", 2201010, 0, 2111, 20, {{"SUTVG", 10}})}, QStringLiteral("Zmink_26.dbf"));
+    StandInRegister reg(2);
+    ia::guarded([&] { chg::acPrintKoshtZmFExecute(reg); });
+    ASSERT_EQ(ui.shown().size(), 1);
+    EXPECT_EQ(ui.shown()[0].text, est::kReportDataFailed);
+    EXPECT_TRUE(ui.previews().isEmpty());
+    EXPECT_FALSE(ui.messageWindowVisible());
+}
+
 TEST_F(ZmReportsTest, TheIndividualBranchNeedsExactlyOneSpendingUnit) {
     settings().Vrosp = QStringLiteral("інд.");
     changes({line("5", 2201010, 0, 2111, 10, {{"SUTVG", 10}}, 11), line("5", 2201010, 0, 2111, 12, {{"SUTVR", 1}}, 12)});

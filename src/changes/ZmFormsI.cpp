@@ -1,0 +1,227 @@
+#include "changes/ZmFormsI.h"
+
+#include "changes/ZmFormParts.h"
+#include "changes/ZmReports.h"
+#include "data/Helpers.h"
+#include "data/Settings.h"
+#include "data/clDm.h"
+#include "platform/report/FormKit.h"
+#include "platform/report/Report.h"
+#include "platform/sql/Connection.h"
+
+using namespace est::forms;
+using namespace chg::forms;
+using namespace report;
+
+namespace chg {
+
+namespace {
+
+const Font kTitleFont(Family::TimesNewRoman, 11, true);
+const Font kPlainFont(Family::TimesNewRoman, 10);
+const Font kNameFont(Family::TimesNewRoman, 9, true);
+const Font kHeadFont(Family::TimesNewRoman, 7, true);
+const Font kSmallFont(Family::CourierNew, 6, true);
+const Font kPageFont(Family::CourierNew, 8, true);
+
+bool stateBudget() { return settings().BudgKind == QStringLiteral("ДБ"); }
+
+TableSpec estimateSpec() {
+    TableSpec s = individualEstimateSpec();
+    retitle(s, QStringLiteral("h.year"), kChangeCaption);
+    retitle(s, QStringLiteral("h.SUM"), QStringLiteral("Усього"));
+    return s;
+}
+
+TableSpec specialSpec() {
+    TableSpec s = individualSpecialSpec();
+    addChangeRow(s, 5);
+    return s;
+}
+
+TableSpec planSpec() {
+    TableSpec s = individualPlanSpec();
+    retitle(s, QStringLiteral("h.SUTVRR"), QStringLiteral("Разом на рік"));
+    retitle(s, QStringLiteral("h.months"), QStringLiteral("У  тому числі за місяцями"));
+    addChangeRow(s, 5);
+    return s;
+}
+
+// The heading lines of the monthly register by the row kind of its first line (the third may be
+// empty).
+QStringList planHeading(qint64 skr, bool state, int year) {
+    const QString onYear = QStringLiteral("на ") + QString::number(year) + QStringLiteral(" рік");
+    const QString budgets = state ? QStringLiteral("державного бюджету") : QStringLiteral("місцевих бюджетів");
+    switch (skr) {
+    case 11:
+        return {QStringLiteral("плану асигнувань загального фонду ") + budgets, onYear, QString()};
+    case 22:
+        return {QStringLiteral("плану надання кредитів із загального фонду ") + budgets, onYear, QString()};
+    case 24:
+        return {QStringLiteral("плану повернення кредитів із загального фонду ") + budgets, onYear, QString()};
+    default:
+        return {QStringLiteral("плану спеціального фонду ") + budgets,
+                QStringLiteral("(за винятком власних надходжень бюджетних установ та відповідних видатків)"), onYear};
+    }
+}
+
+// The band form of an individual register of changes: the annual register (Estimate), its
+// special-fund breakdown (SpecialFund) and the monthly register (Plan).
+class TfrmR_ikoshtZmInd : public WorkTableForm {
+public:
+    explicit TfrmR_ikoshtZmInd(Variant v) : WorkTableForm(v, {estimateSpec, specialSpec, planSpec}) {}
+
+    QString messageLine() const {
+        switch (m_variant) {
+        case Estimate:
+            return QStringLiteral("Формування звіту про зміни показників звед. кошторисів ...");
+        case Plan:
+            return QStringLiteral("Формування звіту про зміни розподілу показників звед. поміс. плану ...");
+        case SpecialFund:
+            break;
+        }
+        return {};
+    }
+
+    void open(sql::Connection& db) {
+        QString q = QStringLiteral("SELECT zr.*, (SELECT f.NPOP FROM %1 f WHERE f.KPOL = zr.KPOLR) AS N_kpol, "
+                                   "(SELECT u.NAMEK FROM %2 u WHERE u.UZL = zr.UZLR AND u.VZL = zr.VZLR) AS N_uzl "
+                                   "FROM %3 zr")
+                        .arg(sql::Connection::tableName(QStringLiteral("Fpo.dbf")), sql::Connection::tableName(kUzl),
+                             sql::Connection::tableName(m_variant == Plan ? kZminmTmp : kZminrTmp));
+        if (m_variant == SpecialFund)
+            q += QStringLiteral(" WHERE zr.SUTVSGR <> 0");
+        q += QStringLiteral(" ORDER BY zr.KPKR, zr.KFKR, zr.KEKVR");
+        Tdm::load(qrZdbrTmp, db, q);
+    }
+
+    report::Document layout() {
+        report = Report();
+        report.page.orientation = m_variant == Estimate ? QPageLayout::Portrait : QPageLayout::Landscape;
+        report.setData(qrZdbrTmp.rowCount(), [this](int row) { moveTo(row); });
+        buildTitle();
+        m_spec.addHeader(report.columnHeader, kHeadFont);
+        Band& d = report.addDetail(QStringLiteral("detail"));
+        const Font amountFont(Family::Arial, m_variant == Plan ? 7 : 8);
+        m_spec.addCells(d, m_variant == Plan ? 3.5 : 4, [this](const Column& c) { return cellText(c); }, amountFont,
+                        amountFont);
+        Band& s = report.addSummary(QStringLiteral("summary"));
+        addUnitSignatures(s, report.page.bodyWidth(), 0, QStringLiteral("(ініціали, прізвище)"), kPlainFont, kSmallFont);
+        kit::addPageNumber(report.pageFooter, report.page, Qt::AlignRight, kPageFont);
+        return report.layout();
+    }
+
+private:
+    QString cellText(const Column& c) const {
+        switch (c.kind) {
+        case Column::Code:
+            return QString::number(number(stateBudget() ? QStringLiteral("KPKR") : QStringLiteral("KFKR")));
+        case Column::Kekv: {
+            const qint64 kekv = number(QStringLiteral("KEKVR"));
+            return kekv == 0 ? QString() : QString::number(kekv);
+        }
+        case Column::Amount:
+            return amountCell(sumOf(qrZdbrTmp, m_row, c.fields), false);
+        case Column::Level:
+            break;
+        }
+        return {};
+    }
+
+    void buildTitle();
+};
+
+void TfrmR_ikoshtZmInd::buildTitle() {
+    Band& t = report.title;
+    const double width = report.page.bodyWidth();
+    const double blockWidth = 85;
+
+    // The budget at the top left; the state budget leaves it blank, its rules off.
+    kit::Stack budget(t, 0, 2, 70);
+    budget.captioned(QStringLiteral("budgetKind"), [] { return QVariant(QStringLiteral("місцевий")); }, kPlainFont,
+                     QStringLiteral("(вид бюджету)"), kSmallFont);
+    budget.gap(2);
+    budget.captioned(QStringLiteral("budgetName"), [] { return QVariant(dm->budgetText(QStringLiteral("Name")).trimmed()); },
+                     kPlainFont, QStringLiteral("(назва бюджету)"), kSmallFont);
+
+    kit::Stack approval(t, width - blockWidth, 0, blockWidth);
+    kit::addApproval(approval, QStringLiteral("approval"),
+                     {QStringLiteral("\"ЗАТВЕРДЖУЮ\""), QStringLiteral("( посада )"),
+                      QStringLiteral("(підпис, ініціали, прізвище)"),
+                      QStringLiteral("М.П. \"____\" _________________20___р.")},
+                     {[] { return QVariant(position125(settings().PKer)); },
+                      [] { return QVariant(settings().Ker.trimmed()); }},
+                     kPlainFont, kTitleFont, kSmallFont);
+
+    kit::Stack titles(t, 0, std::max(approval.y(), budget.y()) + 2, width);
+    titles.field(QStringLiteral("title"), [this] {
+        return QVariant(QStringLiteral("РЕЄСТР ЗМІН № ") + QString::number(number(QStringLiteral("NR"))) +
+                        QStringLiteral(" від ") + dateText(today()));
+    }, kTitleFont, Qt::AlignHCenter);
+    const int year = today().year();
+    const QString onYear = QStringLiteral("на ") + QString::number(year) + QStringLiteral(" рік");
+    if (m_variant == Estimate) {
+        titles.text(QStringLiteral("title1"), QStringLiteral("кошторису ") + onYear, kTitleFont, Qt::AlignHCenter);
+    } else if (m_variant == SpecialFund) {
+        titles.text(QStringLiteral("title1"), QStringLiteral("зведення показників спеціального фонду ") + onYear,
+                    kTitleFont, Qt::AlignHCenter);
+    } else {
+        for (int k = 0; k < 3; ++k)
+            titles.field(QStringLiteral("title%1").arg(k + 1), [this, k, year] {
+                return QVariant(planHeading(number(QStringLiteral("SKR")), stateBudget(), year)[k]);
+            }, kTitleFont, Qt::AlignHCenter);
+    }
+    titles.field(QStringLiteral("certificate"), [this] {
+        return QVariant(QStringLiteral("довідка № ") + value(QStringLiteral("NOM")).toString().trimmed() +
+                        QStringLiteral(" від ") + dateText(value(QStringLiteral("DAT")).toDate()));
+    }, kPlainFont, Qt::AlignHCenter);
+    titles.gap(2);
+
+    const double lh = 4.5;
+    double y = titles.y();
+    t.field(QStringLiteral("kvk"), QRectF(0, y, 20, lh), [this] { return QVariant(number(QStringLiteral("KVKR"))); },
+            kNameFont);
+    t.field(QStringLiteral("kvkName"), QRectF(22, y, width - 22, lh), [this] {
+        return QVariant(mainUnitName(value(QStringLiteral("KVKR")), stateBudget(), false));
+    }, kNameFont);
+    y += lh + 1;
+    const Font unitFont(Family::TimesNewRoman, 9, true, true);
+    t.field(QStringLiteral("kpol"), QRectF(0, y, 20, lh), [this] { return QVariant(number(QStringLiteral("KPOLR"))); },
+            unitFont);
+    t.field(QStringLiteral("kpolName"), QRectF(22, y, width - 22, lh),
+            [this] { return QVariant(FixUkrLetters(value(QStringLiteral("N_kpol")).toString())); }, unitFont);
+    y += lh + 1;
+    t.field(QStringLiteral("uzl"), QRectF(0, y, 20, lh), [this] {
+        return QVariant(treasuryCode(value(QStringLiteral("UZLR")), value(QStringLiteral("VZLR"))));
+    }, kNameFont);
+    t.field(QStringLiteral("uzlName"), QRectF(22, y, width - 22, lh),
+            [this] { return QVariant(FixUkrLetters(value(QStringLiteral("N_uzl")).toString())); }, kNameFont);
+    y += lh + 1;
+    t.text(QStringLiteral("uah"), QRectF(width - 20, y, 20, lh),
+           m_variant == SpecialFund ? QStringLiteral("(грн)") : QStringLiteral("(грн.)"), kPlainFont, Qt::AlignRight);
+
+    t.beforePrint = [](BandPrint& bp) {
+        if (stateBudget()) {
+            for (const char* e : {"budgetKind", "budgetName"}) {
+                const QString name = QString::fromLatin1(e);
+                bp[name].text.clear();
+                bp[name + QStringLiteral(".caption")].text.clear();
+                bp[name + QStringLiteral(".rule")].visible = false;
+            }
+        }
+        return true;
+    };
+}
+
+void runIndividual(WorkTableForm::Variant v, const OpenerSteps& steps) {
+    TfrmR_ikoshtZmInd form(v);
+    runOpener(form, steps);
+}
+
+}  // namespace
+
+void PrintR_ikoshtZm() { runIndividual(WorkTableForm::Estimate, {true, false, kFormNoData}); }
+void PrintR_ikoshtZmZsf() { runIndividual(WorkTableForm::SpecialFund, {false, true, QString()}); }
+void PrintR_iPlanZm() { runIndividual(WorkTableForm::Plan, {true, true, kFormNoData}); }
+
+}  // namespace chg
