@@ -65,6 +65,11 @@ const RegisterProfile& ministryProfile() {
         r.chooseKind = QStringLiteral("Виберіть вид розпису!");
         r.importHint = QStringLiteral(
             "Дозапис інформації з магнітного носія в БД змін кошторису та помісячного плану за довідками Мінфіну");
+        r.printHints = {QStringLiteral("Друк змін  річного кошторису за довідками Мінфіну"),
+                        QStringLiteral("Друк змін помісячного плану за довідками Мінфіну"),
+                        QStringLiteral("Друк довідки про зміни індивідуального кошторису"),
+                        QStringLiteral(
+                            "Друк довідки про зміни індивідуального плану асигнувань загального фонду бюджету")};
         r.amountFormat = QStringLiteral(",0;-,0");
         r.exportPrefix = QStringLiteral("fZmn");
         r.importScratch = QStringLiteral("ZminTmp.Dbf");

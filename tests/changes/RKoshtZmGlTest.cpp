@@ -267,9 +267,9 @@ TEST_F(RKoshtZmGl, EveryButtonIsShownWithItsHintAndThePrintMenuNamesTheMainUnit)
     });
     w.acHelp->trigger();
     EXPECT_TRUE(help);
-    // The Ministry's print menu keeps its items without these hints.
+    // The Ministry's print menu keeps its own hints.
     TfrmR_KoshtZm twin;
-    EXPECT_TRUE(twin.acPrintKoshtZm->statusTip().isEmpty());
+    EXPECT_EQ(twin.acPrintKoshtZm->statusTip(), "Друк змін  річного кошторису за довідками Мінфіну");
     EXPECT_FALSE(twin.lbCaption->isVisibleTo(&twin));
 }
 

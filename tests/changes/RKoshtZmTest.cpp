@@ -446,6 +446,13 @@ TEST_F(ChangesTest, ChangeButtonsShowOnlyOnTheChangesTabAndThePrintMenuByTheSche
             shown += a->isVisible();
         EXPECT_EQ(shown, settings().Vrosp == u"інд." ? 4 : 2);
     }
+    QStringList hints;
+    for (QAction* a : w.pmPrint->actions())
+        hints << a->statusTip();
+    EXPECT_EQ(hints, (QStringList{"Друк змін  річного кошторису за довідками Мінфіну",
+                                  "Друк змін помісячного плану за довідками Мінфіну",
+                                  "Друк довідки про зміни індивідуального кошторису",
+                                  "Друк довідки про зміни індивідуального плану асигнувань загального фонду бюджету"}));
 }
 
 // --- the Excel report -----------------------------------------------------------------------------
