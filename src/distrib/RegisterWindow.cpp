@@ -1,0 +1,276 @@
+#include "distrib/RegisterWindow.h"
+
+#include "distrib/RegisterRows.h"
+
+#include "data/CodeChecks.h"
+#include "data/Helpers.h"
+#include "data/Settings.h"
+#include "data/clDm.h"
+#include "platform/interaction/Interaction.h"
+#include "platform/memdata/MemTable.h"
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/Editors.h"
+#include "platform/widgets/EnterAsTab.h"
+#include "platform/widgets/StatusHints.h"
+#include "refbooks/clBNK.h"
+#include "refbooks/clBookFrame.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace distr {
+
+RegisterWindow::RegisterWindow(QWidget* parent, const QString& recIdColumn)
+    : QDialog(parent), m_recIdColumn(recIdColumn) {}
+
+RegisterWindow::~RegisterWindow() = default;
+
+// --- building ---------------------------------------------------------------------------------
+
+QAction* RegisterWindow::makeAction(const char* name, const QString& text, const QString& hint) {
+    auto* a = new QAction(text, this);
+    a->setObjectName(QString::fromLatin1(name));
+    a->setToolTip(hint.isEmpty() ? text : hint);
+    a->setStatusTip(hint.isEmpty() ? text : hint);
+    return a;
+}
+
+void RegisterWindow::setShortcuts() {
+    acNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    acLoad->setShortcut(QKeySequence(Qt::Key_F9));
+    acInsert->setShortcut(QKeySequence(Qt::Key_Insert));
+    acDelete->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    acEnabled->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    acEnableAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    acRecallAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    acSaveVdd->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    acPrintDistr->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+}
+
+void RegisterWindow::route(QAction* a, std::function<void()> run) {
+    connect(a, &QAction::triggered, this, [run] { ia::guarded(run); });
+}
+
+void RegisterWindow::buildGridMenu() {
+    pmGrid = new QMenu(this);
+    pmGrid->setObjectName(QStringLiteral("pmGrid"));
+    for (QAction* a : {acLoad, acInsert, acDelete, acEnabled, acEnableAll, acRecallAll, acSaveVdd, acPrintDistr})
+        pmGrid->addAction(a);
+}
+
+QToolButton* RegisterWindow::makeNewButton() {
+    auto* btNew = new QToolButton;
+    btNew->setObjectName(QStringLiteral("btNew"));
+    btNew->setDefaultAction(acNew);
+    return btNew;
+}
+
+void RegisterWindow::makeAccountEdit() {
+    cxAccountEdit = new ButtonEdit;
+    cxAccountEdit->setObjectName(QStringLiteral("cxAccount"));
+    cxAccountEdit->setDigitsMask(14);
+    cxAccountEdit->setEnabled(false);
+}
+
+void RegisterWindow::makeDateEdit() {
+    cxDaglEdit = new DateEdit;
+    cxDaglEdit->setObjectName(QStringLiteral("cxDagl"));
+    cxDaglEdit->setEnabled(false);
+    connect(cxDaglEdit, &QLineEdit::editingFinished, this, [this] { ia::guarded([this] { cxDaglExit(); }); });
+}
+
+void RegisterWindow::makeBudgetEdit() {
+    cxBudgetEdit = new QLineEdit;
+    cxBudgetEdit->setObjectName(QStringLiteral("cxBudget"));
+    cxBudgetEdit->setMaxLength(10);
+    cxBudgetEdit->setReadOnly(true);
+}
+
+namespace {
+qint64 intOf(const QVariant& v) { return v.isNull() ? 0 : v.toLongLong(); }
+}  // namespace
+
+void RegisterWindow::setCellRules(QVector<GridColumn>& cols, const QStringList& pickers) {
+    // Every cell is checked against the books and written at once, one column at a time.
+    for (GridColumn& c : cols) {
+        if (c.readOnly)
+            continue;
+        const QString field = c.field;
+        c.validate = [this, field](int, QVariant& value) {
+            cellEdited(field, value);
+            return QString();
+        };
+        if (pickers.contains(field))
+            c.picker = [this, field](int row) {
+                rows().setCurrentRow(row);
+                ia::guarded([this, field] { cellPicker(field); });
+            };
+    }
+    cxGrid1->setColumns(cols);
+    // Rows deleted (3) or marked (4) are not edited, so the exchange file carries stored values only.
+    cxGrid1->setEditableHook([this](int row, int) {
+        const qint64 k = intOf(rows().value(row, QStringLiteral("KVKD")));
+        return k != 3 && k != 4;
+    });
+    connect(cxGrid1, &DataGrid::rowDoubleClicked, this, [this](int row) {
+        rows().setCurrentRow(row);
+        ia::guarded([this] { acEnabledExecute(); });
+    });
+    cxGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(cxGrid1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { pmGrid->popup(cxGrid1->mapToGlobal(p)); });
+}
+
+void RegisterWindow::placeAll(QLayout* header) {
+    sb = new QStatusBar;
+    sb->setObjectName(QStringLiteral("sb"));
+    auto* main = new QVBoxLayout(this);
+    main->addWidget(ToolBar1);
+    main->addLayout(header);
+    main->addWidget(cxGrid1, 1);
+    main->addWidget(sb);
+    resize(1100, 600);
+    StatusHints::attach(this, sb);
+    EnterAsTab::install(this);
+}
+
+// --- grid editing -----------------------------------------------------------------------------
+
+bool RegisterWindow::found(MemTable& book, const QString& field, const QVariant& value) {
+    if (book.fieldIndex(field) < 0)
+        return false;
+    return book.locate(field, {value});
+}
+
+bool RegisterWindow::network() { return settings().cxRiv == u"2" || settings().cxRiv == u"3"; }
+
+void RegisterWindow::codeFault(QStringList& faults, qint64 n, MemTable& book, const QString& bookField,
+                               const char* missing, const char* unknown) {
+    if (n == 0)
+        faults << QString::fromUtf8(missing);
+    else if (!found(book, bookField, n))
+        faults << QString::fromUtf8(unknown);
+}
+
+bool RegisterWindow::checkCommonField(const QString& field, const QVariant& value, QStringList& faults) {
+    MemTable& ws = rows();
+    const qint64 n = intOf(value);
+    const QString t = value.toString();
+    const bool atTreasury = intOf(ws.value(QStringLiteral("UZL"))) == settings().cxObl.trimmed().toLongLong();
+    if (field == u"KPOL") {
+        codeFault(faults, n, dm->dxMemAccKr, QStringLiteral("KPOL"), "Відсутній код одержувача(КПОЛ) !",
+                  "Не вірний код одержувача(КПОЛ)!");
+    } else if (field == u"MFO") {
+        if (n != 0 && !found(dm->dxMemR_ZPB, QStringLiteral("MFO"), n))
+            faults << QStringLiteral("Код МФО відсутній в довіднику банків!");
+        else if (n == 0 && network() && atTreasury)
+            faults << QStringLiteral("Відсутній код МФО!");
+    } else if (field == u"NLSK") {
+        const QString a = t.trimmed();
+        if (!a.isEmpty() && a.size() <= 5)
+            faults << QStringLiteral("Не повністю заданий рахунок!");
+        else if (!a.isEmpty() && !IsAccountKeyValid(QString::number(intOf(ws.value(QStringLiteral("MFO")))), a))
+            faults << QStringLiteral("Помилка значення рахунку!");
+        else if (a.isEmpty() && network() && atTreasury)
+            faults << QStringLiteral("Відсутній рахунок!");
+    } else if (field == u"KOKPO") {
+        if (t.trimmed().isEmpty())
+            faults << QStringLiteral("Відсутній ідентифікаційний код!");
+        else if (!IsEdrpouValid(t.trimmed()))
+            faults << QStringLiteral("Помилка в ідентифікаційному коді одержувача!");
+    } else if (field == u"POLUT") {
+        if (t.trimmed().isEmpty())
+            faults << QStringLiteral("Відсутня назва одержувача!");
+    } else if (field == u"KFK") {
+        if (settings().VidB == u"ТКВМБ")
+            codeFault(faults, n, dm->dxMemR_ZPF, QStringLiteral("KFK"), "Відсутній КФК!",
+                      "Введений КФК відсутній в довіднику!");
+    } else if (field == u"KEKV") {
+        codeFault(faults, n, dm->dxMemR_ZPK, QStringLiteral("KEKV"), "Відсутній КЕКВ!",
+                  "Введений КЕКВ відсутній в довіднику!");
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void RegisterWindow::throwFaults(const QStringList& faults) const {
+    if (faults.isEmpty())
+        return;
+    QString text = QStringLiteral("Запис №") + rows().value(m_recIdColumn).toString() + QStringLiteral("\r\n");
+    for (const QString& f : faults)
+        text += QStringLiteral("\r\n") + f;
+    throw std::runtime_error(text.toStdString());
+}
+
+void RegisterWindow::writeCell(const QString& quotedTable, const QString& keyGuard, QVariantMap key,
+                               const QString& field, const QVariant& value, const QString& notFound) {
+    MemTable& ws = rows();
+    if (key.value(QStringLiteral("paRec")).isNull())
+        throw std::runtime_error(notFound.toStdString());
+    key.insert(field, MemTable::convert(ws.fields().at(ws.field(field)), value));
+    if (Tdm::execute(dm->data(),
+                     QStringLiteral("UPDATE %1 SET %2 = :%2 WHERE rowid = :paRec AND %3 AND IFNULL(KVKD, 0) = 0")
+                         .arg(quotedTable, field, keyGuard),
+                     key) == 0)
+        throw std::runtime_error(notFound.toStdString());
+}
+
+void RegisterWindow::editCommonCell(const QString& field, const QVariant& value, bool latinName) {
+    MemTable& ws = rows();
+    if (field == u"KPOL") {
+        MemTable& acc = dm->dxMemAccKr;
+        UpdateField(field, value);
+        const QString naz = acc.text(QStringLiteral("NAZ"));
+        UpdateField(QStringLiteral("POLUT"), naz.isEmpty() ? QStringLiteral(" ") : latinName ? UkrIToLatin(naz) : naz);
+        UpdateField(QStringLiteral("KOKPO"), acc.value(QStringLiteral("KOKPO")));
+        setRowValues(ws, {{QStringLiteral("KPOL"), acc.value(QStringLiteral("KPOL"))},
+                          {QStringLiteral("POLUT"), naz},
+                          {QStringLiteral("KOKPO"), acc.value(QStringLiteral("KOKPO"))}});
+    } else if (field == u"POLUT") {
+        UpdateField(field, UkrIToLatin(value.toString()));
+    } else if (field == u"MFO") {
+        if (intOf(value) != 0) {
+            UpdateField(field, value);
+            const QString name = FixUkrLetters(dm->dxMemR_ZPB.text(QStringLiteral("NAZ")));
+            setRowValues(ws, {{QStringLiteral("NAZB"), name}, {QStringLiteral("MFO"), value}});
+            UpdateField(QStringLiteral("NAZB"), UkrIToLatin(name));
+        } else {
+            setRowValues(ws, {{QStringLiteral("NAZB"), QString()}, {QStringLiteral("MFO"), 0}});
+            UpdateField(QStringLiteral("NAZB"), QStringLiteral(" "));
+            UpdateField(QStringLiteral("MFO"), 0);
+        }
+    } else if (field == u"NAZB") {
+        UpdateField(field, UkrIToLatin(value.toString() + u' '));
+    } else if (field == u"NAZ") {
+        UpdateField(field, value.toString() + u' ');
+    } else {
+        UpdateField(field, value);
+    }
+}
+
+QString RegisterWindow::pick(PickResult (*select)(const QString&), const QString& current) {
+    const PickResult r = select(current);
+    return r.Confirmed ? r.Code : current;
+}
+
+void RegisterWindow::pickBank() {
+    MemTable& ws = rows();
+    const QVariant v = ws.value(QStringLiteral("MFO"));
+    const QString code = pick(SelectBNK, v.isNull() ? QStringLiteral("0") : QString::number(v.toLongLong()));
+    MemTable& banks = dm->dxMemR_ZPB;
+    const QString name = banks.currentRow() >= 0 ? FixUkrLetters(banks.text(QStringLiteral("NAZ"))) : QString();
+    setRowValues(ws, {{QStringLiteral("MFO"), code.toLongLong()}, {QStringLiteral("NAZB"), name}});
+    CheckField(QStringLiteral("MFO"), code.toLongLong());
+    UpdateField(QStringLiteral("MFO"), code.toLongLong());
+    UpdateField(QStringLiteral("NAZB"), UkrIToLatin(name));
+}
+
+}  // namespace distr

@@ -1,0 +1,122 @@
+#pragma once
+// What the distribution and the orders registers share as windows: the commands with their keys
+// and the grid's menu, the header's account, date and budget fields, the grid whose cells are
+// checked against the books and written one at a time, and the rules of the cells both registers
+// carry (the recipient, its bank and account, the codes and the note). Each register keeps its rows
+// in its own working set of dm and its records in its own table.
+
+#include "platform/widgets/DataGridColumn.h"
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+#include <functional>
+
+class ButtonEdit;
+class DataGrid;
+class DateEdit;
+class MemTable;
+class QAction;
+class QLayout;
+class QLineEdit;
+class QMenu;
+class QStatusBar;
+class QToolBar;
+class QToolButton;
+struct PickResult;
+
+namespace distr {
+
+class RegisterWindow : public QDialog {
+    Q_OBJECT
+public:
+    ~RegisterWindow() override;
+
+    virtual void acEnabledExecute() = 0;
+    virtual void cxDaglExit() = 0;
+    // --- grid editing: one cell at a time, checked against the books and written at once
+    // Checks `value` as the new content of `field` of the current row; throws "Запис №…" with
+    // the faults found.
+    virtual void CheckField(const QString& field, const QVariant& value) = 0;
+    // Sets one column of the current row's record; the row's key as loaded is the guard. Throws
+    // when the statement failed or found no record.
+    virtual void UpdateField(const QString& field, const QVariant& value) = 0;
+    // The rule of an edited cell of the grid: replaces an empty entry, checks, writes, updates the
+    // working set's row. Throws on a refusal; after a failed write the row shows its stored values.
+    virtual void cellEdited(const QString& field, QVariant& value) = 0;
+    // The "…" button of a cell: the picker's choice goes into the current row, is checked and written.
+    virtual void cellPicker(const QString& field) = 0;
+
+    ButtonEdit* cxAccountEdit;
+    DateEdit* cxDaglEdit;
+    QLineEdit* cxBudgetEdit;
+    QToolBar* ToolBar1;
+    QAction *acNew, *acLoad, *acInsert, *acDelete, *acEnabled, *acEnableAll, *acRecallAll, *acSaveVdd, *acPrintDistr,
+        *acHelp, *acExit;
+    QMenu* pmGrid;
+    DataGrid* cxGrid1;
+    QStatusBar* sb;
+
+protected:
+    // `recIdColumn`: the working set's column of the running number "№ з/п".
+    RegisterWindow(QWidget* parent, const QString& recIdColumn);
+
+    // The register's working set in dm.
+    virtual MemTable& rows() const = 0;
+
+    // --- building
+    // A command of the window; its hint (the text when none) is the tool tip and the status tip.
+    QAction* makeAction(const char* name, const QString& text, const QString& hint = QString());
+    // The keys of the shared commands.
+    void setShortcuts();
+    // Runs `run` when `a` is triggered, a failure shown in the application's error box.
+    void route(QAction* a, std::function<void()> run);
+    // The grid's context menu with the shared commands.
+    void buildGridMenu();
+    // The header's button of "Новий", the account (its signals left to the register), the date
+    // (leaving it runs cxDaglExit) and the budget code.
+    QToolButton* makeNewButton();
+    void makeAccountEdit();
+    void makeDateEdit();
+    void makeBudgetEdit();
+    // Gives every editable column of `cols` the rule of an edited cell and, for the fields in
+    // `pickers`, the "…" button; sets the columns into the grid; rows deleted (3) or marked (4)
+    // are not edited, a double click marks a row, the right button opens the grid's menu.
+    void setCellRules(QVector<GridColumn>& cols, const QStringList& pickers);
+    // Places the tool bar, `header`, the grid and the status bar; Enter moves on.
+    void placeAll(QLayout* header);
+
+    // --- grid editing
+    // Finds `value` in column `field` of `book` and makes that row current; false when the book has
+    // no such column or row.
+    static bool found(MemTable& book, const QString& field, const QVariant& value);
+    // The unit works in a network (levels 2 and 3).
+    static bool network();
+    // The check of a code `n` looked up in `book`: "missing" for 0, "unknown" when not found.
+    static void codeFault(QStringList& faults, qint64 n, MemTable& book, const QString& bookField, const char* missing,
+                          const char* unknown);
+    // The checks of the cells both registers carry; false when `field` is not one of them.
+    bool checkCommonField(const QString& field, const QVariant& value, QStringList& faults);
+    // Throws the faults of the current row under its running number; nothing when there are none.
+    void throwFaults(const QStringList& faults) const;
+    // Writes `value` into column `field` of the current row's record in `quotedTable`, the row's
+    // `key` (with its record number "paRec") matched by `keyGuard`; `notFound` when no record
+    // answers.
+    void writeCell(const QString& quotedTable, const QString& keyGuard, QVariantMap key, const QString& field,
+                   const QVariant& value, const QString& notFound);
+    // Writes the cells both registers carry and the rest as they are. `latinName`: the recipient's
+    // name taken with its code is stored in Latin "i".
+    void editCommonCell(const QString& field, const QVariant& value, bool latinName);
+    // The picker's choice, or `current` when it was cancelled.
+    static QString pick(PickResult (*select)(const QString&), const QString& current);
+    // The bank picked for the current row: its code and name into the row, checked and written.
+    void pickBank();
+
+private:
+    QString m_recIdColumn;
+};
+
+}  // namespace distr
