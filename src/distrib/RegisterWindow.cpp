@@ -8,6 +8,8 @@
 #include "data/clDm.h"
 #include "platform/interaction/Interaction.h"
 #include "platform/memdata/MemTable.h"
+#include "platform/sql/Query.h"
+#include "platform/text/UserError.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/Editors.h"
 #include "platform/widgets/EnterAsTab.h"
@@ -27,8 +29,8 @@
 
 namespace distr {
 
-RegisterWindow::RegisterWindow(QWidget* parent, const QString& recIdColumn)
-    : QDialog(parent), m_recIdColumn(recIdColumn) {}
+RegisterWindow::RegisterWindow(QWidget* parent, const QString& recNoColumn, const QString& recIdColumn)
+    : QDialog(parent), m_recNoColumn(recNoColumn), m_recIdColumn(recIdColumn) {}
 
 RegisterWindow::~RegisterWindow() = default;
 
@@ -139,6 +141,69 @@ void RegisterWindow::placeAll(QLayout* header) {
     resize(1100, 600);
     StatusHints::attach(this, sb);
     EnterAsTab::install(this);
+}
+
+// --- the rows' records ------------------------------------------------------------------------
+
+void RegisterWindow::storeCurrentRow(const QString& quotedTable, const QStringList& columns,
+                                     const std::function<void(sql::Query&)>& bindMore, const char* noRow,
+                                     const QString& inserted) {
+    MemTable& ws = rows();
+    if (ws.state() != MemTable::State::Browse)
+        ws.post();
+    if (ws.currentRow() < 0)
+        throw std::runtime_error(noRow);
+    qint64 stored = -1;
+    try {
+        sql::Query q(dm->data(), insertStatement(quotedTable, columns));
+        for (const QString& c : columns)
+            q.bind(c, ws.value(c));
+        bindMore(q);
+        q.exec();
+        stored = q.lastInsertRecord();
+    } catch (...) {
+        // The row was never stored: it leaves the working set.
+        if (ws.value(m_recNoColumn).isNull())
+            ws.removeCurrent();
+        throw;
+    }
+    ws.edit();
+    ws.setValue(m_recNoColumn, stored);
+    ws.setValue(QStringLiteral("KVKD"), 0);
+    if (ws.value(m_recIdColumn).isNull())
+        ws.setValue(m_recIdColumn, ws.currentRow() + 1);
+    ws.post();
+    ia::ui().message(inserted);
+}
+
+void RegisterWindow::deleteCurrentRow(const QString& question, const QString& quotedTable, const QString& keyGuard,
+                                      QVariantMap (*keyOf)(const MemTable&, int), const QString& notFound,
+                                      bool markByEdit) {
+    MemTable& ws = rows();
+    if (ws.isEmpty() || ws.currentRow() < 0 || intOf(ws.value(QStringLiteral("KVKD"))) != 0)
+        return;
+    if (!ia::ui().warningYesNo(question))
+        return;
+    const int row = ws.currentRow();
+    const QVariantMap key = keyOf(ws, row);
+    bool marked = false;
+    try {
+        if (markByEdit) {
+            ws.setValue(QStringLiteral("KVKD"), 3);
+            ws.post();
+        } else {
+            ws.setValue(row, ws.field(QStringLiteral("KVKD")), 3);
+        }
+        deleteRecord(dm->data(), quotedTable, keyGuard, key, notFound, marked);
+    } catch (const std::exception& e) {
+        // A record not touched keeps its row as stored.
+        if (!marked) {
+            if (markByEdit && ws.state() != MemTable::State::Browse)
+                ws.cancel();
+            ws.setValue(row, ws.field(QStringLiteral("KVKD")), 0);
+        }
+        ia::ui().appError(text::userMessageOf(e));
+    }
 }
 
 // --- grid editing -----------------------------------------------------------------------------

@@ -27,6 +27,9 @@ class QStatusBar;
 class QToolBar;
 class QToolButton;
 struct PickResult;
+namespace sql {
+class Query;
+}
 
 namespace distr {
 
@@ -61,8 +64,9 @@ public:
     QStatusBar* sb;
 
 protected:
-    // `recIdColumn`: the working set's column of the running number "№ з/п".
-    RegisterWindow(QWidget* parent, const QString& recIdColumn);
+    // `recNoColumn`, `recIdColumn`: the working set's columns of each row's record number and of
+    // the running number "№ з/п".
+    RegisterWindow(QWidget* parent, const QString& recNoColumn, const QString& recIdColumn);
 
     // The register's working set in dm.
     virtual MemTable& rows() const = 0;
@@ -88,6 +92,20 @@ protected:
     void setCellRules(QVector<GridColumn>& cols, const QStringList& pickers);
     // Places the tool bar, `header`, the grid and the status bar; Enter moves on.
     void placeAll(QLayout* header);
+
+    // --- the rows' records
+    // Stores the current row (posted first) as a new record of `quotedTable`: each of `columns`
+    // bound from the row, then `bindMore` binds what the register stores otherwise. The row takes
+    // the record number, the state 0 and its running number; `inserted` is shown. A row never
+    // stored leaves the working set; `noRow` is the failure when there is no current row.
+    void storeCurrentRow(const QString& quotedTable, const QStringList& columns,
+                         const std::function<void(sql::Query&)>& bindMore, const char* noRow, const QString& inserted);
+    // Deletes the current row's record after a yes to `question`; a row deleted or marked is left
+    // alone. The row shows the state 3 at once (`markByEdit`: through an edit of the current row
+    // that is posted, else straight into the row); a record not touched gives the row its state 0
+    // back, and the failure is shown.
+    void deleteCurrentRow(const QString& question, const QString& quotedTable, const QString& keyGuard,
+                          QVariantMap (*keyOf)(const MemTable&, int), const QString& notFound, bool markByEdit);
 
     // --- grid editing
     // Finds `value` in column `field` of `book` and makes that row current; false when the book has
@@ -116,6 +134,7 @@ protected:
     void pickBank();
 
 private:
+    QString m_recNoColumn;
     QString m_recIdColumn;
 };
 

@@ -14,7 +14,6 @@
 #include "platform/interaction/Interaction.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/Query.h"
-#include "platform/text/UserError.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/Editors.h"
 #include "refbooks/clAccD.h"
@@ -101,7 +100,7 @@ void ShowR_Distrib() {
 
 // --- the window -------------------------------------------------------------------------------
 
-TfrmR_Distrib::TfrmR_Distrib(QWidget* parent) : distr::RegisterWindow(parent, distr::kRecIdColumn) {
+TfrmR_Distrib::TfrmR_Distrib(QWidget* parent) : distr::RegisterWindow(parent, distr::kRecNoColumn, distr::kRecIdColumn) {
     build();
     distr::setDistribRegister(this);
 }
@@ -527,64 +526,25 @@ void TfrmR_Distrib::acInsertExecute() {
 }
 
 void TfrmR_Distrib::acSaveDExecute(QObject* /*Sender*/) {
-    MemTable& ws = dm->dxMemR_DR;
-    if (ws.state() != MemTable::State::Browse)
-        ws.post();
-    if (ws.currentRow() < 0)
-        throw std::runtime_error("no distribution row to store");
-    const bool network = settings().cxRiv == u"2" || settings().cxRiv == u"3";
-    qint64 stored = -1;
-    try {
-        sql::Query q(dm->data(), distr::insertStatement(table(kVdd), distr::vddColumns()));
-        for (const QString& c : distr::vddColumns())
-            q.bind(c, ws.value(c));
-        q.bind(QStringLiteral("KVKD"), 0);
-        q.bind(QStringLiteral("NAZ"), ws.value(QStringLiteral("NAZ")).toString());
-        if (network) {
-            q.bind(QStringLiteral("NAZB"), UkrIToLatin(ws.text(QStringLiteral("NAZB"))));
-        } else {
-            q.bind(QStringLiteral("NAZB"), QVariant());
-            q.bind(QStringLiteral("MFO"), QVariant());
-            q.bind(QStringLiteral("NLSK"), QVariant());
-        }
-        q.exec();
-        stored = q.lastInsertRecord();
-    } catch (...) {
-        // The row was never stored: it leaves the working set.
-        if (ws.value(distr::kRecNoColumn).isNull())
-            ws.removeCurrent();
-        throw;
-    }
-    ws.setValue(distr::kRecNoColumn, stored);
-    ws.setValue(QStringLiteral("KVKD"), 0);
-    if (ws.value(distr::kRecIdColumn).isNull())
-        ws.setValue(distr::kRecIdColumn, ws.currentRow() + 1);
-    ws.post();
-    ia::ui().message(kInserted);
+    const MemTable& ws = dm->dxMemR_DR;
+    storeCurrentRow(
+        table(kVdd), distr::vddColumns(),
+        [&ws](sql::Query& q) {
+            q.bind(QStringLiteral("KVKD"), 0);
+            q.bind(QStringLiteral("NAZ"), ws.value(QStringLiteral("NAZ")).toString());
+            if (network()) {
+                q.bind(QStringLiteral("NAZB"), UkrIToLatin(ws.text(QStringLiteral("NAZB"))));
+            } else {
+                q.bind(QStringLiteral("NAZB"), QVariant());
+                q.bind(QStringLiteral("MFO"), QVariant());
+                q.bind(QStringLiteral("NLSK"), QVariant());
+            }
+        },
+        "no distribution row to store", kInserted);
 }
 
 void TfrmR_Distrib::acDeleteExecute() {
-    MemTable& ws = dm->dxMemR_DR;
-    if (ws.isEmpty() || ws.currentRow() < 0 || intOf(ws.value(QStringLiteral("KVKD"))) != 0)
-        return;
-    if (!ia::ui().warningYesNo(kDeleteQuestion))
-        return;
-    const int row = ws.currentRow();
-    const QVariantMap key = keyOf(ws, row);
-    bool marked = false;
-    try {
-        ws.setValue(QStringLiteral("KVKD"), 3);
-        ws.post();
-        distr::deleteRecord(dm->data(), table(kVdd), keyGuard(), key, kNotFound, marked);
-    } catch (const std::exception& e) {
-        // A record not touched keeps its row as stored.
-        if (!marked) {
-            if (ws.state() != MemTable::State::Browse)
-                ws.cancel();
-            ws.setValue(row, ws.field(QStringLiteral("KVKD")), 0);
-        }
-        ia::ui().appError(text::userMessageOf(e));
-    }
+    deleteCurrentRow(kDeleteQuestion, table(kVdd), keyGuard(), keyOf, kNotFound, true);
 }
 
 // --- marks ------------------------------------------------------------------------------------

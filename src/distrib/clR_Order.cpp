@@ -14,7 +14,6 @@
 #include "platform/sql/Connection.h"
 #include "platform/sql/Query.h"
 #include "platform/text/Currency.h"
-#include "platform/text/UserError.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/Editors.h"
 #include "refbooks/clAccD.h"
@@ -149,7 +148,7 @@ void ShowR_OrderHlp() {
 
 // --- the window -------------------------------------------------------------------------------
 
-TfrmR_Order::TfrmR_Order(QWidget* parent) : distr::RegisterWindow(parent, ord::kRecIdColumn) {
+TfrmR_Order::TfrmR_Order(QWidget* parent) : distr::RegisterWindow(parent, ord::kRecNoColumn, ord::kRecIdColumn) {
     build();
     ord::setOrderRegister(this);
 }
@@ -465,58 +464,20 @@ void TfrmR_Order::acInsertExecute() {
 }
 
 void TfrmR_Order::acSaveDExecute(QObject* /*Sender*/) {
-    MemTable& ws = dm->dxMemR_OR;
-    if (ws.state() != MemTable::State::Browse)
-        ws.post();
-    if (ws.currentRow() < 0)
-        throw std::runtime_error("no order row to store");
-    const QStringList& columns = ord::orderColumns();
-    qint64 stored = -1;
-    try {
-        sql::Query q(dm->data(), distr::insertStatement(table(), columns));
-        for (const QString& c : columns)
-            q.bind(c, ws.value(c));
-        for (const char* c : {"NOB", "POLUT", "NAZB", "NAZ", "FN", "PON", "FB", "POB", "NAMER"})
-            q.bind(QString::fromLatin1(c), UkrIToLatin(ws.value(QString::fromLatin1(c)).toString()));
-        if (tkvmb())
-            q.bind(QStringLiteral("KPK"), QVariant());
-        q.bind(QStringLiteral("KVKD"), 0);
-        q.exec();
-        stored = q.lastInsertRecord();
-    } catch (...) {
-        // The row was never stored: it leaves the working set.
-        if (ws.value(ord::kRecNoColumn).isNull())
-            ws.removeCurrent();
-        throw;
-    }
-    ws.edit();
-    ws.setValue(ord::kRecNoColumn, stored);
-    ws.setValue(QStringLiteral("KVKD"), 0);
-    if (ws.value(ord::kRecIdColumn).isNull())
-        ws.setValue(ord::kRecIdColumn, ws.currentRow() + 1);
-    ws.post();
-    ia::ui().message(kInserted);
+    const MemTable& ws = dm->dxMemR_OR;
+    storeCurrentRow(
+        table(), ord::orderColumns(),
+        [&ws](sql::Query& q) {
+            for (const char* c : {"NOB", "POLUT", "NAZB", "NAZ", "FN", "PON", "FB", "POB", "NAMER"})
+                q.bind(QString::fromLatin1(c), UkrIToLatin(ws.value(QString::fromLatin1(c)).toString()));
+            if (tkvmb())
+                q.bind(QStringLiteral("KPK"), QVariant());
+            q.bind(QStringLiteral("KVKD"), 0);
+        },
+        "no order row to store", kInserted);
 }
 
-void TfrmR_Order::acDeleteExecute() {
-    MemTable& ws = dm->dxMemR_OR;
-    if (ws.isEmpty() || ws.currentRow() < 0 || intOf(ws.value(QStringLiteral("KVKD"))) != 0)
-        return;
-    if (!ia::ui().warningYesNo(kDeleteQuestion))
-        return;
-    const int row = ws.currentRow();
-    const QVariantMap key = keyOf(ws, row);
-    bool marked = false;
-    try {
-        ws.setValue(row, ws.field(QStringLiteral("KVKD")), 3);
-        distr::deleteRecord(dm->data(), table(), keyGuard(), key, kNotFound, marked);
-    } catch (const std::exception& e) {
-        // A record not touched keeps its row as stored.
-        if (!marked)
-            ws.setValue(row, ws.field(QStringLiteral("KVKD")), 0);
-        ia::ui().appError(text::userMessageOf(e));
-    }
-}
+void TfrmR_Order::acDeleteExecute() { deleteCurrentRow(kDeleteQuestion, table(), keyGuard(), keyOf, kNotFound, false); }
 
 // --- marks ------------------------------------------------------------------------------------
 
