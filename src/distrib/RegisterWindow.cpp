@@ -34,6 +34,16 @@ RegisterWindow::RegisterWindow(QWidget* parent, const QString& recNoColumn, cons
 
 RegisterWindow::~RegisterWindow() = default;
 
+void RegisterWindow::requireObl(const QString& refusal) {
+    const QString obl = settings().cxObl.trimmed();
+    if (obl.isEmpty() || obl == u"<невизначено>")
+        throw std::runtime_error(refusal.toStdString());
+}
+
+void RegisterWindow::acEnabledExecute() { toggleMark(rows()); }
+void RegisterWindow::acEnableAllExecute() { markAll(rows()); }
+void RegisterWindow::acRecallAllExecute() { recallAll(rows()); }
+
 // --- building ---------------------------------------------------------------------------------
 
 QAction* RegisterWindow::makeAction(const char* name, const QString& text, const QString& hint) {
@@ -58,6 +68,17 @@ void RegisterWindow::setShortcuts() {
 
 void RegisterWindow::route(QAction* a, std::function<void()> run) {
     connect(a, &QAction::triggered, this, [run] { ia::guarded(run); });
+}
+
+void RegisterWindow::routeShared() {
+    route(acNew, [this] { acNewExecute(); });
+    route(acInsert, [this] { acInsertExecute(); });
+    route(acDelete, [this] { acDeleteExecute(); });
+    route(acEnabled, [this] { acEnabledExecute(); });
+    route(acEnableAll, [this] { acEnableAllExecute(); });
+    route(acRecallAll, [this] { acRecallAllExecute(); });
+    route(acPrintDistr, [this] { acPrintDistrExecute(); });
+    route(acExit, [this] { acExitExecute(); });
 }
 
 void RegisterWindow::buildGridMenu() {

@@ -38,8 +38,21 @@ class RegisterWindow : public QDialog {
 public:
     ~RegisterWindow() override;
 
-    virtual void acEnabledExecute() = 0;
+    // Refuses (throws `refusal`) while the settings name no treasury department.
+    static void requireObl(const QString& refusal);
+
+    // --- the commands
+    virtual void acNewExecute() = 0;
+    virtual void acInsertExecute() = 0;
+    virtual void acDeleteExecute() = 0;
+    virtual void acPrintDistrExecute() = 0;
+    virtual void acExitExecute() = 0;
     virtual void cxDaglExit() = 0;
+    // The marks of the rows bound for the exchange file: the current row, all rows, none.
+    void acEnabledExecute();
+    void acEnableAllExecute();
+    void acRecallAllExecute();
+
     // --- grid editing: one cell at a time, checked against the books and written at once
     // Checks `value` as the new content of `field` of the current row; throws "Запис №…" with
     // the faults found.
@@ -78,6 +91,8 @@ protected:
     void setShortcuts();
     // Runs `run` when `a` is triggered, a failure shown in the application's error box.
     void route(QAction* a, std::function<void()> run);
+    // Routes the shared commands but "Завантажити", "Записати" and "Допомога".
+    void routeShared();
     // The grid's context menu with the shared commands.
     void buildGridMenu();
     // The header's button of "Новий", the account (its signals left to the register), the date

@@ -90,9 +90,7 @@ const QStringList& vddColumns() {
 // --- the command ------------------------------------------------------------------------------
 
 void ShowR_Distrib() {
-    const QString obl = settings().cxObl.trimmed();
-    if (obl.isEmpty() || obl == u"<невизначено>")
-        throw std::runtime_error(QString(TfrmR_Distrib::kNoObl).toStdString());
+    distr::RegisterWindow::requireObl(TfrmR_Distrib::kNoObl);
     TfrmR_Distrib frmR_Distrib;
     frmR_Distrib.FormShow();
     ia::ui().runModal(&frmR_Distrib);
@@ -115,40 +113,30 @@ void TfrmR_Distrib::build() {
     setWindowTitle(settings().VidB == u"ДБ" ? kCaptionDb : kCaption);
     setSizeGripEnabled(true);
 
-    const auto action = [this](const char* name, const QString& text, const QString& hint = QString()) {
-        return makeAction(name, text, hint);
-    };
-    acNew = action("acNew", QStringLiteral("Новий"), QStringLiteral("Створити новий розподіл"));
-    acLoad = action("acLoad", QStringLiteral("Завантажити"));
-    acInsert = action("acInsert", QStringLiteral("Додати"), QStringLiteral("Додати запис до розподілу"));
-    acSigners = action("acSigners", QStringLiteral("Заміна реквізитів"),
+    acNew = makeAction("acNew", QStringLiteral("Новий"), QStringLiteral("Створити новий розподіл"));
+    acLoad = makeAction("acLoad", QStringLiteral("Завантажити"));
+    acInsert = makeAction("acInsert", QStringLiteral("Додати"), QStringLiteral("Додати запис до розподілу"));
+    acSigners = makeAction("acSigners", QStringLiteral("Заміна реквізитів"),
                        QStringLiteral("Заміна реквізитів підписувачів в поточному розподілі згідно заданим в налаштуванні"));
-    acDelete = action("acDelete", QStringLiteral("Вилучити"));
-    acEnabled = action("acEnabled", QStringLiteral("Відмітити"), QStringLiteral("Відмітити запис"));
-    acEnableAll = action("acEnableAll", QStringLiteral("Відмітити всі записи "), QStringLiteral("Відмітити всі записи в розподілі"));
-    acRecallAll = action("acRecallAll", QStringLiteral("Зняти відмітку"), QStringLiteral("Зняти відмітку з записів в розподілі"));
-    acSaveVdd = action("acSaveVdd", QStringLiteral("Записати"), QStringLiteral("Записати відмічені записи в файл"));
-    acPrintDistr = action("acPrintDistr", QStringLiteral("Друк"), QStringLiteral("Друк розподілу"));
-    acHelp = action("acHelp", QStringLiteral("Допомога"));
-    acExit = action("acExit", QStringLiteral("Вихід"));
+    acDelete = makeAction("acDelete", QStringLiteral("Вилучити"));
+    acEnabled = makeAction("acEnabled", QStringLiteral("Відмітити"), QStringLiteral("Відмітити запис"));
+    acEnableAll = makeAction("acEnableAll", QStringLiteral("Відмітити всі записи "), QStringLiteral("Відмітити всі записи в розподілі"));
+    acRecallAll = makeAction("acRecallAll", QStringLiteral("Зняти відмітку"), QStringLiteral("Зняти відмітку з записів в розподілі"));
+    acSaveVdd = makeAction("acSaveVdd", QStringLiteral("Записати"), QStringLiteral("Записати відмічені записи в файл"));
+    acPrintDistr = makeAction("acPrintDistr", QStringLiteral("Друк"), QStringLiteral("Друк розподілу"));
+    acHelp = makeAction("acHelp", QStringLiteral("Допомога"));
+    acExit = makeAction("acExit", QStringLiteral("Вихід"));
     if (settings().VidB == u"ДБ") {
         acSaveVdd->setToolTip(QStringLiteral("Записати відмічені записи в файл VDD.dbf"));
         acSaveVdd->setStatusTip(acSaveVdd->toolTip());
     }
 
     setShortcuts();
-    route(acNew, [this] { acNewExecute(); });
+    routeShared();
     route(acLoad, [this] { acExecExecute(0); });
-    route(acInsert, [this] { acInsertExecute(); });
     route(acSigners, [this] { ToolButton11Click(); });
-    route(acDelete, [this] { acDeleteExecute(); });
-    route(acEnabled, [this] { acEnabledExecute(); });
-    route(acEnableAll, [this] { acEnableAllExecute(); });
-    route(acRecallAll, [this] { acRecallAllExecute(); });
     route(acSaveVdd, [this] { distr::acSaveVddExecute(*this); });
-    route(acPrintDistr, [this] { acPrintDistrExecute(); });
     route(acHelp, [] { ShowR_DistrHlp(); });
-    route(acExit, [this] { acExitExecute(); });
 
     pmArchive = new QMenu(this);
     pmArchive->setObjectName(QStringLiteral("pmArchive"));
@@ -546,14 +534,6 @@ void TfrmR_Distrib::acSaveDExecute(QObject* /*Sender*/) {
 void TfrmR_Distrib::acDeleteExecute() {
     deleteCurrentRow(kDeleteQuestion, table(kVdd), keyGuard(), keyOf, kNotFound, true);
 }
-
-// --- marks ------------------------------------------------------------------------------------
-
-void TfrmR_Distrib::acEnabledExecute() { distr::toggleMark(dm->dxMemR_DR); }
-
-void TfrmR_Distrib::acEnableAllExecute() { distr::markAll(dm->dxMemR_DR); }
-
-void TfrmR_Distrib::acRecallAllExecute() { distr::recallAll(dm->dxMemR_DR); }
 
 // --- signers, print ---------------------------------------------------------------------------
 

@@ -56,18 +56,15 @@ public:
     // What the window does as it is shown. Throws (the register then does not open) when the
     // archive or, at levels 2 and 3, the departments cannot be read.
     void FormShow();
-    void acNewExecute();
+    void acNewExecute() override;
     // Loads archived distribution `num`; 0 is "Завантажити" without a chosen item (F9): the current
     // distribution is archived when its number is not, and Vdd.dbf is read again, never emptied.
     void acExecExecute(int num = 0);
-    void acInsertExecute();
-    void acDeleteExecute();
-    void acEnabledExecute() override;
-    void acEnableAllExecute();
-    void acRecallAllExecute();
+    void acInsertExecute() override;
+    void acDeleteExecute() override;
     void ToolButton11Click();  // the signers from the settings into every row
-    void acPrintDistrExecute();
-    void acExitExecute();
+    void acPrintDistrExecute() override;
+    void acExitExecute() override;
     void cxDaglExit() override;
     void BaseNumExit();
     void cxAccountChange();

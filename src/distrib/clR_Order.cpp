@@ -107,9 +107,7 @@ void loadAccKr() {
 // --- the commands -----------------------------------------------------------------------------
 
 void ShowR_Order() {
-    const QString obl = settings().cxObl.trimmed();
-    if (obl.isEmpty() || obl == u"<невизначено>")
-        throw std::runtime_error(QString(TfrmR_Order::kNoObl).toStdString());
+    distr::RegisterWindow::requireObl(TfrmR_Order::kNoObl);
     TfrmR_Order frmR_Order;
     frmR_Order.FormShow();
     ia::ui().runModal(&frmR_Order);
@@ -163,35 +161,25 @@ void TfrmR_Order::build() {
     setWindowTitle(kCaption);
     setSizeGripEnabled(true);
 
-    const auto action = [this](const char* name, const QString& text, const QString& hint = QString()) {
-        return makeAction(name, text, hint);
-    };
-    acNew = action("acNew", QStringLiteral("Новий"), QStringLiteral("Створити нове розпорядження"));
-    acLoad = action("acLoad", QStringLiteral("Завантажити"));
-    acInsert = action("acInsert", QStringLiteral("Додати"), QStringLiteral("Додати запис до розпорядження"));
-    acDelete = action("acDelete", QStringLiteral("Вилучити"));
-    acEnabled = action("acEnabled", QStringLiteral("Відмітити"), QStringLiteral("Відмітити запис"));
-    acEnableAll = action("acEnableAll", QStringLiteral("Відмітити всі записи "),
+    acNew = makeAction("acNew", QStringLiteral("Новий"), QStringLiteral("Створити нове розпорядження"));
+    acLoad = makeAction("acLoad", QStringLiteral("Завантажити"));
+    acInsert = makeAction("acInsert", QStringLiteral("Додати"), QStringLiteral("Додати запис до розпорядження"));
+    acDelete = makeAction("acDelete", QStringLiteral("Вилучити"));
+    acEnabled = makeAction("acEnabled", QStringLiteral("Відмітити"), QStringLiteral("Відмітити запис"));
+    acEnableAll = makeAction("acEnableAll", QStringLiteral("Відмітити всі записи "),
                          QStringLiteral("Відмітити всі записи в розпорядженні"));
-    acRecallAll = action("acRecallAll", QStringLiteral("Зняти відмітку"),
+    acRecallAll = makeAction("acRecallAll", QStringLiteral("Зняти відмітку"),
                          QStringLiteral("Зняти відмітку з записів в розпорядженні"));
-    acSaveVdd = action("acSaveVdd", QStringLiteral("Записати"), QStringLiteral("Записати відмічені записи в файл dbf"));
-    acPrintDistr = action("acPrintDistr", QStringLiteral("Друк"), QStringLiteral("Друк розпорядження"));
-    acHelp = action("acHelp", QStringLiteral("Допомога"));
-    acExit = action("acExit", QStringLiteral("Вихід"));
+    acSaveVdd = makeAction("acSaveVdd", QStringLiteral("Записати"), QStringLiteral("Записати відмічені записи в файл dbf"));
+    acPrintDistr = makeAction("acPrintDistr", QStringLiteral("Друк"), QStringLiteral("Друк розпорядження"));
+    acHelp = makeAction("acHelp", QStringLiteral("Допомога"));
+    acExit = makeAction("acExit", QStringLiteral("Вихід"));
 
     setShortcuts();
-    route(acNew, [this] { acNewExecute(); });
+    routeShared();
     route(acLoad, [this] { acExecExecute(); });
-    route(acInsert, [this] { acInsertExecute(); });
-    route(acDelete, [this] { acDeleteExecute(); });
-    route(acEnabled, [this] { acEnabledExecute(); });
-    route(acEnableAll, [this] { acEnableAllExecute(); });
-    route(acRecallAll, [this] { acRecallAllExecute(); });
     route(acSaveVdd, [this] { acSaveVddExecute(); });
-    route(acPrintDistr, [this] { acPrintDistrExecute(); });
     route(acHelp, [] { ShowR_OrderHlp(); });
-    route(acExit, [this] { acExitExecute(); });
 
     // "Новий" disables the tool bar's load button alone; F9 and the grid menu's item stay.
     btLoad = new QToolButton;
@@ -478,12 +466,6 @@ void TfrmR_Order::acSaveDExecute(QObject* /*Sender*/) {
 }
 
 void TfrmR_Order::acDeleteExecute() { deleteCurrentRow(kDeleteQuestion, table(), keyGuard(), keyOf, kNotFound, false); }
-
-// --- marks ------------------------------------------------------------------------------------
-
-void TfrmR_Order::acEnabledExecute() { distr::toggleMark(dm->dxMemR_OR); }
-void TfrmR_Order::acEnableAllExecute() { distr::markAll(dm->dxMemR_OR); }
-void TfrmR_Order::acRecallAllExecute() { distr::recallAll(dm->dxMemR_OR); }
 
 // --- exchange file, print ---------------------------------------------------------------------
 

@@ -38,15 +38,12 @@ public:
     // --- the window's operations, callable by tests on a window that is not shown
     void FormShow();
     void acExecExecute();
-    void acNewExecute();
-    void acInsertExecute();
-    void acDeleteExecute();
-    void acEnabledExecute() override;
-    void acEnableAllExecute();
-    void acRecallAllExecute();
+    void acNewExecute() override;
+    void acInsertExecute() override;
+    void acDeleteExecute() override;
     void acSaveVddExecute();
-    void acPrintDistrExecute();
-    void acExitExecute();
+    void acPrintDistrExecute() override;
+    void acExitExecute() override;
     void cxNrglClick(int index);
     void cxAccountChange();
     void cxDaglExit() override;
