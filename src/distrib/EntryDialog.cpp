@@ -2,6 +2,7 @@
 
 #include "data/CodeChecks.h"
 #include "data/Helpers.h"
+#include "data/Settings.h"
 #include "data/clDm.h"
 #include "distrib/clDistribBase.h"
 #include "platform/interaction/Interaction.h"
@@ -20,6 +21,15 @@ namespace distr {
 EntryDialog::EntryDialog(QWidget* parent) : QDialog(parent) {}
 
 EntryDialog::~EntryDialog() = default;
+
+void EntryDialog::run(int Mode, const std::function<std::unique_ptr<EntryDialog>()>& make) {
+    settings().FormMode = Mode;
+    const std::unique_ptr<EntryDialog> dialog = make();
+    // A dialog that could not be filled does not open.
+    if (Mode == 1 && !ia::guarded([&] { dialog->prefill(); }))
+        return;
+    ia::ui().runModal(dialog.get());
+}
 
 void EntryDialog::buildEntryParts(const QString& saveHint) {
     // No editor takes more characters than its column holds.

@@ -17,6 +17,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 class ButtonEdit;
@@ -45,6 +46,13 @@ class EntryDialog : public QDialog {
 public:
     ~EntryDialog() override;
 
+    // Opens the dialog `make` builds, `Mode` set in the settings first. Mode 1 fills it first; a
+    // dialog that could not be filled does not open.
+    static void run(int Mode, const std::function<std::unique_ptr<EntryDialog>()>& make);
+
+    // The fill of a new row from the register's head, the settings, the budget and the books;
+    // throws when it cannot.
+    virtual void prefill() = 0;
     // The save: check, append and fill the row, post it, have the register store it, clear. True
     // when stored; every failure is shown in the application's error box.
     virtual bool acSaveExecute() = 0;

@@ -1,5 +1,6 @@
 #include "distrib/clDistribBase.h"
 
+#include "data/CodeChecks.h"
 #include "data/Helpers.h"
 #include "data/Settings.h"
 #include "data/clDm.h"
@@ -121,6 +122,23 @@ QString TfrmDistribBase::kpolExit(bool inNetwork) {
     setNetworkCodes(fpo.value(QStringLiteral("Kobl")).toInt(), fpo.value(QStringLiteral("Kraj")).toInt(),
                     fpo.value(QStringLiteral("Ksel")).toInt());
     return {};
+}
+
+void TfrmDistribBase::raiseFaults() {
+    const QStringList found = faults();
+    if (!found.isEmpty())
+        throw distr::DistribFaults(distr::faultsText(found));
+}
+
+void TfrmDistribBase::recipientFaults(QStringList& out, const QString& noAmount) {
+    if (!cxCode->text().isEmpty() && !IsEdrpouValid(cxCode->text()))
+        out << QStringLiteral("Помилка в ідентифікаційному коді одержувача!");
+    if (cxCode->text().isEmpty())
+        out << QStringLiteral("Відсутній ідентифікаційний код одержувача!");
+    if (cxPolut->text().isEmpty())
+        out << QStringLiteral("Відсутня назва одержувача!");
+    if (cxS->value().isZero())
+        out << noAmount;
 }
 
 // --- save ----------------------------------------------------------------------------------------

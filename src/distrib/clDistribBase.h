@@ -68,6 +68,12 @@ protected:
     // Places the head box, the box of the rows and the buttons, and makes Enter move on.
     void placeBoxes(QWidget* head, const QList<BodyRow>& rows);
 
+    // The faults of faults() raised as one error (nothing when there is none).
+    void raiseFaults();
+    // The faults of the recipient's EDRPOU code and name and of the amount (`noAmount` when it is
+    // 0), the fields already trimmed.
+    void recipientFaults(QStringList& out, const QString& noAmount);
+
     // Shared field checks; each returns the refusal's text, empty when the field may be left.
     QString uzlName();  // the department looked up, cxNob filled
     // The recipient's network code: blanks removed, looked up in the network when `inNetwork`.

@@ -400,10 +400,5 @@ void TfrmOrder::acClearExecute() {
 }
 
 void EditOrder(int Mode) {
-    settings().FormMode = Mode;
-    auto dialog = std::make_unique<TfrmOrder>();
-    // A dialog that could not be filled does not open.
-    if (Mode == 1 && !ia::guarded([&] { dialog->prefill(); }))
-        return;
-    ia::ui().runModal(dialog.get());
+    distr::EntryDialog::run(Mode, [] { return std::make_unique<TfrmOrder>(); });
 }

@@ -23,7 +23,7 @@ public:
     ~TfrmOrder() override;
 
     // Fills the dialog from the register and the current budget; throws when it cannot.
-    void prefill();
+    void prefill() override;
     // Check, append, fill and post the row, have the register store it, clear. True when stored;
     // every failure is shown in the application's error box.
     bool acSaveExecute() override;
