@@ -9,6 +9,7 @@
 #include "platform/interaction/Interaction.h"
 #include "platform/memdata/MemTable.h"
 #include "platform/sql/Query.h"
+#include "platform/text/Currency.h"
 #include "platform/text/UserError.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/Editors.h"
@@ -86,6 +87,12 @@ void RegisterWindow::buildGridMenu() {
     pmGrid->setObjectName(QStringLiteral("pmGrid"));
     for (QAction* a : {acLoad, acInsert, acDelete, acEnabled, acEnableAll, acRecallAll, acSaveVdd, acPrintDistr})
         pmGrid->addAction(a);
+}
+
+void RegisterWindow::makeToolBar() {
+    ToolBar1 = new QToolBar;
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
 }
 
 QToolButton* RegisterWindow::makeNewButton() {
@@ -307,6 +314,19 @@ void RegisterWindow::writeCell(const QString& quotedTable, const QString& keyGua
                          .arg(quotedTable, field, keyGuard),
                      key) == 0)
         throw std::runtime_error(notFound.toStdString());
+}
+
+void RegisterWindow::replaceEmptyEntry(const QString& field, QVariant& value, const QStringList& keep,
+                                       const QStringList& amounts) const {
+    const bool empty = value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isEmpty());
+    if (!empty)
+        return;
+    if (keep.contains(field))
+        value = rows().value(field);
+    else if (amounts.contains(field))
+        value = QVariant::fromValue(Currency());
+    else if (field == u"NLSK")
+        value = QStringLiteral(" ");
 }
 
 void RegisterWindow::editCommonCell(const QString& field, const QVariant& value, bool latinName) {

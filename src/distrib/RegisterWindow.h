@@ -95,6 +95,8 @@ protected:
     void routeShared();
     // The grid's context menu with the shared commands.
     void buildGridMenu();
+    // The tool bar, empty, its buttons showing their texts.
+    void makeToolBar();
     // The header's button of "Новий", the account (its signals left to the register), the date
     // (leaving it runs cxDaglExit) and the budget code.
     QToolButton* makeNewButton();
@@ -140,6 +142,10 @@ protected:
     // answers.
     void writeCell(const QString& quotedTable, const QString& keyGuard, QVariantMap key, const QString& field,
                    const QVariant& value, const QString& notFound);
+    // An empty entry of a cell, as each column's rule says: the codes of `keep` keep the row's
+    // value, the amounts of `amounts` become 0, the account a blank.
+    void replaceEmptyEntry(const QString& field, QVariant& value, const QStringList& keep,
+                           const QStringList& amounts) const;
     // Writes the cells both registers carry and the rest as they are. `latinName`: the recipient's
     // name taken with its code is stored in Latin "i".
     void editCommonCell(const QString& field, const QVariant& value, bool latinName);

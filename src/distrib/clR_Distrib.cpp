@@ -149,9 +149,7 @@ void TfrmR_Distrib::build() {
     tbArchive->setMenu(pmArchive);
     tbArchive->setPopupMode(QToolButton::InstantPopup);
 
-    ToolBar1 = new QToolBar;
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    makeToolBar();
     for (QAction* a : {acInsert, acSigners, acDelete, acEnabled, acEnableAll, acRecallAll, acSaveVdd, acPrintDistr})
         ToolBar1->addAction(a);
     ToolBar1->addWidget(tbArchive);
@@ -608,16 +606,11 @@ void TfrmR_Distrib::restoreCurrentRow() {
 void TfrmR_Distrib::cellEdited(const QString& fieldName, QVariant& value) {
     MemTable& ws = dm->dxMemR_DR;
     const QString field = fieldName.toUpper();
-    const bool empty = value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isEmpty());
     // Empty entries first, as each column's rule says.
-    if (empty) {
-        if (field == u"UZL" || field == u"VZL" || field == u"KPOL" || field == u"KPK" || field == u"KFK" || field == u"KEKV")
-            value = ws.value(field);
-        else if (field == u"S1" || field == u"S2")
-            value = QVariant::fromValue(Currency());
-        else if (field == u"NLSK")
-            value = QStringLiteral(" ");
-    }
+    replaceEmptyEntry(field, value,
+                      {QStringLiteral("UZL"), QStringLiteral("VZL"), QStringLiteral("KPOL"), QStringLiteral("KPK"),
+                       QStringLiteral("KFK"), QStringLiteral("KEKV")},
+                      {QStringLiteral("S1"), QStringLiteral("S2")});
     if (field == u"VZL" && settings().cxRiv == u"1") {
         value = 0;
         return;

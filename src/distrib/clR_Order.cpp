@@ -188,9 +188,7 @@ void TfrmR_Order::build() {
     btLoad->setToolTip(acLoad->toolTip());
     connect(btLoad, &QToolButton::clicked, this, [this] { ia::guarded([this] { acExecExecute(); }); });
 
-    ToolBar1 = new QToolBar;
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    makeToolBar();
     ToolBar1->addWidget(btLoad);
     for (QAction* a : {acInsert, acDelete, acEnabled, acEnableAll, acRecallAll, acSaveVdd, acPrintDistr, acHelp, acExit})
         ToolBar1->addAction(a);
@@ -502,16 +500,9 @@ void TfrmR_Order::restoreCurrentRow() { distr::restoreRow(dm->dxMemR_OR, dm->dat
 void TfrmR_Order::cellEdited(const QString& fieldName, QVariant& value) {
     MemTable& ws = dm->dxMemR_OR;
     const QString field = fieldName.toUpper();
-    const bool empty = value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isEmpty());
     // Empty entries first, as each column's rule says.
-    if (empty) {
-        if (field == u"KPOL" || field == u"KFK" || field == u"KEKV")
-            value = ws.value(field);
-        else if (field == u"S0")
-            value = QVariant::fromValue(Currency());
-        else if (field == u"NLSK")
-            value = QStringLiteral(" ");
-    }
+    replaceEmptyEntry(field, value, {QStringLiteral("KPOL"), QStringLiteral("KFK"), QStringLiteral("KEKV")},
+                      {QStringLiteral("S0")});
     if (field == u"MFO" && QString::number(intOf(value)).size() <= 1)
         value = 0;
     if (intOf(ws.value(QStringLiteral("KVKD"))) != 0)
