@@ -34,8 +34,7 @@ namespace {
 const QString kVidPkvmb = QStringLiteral("ПКВМБ");
 const QString kVidTkvmb = QStringLiteral("ТКВМБ");
 
-// The main spending units of the credit accounts, and the accounts of one of them: the same masks
-// for every kind of local budget.
+// The main spending units of the credit accounts, and the accounts of one of them.
 const QString kSelAccKrDi = QStringLiteral(
     "SELECT DISTINCT Uzl, Vzl, Naz, Kpol, Kokpo, Tag FROM AccDisKr WHERE "
     "(Account LIKE :pa1NLSA OR Account LIKE :pa2NLSA OR Account LIKE :pa3NLSA OR Account LIKE :pa4NLSA)");
@@ -44,12 +43,7 @@ const QString kSelAccKr = QStringLiteral(
     "(Account LIKE :pa1NLSA OR Account LIKE :pa2NLSA OR Account LIKE :pa3NLSA OR Account LIKE :pa4NLSA) "
     "AND Kpol = :paKpol");
 
-QVariantMap masks() {
-    return {{QStringLiteral("pa1NLSA"), QStringLiteral("353%")},
-            {QStringLiteral("pa2NLSA"), QStringLiteral("354%")},
-            {QStringLiteral("pa3NLSA"), QStringLiteral("31%")},
-            {QStringLiteral("pa4NLSA"), QStringLiteral("32%")}};
-}
+QVariantMap masks() { return ord::creditAccountMasks(); }
 
 }  // namespace
 

@@ -59,8 +59,7 @@ const QString kNotFound = QStringLiteral(
     "Запис не знайдено в базі розпоряджень: його змінено або вилучено після завантаження. Завантажте "
     "розпорядження ще раз.");
 
-// The credit accounts of the orders: the same masks for every kind of local budget, with no
-// condition on the fund or the programme.
+// The credit accounts of the orders (ord::creditAccountMasks).
 const QString kSelAccKrAll = QStringLiteral(
     "SELECT Sk, Uzl, Vzl, Mfop, Account, Naz, Kpk, Kpol, Kokpo, Tag FROM AccDisKr WHERE "
     "Account LIKE :pa1NLSA OR Account LIKE :pa2NLSA OR Account LIKE :pa3NLSA OR Account LIKE :pa4NLSA");
@@ -95,11 +94,7 @@ GridColumn column(const QString& field, const QString& caption, int width, GridC
 }
 
 void loadAccKr() {
-    Tdm::load(dm->dxMemAccKr, dm->ndi(), kSelAccKrAll,
-              {{QStringLiteral("pa1NLSA"), QStringLiteral("353%")},
-               {QStringLiteral("pa2NLSA"), QStringLiteral("354%")},
-               {QStringLiteral("pa3NLSA"), QStringLiteral("31%")},
-               {QStringLiteral("pa4NLSA"), QStringLiteral("32%")}});
+    Tdm::load(dm->dxMemAccKr, dm->ndi(), kSelAccKrAll, ord::creditAccountMasks());
 }
 
 }  // namespace
