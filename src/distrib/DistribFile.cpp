@@ -104,11 +104,10 @@ QString vddTargetPath(const QString& chosen, const QString& account) {
     return QDir(QDir(folder).filePath(acc)).filePath(info.fileName());
 }
 
-void acSaveVddExecute(DistribContext& reg) {
-    MemTable& t = dm->dxMemR_DR;
+QVector<int> markedRows(MemTable& t, const QString& noRows, const QString& noMarked) {
     if (t.isEmpty()) {
-        ia::ui().message(QStringLiteral("Потрібно завантажити розподіл !"));
-        return;
+        ia::ui().message(noRows);
+        return {};
     }
     const int state = t.field(QStringLiteral("KVKD"));
     QVector<int> marked;
@@ -116,38 +115,30 @@ void acSaveVddExecute(DistribContext& reg) {
         if (t.value(r, state).toInt() == 4)
             marked << r;
     if (marked.isEmpty()) {
-        ia::ui().message(QStringLiteral("Відсутні відмічені записи розподілу !"));
-        return;
+        ia::ui().message(noMarked);
+        return {};
     }
     t.setCurrentRow(marked.first());
+    return marked;
+}
 
-    const QString account = reg.cxAccount().trimmed();
-    const QString working = vddWorkingFile(dm->dataDir(), account);
-    {
-        MemTable::FreezeGuard frozen(t);
-        try {
-            files::copyFile(QDir(dm->dataDir()).filePath(QStringLiteral("Zvdd.Dbf")), working);
-            TXBase file;
-            file.setFilename(working);
-            file.setActive(true);
-            for (int r : marked) {
-                file.Append();
-                file.GotoRecord(file.RecordCount());
-                writeVddRecord(file, t, r);
-                file.Post();
-            }
-            file.setActive(false);
-        } catch (const std::exception& e) {
-            // The file is not whole: nothing is offered, every marked row keeps its mark.
-            ia::ui().appError(text::userMessageOf(e));
-            return;
-        }
-        for (int r : marked)
-            t.setValue(r, state, 0);
-        t.setCurrentRow(marked.first());
+bool writeMarkedRows(MemTable& t, const QVector<int>& marked, const std::function<void()>& write, int after) {
+    const int state = t.field(QStringLiteral("KVKD"));
+    MemTable::FreezeGuard frozen(t);
+    try {
+        write();
+    } catch (const std::exception& e) {
+        // The file is not whole: nothing is offered, every marked row keeps its mark.
+        ia::ui().appError(text::userMessageOf(e));
+        return false;
     }
+    for (int r : marked)
+        t.setValue(r, state, 0);
+    t.setCurrentRow(after);
+    return true;
+}
 
-    const QString offered = QStringLiteral("vdd_") + dm->budgetText(QStringLiteral("Kpol")) + QStringLiteral(".dbf");
+void offerFile(const QString& working, const QString& offered, const QString& account, const QString& formed) {
     const QString chosen = ia::ui().saveFileName(kSaveCaption, QStringLiteral("a:\\"), QString(), offered);
     if (chosen.isEmpty())
         return;
@@ -159,7 +150,36 @@ void acSaveVddExecute(DistribContext& reg) {
         ia::ui().appError(text::userMessageOf(e));
         return;
     }
-    ia::ui().message(QStringLiteral("Файл розподілу асигнувань %1 зформовано!").arg(QDir::toNativeSeparators(target)));
+    ia::ui().message(formed.arg(QDir::toNativeSeparators(target)));
+}
+
+void acSaveVddExecute(DistribContext& reg) {
+    MemTable& t = dm->dxMemR_DR;
+    const QVector<int> marked = markedRows(t, QStringLiteral("Потрібно завантажити розподіл !"),
+                                           QStringLiteral("Відсутні відмічені записи розподілу !"));
+    if (marked.isEmpty())
+        return;
+
+    const QString account = reg.cxAccount().trimmed();
+    const QString working = vddWorkingFile(dm->dataDir(), account);
+    const auto write = [&] {
+        files::copyFile(QDir(dm->dataDir()).filePath(QStringLiteral("Zvdd.Dbf")), working);
+        TXBase file;
+        file.setFilename(working);
+        file.setActive(true);
+        for (int r : marked) {
+            file.Append();
+            file.GotoRecord(file.RecordCount());
+            writeVddRecord(file, t, r);
+            file.Post();
+        }
+        file.setActive(false);
+    };
+    if (!writeMarkedRows(t, marked, write, marked.first()))
+        return;
+
+    const QString offered = QStringLiteral("vdd_") + dm->budgetText(QStringLiteral("Kpol")) + QStringLiteral(".dbf");
+    offerFile(working, offered, account, QStringLiteral("Файл розподілу асигнувань %1 зформовано!"));
 }
 
 }  // namespace distr

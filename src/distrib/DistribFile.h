@@ -2,6 +2,9 @@
 // The exchange file of the marked distribution rows, written record by record in the DOS code page.
 
 #include <QString>
+#include <QVector>
+
+#include <functional>
 
 class MemTable;
 class TXBase;
@@ -23,4 +26,15 @@ void writeVddRecord(TXBase& file, const MemTable& t, int row);
 // Where the chosen file goes: the chosen folder plus a folder named after the account, unless
 // the chosen folder already carries that name.
 QString vddTargetPath(const QString& chosen, const QString& account);
+
+// What the exchange files of distributions and of orders do alike.
+// The rows of `t` in state 4, the first of them made current. None: `noRows` is shown when `t` is
+// empty, else `noMarked`.
+QVector<int> markedRows(MemTable& t, const QString& noRows, const QString& noMarked);
+// Runs `write` with `t` frozen; then the `marked` rows lose their marks and row `after` is made
+// current. False when `write` failed: the failure is shown and every marked row keeps its mark.
+bool writeMarkedRows(MemTable& t, const QVector<int>& marked, const std::function<void()>& write, int after);
+// Offers the `working` file under the name `offered` and copies it to the chosen folder (see
+// vddTargetPath); `formed` with "%1" for the target is shown when it is there.
+void offerFile(const QString& working, const QString& offered, const QString& account, const QString& formed);
 }  // namespace distr

@@ -66,9 +66,7 @@ QString longDate(const QDate& date) {
         .arg(date.year());
 }
 
-namespace {
 const QString kMoneyMask = QStringLiteral("### ### ### ##0.00");
-}
 
 QString totalInWords(Currency total) {
     const QString printed = text::NumberFormat(kMoneyMask).format(total).remove(u' ');
@@ -78,13 +76,42 @@ QString totalInWords(Currency total) {
     return AmountInWords(Currency::parse(printed));
 }
 
+void previewChosenFile(const QString& caption, const QString& filter,
+                       const std::function<bool(const QString& path, report::Document& doc)>& layout) {
+    const QString path = ia::ui().openFileName(caption, dm ? dm->dataDir() : QString(), filter);
+    if (path.isEmpty())
+        return;
+    report::Document doc;
+    try {
+        if (!layout(path, doc))
+            return;
+    } catch (const ia::SilentAbort&) {
+        throw;
+    } catch (const std::exception&) {
+        ia::ui().appError(kPrintLoadError);
+        return;
+    }
+    ia::ui().showPreview(doc, 100);
+}
+
+bool sameKind(char fieldType, const QString& columnType) {
+    switch (fieldType) {
+    case 'C': return columnType == u"TEXT";
+    case 'D': return columnType == u"DATE";
+    case 'N':
+    case 'F': return columnType == u"INTEGER" || columnType == u"REAL";
+    default: return true;
+    }
+}
+
 }  // namespace distr
 
 namespace {
 
+using distr::kMoneyMask;
 using distr::paddedCode;
+using distr::sameKind;
 
-const QString kMoneyMask = QStringLiteral("### ### ### ##0.00");
 const QString kDialogCaption = QStringLiteral("Документи в файлі DBF");
 const QString kDialogFilter = QStringLiteral("Файл бази даних (*.dbf)|Vdd???.dbf;fvdd*.dbf;vdd.dbf;vdd_*.dbf");
 const QString kNoData = QStringLiteral("Інформація відсутня !");
@@ -140,16 +167,6 @@ public:
     }
 
 private:
-    static bool sameKind(char fieldType, const QString& columnType) {
-        switch (fieldType) {
-        case 'C': return columnType == u"TEXT";
-        case 'D': return columnType == u"DATE";
-        case 'N':
-        case 'F': return columnType == u"INTEGER" || columnType == u"REAL";
-        default: return true;
-        }
-    }
-
     QVector<QVariantList> m_rows;
     QHash<QString, int> m_index;
     int m_current = 0;
@@ -536,27 +553,18 @@ private:
 // one message and leaves no preview.
 template <class Form>
 void printDistribFile() {
-    const QString path = ia::ui().openFileName(kDialogCaption, dm ? dm->dataDir() : QString(), kDialogFilter);
-    if (path.isEmpty())
-        return;
-    report::Document doc;
-    try {
+    distr::previewChosenFile(kDialogCaption, kDialogFilter, [](const QString& path, report::Document& doc) {
         DistribRows rows;
         rows.read(path);
         if (rows.count() == 0) {
             ia::ui().message(kNoData);
-            return;
+            return false;
         }
         Form form;
         form.setRows(rows);
         doc = form.layout();
-    } catch (const ia::SilentAbort&) {
-        throw;
-    } catch (const std::exception&) {
-        ia::ui().appError(distr::kPrintLoadError);
-        return;
-    }
-    ia::ui().showPreview(doc, 100);
+        return true;
+    });
 }
 
 }  // namespace

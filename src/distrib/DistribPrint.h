@@ -8,6 +8,12 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
+namespace report {
+class Document;
+}
+
 // Each asks for the file, reads it where it lies (never copied, never written) and previews it.
 // A cancelled choice does nothing; an empty file says "Інформація відсутня !"; a file that cannot
 // be read or is not a distribution file shows distr::kPrintLoadError and opens no preview.
@@ -18,6 +24,16 @@ namespace distr {
 
 // What the file prints of distributions and orders say when the chosen file cannot be printed.
 extern const QString kPrintLoadError;
+// The mask of the amounts the forms print.
+extern const QString kMoneyMask;
+
+// Asks for a file (`caption`, `filter`, starting in the data folder) and previews the document
+// `layout` makes of it; `layout` returns false when there is nothing to preview. Every failure but a
+// silent abort is told as kPrintLoadError and opens no preview.
+void previewChosenFile(const QString& caption, const QString& filter,
+                       const std::function<bool(const QString& path, report::Document& doc)>& layout);
+// A column a print reads is of the kind of its layout's field of type `fieldType`.
+bool sameKind(char fieldType, const QString& columnType);
 
 // The exchange files written for the treasury ("fvdd…", "vdd_…" in any letter case) carry their
 // texts in the DOS code page; every other distribution file is a table of ours in cp1251.

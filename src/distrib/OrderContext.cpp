@@ -25,6 +25,13 @@ const QStringList& orderColumns() {
     return columns;
 }
 
+QVariantMap creditAccountMasks() {
+    return {{QStringLiteral("pa1NLSA"), QStringLiteral("353%")},
+            {QStringLiteral("pa2NLSA"), QStringLiteral("354%")},
+            {QStringLiteral("pa3NLSA"), QStringLiteral("31%")},
+            {QStringLiteral("pa4NLSA"), QStringLiteral("32%")}};
+}
+
 const QStringList& exchangeColumns() {
     static const QStringList columns = namesOf("Zorder1.Dbf");
     return columns;

@@ -4,6 +4,7 @@
 // dialog sees the open register only through this interface.
 
 #include <QString>
+#include <QVariantMap>
 
 class QObject;
 
@@ -35,6 +36,9 @@ inline const QString kRecIdColumn = QStringLiteral("RecId");
 
 // The 31 columns of Order.dbf in the order the writer inserts them, and the 29 of the exchange file.
 const QStringList& orderColumns();
+// The masks ":pa1NLSA" … ":pa4NLSA" of the credit accounts of orders in AccDisKr.dbf: the same for
+// every kind of local budget, with no condition on the fund or the programme.
+QVariantMap creditAccountMasks();
 const QStringList& exchangeColumns();
 
 }  // namespace ord

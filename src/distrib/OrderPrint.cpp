@@ -27,9 +27,10 @@ namespace kit = report::kit;
 
 namespace {
 
+using distr::kMoneyMask;
 using distr::paddedCode;
+using distr::sameKind;
 
-const QString kMoneyMask = QStringLiteral("### ### ### ##0.00");
 const QString kDialogCaption = QStringLiteral("Документи в файлі DBF");
 const QString kDialogFilter = QStringLiteral("Файл бази даних (*.dbf)|Fr??????.dbf");
 // The books of the code names are reached under this prefix, so that a file of the same name
@@ -55,16 +56,6 @@ QString selectText(const QString& file) {
                           "(select st.Na from %1.\"klstt.dbf\" st where fr.kekv = st.kekv) as N_kekv\nfrom ")
                .arg(kBooks) +
            file + QStringLiteral(" fr\norder by fr.Kpol, fr.Nlsk, fr.Kekv");
-}
-
-bool sameKind(char fieldType, const QString& columnType) {
-    switch (fieldType) {
-    case 'C': return columnType == u"TEXT";
-    case 'D': return columnType == u"DATE";
-    case 'N':
-    case 'F': return columnType == u"INTEGER" || columnType == u"REAL";
-    default: return true;
-    }
 }
 
 class TfrmR_OrderPr {
@@ -241,21 +232,12 @@ private:
 }  // namespace
 
 void PrintOrderPr() {
-    const QString path = ia::ui().openFileName(kDialogCaption, dm ? dm->dataDir() : QString(), kDialogFilter);
-    if (path.isEmpty())
-        return;
-    report::Document doc;
-    try {
+    distr::previewChosenFile(kDialogCaption, kDialogFilter, [](const QString& path, report::Document& doc) {
         TfrmR_OrderPr form;
         form.read(path);
         if (form.count() == 0)
-            return;  // an empty file shows nothing
+            return false;  // an empty file shows nothing
         doc = form.layout();
-    } catch (const ia::SilentAbort&) {
-        throw;
-    } catch (const std::exception&) {
-        ia::ui().appError(distr::kPrintLoadError);
-        return;
-    }
-    ia::ui().showPreview(doc, 100);
+        return true;
+    });
 }

@@ -1,7 +1,12 @@
 #include "distrib/RegisterRows.h"
 
+#include "data/Settings.h"
+#include "data/clDm.h"
+#include "platform/interaction/Interaction.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/Query.h"
+#include "platform/widgets/DataGrid.h"
+#include "refbooks/clBookFrame.h"
 #include "schema/Schema.h"
 
 #include <stdexcept>
@@ -38,6 +43,24 @@ GridColumn gridColumn(const QString& field, const QString& caption, int width, G
     return c;
 }
 
+GridColumn stateColumn() {
+    GridColumn state = gridColumn(QStringLiteral("KVKD"), QStringLiteral("*"), 24, GridColumn::StateImage, true);
+    state.images.insert(3, formButtonImage(2));
+    state.images.insert(4, formButtonImage(3));
+    state.sortable = false;
+    state.filterable = false;
+    return state;
+}
+
+GridColumn transferColumn(const QString& field) {
+    GridColumn sum = gridColumn(field, QStringLiteral("Сума на перерах."), 100, GridColumn::Money);
+    sum.format = QStringLiteral("#0.00;-#0.00");
+    sum.emptyText = QStringLiteral("0");
+    sum.footerSum = true;
+    sum.footerFormat = DataGrid::kopecksFormat();
+    return sum;
+}
+
 void toggleMark(MemTable& ws) {
     if (ws.isEmpty() || ws.currentRow() < 0)
         return;
@@ -66,6 +89,83 @@ void setMarks(MemTable& ws, qint64 from, qint64 to) {
 
 void markAll(MemTable& ws) { setMarks(ws, 0, 4); }
 void recallAll(MemTable& ws) { setMarks(ws, 4, 0); }
+
+void setRowValues(MemTable& ws, const QVariantMap& values) {
+    ws.edit();
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        ws.setValue(it.key(), it.value());
+    ws.post();
+}
+
+void setInAllRows(MemTable& ws, const QString& column, const QVariant& value) {
+    MemTable::FreezeGuard frozen(ws);
+    const int col = ws.field(column);
+    for (int r = 0; r < ws.rowCount(); ++r)
+        ws.setValue(r, col, value);
+}
+
+void numberRows(MemTable& ws, const QString& recIdColumn) {
+    {
+        MemTable::FreezeGuard frozen(ws);
+        const int col = ws.field(recIdColumn);
+        for (int r = 0, n = ws.rowCount(); r < n; ++r)
+            ws.setValue(r, col, r + 1);
+    }
+    ws.first();
+}
+
+namespace {
+bool tkvmb() { return settings().VidB == u"ТКВМБ"; }
+}  // namespace
+
+QString rowKeyGuard(const QString& numberCondition) {
+    return numberCondition + QStringLiteral(" AND IFNULL(KOKPO, '') = :paKOKPO AND IFNULL(KEKV, 0) = :paKEKV AND ") +
+           (tkvmb() ? QStringLiteral("IFNULL(KFK, 0) = :paKFK") : QStringLiteral("IFNULL(KPK, 0) = :paKPK"));
+}
+
+QVariantMap rowKey(const MemTable& ws, int row, const QString& recNo, const QVariant& number) {
+    QVariantMap key{{QStringLiteral("paNRGL"), number},
+                    {QStringLiteral("paKOKPO"), ws.value(row, QStringLiteral("KOKPO")).toString()},
+                    {QStringLiteral("paKEKV"), intOf(ws.value(row, QStringLiteral("KEKV")))},
+                    {QStringLiteral("paRec"), ws.value(row, recNo)}};
+    if (tkvmb())
+        key.insert(QStringLiteral("paKFK"), intOf(ws.value(row, QStringLiteral("KFK"))));
+    else
+        key.insert(QStringLiteral("paKPK"), intOf(ws.value(row, QStringLiteral("KPK"))));
+    return key;
+}
+
+void deleteRecord(sql::Connection& db, const QString& quotedTable, const QString& keyGuard, const QVariantMap& key,
+                  const QString& notFound, bool& marked) {
+    if (key.value(QStringLiteral("paRec")).isNull())
+        throw std::runtime_error(notFound.toStdString());
+    if (Tdm::execute(db,
+                     QStringLiteral("UPDATE %1 SET KVKD = 3 WHERE rowid = :paRec AND %2 AND IFNULL(KVKD, 0) = 0")
+                         .arg(quotedTable, keyGuard),
+                     key) == 0)
+        throw std::runtime_error(notFound.toStdString());
+    marked = true;
+    if (Tdm::execute(db, QStringLiteral("DELETE FROM %1 WHERE rowid = :paRec AND %2").arg(quotedTable, keyGuard), key) == 0)
+        throw std::runtime_error(notFound.toStdString());
+}
+
+QString insertStatement(const QString& quotedTable, const QStringList& columns) {
+    QStringList params;
+    for (const QString& c : columns)
+        params << u':' + c;
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(quotedTable, columns.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")));
+}
+
+void runPrint(const std::function<void()>& print, const QString& failure) {
+    try {
+        print();
+    } catch (const ia::SilentAbort&) {
+        throw;
+    } catch (const std::exception&) {
+        ia::ui().appError(failure);
+    }
+}
 
 void restoreRow(MemTable& ws, sql::Connection& db, const QString& quotedTable, const QString& recNo) {
     try {

@@ -380,22 +380,9 @@ QStringList TfrmDistrib::faults() {
     } else if (cxUzl->text() == obl) {
         out << QStringLiteral("Відсутній рахунок!");
     }
-    if (!cxCode->text().isEmpty() && !IsEdrpouValid(cxCode->text()))
-        out << QStringLiteral("Помилка в ідентифікаційному коді одержувача!");
-    if (cxCode->text().isEmpty())
-        out << QStringLiteral("Відсутній ідентифікаційний код одержувача!");
-    if (cxPolut->text().isEmpty())
-        out << QStringLiteral("Відсутня назва одержувача!");
-    if (cxS->value().isZero())
-        out << (financing() ? QStringLiteral("Відсутня сума на перерахування!")
-                            : QStringLiteral("Відсутня сума на оплату рахунків!"));
+    recipientFaults(out, financing() ? QStringLiteral("Відсутня сума на перерахування!")
+                                     : QStringLiteral("Відсутня сума на оплату рахунків!"));
     return out;
-}
-
-void TfrmDistrib::ValidateDistrib() {
-    const QStringList found = faults();
-    if (!found.isEmpty())
-        throw distr::DistribFaults(distr::faultsText(found));
 }
 
 void TfrmDistrib::fillRow(MemTable& t) {
@@ -446,10 +433,5 @@ void TfrmDistrib::acClearExecute() {
 }
 
 void EditDistrib(int Mode) {
-    settings().FormMode = Mode;
-    auto dialog = std::make_unique<TfrmDistrib>();
-    // A dialog that could not be filled does not open.
-    if (Mode == 1 && !ia::guarded([&] { dialog->prefill(); }))
-        return;
-    ia::ui().runModal(dialog.get());
+    distr::EntryDialog::run(Mode, [] { return std::make_unique<TfrmDistrib>(); });
 }

@@ -13,13 +13,12 @@ public:
     explicit TfrmDistrib(QWidget* parent = nullptr);
     ~TfrmDistrib() override;
 
-    // The fill of a new row from the register's head, the settings, the budget and the books.
-    void prefill();
+    void prefill() override;
 
     void acClearExecute() override;
     QStringList faults() override;
     // The faults raised as one error (nothing when there is none).
-    void ValidateDistrib();
+    void ValidateDistrib() { raiseFaults(); }
 
     // The checks of leaving the fields: the refusal's text, empty when the field may be left.
     QString cxKekvExit() { return kekvExit(); }

@@ -8,20 +8,16 @@
 #include "platform/interaction/Interaction.h"
 #include "platform/memdata/MemTable.h"
 #include "platform/text/Currency.h"
-#include "platform/text/UserError.h"
-#include "platform/widgets/EntryButtons.h"
 #include "platform/widgets/Editors.h"
 #include "platform/widgets/EnterAsTab.h"
 #include "platform/widgets/FocusCheck.h"
 
-#include <QAction>
 #include <QDate>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 
 const QString TfrmDistribBase::kBadNetwork = QStringLiteral("Неможливо загрузити файл \r\nпомилкова структура");
 
@@ -38,48 +34,13 @@ QString faultsText(const QStringList& faults) {
 
 }  // namespace distr
 
-namespace {
+using distr::FillError;
 
-// A value the working set cannot take while a row is filled: the row is given up.
-class FillError : public std::runtime_error, public text::UserError {
-public:
-    explicit FillError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
-    QString userMessage() const override { return m_message; }
-
-private:
-    QString m_message;
-};
-
-}  // namespace
-
-TfrmDistribBase::TfrmDistribBase(QWidget* parent) : QDialog(parent) {
+TfrmDistribBase::TfrmDistribBase(QWidget* parent) : distr::EntryDialog(parent) {
     setWindowTitle(QStringLiteral("Введення розподілу"));
 }
 
 TfrmDistribBase::~TfrmDistribBase() = default;
-
-QLabel* TfrmDistribBase::panel(const char* name, int minWidth) {
-    auto* l = new QLabel;
-    l->setObjectName(QString::fromLatin1(name));
-    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    l->setMinimumWidth(minWidth);
-    return l;
-}
-
-ButtonEdit* TfrmDistribBase::codeEdit(const char* name, int digits) {
-    auto* e = new ButtonEdit;
-    e->setObjectName(QString::fromLatin1(name));
-    if (digits > 0)
-        e->setDigitsMask(digits);
-    return e;
-}
-
-QLineEdit* TfrmDistribBase::textEdit(const char* name, int maxLength) {
-    auto* e = new QLineEdit;
-    e->setObjectName(QString::fromLatin1(name));
-    e->setMaxLength(maxLength);
-    return e;
-}
 
 void TfrmDistribBase::buildCommon() {
     cxNrgl = panel("cxNrgl", 50);
@@ -92,31 +53,7 @@ void TfrmDistribBase::buildCommon() {
     cxKekv = codeEdit("cxKekv", 4);
     cxUzl = codeEdit("cxUzl", 2);
     cxKpol = codeEdit("cxKpol", 5);
-    // No editor takes more characters than its column holds.
-    cxCode = textEdit("cxCode", 10);
-    cxPolut = textEdit("cxPolut", 38);
-    cxNaz = textEdit("cxNaz", 50);
-    cxS = new MoneyEdit;
-    cxS->setObjectName(QStringLiteral("cxS"));
-    cxS->setDecimals(2);
-    cxS->setDisplayFormat(QStringLiteral(",0.00;-,0.00"));
-    cxS->setValue(Currency());
-
-    const EntryButtons entry = makeEntryButtons(this, QStringLiteral("Зберегти"));
-    bSave = entry.bSave;
-    bCut = entry.bCut;
-    bCancel = entry.bCancel;
-    acSave = entry.acSave;
-    acClear = entry.acClear;
-    buttonRow = entry.row;
-    bSave->setToolTip(QStringLiteral("Записати дані в базу розподілу"));
-    bCut->setToolTip(QStringLiteral("Очистити дані на формі"));
-    bCancel->setToolTip(QStringLiteral("Залишити форму"));
-    // F4 moves no focus: the save takes the field it is pressed in as typed.
-    connect(acSave, &QAction::triggered, this, [this] { acSaveExecute(); });
-    connect(bSave, &QPushButton::clicked, this, [this] { acSaveExecute(); });
-    connect(acClear, &QAction::triggered, this, [this] { ia::guarded([this] { acClearExecute(); }); });
-    connect(bCut, &QPushButton::clicked, this, [this] { ia::guarded([this] { acClearExecute(); }); });
+    buildEntryParts(QStringLiteral("Записати дані в базу розподілу"));
 }
 
 // --- helpers -------------------------------------------------------------------------------------
@@ -145,45 +82,6 @@ void TfrmDistribBase::placeBoxes(QWidget* head, const QList<BodyRow>& rows) {
     EnterAsTab::install(this);
 }
 
-QVariant TfrmDistribBase::number(const QString& text) {
-    bool ok = false;
-    const qint64 v = text.trimmed().toLongLong(&ok);
-    return ok ? QVariant(v) : QVariant();
-}
-
-QString TfrmDistribBase::withoutBlanks(const QString& text) {
-    QString out;
-    for (const QChar c : text)
-        if (!c.isSpace())
-            out += c;
-    return out;
-}
-
-bool TfrmDistribBase::locateCode(MemTable& book, const QString& column, const QVariant& code) {
-    if (code.isNull() || book.fieldIndex(column) < 0)
-        return false;
-    return book.locate(column, {code});
-}
-
-QString TfrmDistribBase::nameOf(const MemTable& book, const QString& column) {
-    if (book.currentRow() < 0 || book.fieldIndex(column) < 0)
-        return {};
-    return FixUkrLetters(book.text(column));
-}
-
-QDate TfrmDistribBase::dateOf(const QString& text) {
-    const QString t = text.trimmed();
-    for (const char* f : {"dd.MM.yyyy", "d.M.yyyy", "dd.MM.yy", "yyyy-MM-dd"}) {
-        QDate d = QDate::fromString(t, QString::fromLatin1(f));
-        if (d.isValid()) {
-            if (d.year() < 1950)
-                d = d.addYears(100);
-            return d;
-        }
-    }
-    return {};
-}
-
 void TfrmDistribBase::loadNetwork(const QString& uzl) {
     try {
         dm->SelFpo(number(uzl));
@@ -199,16 +97,6 @@ void TfrmDistribBase::setNetworkCodes(int kobl, int kraj, int ksel) {
 }
 
 // --- field checks --------------------------------------------------------------------------------
-
-QString TfrmDistribBase::kekvExit() {
-    cxKekv->setText(cxKekv->text().trimmed());
-    if (cxKekv->text().isEmpty())
-        return QStringLiteral("Відсутній КЕКВ!");
-    if (!locateCode(dm->dxMemR_ZPK, QStringLiteral("KEKV"), number(cxKekv->text())))
-        return QStringLiteral("Введений КЕКВ відсутній в довіднику!");
-    Panel4->setText(nameOf(dm->dxMemR_ZPK));
-    return {};
-}
 
 QString TfrmDistribBase::uzlName() {
     cxUzl->setText(cxUzl->text().trimmed());
@@ -236,9 +124,21 @@ QString TfrmDistribBase::kpolExit(bool inNetwork) {
     return {};
 }
 
-QString TfrmDistribBase::codeExit() {
-    cxCode->setText(cxCode->text().trimmed());
-    return IsEdrpouValid(cxCode->text()) ? QString() : QStringLiteral("Помилка в ідентифікаційному коді одержувача");
+void TfrmDistribBase::raiseFaults() {
+    const QStringList found = faults();
+    if (!found.isEmpty())
+        throw distr::DistribFaults(distr::faultsText(found));
+}
+
+void TfrmDistribBase::recipientFaults(QStringList& out, const QString& noAmount) {
+    if (!cxCode->text().isEmpty() && !IsEdrpouValid(cxCode->text()))
+        out << QStringLiteral("Помилка в ідентифікаційному коді одержувача!");
+    if (cxCode->text().isEmpty())
+        out << QStringLiteral("Відсутній ідентифікаційний код одержувача!");
+    if (cxPolut->text().isEmpty())
+        out << QStringLiteral("Відсутня назва одержувача!");
+    if (cxS->value().isZero())
+        out << noAmount;
 }
 
 // --- save ----------------------------------------------------------------------------------------
@@ -282,32 +182,7 @@ void TfrmDistribBase::fillCommon(MemTable& t) {
 
 bool TfrmDistribBase::acSaveExecute() {
     const QStringList found = faults();
-    if (!found.isEmpty()) {
-        ia::ui().appError(distr::faultsText(found));
-        return false;
-    }
     distr::DistribContext* reg = distr::distribRegister();
-    if (!reg) {
-        ia::ui().appError(QStringLiteral("Реєстр розподілів не відкрито"));
-        return false;
-    }
-    MemTable& t = dm->dxMemR_DR;
-    t.append();
-    try {
-        fillRow(t);
-        t.post();
-    } catch (const std::exception& e) {
-        // A half-filled row must not reach the table.
-        t.cancel();
-        ia::ui().appError(text::userMessageOf(e));
-        return false;
-    }
-    try {
-        reg->acSaveDExecute(this);
-    } catch (const std::exception& e) {
-        // The writer has taken the row back: the working set equals the table.
-        ia::ui().appError(text::userMessageOf(e));
-        return false;
-    }
-    return ia::guarded([this] { acClearExecute(); });
+    return saveRow(found, reg ? std::function<void()>([this, reg] { reg->acSaveDExecute(this); }) : nullptr,
+                   QStringLiteral("Реєстр розподілів не відкрито"), dm->dxMemR_DR);
 }

@@ -1,14 +1,11 @@
 #pragma once
-// What the two entry dialogs of a distribution row share: the registration head, the economic
-// code, the regional department, the recipient's network code, EDRPOU code and name, the amount
-// and the note, the network codes of the last recipient taken from the network, the save through
-// the register's writer and the check of the whole row before it.
-//
-// A save appends one row to dm->dxMemR_DR. A row whose filling failed is cancelled at once and
-// never reaches the table; a row the writer could not store is taken back by the writer itself,
-// so after any failure the working set equals the table and the dialog keeps its fields.
+// What the two entry dialogs of a distribution row share: the registration head, the programme
+// code, the regional department, the recipient's network code, the network codes of the last
+// recipient taken from the network, the save into dm->dxMemR_DR through the distribution register's
+// writer and the check of the whole row before it.
 
-#include <QDialog>
+#include "distrib/EntryDialog.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -17,12 +14,8 @@
 
 class ButtonEdit;
 class MemTable;
-class MoneyEdit;
-class QAction;
 class QHBoxLayout;
 class QLabel;
-class QLineEdit;
-class QPushButton;
 
 namespace distr {
 
@@ -41,16 +34,12 @@ QString faultsText(const QStringList& faults);
 
 }  // namespace distr
 
-class TfrmDistribBase : public QDialog {
+class TfrmDistribBase : public distr::EntryDialog {
     Q_OBJECT
 public:
     ~TfrmDistribBase() override;
 
-    // The save: check, append and fill the row, post it, have the register store it, clear. True
-    // when stored; every failure is shown in the application's error box.
-    bool acSaveExecute();
-    // "Очистити".
-    virtual void acClearExecute() = 0;
+    bool acSaveExecute() override;
     // The faults of the dialog in their fixed order, the checked fields trimmed.
     virtual QStringList faults() = 0;
 
@@ -59,22 +48,14 @@ public:
     int kraj() const { return m_kraj; }
     int ksel() const { return m_ksel; }
 
-    QLabel *cxNrgl, *cxDagl, *OperDate, *Panel3, *Panel4, *cxNob;
-    ButtonEdit *cxKpk, *cxKekv, *cxUzl, *cxKpol;
-    QLineEdit *cxCode, *cxPolut, *cxNaz;
-    MoneyEdit* cxS;
-    QPushButton *bSave, *bCut, *bCancel;
-    QHBoxLayout* buttonRow = nullptr;  // the three buttons, for the dialog's layout to place
-    QAction *acSave, *acClear;
+    QLabel *cxNrgl, *cxDagl, *OperDate, *Panel3, *cxNob;
+    ButtonEdit *cxKpk, *cxUzl, *cxKpol;
 
 protected:
     explicit TfrmDistribBase(QWidget* parent);
 
     // Builds the shared controls and connects the buttons and keys.
     void buildCommon();
-    static QLabel* panel(const char* name, int minWidth = 60);
-    static ButtonEdit* codeEdit(const char* name, int digits);
-    static QLineEdit* textEdit(const char* name, int maxLength);
 
     // One row of the box "Дані розподілу": a caption and its field, and a name's caption with its
     // panel when given. A row without a caption is its field alone across the box.
@@ -87,16 +68,16 @@ protected:
     // Places the head box, the box of the rows and the buttons, and makes Enter move on.
     void placeBoxes(QWidget* head, const QList<BodyRow>& rows);
 
-    // Fills the current (appended) row of the working set; throws when a value cannot be taken.
-    virtual void fillRow(MemTable& row) = 0;
+    // The faults of faults() raised as one error (nothing when there is none).
+    void raiseFaults();
+    // The faults of the recipient's EDRPOU code and name and of the amount (`noAmount` when it is
+    // 0), the fields already trimmed.
+    void recipientFaults(QStringList& out, const QString& noAmount);
 
     // Shared field checks; each returns the refusal's text, empty when the field may be left.
-    QString kekvExit();
     QString uzlName();  // the department looked up, cxNob filled
     // The recipient's network code: blanks removed, looked up in the network when `inNetwork`.
     QString kpolExit(bool inNetwork);
-    // The EDRPOU code trimmed; an empty code is wrong too.
-    QString codeExit();
 
     // The row's columns both dialogs fill alike.
     void fillCommon(MemTable& row);
@@ -104,14 +85,6 @@ protected:
 
     // Loads the network of a department; a failure shows the message of a bad file.
     static void loadNetwork(const QString& uzl);
-
-    // Small helpers for the code fields.
-    static QVariant number(const QString& text);
-    static QString withoutBlanks(const QString& text);
-    static bool locateCode(MemTable& book, const QString& column, const QVariant& code);
-    static QString nameOf(const MemTable& book, const QString& column = QStringLiteral("Namek"));
-    // The text of a date as the register shows it.
-    static QDate dateOf(const QString& text);
 
     static const QString kBadNetwork;
 

@@ -1,6 +1,5 @@
 #include "distrib/clDistribR.h"
 
-#include "data/CodeChecks.h"
 #include "data/Helpers.h"
 #include "data/Settings.h"
 #include "data/clDm.h"
@@ -152,21 +151,8 @@ QStringList TfrmDistribR::faults() {
         out << QStringLiteral("Відсутній код ГУЗЛВ !");
     if (cxKpol->text().isEmpty())
         out << QStringLiteral("Відсутній код одержувача(КПОЛ) !");
-    if (!cxCode->text().isEmpty() && !IsEdrpouValid(cxCode->text()))
-        out << QStringLiteral("Помилка в ідентифікаційному коді одержувача!");
-    if (cxCode->text().isEmpty())
-        out << QStringLiteral("Відсутній ідентифікаційний код одержувача!");
-    if (cxPolut->text().isEmpty())
-        out << QStringLiteral("Відсутня назва одержувача!");
-    if (cxS->value().isZero())
-        out << QStringLiteral("Відсутня сума на оплату рахунків!");
+    recipientFaults(out, QStringLiteral("Відсутня сума на оплату рахунків!"));
     return out;
-}
-
-void TfrmDistribR::ValidateDistribR() {
-    const QStringList found = faults();
-    if (!found.isEmpty())
-        throw distr::DistribFaults(distr::faultsText(found));
 }
 
 void TfrmDistribR::fillRow(MemTable& t) {
@@ -194,10 +180,5 @@ void TfrmDistribR::acClearExecute() {
 }
 
 void EditDistribR(int Mode) {
-    settings().FormMode = Mode;
-    auto dialog = std::make_unique<TfrmDistribR>();
-    // A dialog that could not be filled does not open.
-    if (Mode == 1 && !ia::guarded([&] { dialog->prefill(); }))
-        return;
-    ia::ui().runModal(dialog.get());
+    distr::EntryDialog::run(Mode, [] { return std::make_unique<TfrmDistribR>(); });
 }

@@ -11,11 +11,12 @@ public:
     explicit TfrmDistribR(QWidget* parent = nullptr);
     ~TfrmDistribR() override;
 
-    void prefill();
+    void prefill() override;
 
     void acClearExecute() override;
     QStringList faults() override;
-    void ValidateDistribR();
+    // The faults raised as one error (nothing when there is none).
+    void ValidateDistribR() { raiseFaults(); }
 
     QString cxKpkExit();
     QString cxUzlExit();

@@ -9,8 +9,6 @@
 #include "platform/interaction/Interaction.h"
 #include "platform/memdata/MemTable.h"
 #include "platform/text/Currency.h"
-#include "platform/text/UserError.h"
-#include "platform/widgets/EntryButtons.h"
 #include "platform/widgets/Editors.h"
 #include "platform/widgets/EnterAsTab.h"
 #include "platform/widgets/FocusCheck.h"
@@ -18,14 +16,12 @@
 #include "refbooks/clKEKVn.h"
 #include "refbooks/clKvkmb.h"
 
-#include <QAction>
 #include <QDate>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -38,8 +34,7 @@ namespace {
 const QString kVidPkvmb = QStringLiteral("ПКВМБ");
 const QString kVidTkvmb = QStringLiteral("ТКВМБ");
 
-// The main spending units of the credit accounts, and the accounts of one of them: the same masks
-// for every kind of local budget.
+// The main spending units of the credit accounts, and the accounts of one of them.
 const QString kSelAccKrDi = QStringLiteral(
     "SELECT DISTINCT Uzl, Vzl, Naz, Kpol, Kokpo, Tag FROM AccDisKr WHERE "
     "(Account LIKE :pa1NLSA OR Account LIKE :pa2NLSA OR Account LIKE :pa3NLSA OR Account LIKE :pa4NLSA)");
@@ -48,88 +43,11 @@ const QString kSelAccKr = QStringLiteral(
     "(Account LIKE :pa1NLSA OR Account LIKE :pa2NLSA OR Account LIKE :pa3NLSA OR Account LIKE :pa4NLSA) "
     "AND Kpol = :paKpol");
 
-QVariantMap masks() {
-    return {{QStringLiteral("pa1NLSA"), QStringLiteral("353%")},
-            {QStringLiteral("pa2NLSA"), QStringLiteral("354%")},
-            {QStringLiteral("pa3NLSA"), QStringLiteral("31%")},
-            {QStringLiteral("pa4NLSA"), QStringLiteral("32%")}};
-}
-
-QLabel* panel(const char* name, int minWidth = 60) {
-    auto* l = new QLabel;
-    l->setObjectName(QString::fromLatin1(name));
-    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    l->setMinimumWidth(minWidth);
-    return l;
-}
-
-ButtonEdit* codeEdit(const char* name, int digits) {
-    auto* e = new ButtonEdit;
-    e->setObjectName(QString::fromLatin1(name));
-    if (digits > 0)
-        e->setDigitsMask(digits);
-    return e;
-}
-
-QLineEdit* textEdit(const char* name, int maxLength) {
-    auto* e = new QLineEdit;
-    e->setObjectName(QString::fromLatin1(name));
-    e->setMaxLength(maxLength);
-    return e;
-}
-
-QVariant number(const QString& text) {
-    bool ok = false;
-    const qint64 v = text.trimmed().toLongLong(&ok);
-    return ok ? QVariant(v) : QVariant();
-}
-
-QString withoutBlanks(const QString& text) {
-    QString out;
-    for (const QChar c : text)
-        if (!c.isSpace())
-            out += c;
-    return out;
-}
-
-bool locateCode(MemTable& book, const QString& column, const QVariant& code) {
-    if (code.isNull() || book.fieldIndex(column) < 0)
-        return false;
-    return book.locate(column, {code});
-}
-
-QString nameOf(const MemTable& book, const QString& column) {
-    if (book.currentRow() < 0 || book.fieldIndex(column) < 0)
-        return {};
-    return FixUkrLetters(book.text(column));
-}
-
-QDate dateOf(const QString& text) {
-    const QString t = text.trimmed();
-    for (const char* f : {"dd.MM.yyyy", "d.M.yyyy", "dd.MM.yy", "yyyy-MM-dd"}) {
-        QDate d = QDate::fromString(t, QString::fromLatin1(f));
-        if (d.isValid()) {
-            if (d.year() < 1950)
-                d = d.addYears(100);
-            return d;
-        }
-    }
-    return {};
-}
-
-// A value the working set cannot take while a row is filled: the row is given up.
-class FillError : public std::runtime_error, public text::UserError {
-public:
-    explicit FillError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
-    QString userMessage() const override { return m_message; }
-
-private:
-    QString m_message;
-};
+QVariantMap masks() { return ord::creditAccountMasks(); }
 
 }  // namespace
 
-TfrmOrder::TfrmOrder(QWidget* parent) : QDialog(parent) {
+TfrmOrder::TfrmOrder(QWidget* parent) : distr::EntryDialog(parent) {
     setObjectName(QStringLiteral("frmOrder"));
     setWindowTitle(QStringLiteral("Введення розпорядження"));
     const bool tkvmb = settings().VidB == kVidTkvmb;
@@ -149,30 +67,7 @@ TfrmOrder::TfrmOrder(QWidget* parent) : QDialog(parent) {
     cxKvk = codeEdit("cxKvk", 3);
     cxKekv = codeEdit("cxKekv", 4);
     cxNlsk = codeEdit("cxNlsk", 14);
-    // No editor takes more characters than its column holds.
-    cxCode = textEdit("cxCode", 10);
-    cxPolut = textEdit("cxPolut", 38);
-    cxNaz = textEdit("cxNaz", 50);
-    cxS = new MoneyEdit;
-    cxS->setObjectName(QStringLiteral("cxS"));
-    cxS->setDecimals(2);
-    cxS->setDisplayFormat(QStringLiteral(",0.00;-,0.00"));
-    cxS->setValue(Currency());
-
-    const EntryButtons entry = makeEntryButtons(this, QStringLiteral("Зберегти"));
-    bSave = entry.bSave;
-    bCut = entry.bCut;
-    bCancel = entry.bCancel;
-    acSave = entry.acSave;
-    acClear = entry.acClear;
-    bSave->setToolTip(QStringLiteral("Записати дані в базу розпорядження"));
-    bCut->setToolTip(QStringLiteral("Очистити дані на формі"));
-    bCancel->setToolTip(QStringLiteral("Залишити форму"));
-    // F4 moves no focus: the save takes the field it is pressed in as typed.
-    connect(acSave, &QAction::triggered, this, [this] { acSaveExecute(); });
-    connect(bSave, &QPushButton::clicked, this, [this] { acSaveExecute(); });
-    connect(acClear, &QAction::triggered, this, [this] { ia::guarded([this] { acClearExecute(); }); });
-    connect(bCut, &QPushButton::clicked, this, [this] { ia::guarded([this] { acClearExecute(); }); });
+    buildEntryParts(QStringLiteral("Записати дані в базу розпорядження"));
 
     connect(cxKpol, &ButtonEdit::buttonClicked, this, [this] { ia::guarded([this] { cxKpolButton(); }); });
     connect(cxKvk, &ButtonEdit::buttonClicked, this, [this] { ia::guarded([this] { cxKvkButton(); }); });
@@ -184,7 +79,7 @@ TfrmOrder::TfrmOrder(QWidget* parent) : QDialog(parent) {
     FocusCheck::attach(cxKvk, FocusCheck::Validator([this] { return cxKvkExit(); }));
     FocusCheck::attach(cxKekv, FocusCheck::Validator([this] { return cxKekvExit(); }));
     FocusCheck::attach(cxNlsk, FocusCheck::Validator([this] { return cxNlskExit(); }));
-    layOut(entry.row);
+    layOut(buttonRow);
 }
 
 TfrmOrder::~TfrmOrder() = default;
@@ -305,11 +200,6 @@ QString TfrmOrder::cxKpolExit() {
     return {};
 }
 
-QString TfrmOrder::cxCodeExit() {
-    cxCode->setText(cxCode->text().trimmed());
-    return IsEdrpouValid(cxCode->text()) ? QString() : QStringLiteral("Помилка в ідентифікаційному коді одержувача");
-}
-
 QString TfrmOrder::cxPolutExit() {
     cxPolut->setText(cxPolut->text().trimmed());
     return cxPolut->text().isEmpty() ? QStringLiteral("Відсутня назва одержувача!") : QString();
@@ -338,16 +228,6 @@ void TfrmOrder::cxKekvButton() {
     const PickResult r = SelectKEKVn(cxKekv->text());
     if (r.Confirmed)
         cxKekv->setText(r.Code);
-}
-
-QString TfrmOrder::cxKekvExit() {
-    cxKekv->setText(cxKekv->text().trimmed());
-    if (cxKekv->text().isEmpty())
-        return QStringLiteral("Відсутній КЕКВ!");
-    if (!locateCode(dm->dxMemR_ZPK, QStringLiteral("KEKV"), number(cxKekv->text())))
-        return QStringLiteral("Введений КЕКВ відсутній в довіднику!");
-    Panel4->setText(nameOf(dm->dxMemR_ZPK, QStringLiteral("Namek")));
-    return {};
 }
 
 void TfrmOrder::cxNlskButton() {
@@ -444,7 +324,7 @@ void TfrmOrder::fillRow(MemTable& t) {
     const ord::OrderContext* reg = ord::orderRegister();
     const QDate dagl = dateOf(cxDagl->text());
     if (!dagl.isValid())
-        throw FillError(QStringLiteral("Помилкова дата розпорядження: %1").arg(cxDagl->text()));
+        throw distr::FillError(QStringLiteral("Помилкова дата розпорядження: %1").arg(cxDagl->text()));
     MemTable& accD = dm->dxMemAccD;
     t.setValue(QStringLiteral("KVKD"), 0);
     t.setValue(QStringLiteral("DK"), 10);
@@ -497,34 +377,9 @@ void TfrmOrder::fillRow(MemTable& t) {
 
 bool TfrmOrder::acSaveExecute() {
     const QStringList found = ValidateOrder();
-    if (!found.isEmpty()) {
-        ia::ui().appError(distr::faultsText(found));
-        return false;
-    }
     ord::OrderContext* reg = ord::orderRegister();
-    if (!reg) {
-        ia::ui().appError(QStringLiteral("Реєстр розпоряджень не відкрито"));
-        return false;
-    }
-    MemTable& t = dm->dxMemR_OR;
-    t.append();
-    try {
-        fillRow(t);
-        t.post();
-    } catch (const std::exception& e) {
-        // A half-filled row must not reach the table.
-        t.cancel();
-        ia::ui().appError(text::userMessageOf(e));
-        return false;
-    }
-    try {
-        reg->acSaveDExecute(this);
-    } catch (const std::exception& e) {
-        // The writer has taken the row back: the working set equals the table.
-        ia::ui().appError(text::userMessageOf(e));
-        return false;
-    }
-    return ia::guarded([this] { acClearExecute(); });
+    return saveRow(found, reg ? std::function<void()>([this, reg] { reg->acSaveDExecute(this); }) : nullptr,
+                   QStringLiteral("Реєстр розпоряджень не відкрито"), dm->dxMemR_OR);
 }
 
 void TfrmOrder::acClearExecute() {
@@ -539,10 +394,5 @@ void TfrmOrder::acClearExecute() {
 }
 
 void EditOrder(int Mode) {
-    settings().FormMode = Mode;
-    auto dialog = std::make_unique<TfrmOrder>();
-    // A dialog that could not be filled does not open.
-    if (Mode == 1 && !ia::guarded([&] { dialog->prefill(); }))
-        return;
-    ia::ui().runModal(dialog.get());
+    distr::EntryDialog::run(Mode, [] { return std::make_unique<TfrmOrder>(); });
 }

@@ -6,40 +6,38 @@
 // The district codes UZL and VZL of the last account taken belong to the dialog: a new dialog
 // starts from 0, so a row saved without an account never carries the codes of an earlier order.
 
-#include <QDialog>
+#include "distrib/EntryDialog.h"
+
 #include <QString>
 #include <QStringList>
 
 class ButtonEdit;
 class MemTable;
-class MoneyEdit;
-class QAction;
 class QLabel;
-class QLineEdit;
-class QPushButton;
+class QLayout;
 
-class TfrmOrder : public QDialog {
+class TfrmOrder : public distr::EntryDialog {
     Q_OBJECT
 public:
     explicit TfrmOrder(QWidget* parent = nullptr);
     ~TfrmOrder() override;
 
     // Fills the dialog from the register and the current budget; throws when it cannot.
-    void prefill();
+    void prefill() override;
     // Check, append, fill and post the row, have the register store it, clear. True when stored;
     // every failure is shown in the application's error box.
-    bool acSaveExecute();
-    void acClearExecute();
+    bool acSaveExecute() override;
+    void acClearExecute() override;
     // The faults of the row in their fixed order.
     QStringList ValidateOrder();
 
     // The checks of leaving each field; each returns the refusal's text, empty when the field may
     // be left.
     QString cxKpolExit();
-    QString cxCodeExit();
+    QString cxCodeExit() { return codeExit(); }
     QString cxPolutExit();
     QString cxKvkExit();
-    QString cxKekvExit();
+    QString cxKekvExit() { return kekvExit(); }
     QString cxNlskExit();
     // The buttons of the fields.
     void cxKpolButton();
@@ -50,18 +48,16 @@ public:
     int uzl() const { return m_uzl; }
     int vzl() const { return m_vzl; }
 
-    QLabel *cxNrgl, *cxDagl, *cxAccount, *OperDate, *Panel7, *Panel4, *Panel3, *cxMfo, *bpMFO, *cxKfk, *laKfk;
-    ButtonEdit *cxKpol, *cxKvk, *cxKekv, *cxNlsk;
-    QLineEdit *cxCode, *cxPolut, *cxNaz;
-    MoneyEdit* cxS;
-    QPushButton *bSave, *bCut, *bCancel;
-    QAction *acSave, *acClear;
+    QLabel *cxNrgl, *cxDagl, *cxAccount, *OperDate, *Panel7, *Panel3, *cxMfo, *bpMFO, *cxKfk, *laKfk;
+    ButtonEdit *cxKpol, *cxKvk, *cxNlsk;
 
     static const QString kBadFile;
 
+protected:
+    void fillRow(MemTable& t) override;
+
 private:
     void layOut(QLayout* buttons);
-    void fillRow(MemTable& t);
     int m_uzl = 0;
     int m_vzl = 0;
 };

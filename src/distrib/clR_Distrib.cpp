@@ -7,7 +7,6 @@
 #include "distrib/clDistribR.h"
 #include "distrib/clR_DistrHlp.h"
 
-#include "data/CodeChecks.h"
 #include "data/Helpers.h"
 #include "data/Settings.h"
 #include "data/clDm.h"
@@ -15,14 +14,10 @@
 #include "platform/interaction/Interaction.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/Query.h"
-#include "platform/text/UserError.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/Editors.h"
-#include "platform/widgets/EnterAsTab.h"
-#include "platform/widgets/StatusHints.h"
 #include "refbooks/clAccD.h"
 #include "refbooks/clAccKr.h"
-#include "refbooks/clBNK.h"
 #include "refbooks/clOTRIM.h"
 #include "refbooks/clUzl.h"
 #include "refbooks/clVzl.h"
@@ -36,10 +31,8 @@
 #include <QLocale>
 #include <QMenu>
 #include <QSpinBox>
-#include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include <stdexcept>
 
@@ -63,26 +56,13 @@ const QString kZvdd = QStringLiteral("Zvdd.Dbf");
 const QString kNotFound = QStringLiteral(
     "Запис не знайдено в базі розподілів: його змінено або вилучено після завантаження. Завантажте розподіл ще раз.");
 
-bool tkvmb() { return settings().VidB == u"ТКВМБ"; }
-
-// The row key: NRGL + KOKPO + KEKV + KPK (KFK under "ТКВМБ"). A blank code reads back as NULL.
-QString keyGuard() {
-    return QStringLiteral("IFNULL(NRGL, 0) = :paNRGL AND IFNULL(KOKPO, '') = :paKOKPO AND IFNULL(KEKV, 0) = :paKEKV AND ") +
-           (tkvmb() ? QStringLiteral("IFNULL(KFK, 0) = :paKFK") : QStringLiteral("IFNULL(KPK, 0) = :paKPK"));
-}
+// The row key: NRGL + KOKPO + KEKV + KPK (KFK under "ТКВМБ").
+QString keyGuard() { return distr::rowKeyGuard(QStringLiteral("IFNULL(NRGL, 0) = :paNRGL")); }
 
 qint64 intOf(const QVariant& v) { return v.isNull() ? 0 : v.toLongLong(); }
 
 QVariantMap keyOf(const MemTable& ws, int row) {
-    QVariantMap key{{QStringLiteral("paNRGL"), intOf(ws.value(row, QStringLiteral("NRGL")))},
-                    {QStringLiteral("paKOKPO"), ws.value(row, QStringLiteral("KOKPO")).toString()},
-                    {QStringLiteral("paKEKV"), intOf(ws.value(row, QStringLiteral("KEKV")))},
-                    {QStringLiteral("paRec"), ws.value(row, distr::kRecNoColumn)}};
-    if (tkvmb())
-        key.insert(QStringLiteral("paKFK"), intOf(ws.value(row, QStringLiteral("KFK"))));
-    else
-        key.insert(QStringLiteral("paKPK"), intOf(ws.value(row, QStringLiteral("KPK"))));
-    return key;
+    return distr::rowKey(ws, row, distr::kRecNoColumn, intOf(ws.value(row, QStringLiteral("NRGL"))));
 }
 
 // The working set's columns when Vdd.dbf is empty: the record number, the running number and the
@@ -110,9 +90,7 @@ const QStringList& vddColumns() {
 // --- the command ------------------------------------------------------------------------------
 
 void ShowR_Distrib() {
-    const QString obl = settings().cxObl.trimmed();
-    if (obl.isEmpty() || obl == u"<невизначено>")
-        throw std::runtime_error(QString(TfrmR_Distrib::kNoObl).toStdString());
+    distr::RegisterWindow::requireObl(TfrmR_Distrib::kNoObl);
     TfrmR_Distrib frmR_Distrib;
     frmR_Distrib.FormShow();
     ia::ui().runModal(&frmR_Distrib);
@@ -120,7 +98,7 @@ void ShowR_Distrib() {
 
 // --- the window -------------------------------------------------------------------------------
 
-TfrmR_Distrib::TfrmR_Distrib(QWidget* parent) : QDialog(parent) {
+TfrmR_Distrib::TfrmR_Distrib(QWidget* parent) : distr::RegisterWindow(parent, distr::kRecNoColumn, distr::kRecIdColumn) {
     build();
     distr::setDistribRegister(this);
 }
@@ -135,56 +113,30 @@ void TfrmR_Distrib::build() {
     setWindowTitle(settings().VidB == u"ДБ" ? kCaptionDb : kCaption);
     setSizeGripEnabled(true);
 
-    auto action = [this](const char* name, const QString& text, const QString& hint = QString()) {
-        auto* a = new QAction(text, this);
-        a->setObjectName(QString::fromLatin1(name));
-        a->setToolTip(hint.isEmpty() ? text : hint);
-        a->setStatusTip(hint.isEmpty() ? text : hint);
-        return a;
-    };
-    acNew = action("acNew", QStringLiteral("Новий"), QStringLiteral("Створити новий розподіл"));
-    acLoad = action("acLoad", QStringLiteral("Завантажити"));
-    acInsert = action("acInsert", QStringLiteral("Додати"), QStringLiteral("Додати запис до розподілу"));
-    acSigners = action("acSigners", QStringLiteral("Заміна реквізитів"),
+    acNew = makeAction("acNew", QStringLiteral("Новий"), QStringLiteral("Створити новий розподіл"));
+    acLoad = makeAction("acLoad", QStringLiteral("Завантажити"));
+    acInsert = makeAction("acInsert", QStringLiteral("Додати"), QStringLiteral("Додати запис до розподілу"));
+    acSigners = makeAction("acSigners", QStringLiteral("Заміна реквізитів"),
                        QStringLiteral("Заміна реквізитів підписувачів в поточному розподілі згідно заданим в налаштуванні"));
-    acDelete = action("acDelete", QStringLiteral("Вилучити"));
-    acEnabled = action("acEnabled", QStringLiteral("Відмітити"), QStringLiteral("Відмітити запис"));
-    acEnableAll = action("acEnableAll", QStringLiteral("Відмітити всі записи "), QStringLiteral("Відмітити всі записи в розподілі"));
-    acRecallAll = action("acRecallAll", QStringLiteral("Зняти відмітку"), QStringLiteral("Зняти відмітку з записів в розподілі"));
-    acSaveVdd = action("acSaveVdd", QStringLiteral("Записати"), QStringLiteral("Записати відмічені записи в файл"));
-    acPrintDistr = action("acPrintDistr", QStringLiteral("Друк"), QStringLiteral("Друк розподілу"));
-    acHelp = action("acHelp", QStringLiteral("Допомога"));
-    acExit = action("acExit", QStringLiteral("Вихід"));
+    acDelete = makeAction("acDelete", QStringLiteral("Вилучити"));
+    acEnabled = makeAction("acEnabled", QStringLiteral("Відмітити"), QStringLiteral("Відмітити запис"));
+    acEnableAll = makeAction("acEnableAll", QStringLiteral("Відмітити всі записи "), QStringLiteral("Відмітити всі записи в розподілі"));
+    acRecallAll = makeAction("acRecallAll", QStringLiteral("Зняти відмітку"), QStringLiteral("Зняти відмітку з записів в розподілі"));
+    acSaveVdd = makeAction("acSaveVdd", QStringLiteral("Записати"), QStringLiteral("Записати відмічені записи в файл"));
+    acPrintDistr = makeAction("acPrintDistr", QStringLiteral("Друк"), QStringLiteral("Друк розподілу"));
+    acHelp = makeAction("acHelp", QStringLiteral("Допомога"));
+    acExit = makeAction("acExit", QStringLiteral("Вихід"));
     if (settings().VidB == u"ДБ") {
         acSaveVdd->setToolTip(QStringLiteral("Записати відмічені записи в файл VDD.dbf"));
         acSaveVdd->setStatusTip(acSaveVdd->toolTip());
     }
 
-    acNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-    acLoad->setShortcut(QKeySequence(Qt::Key_F9));
-    acInsert->setShortcut(QKeySequence(Qt::Key_Insert));
-    acDelete->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    acEnabled->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
-    acEnableAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
-    acRecallAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    acSaveVdd->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    acPrintDistr->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-
-    const auto route = [this](QAction* a, std::function<void()> run) {
-        connect(a, &QAction::triggered, this, [run] { ia::guarded(run); });
-    };
-    route(acNew, [this] { acNewExecute(); });
+    setShortcuts();
+    routeShared();
     route(acLoad, [this] { acExecExecute(0); });
-    route(acInsert, [this] { acInsertExecute(); });
     route(acSigners, [this] { ToolButton11Click(); });
-    route(acDelete, [this] { acDeleteExecute(); });
-    route(acEnabled, [this] { acEnabledExecute(); });
-    route(acEnableAll, [this] { acEnableAllExecute(); });
-    route(acRecallAll, [this] { acRecallAllExecute(); });
     route(acSaveVdd, [this] { distr::acSaveVddExecute(*this); });
-    route(acPrintDistr, [this] { acPrintDistrExecute(); });
     route(acHelp, [] { ShowR_DistrHlp(); });
-    route(acExit, [this] { acExitExecute(); });
 
     pmArchive = new QMenu(this);
     pmArchive->setObjectName(QStringLiteral("pmArchive"));
@@ -197,9 +149,7 @@ void TfrmR_Distrib::build() {
     tbArchive->setMenu(pmArchive);
     tbArchive->setPopupMode(QToolButton::InstantPopup);
 
-    ToolBar1 = new QToolBar;
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    makeToolBar();
     for (QAction* a : {acInsert, acSigners, acDelete, acEnabled, acEnableAll, acRecallAll, acSaveVdd, acPrintDistr})
         ToolBar1->addAction(a);
     ToolBar1->addWidget(tbArchive);
@@ -208,19 +158,11 @@ void TfrmR_Distrib::build() {
     addAction(acNew);
     addAction(acLoad);
 
-    pmGrid = new QMenu(this);
-    pmGrid->setObjectName(QStringLiteral("pmGrid"));
-    for (QAction* a : {acLoad, acInsert, acDelete, acEnabled, acEnableAll, acRecallAll, acSaveVdd, acPrintDistr})
-        pmGrid->addAction(a);
+    buildGridMenu();
 
     // Header.
-    auto* btNew = new QToolButton;
-    btNew->setObjectName(QStringLiteral("btNew"));
-    btNew->setDefaultAction(acNew);
-    cxAccountEdit = new ButtonEdit;
-    cxAccountEdit->setObjectName(QStringLiteral("cxAccount"));
-    cxAccountEdit->setDigitsMask(14);
-    cxAccountEdit->setEnabled(false);
+    QToolButton* btNew = makeNewButton();
+    makeAccountEdit();
     connect(cxAccountEdit, &ButtonEdit::buttonClicked, this, [this] {
         ia::guarded([this] {
             const PickResult r = SelectAccD(cxAccountEdit->text());
@@ -232,10 +174,7 @@ void TfrmR_Distrib::build() {
     cxSkEdit = new QLineEdit;
     cxSkEdit->setObjectName(QStringLiteral("cxSk"));
     cxSkEdit->setReadOnly(true);
-    cxBudgetEdit = new QLineEdit;
-    cxBudgetEdit->setObjectName(QStringLiteral("cxBudget"));
-    cxBudgetEdit->setMaxLength(10);
-    cxBudgetEdit->setReadOnly(true);
+    makeBudgetEdit();
     cxDk = new RadioGroup;
     cxDk->setObjectName(QStringLiteral("cxDk"));
     cxDk->setItems({QStringLiteral("асигнування"), QStringLiteral("кредитування")});
@@ -245,10 +184,7 @@ void TfrmR_Distrib::build() {
     BaseNumEdit->setRange(0, 99999);
     BaseNumEdit->setToolTip(QStringLiteral("Номер розподілу в файлі VDD.dbf"));
     connect(BaseNumEdit, &QSpinBox::editingFinished, this, [this] { ia::guarded([this] { BaseNumExit(); }); });
-    cxDaglEdit = new DateEdit;
-    cxDaglEdit->setObjectName(QStringLiteral("cxDagl"));
-    cxDaglEdit->setEnabled(false);
-    connect(cxDaglEdit, &QLineEdit::editingFinished, this, [this] { ia::guarded([this] { cxDaglExit(); }); });
+    makeDateEdit();
 
     auto* header = new QHBoxLayout;
     header->addWidget(btNew);
@@ -269,21 +205,11 @@ void TfrmR_Distrib::build() {
     cxGrid1->setTable(&dm->dxMemR_DR);
     cxGrid1->setMode(DataGrid::Mode::Edit);
     QVector<GridColumn> cols;
-    GridColumn state = column(QStringLiteral("KVKD"), QStringLiteral("*"), 24, GridColumn::StateImage, true);
-    state.images.insert(3, formButtonImage(2));
-    state.images.insert(4, formButtonImage(3));
-    state.sortable = false;
-    state.filterable = false;
-    GridColumn s1 = column(QStringLiteral("S1"), QStringLiteral("Сума на перерах."), 100, GridColumn::Money);
-    s1.format = QStringLiteral("#0.00;-#0.00");
-    s1.emptyText = QStringLiteral("0");
-    s1.footerSum = true;
-    s1.footerFormat = DataGrid::kopecksFormat();
     GridColumn s2 = column(QStringLiteral("S2"), QStringLiteral("Сума на оплату рах."), 100, GridColumn::Money);
     s2.format = DataGrid::kopecksFormat();
     s2.footerSum = true;
     s2.footerFormat = DataGrid::kopecksFormat();
-    cols << state << column(distr::kRecIdColumn, QStringLiteral("№ з/п"), 50, GridColumn::Integer, true)
+    cols << distr::stateColumn() << column(distr::kRecIdColumn, QStringLiteral("№ з/п"), 50, GridColumn::Integer, true)
          << column(QStringLiteral("UZL"), QStringLiteral("Код ГУЗЛВ"), 60, GridColumn::Integer)
          << column(QStringLiteral("NOB"), QStringLiteral("Назва ГУЗЛВ"), 160, GridColumn::Text, true)
          << column(QStringLiteral("VZL"), QStringLiteral("Код УЗЛ"), 60, GridColumn::Integer)
@@ -298,50 +224,15 @@ void TfrmR_Distrib::build() {
         cols << column(QStringLiteral("KPK"), QStringLiteral("КПК"), 70, GridColumn::Integer);
     if (settings().VidB != u"ДБ")
         cols << column(QStringLiteral("KFK"), QStringLiteral("КФК"), 60, GridColumn::Integer);
-    cols << column(QStringLiteral("KEKV"), QStringLiteral("КЕКВ"), 50, GridColumn::Integer) << s1 << s2
+    cols << column(QStringLiteral("KEKV"), QStringLiteral("КЕКВ"), 50, GridColumn::Integer)
+         << distr::transferColumn(QStringLiteral("S1")) << s2
          << column(QStringLiteral("NAZ"), QStringLiteral("Примітка"), 200, GridColumn::Text);
     cxGrid1->setColumns(cols);
-    // Every cell is checked against the books and written at once, one column at a time.
-    for (GridColumn& c : cols) {
-        if (c.readOnly)
-            continue;
-        const QString field = c.field;
-        c.validate = [this, field](int, QVariant& value) {
-            cellEdited(field, value);
-            return QString();
-        };
-        if (field == u"UZL" || field == u"VZL" || field == u"MFO" || field == u"NLSK")
-            c.picker = [this, field](int row) {
-                dm->dxMemR_DR.setCurrentRow(row);
-                ia::guarded([this, field] { cellPicker(field); });
-            };
-    }
-    cxGrid1->setColumns(cols);
-    // Rows deleted (3) or marked (4) are not edited, so the exchange file carries stored values only.
-    cxGrid1->setEditableHook([](int row, int) {
-        const MemTable& ws = dm->dxMemR_DR;
-        const qint64 k = intOf(ws.value(row, QStringLiteral("KVKD")));
-        return k != 3 && k != 4;
-    });
-    connect(cxGrid1, &DataGrid::rowDoubleClicked, this, [this](int row) {
-        dm->dxMemR_DR.setCurrentRow(row);
-        ia::guarded([this] { acEnabledExecute(); });
-    });
-    cxGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(cxGrid1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { pmGrid->popup(cxGrid1->mapToGlobal(p)); });
-
-    sb = new QStatusBar;
-    sb->setObjectName(QStringLiteral("sb"));
-    auto* main = new QVBoxLayout(this);
-    main->addWidget(ToolBar1);
-    main->addLayout(header);
-    main->addWidget(cxGrid1, 1);
-    main->addWidget(sb);
-    resize(1100, 600);
-    StatusHints::attach(this, sb);
-    EnterAsTab::install(this);
+    setCellRules(cols, {QStringLiteral("UZL"), QStringLiteral("VZL"), QStringLiteral("MFO"), QStringLiteral("NLSK")});
+    placeAll(header);
 }
+
+MemTable& TfrmR_Distrib::rows() const { return dm->dxMemR_DR; }
 
 // --- DistribContext ---------------------------------------------------------------------------
 
@@ -441,13 +332,7 @@ void TfrmR_Distrib::loadCurrent() {
         ws.setFields(emptyFields());
         return;
     }
-    {
-        MemTable::FreezeGuard frozen(ws);
-        const int col = ws.field(distr::kRecIdColumn);
-        for (int r = 0, n = ws.rowCount(); r < n; ++r)
-            ws.setValue(r, col, r + 1);
-    }
-    ws.first();
+    distr::numberRows(ws, distr::kRecIdColumn);
     headerFill();
 }
 
@@ -573,13 +458,7 @@ void TfrmR_Distrib::cxDaglExit() {
         return;
     Tdm::execute(dm->data(), QStringLiteral("UPDATE %1 SET DAGL = :d WHERE NRGL = :n AND IFNULL(KVKD, 0) = 0").arg(table(kVdd)),
                  {{QStringLiteral("d"), d}, {QStringLiteral("n"), BaseNumEdit->value()}});
-    MemTable& ws = dm->dxMemR_DR;
-    {
-        MemTable::FreezeGuard frozen(ws);
-        const int col = ws.field(QStringLiteral("DAGL"));
-        for (int r = 0; r < ws.rowCount(); ++r)
-            ws.setValue(r, col, d);
-    }
+    distr::setInAllRows(dm->dxMemR_DR, QStringLiteral("DAGL"), d);
     m_date = d;
 }
 
@@ -611,13 +490,7 @@ void TfrmR_Distrib::BaseNumExit() {
     }
     Tdm::execute(dm->data(), QStringLiteral("UPDATE %1 SET NRGL = :n WHERE NRGL = :old AND IFNULL(KVKD, 0) = 0").arg(table(kVdd)),
                  {{QStringLiteral("n"), num}, {QStringLiteral("old"), m_num}});
-    MemTable& ws = dm->dxMemR_DR;
-    {
-        MemTable::FreezeGuard frozen(ws);
-        const int col = ws.field(QStringLiteral("NRGL"));
-        for (int r = 0; r < ws.rowCount(); ++r)
-            ws.setValue(r, col, num);
-    }
+    distr::setInAllRows(dm->dxMemR_DR, QStringLiteral("NRGL"), num);
     m_num = num;
 }
 
@@ -639,89 +512,26 @@ void TfrmR_Distrib::acInsertExecute() {
 }
 
 void TfrmR_Distrib::acSaveDExecute(QObject* /*Sender*/) {
-    MemTable& ws = dm->dxMemR_DR;
-    if (ws.state() != MemTable::State::Browse)
-        ws.post();
-    if (ws.currentRow() < 0)
-        throw std::runtime_error("no distribution row to store");
-    const bool network = settings().cxRiv == u"2" || settings().cxRiv == u"3";
-    QStringList params;
-    for (const QString& c : distr::vddColumns())
-        params << u':' + c;
-    qint64 stored = -1;
-    try {
-        sql::Query q(dm->data(), QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                     .arg(table(kVdd), distr::vddColumns().join(QStringLiteral(", ")),
-                                          params.join(QStringLiteral(", "))));
-        for (const QString& c : distr::vddColumns())
-            q.bind(c, ws.value(c));
-        q.bind(QStringLiteral("KVKD"), 0);
-        q.bind(QStringLiteral("NAZ"), ws.value(QStringLiteral("NAZ")).toString());
-        if (network) {
-            q.bind(QStringLiteral("NAZB"), UkrIToLatin(ws.text(QStringLiteral("NAZB"))));
-        } else {
-            q.bind(QStringLiteral("NAZB"), QVariant());
-            q.bind(QStringLiteral("MFO"), QVariant());
-            q.bind(QStringLiteral("NLSK"), QVariant());
-        }
-        q.exec();
-        stored = q.lastInsertRecord();
-    } catch (...) {
-        // The row was never stored: it leaves the working set.
-        if (ws.value(distr::kRecNoColumn).isNull())
-            ws.removeCurrent();
-        throw;
-    }
-    ws.setValue(distr::kRecNoColumn, stored);
-    ws.setValue(QStringLiteral("KVKD"), 0);
-    if (ws.value(distr::kRecIdColumn).isNull())
-        ws.setValue(distr::kRecIdColumn, ws.currentRow() + 1);
-    ws.post();
-    ia::ui().message(kInserted);
+    const MemTable& ws = dm->dxMemR_DR;
+    storeCurrentRow(
+        table(kVdd), distr::vddColumns(),
+        [&ws](sql::Query& q) {
+            q.bind(QStringLiteral("KVKD"), 0);
+            q.bind(QStringLiteral("NAZ"), ws.value(QStringLiteral("NAZ")).toString());
+            if (network()) {
+                q.bind(QStringLiteral("NAZB"), UkrIToLatin(ws.text(QStringLiteral("NAZB"))));
+            } else {
+                q.bind(QStringLiteral("NAZB"), QVariant());
+                q.bind(QStringLiteral("MFO"), QVariant());
+                q.bind(QStringLiteral("NLSK"), QVariant());
+            }
+        },
+        "no distribution row to store", kInserted);
 }
 
 void TfrmR_Distrib::acDeleteExecute() {
-    MemTable& ws = dm->dxMemR_DR;
-    if (ws.isEmpty() || ws.currentRow() < 0 || intOf(ws.value(QStringLiteral("KVKD"))) != 0)
-        return;
-    if (!ia::ui().warningYesNo(kDeleteQuestion))
-        return;
-    const int row = ws.currentRow();
-    const QVariantMap key = keyOf(ws, row);
-    const QString vdd = table(kVdd);
-    bool marked = false;
-    try {
-        ws.setValue(QStringLiteral("KVKD"), 3);
-        ws.post();
-        if (key.value(QStringLiteral("paRec")).isNull())
-            throw std::runtime_error(kNotFound.toStdString());
-        // The record shown, with its key as the guard: of two records sharing a key only this one goes.
-        if (Tdm::execute(dm->data(),
-                         QStringLiteral("UPDATE %1 SET KVKD = 3 WHERE rowid = :paRec AND %2 AND IFNULL(KVKD, 0) = 0")
-                             .arg(vdd, keyGuard()),
-                         key) == 0)
-            throw std::runtime_error(kNotFound.toStdString());
-        marked = true;
-        if (Tdm::execute(dm->data(), QStringLiteral("DELETE FROM %1 WHERE rowid = :paRec AND %2").arg(vdd, keyGuard()), key) == 0)
-            throw std::runtime_error(kNotFound.toStdString());
-    } catch (const std::exception& e) {
-        // A record not touched keeps its row as stored.
-        if (!marked) {
-            if (ws.state() != MemTable::State::Browse)
-                ws.cancel();
-            ws.setValue(row, ws.field(QStringLiteral("KVKD")), 0);
-        }
-        ia::ui().appError(text::userMessageOf(e));
-    }
+    deleteCurrentRow(kDeleteQuestion, table(kVdd), keyGuard(), keyOf, kNotFound, true);
 }
-
-// --- marks ------------------------------------------------------------------------------------
-
-void TfrmR_Distrib::acEnabledExecute() { distr::toggleMark(dm->dxMemR_DR); }
-
-void TfrmR_Distrib::acEnableAllExecute() { distr::markAll(dm->dxMemR_DR); }
-
-void TfrmR_Distrib::acRecallAllExecute() { distr::recallAll(dm->dxMemR_DR); }
 
 // --- signers, print ---------------------------------------------------------------------------
 
@@ -748,111 +558,45 @@ void TfrmR_Distrib::ToolButton11Click() {
 void TfrmR_Distrib::acPrintDistrExecute() {
     // Each print asks for its file and tells its own failures; whatever still escapes it is told
     // in the same words.
-    try {
-        if (settings().VidB == u"ДБ")
-            PrintDistrPrDb();
-        else
-            PrintDistrPr();
-    } catch (const ia::SilentAbort&) {
-        throw;
-    } catch (const std::exception&) {
-        ia::ui().appError(distr::kPrintLoadError);
-    }
+    distr::runPrint(settings().VidB == u"ДБ" ? PrintDistrPrDb : PrintDistrPr, distr::kPrintLoadError);
 }
 
 // --- grid editing -----------------------------------------------------------------------------
-
-namespace {
-
-bool found(MemTable& book, const QString& field, const QVariant& value) {
-    if (book.fieldIndex(field) < 0)
-        return false;
-    return book.locate(field, {value});
-}
-
-bool network() { return settings().cxRiv == u"2" || settings().cxRiv == u"3"; }
-
-}  // namespace
 
 void TfrmR_Distrib::CheckField(const QString& fieldName, const QVariant& value) {
     MemTable& ws = dm->dxMemR_DR;
     const QString field = fieldName.toUpper();
     const qint64 n = intOf(value);
-    const QString t = value.toString();
-    const bool atTreasury = intOf(ws.value(QStringLiteral("UZL"))) == settings().cxObl.trimmed().toLongLong();
     QStringList faults;
-    const auto code = [&](MemTable& book, const QString& bookField, const char* missing, const char* unknown) {
-        if (n == 0)
-            faults << QString::fromUtf8(missing);
-        else if (!found(book, bookField, n))
-            faults << QString::fromUtf8(unknown);
-    };
-    if (field == u"UZL") {
-        code(dm->dxMemR_Uzl, QStringLiteral("UZL"), "Відсутній код ГУЗЛВ !", "Код ГУЗЛВ відсутній в довіднику!");
+    if (checkCommonField(field, value, faults)) {
+        // checked as in the orders register
+    } else if (field == u"UZL") {
+        codeFault(faults, n, dm->dxMemR_Uzl, QStringLiteral("UZL"), "Відсутній код ГУЗЛВ !",
+                  "Код ГУЗЛВ відсутній в довіднику!");
     } else if (field == u"VZL") {
         if (network() && !found(dm->dxMemR_Vzl, QStringLiteral("VZL"), n))
             faults << QStringLiteral("Код УЗЛ відсутній в довіднику!");
-    } else if (field == u"KPOL") {
-        code(dm->dxMemAccKr, QStringLiteral("KPOL"), "Відсутній код одержувача(КПОЛ) !", "Не вірний код одержувача(КПОЛ)!");
-    } else if (field == u"MFO") {
-        if (n != 0 && !found(dm->dxMemR_ZPB, QStringLiteral("MFO"), n))
-            faults << QStringLiteral("Код МФО відсутній в довіднику банків!");
-        else if (n == 0 && network() && atTreasury)
-            faults << QStringLiteral("Відсутній код МФО!");
-    } else if (field == u"NLSK") {
-        const QString a = t.trimmed();
-        if (!a.isEmpty() && a.size() <= 5)
-            faults << QStringLiteral("Не повністю заданий рахунок!");
-        else if (!a.isEmpty() && !IsAccountKeyValid(QString::number(intOf(ws.value(QStringLiteral("MFO")))), a))
-            faults << QStringLiteral("Помилка значення рахунку!");
-        else if (a.isEmpty() && network() && atTreasury)
-            faults << QStringLiteral("Відсутній рахунок!");
-    } else if (field == u"KOKPO") {
-        if (t.trimmed().isEmpty())
-            faults << QStringLiteral("Відсутній ідентифікаційний код!");
-        else if (!IsEdrpouValid(t.trimmed()))
-            faults << QStringLiteral("Помилка в ідентифікаційному коді одержувача!");
-    } else if (field == u"POLUT") {
-        if (t.trimmed().isEmpty())
-            faults << QStringLiteral("Відсутня назва одержувача!");
     } else if (field == u"KPK") {
         if (settings().VidB == u"ДБ")
-            code(dm->dxMemR_ZPP, QStringLiteral("KPK"), "Відсутній КПК!", "Введений КПК відсутній в довіднику!");
+            codeFault(faults, n, dm->dxMemR_ZPP, QStringLiteral("KPK"), "Відсутній КПК!",
+                      "Введений КПК відсутній в довіднику!");
         else if (settings().VidB == u"ПКВМБ")
-            code(dm->dxMemR_ZppMb, QStringLiteral("KPK"), "Відсутній КПК!", "Введений КПК відсутній в довіднику!");
-    } else if (field == u"KFK") {
-        if (tkvmb())
-            code(dm->dxMemR_ZPF, QStringLiteral("KFK"), "Відсутній КФК!", "Введений КФК відсутній в довіднику!");
-    } else if (field == u"KEKV") {
-        code(dm->dxMemR_ZPK, QStringLiteral("KEKV"), "Відсутній КЕКВ!", "Введений КЕКВ відсутній в довіднику!");
+            codeFault(faults, n, dm->dxMemR_ZppMb, QStringLiteral("KPK"), "Відсутній КПК!",
+                      "Введений КПК відсутній в довіднику!");
     } else if (field == u"S1" || field == u"S2") {
         const Currency other = ws.money(field == u"S1" ? QStringLiteral("S2") : QStringLiteral("S1"));
         if (value.value<Currency>().units() != 0 && other.units() != 0)
             faults << QStringLiteral("Одночасно не можна вводити суми на фінансування та оплату рахунків!");
     }
-    if (faults.isEmpty())
-        return;
-    QString text = QStringLiteral("Запис №") + ws.value(distr::kRecIdColumn).toString() + QStringLiteral("\r\n");
-    for (const QString& f : faults)
-        text += QStringLiteral("\r\n") + f;
-    throw std::runtime_error(text.toStdString());
+    throwFaults(faults);
 }
 
 void TfrmR_Distrib::UpdateField(const QString& fieldName, const QVariant& value) {
-    MemTable& ws = dm->dxMemR_DR;
     // The column's name comes from this register's own list, never from what was typed.
     const QString field = fieldName.toUpper();
     if (!distr::vddColumns().contains(field))
         throw std::runtime_error("not a column of the distribution table");
-    QVariantMap params = keyOf(ws, ws.currentRow());
-    if (params.value(QStringLiteral("paRec")).isNull())
-        throw std::runtime_error(kNotFound.toStdString());
-    params.insert(field, MemTable::convert(ws.fields().at(ws.field(field)), value));
-    if (Tdm::execute(dm->data(),
-                     QStringLiteral("UPDATE %1 SET %2 = :%2 WHERE rowid = :paRec AND %3 AND IFNULL(KVKD, 0) = 0")
-                         .arg(table(kVdd), field, keyGuard()),
-                     params) == 0)
-        throw std::runtime_error(kNotFound.toStdString());
+    writeCell(table(kVdd), keyGuard(), keyOf(dm->dxMemR_DR, dm->dxMemR_DR.currentRow()), field, value, kNotFound);
 }
 
 void TfrmR_Distrib::restoreCurrentRow() {
@@ -862,16 +606,11 @@ void TfrmR_Distrib::restoreCurrentRow() {
 void TfrmR_Distrib::cellEdited(const QString& fieldName, QVariant& value) {
     MemTable& ws = dm->dxMemR_DR;
     const QString field = fieldName.toUpper();
-    const bool empty = value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isEmpty());
     // Empty entries first, as each column's rule says.
-    if (empty) {
-        if (field == u"UZL" || field == u"VZL" || field == u"KPOL" || field == u"KPK" || field == u"KFK" || field == u"KEKV")
-            value = ws.value(field);
-        else if (field == u"S1" || field == u"S2")
-            value = QVariant::fromValue(Currency());
-        else if (field == u"NLSK")
-            value = QStringLiteral(" ");
-    }
+    replaceEmptyEntry(field, value,
+                      {QStringLiteral("UZL"), QStringLiteral("VZL"), QStringLiteral("KPOL"), QStringLiteral("KPK"),
+                       QStringLiteral("KFK"), QStringLiteral("KEKV")},
+                      {QStringLiteral("S1"), QStringLiteral("S2")});
     if (field == u"VZL" && settings().cxRiv == u"1") {
         value = 0;
         return;
@@ -883,12 +622,6 @@ void TfrmR_Distrib::cellEdited(const QString& fieldName, QVariant& value) {
     if (field == u"VZL")
         Tdm::load(dm->dxMemR_Vzl, dm->ndi(), dmsql::qrSelVzl, {{QStringLiteral("paUzl"), intOf(ws.value(QStringLiteral("UZL")))}});
     CheckField(field, value);
-    const auto setRow = [&ws](const QVariantMap& values) {
-        ws.edit();
-        for (auto it = values.cbegin(); it != values.cend(); ++it)
-            ws.setValue(it.key(), it.value());
-        ws.post();
-    };
     try {
         if (field == u"UZL" || field == u"VZL") {
             MemTable& book = field == u"UZL" ? dm->dxMemR_Uzl : dm->dxMemR_Vzl;
@@ -896,43 +629,17 @@ void TfrmR_Distrib::cellEdited(const QString& fieldName, QVariant& value) {
             UpdateField(field, value);
             if (found(book, field, intOf(value))) {
                 const QString name = FixUkrLetters(book.text(QStringLiteral("NAMEK")));
-                setRow({{nameCol, name}, {field, value}});
+                distr::setRowValues(ws, {{nameCol, name}, {field, value}});
                 UpdateField(nameCol, UkrIToLatin(name));
             }
-        } else if (field == u"KPOL") {
-            MemTable& acc = dm->dxMemAccKr;
-            UpdateField(field, value);
-            const QString naz = acc.text(QStringLiteral("NAZ"));
-            UpdateField(QStringLiteral("POLUT"), naz.isEmpty() ? QStringLiteral(" ") : naz);
-            UpdateField(QStringLiteral("KOKPO"), acc.value(QStringLiteral("KOKPO")));
-            setRow({{QStringLiteral("KPOL"), acc.value(QStringLiteral("KPOL"))},
-                    {QStringLiteral("POLUT"), naz},
-                    {QStringLiteral("KOKPO"), acc.value(QStringLiteral("KOKPO"))}});
-        } else if (field == u"POLUT") {
-            UpdateField(field, UkrIToLatin(value.toString()));
-        } else if (field == u"MFO") {
-            if (intOf(value) != 0) {
-                UpdateField(field, value);
-                const QString name = FixUkrLetters(dm->dxMemR_ZPB.text(QStringLiteral("NAZ")));
-                setRow({{QStringLiteral("NAZB"), name}, {QStringLiteral("MFO"), value}});
-                UpdateField(QStringLiteral("NAZB"), UkrIToLatin(name));
-            } else {
-                setRow({{QStringLiteral("NAZB"), QString()}, {QStringLiteral("MFO"), 0}});
-                UpdateField(QStringLiteral("NAZB"), QStringLiteral(" "));
-                UpdateField(QStringLiteral("MFO"), 0);
-            }
-        } else if (field == u"NAZB") {
-            UpdateField(field, UkrIToLatin(value.toString() + u' '));
-        } else if (field == u"NAZ") {
-            UpdateField(field, value.toString() + u' ');
         } else if (field == u"S1" || field == u"S2") {
             const Currency other = ws.money(field == u"S1" ? QStringLiteral("S2") : QStringLiteral("S1"));
             const Currency sum = value.value<Currency>();
             UpdateField(field, value);
             UpdateField(QStringLiteral("S0"), QVariant::fromValue(Currency::fromUnits(sum.units() + other.units())));
-            setRow({{QStringLiteral("S0"), QVariant::fromValue(Currency::fromUnits(sum.units() + other.units()))}});
+            distr::setRowValues(ws, {{QStringLiteral("S0"), QVariant::fromValue(Currency::fromUnits(sum.units() + other.units()))}});
         } else {
-            UpdateField(field, value);
+            editCommonCell(field, value, false);
         }
     } catch (...) {
         // The row shows what the table holds, not the values that were not stored.
@@ -946,19 +653,9 @@ void TfrmR_Distrib::cellPicker(const QString& fieldName) {
     const QString field = fieldName.toUpper();
     if (ws.currentRow() < 0)
         return;
-    const auto pick = [](PickResult (*select)(const QString&), const QString& current) {
-        const PickResult r = select(current);
-        return r.Confirmed ? r.Code : current;
-    };
     const auto numberText = [&ws](const char* col) {
         const QVariant v = ws.value(QString::fromLatin1(col));
         return v.isNull() ? QStringLiteral("0") : QString::number(v.toLongLong());
-    };
-    const auto setRow = [&ws](const QVariantMap& values) {
-        ws.edit();
-        for (auto it = values.cbegin(); it != values.cend(); ++it)
-            ws.setValue(it.key(), it.value());
-        ws.post();
     };
     if (field == u"VZL" && (!network() || intOf(ws.value(QStringLiteral("KVKD"))) != 0))
         return;
@@ -974,18 +671,12 @@ void TfrmR_Distrib::cellPicker(const QString& fieldName) {
             const QString code = pick(uzl ? SelectUzl : SelectVzl, numberText(uzl ? "UZL" : "VZL"));
             const QString nameCol = uzl ? QStringLiteral("NOB") : QStringLiteral("NRA");
             const QString name = book.currentRow() >= 0 ? FixUkrLetters(book.text(QStringLiteral("NAMEK"))) : QString();
-            setRow({{field, code.toLongLong()}, {nameCol, name}});
+            distr::setRowValues(ws, {{field, code.toLongLong()}, {nameCol, name}});
             CheckField(field, code.toLongLong());
             UpdateField(field, code.toLongLong());
             UpdateField(nameCol, UkrIToLatin(name));
         } else if (field == u"MFO") {
-            const QString code = pick(SelectBNK, numberText("MFO"));
-            MemTable& banks = dm->dxMemR_ZPB;
-            const QString name = banks.currentRow() >= 0 ? FixUkrLetters(banks.text(QStringLiteral("NAZ"))) : QString();
-            setRow({{QStringLiteral("MFO"), code.toLongLong()}, {QStringLiteral("NAZB"), name}});
-            CheckField(field, code.toLongLong());
-            UpdateField(QStringLiteral("MFO"), code.toLongLong());
-            UpdateField(QStringLiteral("NAZB"), UkrIToLatin(name));
+            pickBank();
         } else if (field == u"NLSK") {
             const QString current = ws.text(QStringLiteral("NLSK"));
             QString account;
@@ -999,7 +690,7 @@ void TfrmR_Distrib::cellPicker(const QString& fieldName) {
                 }
                 account = pick(SelectOTRIM, current);
             }
-            setRow({{QStringLiteral("NLSK"), account}});
+            distr::setRowValues(ws, {{QStringLiteral("NLSK"), account}});
             CheckField(field, account);
             UpdateField(QStringLiteral("NLSK"), account);
         }

@@ -8,21 +8,16 @@
 // row and a payment row of one recipient legitimately share the key.
 
 #include "distrib/DistribContext.h"
+#include "distrib/RegisterWindow.h"
 
 #include <QDate>
-#include <QDialog>
 #include <QString>
 #include <QVector>
 
-class ButtonEdit;
-class DataGrid;
-class DateEdit;
 class QAction;
 class QLineEdit;
 class QMenu;
 class QSpinBox;
-class QStatusBar;
-class QToolBar;
 class QToolButton;
 class RadioGroup;
 
@@ -43,7 +38,7 @@ struct TNumDate {
     QDate Date;
 };
 
-class TfrmR_Distrib : public QDialog, public distr::DistribContext {
+class TfrmR_Distrib : public distr::RegisterWindow, public distr::DistribContext {
     Q_OBJECT
 public:
     explicit TfrmR_Distrib(QWidget* parent = nullptr);
@@ -61,19 +56,16 @@ public:
     // What the window does as it is shown. Throws (the register then does not open) when the
     // archive or, at levels 2 and 3, the departments cannot be read.
     void FormShow();
-    void acNewExecute();
+    void acNewExecute() override;
     // Loads archived distribution `num`; 0 is "Завантажити" without a chosen item (F9): the current
     // distribution is archived when its number is not, and Vdd.dbf is read again, never emptied.
     void acExecExecute(int num = 0);
-    void acInsertExecute();
-    void acDeleteExecute();
-    void acEnabledExecute();
-    void acEnableAllExecute();
-    void acRecallAllExecute();
+    void acInsertExecute() override;
+    void acDeleteExecute() override;
     void ToolButton11Click();  // the signers from the settings into every row
-    void acPrintDistrExecute();
-    void acExitExecute();
-    void cxDaglExit();
+    void acPrintDistrExecute() override;
+    void acExitExecute() override;
+    void cxDaglExit() override;
     void BaseNumExit();
     void cxAccountChange();
     // Rebuilds the archive list and its menu; throws what reading VddArh.dbf throws, the menu's
@@ -81,37 +73,23 @@ public:
     void FillArchiveMenu();
 
     // --- grid editing: one cell at a time, checked against the books and written at once
-    // Checks `value` as the new content of `field` of the current row; throws "Запис №…" with
-    // the faults found.
-    void CheckField(const QString& field, const QVariant& value);
-    // Sets one column of the current row's record in Vdd.dbf; the row's key as loaded is the
-    // guard. Throws when the statement failed or found no record.
-    void UpdateField(const QString& field, const QVariant& value);
-    // The rule of an edited cell of the grid: replaces an empty entry, checks, writes, updates the
-    // working set's row. Throws on a refusal; after a failed write the row shows its stored values.
-    void cellEdited(const QString& field, QVariant& value);
-    // The "…" button of the cells "Код ГУЗЛВ", "Код УЗЛ", "МФО" and "№ рахунку": the picker's
-    // choice goes into the current row, is checked and written.
-    void cellPicker(const QString& field);
+    void CheckField(const QString& field, const QVariant& value) override;
+    // Sets one column of the current row's record in Vdd.dbf.
+    void UpdateField(const QString& field, const QVariant& value) override;
+    void cellEdited(const QString& field, QVariant& value) override;
+    // The "…" button of the cells "Код ГУЗЛВ", "Код УЗЛ", "МФО" and "№ рахунку".
+    void cellPicker(const QString& field) override;
 
     const QVector<TNumDate>& archive() const { return m_archive; }
     int rememberedNumber() const { return m_num; }
     QDate rememberedDate() const { return m_date; }
 
-    ButtonEdit* cxAccountEdit;
     QLineEdit* cxSkEdit;
-    QLineEdit* cxBudgetEdit;
     RadioGroup* cxDk;
     QSpinBox* BaseNumEdit;
-    DateEdit* cxDaglEdit;
-    QToolBar* ToolBar1;
-    QAction *acNew, *acLoad, *acInsert, *acSigners, *acDelete, *acEnabled, *acEnableAll, *acRecallAll, *acSaveVdd,
-        *acPrintDistr, *acHelp, *acExit;
+    QAction* acSigners;
     QToolButton* tbArchive;
     QMenu* pmArchive;
-    QMenu* pmGrid;
-    DataGrid* cxGrid1;
-    QStatusBar* sb;
 
     static const QString kCaptionDb;
     static const QString kCaption;
@@ -122,6 +100,9 @@ public:
     static const QString kInserted;
     static const QString kNoNumber;
     static const QString kNoAccount;
+
+protected:
+    MemTable& rows() const override;
 
 private:
     void build();

@@ -6,7 +6,6 @@
 #include "distrib/RegisterRows.h"
 #include "distrib/clOrder.h"
 
-#include "data/CodeChecks.h"
 #include "data/Helpers.h"
 #include "data/Settings.h"
 #include "data/clDm.h"
@@ -15,14 +14,10 @@
 #include "platform/sql/Connection.h"
 #include "platform/sql/Query.h"
 #include "platform/text/Currency.h"
-#include "platform/text/UserError.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/Editors.h"
-#include "platform/widgets/EnterAsTab.h"
-#include "platform/widgets/StatusHints.h"
 #include "refbooks/clAccD.h"
 #include "refbooks/clAccKr.h"
-#include "refbooks/clBNK.h"
 #include "refbooks/clBookFrame.h"
 
 #include <QAction>
@@ -35,7 +30,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSet>
-#include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -65,8 +59,7 @@ const QString kNotFound = QStringLiteral(
     "Запис не знайдено в базі розпоряджень: його змінено або вилучено після завантаження. Завантажте "
     "розпорядження ще раз.");
 
-// The credit accounts of the orders: the same masks for every kind of local budget, with no
-// condition on the fund or the programme.
+// The credit accounts of the orders (ord::creditAccountMasks).
 const QString kSelAccKrAll = QStringLiteral(
     "SELECT Sk, Uzl, Vzl, Mfop, Account, Naz, Kpk, Kpol, Kokpo, Tag FROM AccDisKr WHERE "
     "Account LIKE :pa1NLSA OR Account LIKE :pa2NLSA OR Account LIKE :pa3NLSA OR Account LIKE :pa4NLSA");
@@ -87,23 +80,11 @@ QString numberKey(const QString& text) {
     return text.mid(i).trimmed();
 }
 
-// The row key: NRGL + KOKPO + KEKV + KPK (KFK under "ТКВМБ"). A blank code reads back as NULL.
-QString keyGuard() {
-    return QStringLiteral("LTRIM(IFNULL(NRGL, '')) = :paNRGL AND IFNULL(KOKPO, '') = :paKOKPO AND "
-                          "IFNULL(KEKV, 0) = :paKEKV AND ") +
-           (tkvmb() ? QStringLiteral("IFNULL(KFK, 0) = :paKFK") : QStringLiteral("IFNULL(KPK, 0) = :paKPK"));
-}
+// The row key: NRGL (compared without its leading blanks) + KOKPO + KEKV + KPK (KFK under "ТКВМБ").
+QString keyGuard() { return distr::rowKeyGuard(QStringLiteral("LTRIM(IFNULL(NRGL, '')) = :paNRGL")); }
 
 QVariantMap keyOf(const MemTable& ws, int row) {
-    QVariantMap key{{QStringLiteral("paNRGL"), numberKey(ws.value(row, QStringLiteral("NRGL")).toString())},
-                    {QStringLiteral("paKOKPO"), ws.value(row, QStringLiteral("KOKPO")).toString()},
-                    {QStringLiteral("paKEKV"), intOf(ws.value(row, QStringLiteral("KEKV")))},
-                    {QStringLiteral("paRec"), ws.value(row, ord::kRecNoColumn)}};
-    if (tkvmb())
-        key.insert(QStringLiteral("paKFK"), intOf(ws.value(row, QStringLiteral("KFK"))));
-    else
-        key.insert(QStringLiteral("paKPK"), intOf(ws.value(row, QStringLiteral("KPK"))));
-    return key;
+    return distr::rowKey(ws, row, ord::kRecNoColumn, numberKey(ws.value(row, QStringLiteral("NRGL")).toString()));
 }
 
 QVector<MemField> emptyFields() { return distr::workingFields(kZorder, ord::kRecNoColumn, ord::kRecIdColumn); }
@@ -112,20 +93,8 @@ GridColumn column(const QString& field, const QString& caption, int width, GridC
     return distr::gridColumn(field, caption, width, kind, readOnly);
 }
 
-bool found(MemTable& book, const QString& field, const QVariant& value) {
-    if (book.fieldIndex(field) < 0)
-        return false;
-    return book.locate(field, {value});
-}
-
-bool network() { return settings().cxRiv == u"2" || settings().cxRiv == u"3"; }
-
 void loadAccKr() {
-    Tdm::load(dm->dxMemAccKr, dm->ndi(), kSelAccKrAll,
-              {{QStringLiteral("pa1NLSA"), QStringLiteral("353%")},
-               {QStringLiteral("pa2NLSA"), QStringLiteral("354%")},
-               {QStringLiteral("pa3NLSA"), QStringLiteral("31%")},
-               {QStringLiteral("pa4NLSA"), QStringLiteral("32%")}});
+    Tdm::load(dm->dxMemAccKr, dm->ndi(), kSelAccKrAll, ord::creditAccountMasks());
 }
 
 }  // namespace
@@ -133,9 +102,7 @@ void loadAccKr() {
 // --- the commands -----------------------------------------------------------------------------
 
 void ShowR_Order() {
-    const QString obl = settings().cxObl.trimmed();
-    if (obl.isEmpty() || obl == u"<невизначено>")
-        throw std::runtime_error(QString(TfrmR_Order::kNoObl).toStdString());
+    distr::RegisterWindow::requireObl(TfrmR_Order::kNoObl);
     TfrmR_Order frmR_Order;
     frmR_Order.FormShow();
     ia::ui().runModal(&frmR_Order);
@@ -174,7 +141,7 @@ void ShowR_OrderHlp() {
 
 // --- the window -------------------------------------------------------------------------------
 
-TfrmR_Order::TfrmR_Order(QWidget* parent) : QDialog(parent) {
+TfrmR_Order::TfrmR_Order(QWidget* parent) : distr::RegisterWindow(parent, ord::kRecNoColumn, ord::kRecIdColumn) {
     build();
     ord::setOrderRegister(this);
 }
@@ -189,51 +156,25 @@ void TfrmR_Order::build() {
     setWindowTitle(kCaption);
     setSizeGripEnabled(true);
 
-    auto action = [this](const char* name, const QString& text, const QString& hint = QString()) {
-        auto* a = new QAction(text, this);
-        a->setObjectName(QString::fromLatin1(name));
-        a->setToolTip(hint.isEmpty() ? text : hint);
-        a->setStatusTip(hint.isEmpty() ? text : hint);
-        return a;
-    };
-    acNew = action("acNew", QStringLiteral("Новий"), QStringLiteral("Створити нове розпорядження"));
-    acLoad = action("acLoad", QStringLiteral("Завантажити"));
-    acInsert = action("acInsert", QStringLiteral("Додати"), QStringLiteral("Додати запис до розпорядження"));
-    acDelete = action("acDelete", QStringLiteral("Вилучити"));
-    acEnabled = action("acEnabled", QStringLiteral("Відмітити"), QStringLiteral("Відмітити запис"));
-    acEnableAll = action("acEnableAll", QStringLiteral("Відмітити всі записи "),
+    acNew = makeAction("acNew", QStringLiteral("Новий"), QStringLiteral("Створити нове розпорядження"));
+    acLoad = makeAction("acLoad", QStringLiteral("Завантажити"));
+    acInsert = makeAction("acInsert", QStringLiteral("Додати"), QStringLiteral("Додати запис до розпорядження"));
+    acDelete = makeAction("acDelete", QStringLiteral("Вилучити"));
+    acEnabled = makeAction("acEnabled", QStringLiteral("Відмітити"), QStringLiteral("Відмітити запис"));
+    acEnableAll = makeAction("acEnableAll", QStringLiteral("Відмітити всі записи "),
                          QStringLiteral("Відмітити всі записи в розпорядженні"));
-    acRecallAll = action("acRecallAll", QStringLiteral("Зняти відмітку"),
+    acRecallAll = makeAction("acRecallAll", QStringLiteral("Зняти відмітку"),
                          QStringLiteral("Зняти відмітку з записів в розпорядженні"));
-    acSaveVdd = action("acSaveVdd", QStringLiteral("Записати"), QStringLiteral("Записати відмічені записи в файл dbf"));
-    acPrintDistr = action("acPrintDistr", QStringLiteral("Друк"), QStringLiteral("Друк розпорядження"));
-    acHelp = action("acHelp", QStringLiteral("Допомога"));
-    acExit = action("acExit", QStringLiteral("Вихід"));
+    acSaveVdd = makeAction("acSaveVdd", QStringLiteral("Записати"), QStringLiteral("Записати відмічені записи в файл dbf"));
+    acPrintDistr = makeAction("acPrintDistr", QStringLiteral("Друк"), QStringLiteral("Друк розпорядження"));
+    acHelp = makeAction("acHelp", QStringLiteral("Допомога"));
+    acExit = makeAction("acExit", QStringLiteral("Вихід"));
 
-    acNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-    acLoad->setShortcut(QKeySequence(Qt::Key_F9));
-    acInsert->setShortcut(QKeySequence(Qt::Key_Insert));
-    acDelete->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    acEnabled->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
-    acEnableAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
-    acRecallAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    acSaveVdd->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    acPrintDistr->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-
-    const auto route = [this](QAction* a, std::function<void()> run) {
-        connect(a, &QAction::triggered, this, [run] { ia::guarded(run); });
-    };
-    route(acNew, [this] { acNewExecute(); });
+    setShortcuts();
+    routeShared();
     route(acLoad, [this] { acExecExecute(); });
-    route(acInsert, [this] { acInsertExecute(); });
-    route(acDelete, [this] { acDeleteExecute(); });
-    route(acEnabled, [this] { acEnabledExecute(); });
-    route(acEnableAll, [this] { acEnableAllExecute(); });
-    route(acRecallAll, [this] { acRecallAllExecute(); });
     route(acSaveVdd, [this] { acSaveVddExecute(); });
-    route(acPrintDistr, [this] { acPrintDistrExecute(); });
     route(acHelp, [] { ShowR_OrderHlp(); });
-    route(acExit, [this] { acExitExecute(); });
 
     // "Новий" disables the tool bar's load button alone; F9 and the grid menu's item stay.
     btLoad = new QToolButton;
@@ -242,28 +183,18 @@ void TfrmR_Order::build() {
     btLoad->setToolTip(acLoad->toolTip());
     connect(btLoad, &QToolButton::clicked, this, [this] { ia::guarded([this] { acExecExecute(); }); });
 
-    ToolBar1 = new QToolBar;
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    makeToolBar();
     ToolBar1->addWidget(btLoad);
     for (QAction* a : {acInsert, acDelete, acEnabled, acEnableAll, acRecallAll, acSaveVdd, acPrintDistr, acHelp, acExit})
         ToolBar1->addAction(a);
     addAction(acNew);
     addAction(acLoad);
 
-    pmGrid = new QMenu(this);
-    pmGrid->setObjectName(QStringLiteral("pmGrid"));
-    for (QAction* a : {acLoad, acInsert, acDelete, acEnabled, acEnableAll, acRecallAll, acSaveVdd, acPrintDistr})
-        pmGrid->addAction(a);
+    buildGridMenu();
 
     // Header.
-    auto* btNew = new QToolButton;
-    btNew->setObjectName(QStringLiteral("btNew"));
-    btNew->setDefaultAction(acNew);
-    cxAccountEdit = new ButtonEdit;
-    cxAccountEdit->setObjectName(QStringLiteral("cxAccount"));
-    cxAccountEdit->setDigitsMask(14);
-    cxAccountEdit->setEnabled(false);
+    QToolButton* btNew = makeNewButton();
+    makeAccountEdit();
     connect(cxAccountEdit, &ButtonEdit::buttonClicked, this, [this] {
         ia::guarded([this] {
             const PickResult r = SelectAccD(cxAccountEdit->text());
@@ -284,19 +215,13 @@ void TfrmR_Order::build() {
     cxTerEdit->setToolTip(QStringLiteral("(область, місто, район)"));
     cxTerEdit->setEnabled(false);
     connect(cxTerEdit, &QLineEdit::editingFinished, this, [this] { ia::guarded([this] { cxTerExit(); }); });
-    cxDaglEdit = new DateEdit;
-    cxDaglEdit->setObjectName(QStringLiteral("cxDagl"));
-    cxDaglEdit->setEnabled(false);
-    connect(cxDaglEdit, &QLineEdit::editingFinished, this, [this] { ia::guarded([this] { cxDaglExit(); }); });
+    makeDateEdit();
     cxNrglEdit = new QComboBox;
     cxNrglEdit->setObjectName(QStringLiteral("cxNrgl"));
     cxNrglEdit->setEditable(true);
     connect(cxNrglEdit, qOverload<int>(&QComboBox::activated), this,
             [this](int index) { ia::guarded([this, index] { cxNrglClick(index); }); });
-    cxBudgetEdit = new QLineEdit;
-    cxBudgetEdit->setObjectName(QStringLiteral("cxBudget"));
-    cxBudgetEdit->setMaxLength(10);
-    cxBudgetEdit->setReadOnly(true);
+    makeBudgetEdit();
 
     auto* header = new QHBoxLayout;
     header->addWidget(btNew);
@@ -316,17 +241,7 @@ void TfrmR_Order::build() {
     cxGrid1->setTable(&dm->dxMemR_OR);
     cxGrid1->setMode(DataGrid::Mode::Edit);
     QVector<GridColumn> cols;
-    GridColumn state = column(QStringLiteral("KVKD"), QStringLiteral("*"), 24, GridColumn::StateImage, true);
-    state.images.insert(3, formButtonImage(2));
-    state.images.insert(4, formButtonImage(3));
-    state.sortable = false;
-    state.filterable = false;
-    GridColumn s0 = column(QStringLiteral("S0"), QStringLiteral("Сума на перерах."), 100, GridColumn::Money);
-    s0.format = QStringLiteral("#0.00;-#0.00");
-    s0.emptyText = QStringLiteral("0");
-    s0.footerSum = true;
-    s0.footerFormat = DataGrid::kopecksFormat();
-    cols << state << column(ord::kRecIdColumn, QStringLiteral("№ з/п"), 50, GridColumn::Integer, true)
+    cols << distr::stateColumn() << column(ord::kRecIdColumn, QStringLiteral("№ з/п"), 50, GridColumn::Integer, true)
          << column(QStringLiteral("KPOL"), QStringLiteral("КПОЛ"), 60, GridColumn::Integer)
          << column(QStringLiteral("KOKPO"), QStringLiteral("Код за ЕДРПОУ"), 90, GridColumn::Text)
          << column(QStringLiteral("POLUT"), QStringLiteral("Назва ГРК"), 200, GridColumn::Text)
@@ -337,48 +252,14 @@ void TfrmR_Order::build() {
          << column(QStringLiteral("KFK"), QStringLiteral("КФК"), 60, GridColumn::Integer)
          // The programme code has no rule of its own: a change would be neither checked nor stored.
          << column(QStringLiteral("KPK"), QStringLiteral("КПК"), 70, GridColumn::Integer, true)
-         << column(QStringLiteral("KEKV"), QStringLiteral("КЕКВ"), 50, GridColumn::Integer) << s0
+         << column(QStringLiteral("KEKV"), QStringLiteral("КЕКВ"), 50, GridColumn::Integer)
+         << distr::transferColumn(QStringLiteral("S0"))
          << column(QStringLiteral("NAZ"), QStringLiteral("Примітка"), 200, GridColumn::Text);
-    // Every cell is checked against the books and written at once, one column at a time.
-    for (GridColumn& c : cols) {
-        if (c.readOnly)
-            continue;
-        const QString field = c.field;
-        c.validate = [this, field](int, QVariant& value) {
-            cellEdited(field, value);
-            return QString();
-        };
-        if (field == u"MFO" || field == u"NLSK")
-            c.picker = [this, field](int row) {
-                dm->dxMemR_OR.setCurrentRow(row);
-                ia::guarded([this, field] { cellPicker(field); });
-            };
-    }
-    cxGrid1->setColumns(cols);
-    // Rows deleted (3) or marked (4) are not edited, so the exchange file carries stored values only.
-    cxGrid1->setEditableHook([](int row, int) {
-        const qint64 k = intOf(dm->dxMemR_OR.value(row, QStringLiteral("KVKD")));
-        return k != 3 && k != 4;
-    });
-    connect(cxGrid1, &DataGrid::rowDoubleClicked, this, [this](int row) {
-        dm->dxMemR_OR.setCurrentRow(row);
-        ia::guarded([this] { acEnabledExecute(); });
-    });
-    cxGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(cxGrid1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { pmGrid->popup(cxGrid1->mapToGlobal(p)); });
-
-    sb = new QStatusBar;
-    sb->setObjectName(QStringLiteral("sb"));
-    auto* main = new QVBoxLayout(this);
-    main->addWidget(ToolBar1);
-    main->addLayout(header);
-    main->addWidget(cxGrid1, 1);
-    main->addWidget(sb);
-    resize(1100, 600);
-    StatusHints::attach(this, sb);
-    EnterAsTab::install(this);
+    setCellRules(cols, {QStringLiteral("MFO"), QStringLiteral("NLSK")});
+    placeAll(header);
 }
+
+MemTable& TfrmR_Order::rows() const { return dm->dxMemR_OR; }
 
 // --- OrderContext -----------------------------------------------------------------------------
 
@@ -462,13 +343,7 @@ void TfrmR_Order::acExecExecute() {
         ws.setFields(emptyFields());
         return;
     }
-    {
-        MemTable::FreezeGuard frozen(ws);
-        const int col = ws.field(ord::kRecIdColumn);
-        for (int r = 0, n = ws.rowCount(); r < n; ++r)
-            ws.setValue(r, col, r + 1);
-    }
-    ws.first();
+    distr::numberRows(ws, ord::kRecIdColumn);
     {
         const QSignalBlocker block(cxAccountEdit);
         cxAccountEdit->setText(ws.text(QStringLiteral("NLSA")));
@@ -545,13 +420,7 @@ void TfrmR_Order::cxDaglExit() {
     Tdm::execute(dm->data(),
                  QStringLiteral("UPDATE %1 SET DAGL = :d WHERE LTRIM(NRGL) = :n AND IFNULL(KVKD, 0) = 0").arg(table()),
                  {{QStringLiteral("d"), d}, {QStringLiteral("n"), cxNrglEdit->currentText().trimmed()}});
-    MemTable& ws = dm->dxMemR_OR;
-    {
-        MemTable::FreezeGuard frozen(ws);
-        const int col = ws.field(QStringLiteral("DAGL"));
-        for (int r = 0; r < ws.rowCount(); ++r)
-            ws.setValue(r, col, d);
-    }
+    distr::setInAllRows(dm->dxMemR_OR, QStringLiteral("DAGL"), d);
     m_date = d;
 }
 
@@ -576,166 +445,49 @@ void TfrmR_Order::acInsertExecute() {
 }
 
 void TfrmR_Order::acSaveDExecute(QObject* /*Sender*/) {
-    MemTable& ws = dm->dxMemR_OR;
-    if (ws.state() != MemTable::State::Browse)
-        ws.post();
-    if (ws.currentRow() < 0)
-        throw std::runtime_error("no order row to store");
-    const QStringList& columns = ord::orderColumns();
-    QStringList params;
-    for (const QString& c : columns)
-        params << u':' + c;
-    qint64 stored = -1;
-    try {
-        sql::Query q(dm->data(), QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                     .arg(table(), columns.join(QStringLiteral(", ")), params.join(QStringLiteral(", "))));
-        for (const QString& c : columns)
-            q.bind(c, ws.value(c));
-        for (const char* c : {"NOB", "POLUT", "NAZB", "NAZ", "FN", "PON", "FB", "POB", "NAMER"})
-            q.bind(QString::fromLatin1(c), UkrIToLatin(ws.value(QString::fromLatin1(c)).toString()));
-        if (tkvmb())
-            q.bind(QStringLiteral("KPK"), QVariant());
-        q.bind(QStringLiteral("KVKD"), 0);
-        q.exec();
-        stored = q.lastInsertRecord();
-    } catch (...) {
-        // The row was never stored: it leaves the working set.
-        if (ws.value(ord::kRecNoColumn).isNull())
-            ws.removeCurrent();
-        throw;
-    }
-    ws.edit();
-    ws.setValue(ord::kRecNoColumn, stored);
-    ws.setValue(QStringLiteral("KVKD"), 0);
-    if (ws.value(ord::kRecIdColumn).isNull())
-        ws.setValue(ord::kRecIdColumn, ws.currentRow() + 1);
-    ws.post();
-    ia::ui().message(kInserted);
+    const MemTable& ws = dm->dxMemR_OR;
+    storeCurrentRow(
+        table(), ord::orderColumns(),
+        [&ws](sql::Query& q) {
+            for (const char* c : {"NOB", "POLUT", "NAZB", "NAZ", "FN", "PON", "FB", "POB", "NAMER"})
+                q.bind(QString::fromLatin1(c), UkrIToLatin(ws.value(QString::fromLatin1(c)).toString()));
+            if (tkvmb())
+                q.bind(QStringLiteral("KPK"), QVariant());
+            q.bind(QStringLiteral("KVKD"), 0);
+        },
+        "no order row to store", kInserted);
 }
 
-void TfrmR_Order::acDeleteExecute() {
-    MemTable& ws = dm->dxMemR_OR;
-    if (ws.isEmpty() || ws.currentRow() < 0 || intOf(ws.value(QStringLiteral("KVKD"))) != 0)
-        return;
-    if (!ia::ui().warningYesNo(kDeleteQuestion))
-        return;
-    const int row = ws.currentRow();
-    const QVariantMap key = keyOf(ws, row);
-    bool marked = false;
-    try {
-        ws.setValue(row, ws.field(QStringLiteral("KVKD")), 3);
-        if (key.value(QStringLiteral("paRec")).isNull())
-            throw std::runtime_error(kNotFound.toStdString());
-        // The record shown, with its key as the guard: of two records sharing a key only this one goes.
-        if (Tdm::execute(dm->data(),
-                         QStringLiteral("UPDATE %1 SET KVKD = 3 WHERE rowid = :paRec AND %2 AND IFNULL(KVKD, 0) = 0")
-                             .arg(table(), keyGuard()),
-                         key) == 0)
-            throw std::runtime_error(kNotFound.toStdString());
-        marked = true;
-        if (Tdm::execute(dm->data(), QStringLiteral("DELETE FROM %1 WHERE rowid = :paRec AND %2").arg(table(), keyGuard()),
-                         key) == 0)
-            throw std::runtime_error(kNotFound.toStdString());
-    } catch (const std::exception& e) {
-        // A record not touched keeps its row as stored.
-        if (!marked)
-            ws.setValue(row, ws.field(QStringLiteral("KVKD")), 0);
-        ia::ui().appError(text::userMessageOf(e));
-    }
-}
-
-// --- marks ------------------------------------------------------------------------------------
-
-void TfrmR_Order::acEnabledExecute() { distr::toggleMark(dm->dxMemR_OR); }
-void TfrmR_Order::acEnableAllExecute() { distr::markAll(dm->dxMemR_OR); }
-void TfrmR_Order::acRecallAllExecute() { distr::recallAll(dm->dxMemR_OR); }
+void TfrmR_Order::acDeleteExecute() { deleteCurrentRow(kDeleteQuestion, table(), keyGuard(), keyOf, kNotFound, false); }
 
 // --- exchange file, print ---------------------------------------------------------------------
 
 void TfrmR_Order::acSaveVddExecute() { ord::acSaveOrderFile(*this); }
 
-void TfrmR_Order::acPrintDistrExecute() {
-    try {
-        PrintOrderPr();
-    } catch (const ia::SilentAbort&) {
-        throw;
-    } catch (const std::exception&) {
-        ia::ui().appError(kPrintFailed);
-    }
-}
+void TfrmR_Order::acPrintDistrExecute() { distr::runPrint(PrintOrderPr, kPrintFailed); }
 
 // --- grid editing -----------------------------------------------------------------------------
 
 void TfrmR_Order::CheckField(const QString& fieldName, const QVariant& value) {
-    MemTable& ws = dm->dxMemR_OR;
     const QString field = fieldName.toUpper();
     const qint64 n = intOf(value);
-    const QString t = value.toString();
-    const bool atTreasury = intOf(ws.value(QStringLiteral("UZL"))) == settings().cxObl.trimmed().toLongLong();
     QStringList faults;
-    const auto code = [&](MemTable& book, const QString& bookField, const char* missing, const char* unknown) {
-        if (n == 0)
-            faults << QString::fromUtf8(missing);
-        else if (!found(book, bookField, n))
-            faults << QString::fromUtf8(unknown);
-    };
-    if (field == u"KPOL") {
-        code(dm->dxMemAccKr, QStringLiteral("KPOL"), "Відсутній код одержувача(КПОЛ) !", "Не вірний код одержувача(КПОЛ)!");
+    if (checkCommonField(field, value, faults)) {
+        // checked as in the distribution register
     } else if (field == u"KVK") {
-        code(dm->dxMemKvkMB, QStringLiteral("KVK"), "Відсутній КВК!", "Введений КВК відсутній в довіднику!");
-    } else if (field == u"MFO") {
-        if (n != 0 && !found(dm->dxMemR_ZPB, QStringLiteral("MFO"), n))
-            faults << QStringLiteral("Код МФО відсутній в довіднику банків!");
-        else if (n == 0 && network() && atTreasury)
-            faults << QStringLiteral("Відсутній код МФО!");
-    } else if (field == u"NLSK") {
-        const QString a = t.trimmed();
-        if (!a.isEmpty() && a.size() <= 5)
-            faults << QStringLiteral("Не повністю заданий рахунок!");
-        else if (!a.isEmpty() && !IsAccountKeyValid(QString::number(intOf(ws.value(QStringLiteral("MFO")))), a))
-            faults << QStringLiteral("Помилка значення рахунку!");
-        else if (a.isEmpty() && network() && atTreasury)
-            faults << QStringLiteral("Відсутній рахунок!");
-    } else if (field == u"KOKPO") {
-        if (t.trimmed().isEmpty())
-            faults << QStringLiteral("Відсутній ідентифікаційний код!");
-        else if (!IsEdrpouValid(t.trimmed()))
-            faults << QStringLiteral("Помилка в ідентифікаційному коді одержувача!");
-    } else if (field == u"POLUT") {
-        if (t.trimmed().isEmpty())
-            faults << QStringLiteral("Відсутня назва одержувача!");
-    } else if (field == u"KPK") {
-        if (settings().VidB == u"ПКВМБ")
-            code(dm->dxMemR_ZppMb, QStringLiteral("KPK"), "Відсутній КПК!", "Введений КПК відсутній в довіднику!");
-    } else if (field == u"KFK") {
-        if (tkvmb())
-            code(dm->dxMemR_ZPF, QStringLiteral("KFK"), "Відсутній КФК!", "Введений КФК відсутній в довіднику!");
-    } else if (field == u"KEKV") {
-        code(dm->dxMemR_ZPK, QStringLiteral("KEKV"), "Відсутній КЕКВ!", "Введений КЕКВ відсутній в довіднику!");
+        codeFault(faults, n, dm->dxMemKvkMB, QStringLiteral("KVK"), "Відсутній КВК!", "Введений КВК відсутній в довіднику!");
+    } else if (field == u"KPK" && settings().VidB == u"ПКВМБ") {
+        codeFault(faults, n, dm->dxMemR_ZppMb, QStringLiteral("KPK"), "Відсутній КПК!", "Введений КПК відсутній в довіднику!");
     }
-    if (faults.isEmpty())
-        return;
-    QString text = QStringLiteral("Запис №") + ws.value(ord::kRecIdColumn).toString() + QStringLiteral("\r\n");
-    for (const QString& f : faults)
-        text += QStringLiteral("\r\n") + f;
-    throw std::runtime_error(text.toStdString());
+    throwFaults(faults);
 }
 
 void TfrmR_Order::UpdateField(const QString& fieldName, const QVariant& value) {
-    MemTable& ws = dm->dxMemR_OR;
     // The column's name comes from this register's own list, never from what was typed.
     const QString field = fieldName.toUpper();
     if (!ord::orderColumns().contains(field))
         throw std::runtime_error("not a column of the order table");
-    QVariantMap params = keyOf(ws, ws.currentRow());
-    if (params.value(QStringLiteral("paRec")).isNull())
-        throw std::runtime_error(kNotFound.toStdString());
-    params.insert(field, MemTable::convert(ws.fields().at(ws.field(field)), value));
-    if (Tdm::execute(dm->data(),
-                     QStringLiteral("UPDATE %1 SET %2 = :%2 WHERE rowid = :paRec AND %3 AND IFNULL(KVKD, 0) = 0")
-                         .arg(table(), field, keyGuard()),
-                     params) == 0)
-        throw std::runtime_error(kNotFound.toStdString());
+    writeCell(table(), keyGuard(), keyOf(dm->dxMemR_OR, dm->dxMemR_OR.currentRow()), field, value, kNotFound);
 }
 
 void TfrmR_Order::restoreCurrentRow() { distr::restoreRow(dm->dxMemR_OR, dm->data(), table(), ord::kRecNoColumn); }
@@ -743,57 +495,16 @@ void TfrmR_Order::restoreCurrentRow() { distr::restoreRow(dm->dxMemR_OR, dm->dat
 void TfrmR_Order::cellEdited(const QString& fieldName, QVariant& value) {
     MemTable& ws = dm->dxMemR_OR;
     const QString field = fieldName.toUpper();
-    const bool empty = value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isEmpty());
     // Empty entries first, as each column's rule says.
-    if (empty) {
-        if (field == u"KPOL" || field == u"KFK" || field == u"KEKV")
-            value = ws.value(field);
-        else if (field == u"S0")
-            value = QVariant::fromValue(Currency());
-        else if (field == u"NLSK")
-            value = QStringLiteral(" ");
-    }
+    replaceEmptyEntry(field, value, {QStringLiteral("KPOL"), QStringLiteral("KFK"), QStringLiteral("KEKV")},
+                      {QStringLiteral("S0")});
     if (field == u"MFO" && QString::number(intOf(value)).size() <= 1)
         value = 0;
     if (intOf(ws.value(QStringLiteral("KVKD"))) != 0)
         return;
     CheckField(field, value);
-    const auto setRow = [&ws](const QVariantMap& values) {
-        ws.edit();
-        for (auto it = values.cbegin(); it != values.cend(); ++it)
-            ws.setValue(it.key(), it.value());
-        ws.post();
-    };
     try {
-        if (field == u"KPOL") {
-            MemTable& acc = dm->dxMemAccKr;
-            UpdateField(field, value);
-            const QString naz = acc.text(QStringLiteral("NAZ"));
-            UpdateField(QStringLiteral("POLUT"), naz.isEmpty() ? QStringLiteral(" ") : UkrIToLatin(naz));
-            UpdateField(QStringLiteral("KOKPO"), acc.value(QStringLiteral("KOKPO")));
-            setRow({{QStringLiteral("KPOL"), acc.value(QStringLiteral("KPOL"))},
-                    {QStringLiteral("POLUT"), naz},
-                    {QStringLiteral("KOKPO"), acc.value(QStringLiteral("KOKPO"))}});
-        } else if (field == u"POLUT") {
-            UpdateField(field, UkrIToLatin(value.toString()));
-        } else if (field == u"MFO") {
-            if (intOf(value) != 0) {
-                UpdateField(field, value);
-                const QString name = FixUkrLetters(dm->dxMemR_ZPB.text(QStringLiteral("NAZ")));
-                setRow({{QStringLiteral("NAZB"), name}, {QStringLiteral("MFO"), value}});
-                UpdateField(QStringLiteral("NAZB"), UkrIToLatin(name));
-            } else {
-                setRow({{QStringLiteral("NAZB"), QString()}, {QStringLiteral("MFO"), 0}});
-                UpdateField(QStringLiteral("NAZB"), QStringLiteral(" "));
-                UpdateField(QStringLiteral("MFO"), 0);
-            }
-        } else if (field == u"NAZB") {
-            UpdateField(field, UkrIToLatin(value.toString() + u' '));
-        } else if (field == u"NAZ") {
-            UpdateField(field, value.toString() + u' ');
-        } else {
-            UpdateField(field, value);
-        }
+        editCommonCell(field, value, true);
     } catch (...) {
         // The row shows what the table holds, not the values that were not stored.
         restoreCurrentRow();
@@ -806,32 +517,15 @@ void TfrmR_Order::cellPicker(const QString& fieldName) {
     const QString field = fieldName.toUpper();
     if (ws.currentRow() < 0 || intOf(ws.value(QStringLiteral("KVKD"))) != 0)
         return;
-    const auto pick = [](PickResult (*select)(const QString&), const QString& current) {
-        const PickResult r = select(current);
-        return r.Confirmed ? r.Code : current;
-    };
-    const auto setRow = [&ws](const QVariantMap& values) {
-        ws.edit();
-        for (auto it = values.cbegin(); it != values.cend(); ++it)
-            ws.setValue(it.key(), it.value());
-        ws.post();
-    };
     if (field == u"NLSK" && intOf(ws.value(QStringLiteral("MFO"))) == 0)
         return;
     try {
         if (field == u"MFO") {
-            const QVariant v = ws.value(QStringLiteral("MFO"));
-            const QString code = pick(SelectBNK, v.isNull() ? QStringLiteral("0") : QString::number(v.toLongLong()));
-            MemTable& banks = dm->dxMemR_ZPB;
-            const QString name = banks.currentRow() >= 0 ? FixUkrLetters(banks.text(QStringLiteral("NAZ"))) : QString();
-            setRow({{QStringLiteral("MFO"), code.toLongLong()}, {QStringLiteral("NAZB"), name}});
-            CheckField(field, code.toLongLong());
-            UpdateField(QStringLiteral("MFO"), code.toLongLong());
-            UpdateField(QStringLiteral("NAZB"), UkrIToLatin(name));
+            pickBank();
         } else if (field == u"NLSK") {
             // The credit accounts alone, as the entry dialog offers them.
             const QString account = pick(SelectAccKr, ws.text(QStringLiteral("NLSK")));
-            setRow({{QStringLiteral("NLSK"), account}});
+            distr::setRowValues(ws, {{QStringLiteral("NLSK"), account}});
             CheckField(field, account);
             UpdateField(QStringLiteral("NLSK"), account);
         }

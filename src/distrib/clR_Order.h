@@ -8,28 +8,21 @@
 // stored right-aligned: every statement compares it with its leading blanks removed.
 
 #include "distrib/OrderContext.h"
+#include "distrib/RegisterWindow.h"
 
 #include <QDate>
-#include <QDialog>
 #include <QString>
 #include <QVariant>
 
-class ButtonEdit;
-class DataGrid;
-class DateEdit;
-class QAction;
 class QComboBox;
 class QLineEdit;
-class QMenu;
-class QStatusBar;
-class QToolBar;
 class QToolButton;
 
 void ShowR_Order();
 // The help window of the register.
 void ShowR_OrderHlp();
 
-class TfrmR_Order : public QDialog, public ord::OrderContext {
+class TfrmR_Order : public distr::RegisterWindow, public ord::OrderContext {
     Q_OBJECT
 public:
     explicit TfrmR_Order(QWidget* parent = nullptr);
@@ -45,18 +38,15 @@ public:
     // --- the window's operations, callable by tests on a window that is not shown
     void FormShow();
     void acExecExecute();
-    void acNewExecute();
-    void acInsertExecute();
-    void acDeleteExecute();
-    void acEnabledExecute();
-    void acEnableAllExecute();
-    void acRecallAllExecute();
+    void acNewExecute() override;
+    void acInsertExecute() override;
+    void acDeleteExecute() override;
     void acSaveVddExecute();
-    void acPrintDistrExecute();
-    void acExitExecute();
+    void acPrintDistrExecute() override;
+    void acExitExecute() override;
     void cxNrglClick(int index);
     void cxAccountChange();
-    void cxDaglExit();
+    void cxDaglExit() override;
     void cxTerExit();
 
     // The number "New" gives: after the number of the last record, the first one not stored.
@@ -64,26 +54,17 @@ public:
     QString nextNumber() const;
 
     // --- grid editing: one cell at a time, checked against the books and written at once
-    void CheckField(const QString& field, const QVariant& value);
-    void UpdateField(const QString& field, const QVariant& value);
-    void cellEdited(const QString& field, QVariant& value);
+    void CheckField(const QString& field, const QVariant& value) override;
+    void UpdateField(const QString& field, const QVariant& value) override;
+    void cellEdited(const QString& field, QVariant& value) override;
     // The "…" button of the cells "МФО" and "№ рахунку".
-    void cellPicker(const QString& field);
+    void cellPicker(const QString& field) override;
 
     QDate rememberedDate() const { return m_date; }
 
-    ButtonEdit* cxAccountEdit;
     QLineEdit* cxTerEdit;
-    DateEdit* cxDaglEdit;
     QComboBox* cxNrglEdit;
-    QLineEdit* cxBudgetEdit;
-    QToolBar* ToolBar1;
     QToolButton* btLoad;
-    QAction *acNew, *acLoad, *acInsert, *acDelete, *acEnabled, *acEnableAll, *acRecallAll, *acSaveVdd, *acPrintDistr,
-        *acHelp, *acExit;
-    QMenu* pmGrid;
-    DataGrid* cxGrid1;
-    QStatusBar* sb;
 
     static const QString kCaption;
     static const QString kNoObl;
@@ -94,6 +75,9 @@ public:
     static const QString kNoAccount;
     static const QString kUnknownAccount;
     static const QString kPrintFailed;
+
+protected:
+    MemTable& rows() const override;
 
 private:
     void build();

@@ -2,17 +2,15 @@
 // their totals, the codes, the summary, the totals in words, the names of the treasury's exchange
 // files, the budget of the title, and the files that cannot be printed.
 
-#include "DistribFixture.h"
+#include "PrintFixture.h"
 
 #include "data/CodeChecks.h"
 #include "data/Helpers.h"
 #include "distrib/DistribFile.h"
 #include "distrib/DistribPrint.h"
 #include "distrib/clR_Distrib.h"
-#include "platform/dbf/DbfFile.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -21,17 +19,14 @@ using namespace distrib_test;
 
 namespace {
 
-class DistribPrintTest : public DistribTest {
+class DistribPrintTest : public PrintTest {
 protected:
     void SetUp() override {
-        DistribTest::SetUp();
+        PrintTest::SetUp();
         settings().VidB = QStringLiteral("ПКВМБ");
         settings().cxRiv = QStringLiteral("1");
-        QDir().mkpath(chosen());
     }
 
-    // The folder the user picks files from: outside the data folder.
-    QString chosen() const { return dir.filePath("stick"); }
     QString makeFile(const QString& name, const QList<QVariantMap>& rows) {
         const QString path = chosen() + u'/' + name;
         QList<QVariantMap> full;
@@ -49,29 +44,10 @@ protected:
         static const report::Document none;
         return ui.previews().isEmpty() ? none : ui.previews().last().document;
     }
-    static QStringList tagged(const report::Document& doc, const QString& band, const QString& element) {
-        QStringList out;
-        for (const auto& t : doc.itemsTagged(band, element))
-            if (t.item.kind == report::Item::Text)
-                out << t.item.text;
-        return out;
-    }
     static QStringList allLines(const report::Document& doc) {
         QStringList out;
         for (int p = 0; p < doc.pageCount(); ++p)
             out << doc.lineTexts(p);
-        return out;
-    }
-    // Every file under the temporary folder with its bytes.
-    QMap<QString, QByteArray> snapshot() const {
-        QMap<QString, QByteArray> out;
-        QDirIterator it(dir.path(), QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString p = it.next();
-            QFile f(p);
-            f.open(QIODevice::ReadOnly);
-            out[p] = f.readAll();
-        }
         return out;
     }
 };
@@ -343,35 +319,11 @@ TEST_F(DistribPrintTest, FilesThatCannotBePrintedLeaveEverythingAsItWas) {
     const QList<Case> cases{
         {"garbage bytes",
          [&] {
-             const QString p = chosen() + "/vdd_bad.dbf";
-             QFile f(p);
-             f.open(QIODevice::WriteOnly);
-             f.write(QByteArray("\x13\x77 not a table at all, just some words and bytes \xff\xfe", 52).repeated(8));
-             return p;
+             return garbageFile("vdd_bad.dbf",
+                                QByteArray("\x13\x77 not a table at all, just some words and bytes \xff\xfe", 52).repeated(8));
          }},
-        {"truncated header",
-         [&] {
-             const QString p = makeFile("fvdd777.dbf", {{}});
-             QFile f(p);
-             f.open(QIODevice::ReadWrite);
-             f.resize(100);
-             return p;
-         }},
-        {"a column missing",
-         [&] {
-             QVector<dbf::Field> fields;
-             for (const dbf::Field& f : schema::findTable("Vdd.dbf")->fields)
-                 if (f.name != u"NAZ")
-                     fields << f;
-             const QString p = chosen() + "/vdd002.dbf";
-             schema::createTable(schema::TableDef{QStringLiteral("vdd002.dbf"), schema::Location::DataFolder, fields}, p);
-             dbf::DbfFile file(p, dbf::DbfFile::ReadWrite);
-             QVariantList values;
-             for (const dbf::Field& f : fields)
-                 values << vddRow().value(f.name);
-             file.append(values);
-             return p;
-         }},
+        {"truncated header", [&] { return truncated(makeFile("fvdd777.dbf", {{}}), 100); }},
+        {"a column missing", [&] { return withoutColumn("vdd002.dbf", "Vdd.dbf", "NAZ", vddRow()); }},
         {"another layout",
          [&] {
              const QString p = chosen() + "/vdd.dbf";
@@ -382,15 +334,8 @@ TEST_F(DistribPrintTest, FilesThatCannotBePrintedLeaveEverythingAsItWas) {
     };
     for (const Case& c : cases) {
         const QString path = c.make();
-        for (void (*print)() : {PrintDistrPr, PrintDistrPrDb}) {
-            const QMap<QString, QByteArray> before = snapshot();
-            ui.clearShown();
-            ui.giveFileName(path);
-            print();
-            EXPECT_EQ(ui.texts(), QStringList{distr::kPrintLoadError}) << c.what;
-            EXPECT_TRUE(ui.previews().isEmpty()) << c.what;
-            EXPECT_EQ(snapshot(), before) << c.what;
-        }
+        for (void (*print)() : {PrintDistrPr, PrintDistrPrDb})
+            expectRefused(print, path, c.what);
     }
 }
 

@@ -130,6 +130,19 @@ TEST_F(GridEditTest, CellRulesAsATable) {
     }
 }
 
+// The recipient's code brings its name and EDRPOU code from the credit accounts; the distribution
+// stores the name as the book has it.
+TEST_F(GridEditTest, RecipientCodeStoresItsNameAsInTheBook) {
+    makeVdd("Vdd.dbf", {row("12345678", 2110, 1, 0)});
+    fillMap("AccDisKr.dbf",
+            {{{"ACCOUNT", "35410000000001"}, {"KPOL", 305}, {"NAZ", "Ліцей і школа"}, {"KOKPO", "87654321"}, {"TAG", 0}}});
+    auto w = open();
+    Tdm::load(dm->dxMemAccKr, *ndi, QStringLiteral("SELECT * FROM AccDisKr"));
+    ASSERT_TRUE(type(*w, 0, "KPOL", "305"));
+    EXPECT_EQ(stored(1, "KPOL,POLUT,KOKPO"), "305|Ліцей і школа|87654321");
+    EXPECT_EQ(shown(0, "KPOL,POLUT,KOKPO"), "305|Ліцей і школа|87654321");
+}
+
 TEST_F(GridEditTest, OneCharacterBankCodeClearsTheBank) {
     // The row's department is not the unit's own, so no bank is required.
     settings().cxObl = QStringLiteral("611");

@@ -3,16 +3,14 @@
 // numbering of the lines, the total in words, the budget's name, and the files that cannot be
 // printed, none of which leaves a trace anywhere.
 
-#include "DistribFixture.h"
+#include "PrintFixture.h"
 
 #include "data/CodeChecks.h"
 #include "data/Helpers.h"
 #include "distrib/DistribPrint.h"
 #include "distrib/OrderPrint.h"
-#include "platform/dbf/DbfFile.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -30,17 +28,15 @@ const QString kSpecialCaption = QStringLiteral(
     "Номер особового рахунка/ спеціального реєстраційного рахунка головного розпорядника бюджетних коштів "
     "(розпорядника бюджетних коштів нижчого рівня)");
 
-class OrderPrintTest : public DistribTest {
+class OrderPrintTest : public PrintTest {
 protected:
     void SetUp() override {
-        DistribTest::SetUp();
+        PrintTest::SetUp();
         settings().VidB = QStringLiteral("ПКВМБ");
-        QDir().mkpath(chosen());
         fillMap("Klvid.dbf", {{{"KFK", 70101}, {"NAMEP", "Освіта"}}});
         fillMap("Klstt.dbf", {{{"KEKV", 2111}, {"NA", "Оплата праці"}}});
     }
 
-    QString chosen() const { return dir.filePath("stick"); }
     static QVariantMap orderRow(const QVariantMap& over = {}) {
         QVariantMap r{{"KVK", 5},          {"DAGL", QDate(2026, 3, 5)}, {"NRGL", "7"},        {"UZL", 26},
                       {"VZL", 1},          {"NOB", "Управління"},        {"DK", 10},           {"NRA", ""},
@@ -71,27 +67,9 @@ protected:
         static const report::Document none;
         return ui.previews().size() == before ? none : ui.previews().last().document;
     }
-    static QStringList tagged(const report::Document& doc, const QString& band, const QString& element) {
-        QStringList out;
-        for (const auto& t : doc.itemsTagged(band, element))
-            if (t.item.kind == report::Item::Text)
-                out << t.item.text;
-        return out;
-    }
     // A wrapped text as one line again.
     static QString joined(const report::Document& doc, const QString& band, const QString& element) {
         return tagged(doc, band, element).join(u' ');
-    }
-    QMap<QString, QByteArray> snapshot() const {
-        QMap<QString, QByteArray> out;
-        QDirIterator it(dir.path(), QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString p = it.next();
-            QFile f(p);
-            f.open(QIODevice::ReadOnly);
-            out[p] = f.readAll();
-        }
-        return out;
     }
 };
 
@@ -229,35 +207,11 @@ TEST_F(OrderPrintTest, FilesThatCannotBePrintedLeaveEverythingAsItWas) {
     const QList<Case> cases{
         {"garbage bytes",
          [&] {
-             const QString p = chosen() + "/fr000001.dbf";
-             QFile f(p);
-             f.open(QIODevice::WriteOnly);
-             f.write(QByteArray("\x03\x7a rubbish in place of a table \x00\xff", 34).repeated(10));
-             return p;
+             return garbageFile("fr000001.dbf",
+                                QByteArray("\x03\x7a rubbish in place of a table \x00\xff", 34).repeated(10));
          }},
-        {"truncated header",
-         [&] {
-             const QString p = makeFile("fr000002.dbf", {{}});
-             QFile f(p);
-             f.open(QIODevice::ReadWrite);
-             f.resize(90);
-             return p;
-         }},
-        {"a column missing",
-         [&] {
-             QVector<dbf::Field> fields;
-             for (const dbf::Field& f : schema::findTable("Zorder1.Dbf")->fields)
-                 if (f.name != u"POB")
-                     fields << f;
-             const QString p = chosen() + "/fr000003.dbf";
-             schema::createTable(schema::TableDef{QStringLiteral("fr000003.dbf"), schema::Location::DataFolder, fields}, p);
-             dbf::DbfFile file(p, dbf::DbfFile::ReadWrite);
-             QVariantList values;
-             for (const dbf::Field& f : fields)
-                 values << orderRow().value(f.name);
-             file.append(values);
-             return p;
-         }},
+        {"truncated header", [&] { return truncated(makeFile("fr000002.dbf", {{}}), 90); }},
+        {"a column missing", [&] { return withoutColumn("fr000003.dbf", "Zorder1.Dbf", "POB", orderRow()); }},
         {"a distribution file",
          [&] {
              const QString p = chosen() + "/fr000004.dbf";
@@ -266,14 +220,7 @@ TEST_F(OrderPrintTest, FilesThatCannotBePrintedLeaveEverythingAsItWas) {
          }},
     };
     for (const Case& c : cases) {
-        const QString path = c.make();
-        const QMap<QString, QByteArray> before = snapshot();
-        ui.clearShown();
-        ui.giveFileName(path);
-        PrintOrderPr();
-        EXPECT_EQ(ui.texts(), QStringList{distr::kPrintLoadError}) << c.what;
-        EXPECT_TRUE(ui.previews().isEmpty()) << c.what;
-        EXPECT_EQ(snapshot(), before) << c.what;
+        expectRefused(PrintOrderPr, c.make(), c.what);
     }
 }
 

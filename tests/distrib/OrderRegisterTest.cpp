@@ -129,6 +129,22 @@ TEST_F(OrderRegisterTest, DateAndCellEditsReachRightAlignedRows) {
     EXPECT_EQ(stored("KOKPO, NAZ, S0"), (QStringList{"111|Примітка|100.5", "222|Нова примітка|0", "333|Примітка|100.5"}));
 }
 
+// The recipient's code brings its name and EDRPOU code from the credit accounts: the order stores
+// the name in the Latin "i" of the treasury's programs, the row shows it as the book has it.
+TEST_F(OrderRegisterTest, RecipientCodeStoresItsNameInLatinI) {
+    const QString name = QStringLiteral("Ліцей і школа");
+    ASSERT_NE(UkrIToLatin(name), name);
+    makeOrders({orderRow()});
+    fillMap("AccDisKr.dbf",
+            {{{"ACCOUNT", "35410000000001"}, {"KPOL", 305}, {"NAZ", name}, {"KOKPO", "87654321"}, {"TAG", 0}}});
+    TfrmR_Order& w = openOrder("7");
+    load(dm->dxMemAccKr, QStringLiteral("SELECT * FROM AccDisKr"));
+    QVariant kpol = 305;
+    w.cellEdited("KPOL", kpol);
+    EXPECT_EQ(stored("KPOL, POLUT, KOKPO"), QStringList{"305|" + UkrIToLatin(name) + "|87654321"});
+    EXPECT_EQ(shown({"KPOL", "POLUT", "KOKPO"}), QStringList{"305|" + name + "|87654321"});
+}
+
 TEST_F(OrderRegisterTest, CellChecksOfTheDepartmentalCode) {
     makeOrders({orderRow()});
     TfrmR_Order& w = openOrder("7");

@@ -1,0 +1,382 @@
+#include "distrib/RegisterWindow.h"
+
+#include "distrib/RegisterRows.h"
+
+#include "data/CodeChecks.h"
+#include "data/Helpers.h"
+#include "data/Settings.h"
+#include "data/clDm.h"
+#include "platform/interaction/Interaction.h"
+#include "platform/memdata/MemTable.h"
+#include "platform/sql/Query.h"
+#include "platform/text/Currency.h"
+#include "platform/text/UserError.h"
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/Editors.h"
+#include "platform/widgets/EnterAsTab.h"
+#include "platform/widgets/StatusHints.h"
+#include "refbooks/clBNK.h"
+#include "refbooks/clBookFrame.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace distr {
+
+RegisterWindow::RegisterWindow(QWidget* parent, const QString& recNoColumn, const QString& recIdColumn)
+    : QDialog(parent), m_recNoColumn(recNoColumn), m_recIdColumn(recIdColumn) {}
+
+RegisterWindow::~RegisterWindow() = default;
+
+void RegisterWindow::requireObl(const QString& refusal) {
+    const QString obl = settings().cxObl.trimmed();
+    if (obl.isEmpty() || obl == u"<невизначено>")
+        throw std::runtime_error(refusal.toStdString());
+}
+
+void RegisterWindow::acEnabledExecute() { toggleMark(rows()); }
+void RegisterWindow::acEnableAllExecute() { markAll(rows()); }
+void RegisterWindow::acRecallAllExecute() { recallAll(rows()); }
+
+// --- building ---------------------------------------------------------------------------------
+
+QAction* RegisterWindow::makeAction(const char* name, const QString& text, const QString& hint) {
+    auto* a = new QAction(text, this);
+    a->setObjectName(QString::fromLatin1(name));
+    a->setToolTip(hint.isEmpty() ? text : hint);
+    a->setStatusTip(hint.isEmpty() ? text : hint);
+    return a;
+}
+
+void RegisterWindow::setShortcuts() {
+    acNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    acLoad->setShortcut(QKeySequence(Qt::Key_F9));
+    acInsert->setShortcut(QKeySequence(Qt::Key_Insert));
+    acDelete->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    acEnabled->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    acEnableAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    acRecallAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    acSaveVdd->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    acPrintDistr->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+}
+
+void RegisterWindow::route(QAction* a, std::function<void()> run) {
+    connect(a, &QAction::triggered, this, [run] { ia::guarded(run); });
+}
+
+void RegisterWindow::routeShared() {
+    route(acNew, [this] { acNewExecute(); });
+    route(acInsert, [this] { acInsertExecute(); });
+    route(acDelete, [this] { acDeleteExecute(); });
+    route(acEnabled, [this] { acEnabledExecute(); });
+    route(acEnableAll, [this] { acEnableAllExecute(); });
+    route(acRecallAll, [this] { acRecallAllExecute(); });
+    route(acPrintDistr, [this] { acPrintDistrExecute(); });
+    route(acExit, [this] { acExitExecute(); });
+}
+
+void RegisterWindow::buildGridMenu() {
+    pmGrid = new QMenu(this);
+    pmGrid->setObjectName(QStringLiteral("pmGrid"));
+    for (QAction* a : {acLoad, acInsert, acDelete, acEnabled, acEnableAll, acRecallAll, acSaveVdd, acPrintDistr})
+        pmGrid->addAction(a);
+}
+
+void RegisterWindow::makeToolBar() {
+    ToolBar1 = new QToolBar;
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+}
+
+QToolButton* RegisterWindow::makeNewButton() {
+    auto* btNew = new QToolButton;
+    btNew->setObjectName(QStringLiteral("btNew"));
+    btNew->setDefaultAction(acNew);
+    return btNew;
+}
+
+void RegisterWindow::makeAccountEdit() {
+    cxAccountEdit = new ButtonEdit;
+    cxAccountEdit->setObjectName(QStringLiteral("cxAccount"));
+    cxAccountEdit->setDigitsMask(14);
+    cxAccountEdit->setEnabled(false);
+}
+
+void RegisterWindow::makeDateEdit() {
+    cxDaglEdit = new DateEdit;
+    cxDaglEdit->setObjectName(QStringLiteral("cxDagl"));
+    cxDaglEdit->setEnabled(false);
+    connect(cxDaglEdit, &QLineEdit::editingFinished, this, [this] { ia::guarded([this] { cxDaglExit(); }); });
+}
+
+void RegisterWindow::makeBudgetEdit() {
+    cxBudgetEdit = new QLineEdit;
+    cxBudgetEdit->setObjectName(QStringLiteral("cxBudget"));
+    cxBudgetEdit->setMaxLength(10);
+    cxBudgetEdit->setReadOnly(true);
+}
+
+namespace {
+qint64 intOf(const QVariant& v) { return v.isNull() ? 0 : v.toLongLong(); }
+}  // namespace
+
+void RegisterWindow::setCellRules(QVector<GridColumn>& cols, const QStringList& pickers) {
+    // Every cell is checked against the books and written at once, one column at a time.
+    for (GridColumn& c : cols) {
+        if (c.readOnly)
+            continue;
+        const QString field = c.field;
+        c.validate = [this, field](int, QVariant& value) {
+            cellEdited(field, value);
+            return QString();
+        };
+        if (pickers.contains(field))
+            c.picker = [this, field](int row) {
+                rows().setCurrentRow(row);
+                ia::guarded([this, field] { cellPicker(field); });
+            };
+    }
+    cxGrid1->setColumns(cols);
+    // Rows deleted (3) or marked (4) are not edited, so the exchange file carries stored values only.
+    cxGrid1->setEditableHook([this](int row, int) {
+        const qint64 k = intOf(rows().value(row, QStringLiteral("KVKD")));
+        return k != 3 && k != 4;
+    });
+    connect(cxGrid1, &DataGrid::rowDoubleClicked, this, [this](int row) {
+        rows().setCurrentRow(row);
+        ia::guarded([this] { acEnabledExecute(); });
+    });
+    cxGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(cxGrid1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { pmGrid->popup(cxGrid1->mapToGlobal(p)); });
+}
+
+void RegisterWindow::placeAll(QLayout* header) {
+    sb = new QStatusBar;
+    sb->setObjectName(QStringLiteral("sb"));
+    auto* main = new QVBoxLayout(this);
+    main->addWidget(ToolBar1);
+    main->addLayout(header);
+    main->addWidget(cxGrid1, 1);
+    main->addWidget(sb);
+    resize(1100, 600);
+    StatusHints::attach(this, sb);
+    EnterAsTab::install(this);
+}
+
+// --- the rows' records ------------------------------------------------------------------------
+
+void RegisterWindow::storeCurrentRow(const QString& quotedTable, const QStringList& columns,
+                                     const std::function<void(sql::Query&)>& bindMore, const char* noRow,
+                                     const QString& inserted) {
+    MemTable& ws = rows();
+    if (ws.state() != MemTable::State::Browse)
+        ws.post();
+    if (ws.currentRow() < 0)
+        throw std::runtime_error(noRow);
+    qint64 stored = -1;
+    try {
+        sql::Query q(dm->data(), insertStatement(quotedTable, columns));
+        for (const QString& c : columns)
+            q.bind(c, ws.value(c));
+        bindMore(q);
+        q.exec();
+        stored = q.lastInsertRecord();
+    } catch (...) {
+        // The row was never stored: it leaves the working set.
+        if (ws.value(m_recNoColumn).isNull())
+            ws.removeCurrent();
+        throw;
+    }
+    ws.edit();
+    ws.setValue(m_recNoColumn, stored);
+    ws.setValue(QStringLiteral("KVKD"), 0);
+    if (ws.value(m_recIdColumn).isNull())
+        ws.setValue(m_recIdColumn, ws.currentRow() + 1);
+    ws.post();
+    ia::ui().message(inserted);
+}
+
+void RegisterWindow::deleteCurrentRow(const QString& question, const QString& quotedTable, const QString& keyGuard,
+                                      QVariantMap (*keyOf)(const MemTable&, int), const QString& notFound,
+                                      bool markByEdit) {
+    MemTable& ws = rows();
+    if (ws.isEmpty() || ws.currentRow() < 0 || intOf(ws.value(QStringLiteral("KVKD"))) != 0)
+        return;
+    if (!ia::ui().warningYesNo(question))
+        return;
+    const int row = ws.currentRow();
+    const QVariantMap key = keyOf(ws, row);
+    bool marked = false;
+    try {
+        if (markByEdit) {
+            ws.setValue(QStringLiteral("KVKD"), 3);
+            ws.post();
+        } else {
+            ws.setValue(row, ws.field(QStringLiteral("KVKD")), 3);
+        }
+        deleteRecord(dm->data(), quotedTable, keyGuard, key, notFound, marked);
+    } catch (const std::exception& e) {
+        // A record not touched keeps its row as stored.
+        if (!marked) {
+            if (markByEdit && ws.state() != MemTable::State::Browse)
+                ws.cancel();
+            ws.setValue(row, ws.field(QStringLiteral("KVKD")), 0);
+        }
+        ia::ui().appError(text::userMessageOf(e));
+    }
+}
+
+// --- grid editing -----------------------------------------------------------------------------
+
+bool RegisterWindow::found(MemTable& book, const QString& field, const QVariant& value) {
+    if (book.fieldIndex(field) < 0)
+        return false;
+    return book.locate(field, {value});
+}
+
+bool RegisterWindow::network() { return settings().cxRiv == u"2" || settings().cxRiv == u"3"; }
+
+void RegisterWindow::codeFault(QStringList& faults, qint64 n, MemTable& book, const QString& bookField,
+                               const char* missing, const char* unknown) {
+    if (n == 0)
+        faults << QString::fromUtf8(missing);
+    else if (!found(book, bookField, n))
+        faults << QString::fromUtf8(unknown);
+}
+
+bool RegisterWindow::checkCommonField(const QString& field, const QVariant& value, QStringList& faults) {
+    MemTable& ws = rows();
+    const qint64 n = intOf(value);
+    const QString t = value.toString();
+    const bool atTreasury = intOf(ws.value(QStringLiteral("UZL"))) == settings().cxObl.trimmed().toLongLong();
+    if (field == u"KPOL") {
+        codeFault(faults, n, dm->dxMemAccKr, QStringLiteral("KPOL"), "Відсутній код одержувача(КПОЛ) !",
+                  "Не вірний код одержувача(КПОЛ)!");
+    } else if (field == u"MFO") {
+        if (n != 0 && !found(dm->dxMemR_ZPB, QStringLiteral("MFO"), n))
+            faults << QStringLiteral("Код МФО відсутній в довіднику банків!");
+        else if (n == 0 && network() && atTreasury)
+            faults << QStringLiteral("Відсутній код МФО!");
+    } else if (field == u"NLSK") {
+        const QString a = t.trimmed();
+        if (!a.isEmpty() && a.size() <= 5)
+            faults << QStringLiteral("Не повністю заданий рахунок!");
+        else if (!a.isEmpty() && !IsAccountKeyValid(QString::number(intOf(ws.value(QStringLiteral("MFO")))), a))
+            faults << QStringLiteral("Помилка значення рахунку!");
+        else if (a.isEmpty() && network() && atTreasury)
+            faults << QStringLiteral("Відсутній рахунок!");
+    } else if (field == u"KOKPO") {
+        if (t.trimmed().isEmpty())
+            faults << QStringLiteral("Відсутній ідентифікаційний код!");
+        else if (!IsEdrpouValid(t.trimmed()))
+            faults << QStringLiteral("Помилка в ідентифікаційному коді одержувача!");
+    } else if (field == u"POLUT") {
+        if (t.trimmed().isEmpty())
+            faults << QStringLiteral("Відсутня назва одержувача!");
+    } else if (field == u"KFK") {
+        if (settings().VidB == u"ТКВМБ")
+            codeFault(faults, n, dm->dxMemR_ZPF, QStringLiteral("KFK"), "Відсутній КФК!",
+                      "Введений КФК відсутній в довіднику!");
+    } else if (field == u"KEKV") {
+        codeFault(faults, n, dm->dxMemR_ZPK, QStringLiteral("KEKV"), "Відсутній КЕКВ!",
+                  "Введений КЕКВ відсутній в довіднику!");
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void RegisterWindow::throwFaults(const QStringList& faults) const {
+    if (faults.isEmpty())
+        return;
+    QString text = QStringLiteral("Запис №") + rows().value(m_recIdColumn).toString() + QStringLiteral("\r\n");
+    for (const QString& f : faults)
+        text += QStringLiteral("\r\n") + f;
+    throw std::runtime_error(text.toStdString());
+}
+
+void RegisterWindow::writeCell(const QString& quotedTable, const QString& keyGuard, QVariantMap key,
+                               const QString& field, const QVariant& value, const QString& notFound) {
+    MemTable& ws = rows();
+    if (key.value(QStringLiteral("paRec")).isNull())
+        throw std::runtime_error(notFound.toStdString());
+    key.insert(field, MemTable::convert(ws.fields().at(ws.field(field)), value));
+    if (Tdm::execute(dm->data(),
+                     QStringLiteral("UPDATE %1 SET %2 = :%2 WHERE rowid = :paRec AND %3 AND IFNULL(KVKD, 0) = 0")
+                         .arg(quotedTable, field, keyGuard),
+                     key) == 0)
+        throw std::runtime_error(notFound.toStdString());
+}
+
+void RegisterWindow::replaceEmptyEntry(const QString& field, QVariant& value, const QStringList& keep,
+                                       const QStringList& amounts) const {
+    const bool empty = value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isEmpty());
+    if (!empty)
+        return;
+    if (keep.contains(field))
+        value = rows().value(field);
+    else if (amounts.contains(field))
+        value = QVariant::fromValue(Currency());
+    else if (field == u"NLSK")
+        value = QStringLiteral(" ");
+}
+
+void RegisterWindow::editCommonCell(const QString& field, const QVariant& value, bool latinName) {
+    MemTable& ws = rows();
+    if (field == u"KPOL") {
+        MemTable& acc = dm->dxMemAccKr;
+        UpdateField(field, value);
+        const QString naz = acc.text(QStringLiteral("NAZ"));
+        UpdateField(QStringLiteral("POLUT"), naz.isEmpty() ? QStringLiteral(" ") : latinName ? UkrIToLatin(naz) : naz);
+        UpdateField(QStringLiteral("KOKPO"), acc.value(QStringLiteral("KOKPO")));
+        setRowValues(ws, {{QStringLiteral("KPOL"), acc.value(QStringLiteral("KPOL"))},
+                          {QStringLiteral("POLUT"), naz},
+                          {QStringLiteral("KOKPO"), acc.value(QStringLiteral("KOKPO"))}});
+    } else if (field == u"POLUT") {
+        UpdateField(field, UkrIToLatin(value.toString()));
+    } else if (field == u"MFO") {
+        if (intOf(value) != 0) {
+            UpdateField(field, value);
+            const QString name = FixUkrLetters(dm->dxMemR_ZPB.text(QStringLiteral("NAZ")));
+            setRowValues(ws, {{QStringLiteral("NAZB"), name}, {QStringLiteral("MFO"), value}});
+            UpdateField(QStringLiteral("NAZB"), UkrIToLatin(name));
+        } else {
+            setRowValues(ws, {{QStringLiteral("NAZB"), QString()}, {QStringLiteral("MFO"), 0}});
+            UpdateField(QStringLiteral("NAZB"), QStringLiteral(" "));
+            UpdateField(QStringLiteral("MFO"), 0);
+        }
+    } else if (field == u"NAZB") {
+        UpdateField(field, UkrIToLatin(value.toString() + u' '));
+    } else if (field == u"NAZ") {
+        UpdateField(field, value.toString() + u' ');
+    } else {
+        UpdateField(field, value);
+    }
+}
+
+QString RegisterWindow::pick(PickResult (*select)(const QString&), const QString& current) {
+    const PickResult r = select(current);
+    return r.Confirmed ? r.Code : current;
+}
+
+void RegisterWindow::pickBank() {
+    MemTable& ws = rows();
+    const QVariant v = ws.value(QStringLiteral("MFO"));
+    const QString code = pick(SelectBNK, v.isNull() ? QStringLiteral("0") : QString::number(v.toLongLong()));
+    MemTable& banks = dm->dxMemR_ZPB;
+    const QString name = banks.currentRow() >= 0 ? FixUkrLetters(banks.text(QStringLiteral("NAZ"))) : QString();
+    setRowValues(ws, {{QStringLiteral("MFO"), code.toLongLong()}, {QStringLiteral("NAZB"), name}});
+    CheckField(QStringLiteral("MFO"), code.toLongLong());
+    UpdateField(QStringLiteral("MFO"), code.toLongLong());
+    UpdateField(QStringLiteral("NAZB"), UkrIToLatin(name));
+}
+
+}  // namespace distr

@@ -1,0 +1,162 @@
+#pragma once
+// What the distribution and the orders registers share as windows: the commands with their keys
+// and the grid's menu, the header's account, date and budget fields, the grid whose cells are
+// checked against the books and written one at a time, and the rules of the cells both registers
+// carry (the recipient, its bank and account, the codes and the note). Each register keeps its rows
+// in its own working set of dm and its records in its own table.
+
+#include "platform/widgets/DataGridColumn.h"
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+#include <functional>
+
+class ButtonEdit;
+class DataGrid;
+class DateEdit;
+class MemTable;
+class QAction;
+class QLayout;
+class QLineEdit;
+class QMenu;
+class QStatusBar;
+class QToolBar;
+class QToolButton;
+struct PickResult;
+namespace sql {
+class Query;
+}
+
+namespace distr {
+
+class RegisterWindow : public QDialog {
+    Q_OBJECT
+public:
+    ~RegisterWindow() override;
+
+    // Refuses (throws `refusal`) while the settings name no treasury department.
+    static void requireObl(const QString& refusal);
+
+    // --- the commands
+    virtual void acNewExecute() = 0;
+    virtual void acInsertExecute() = 0;
+    virtual void acDeleteExecute() = 0;
+    virtual void acPrintDistrExecute() = 0;
+    virtual void acExitExecute() = 0;
+    virtual void cxDaglExit() = 0;
+    // The marks of the rows bound for the exchange file: the current row, all rows, none.
+    void acEnabledExecute();
+    void acEnableAllExecute();
+    void acRecallAllExecute();
+
+    // --- grid editing: one cell at a time, checked against the books and written at once
+    // Checks `value` as the new content of `field` of the current row; throws "Запис №…" with
+    // the faults found.
+    virtual void CheckField(const QString& field, const QVariant& value) = 0;
+    // Sets one column of the current row's record; the row's key as loaded is the guard. Throws
+    // when the statement failed or found no record.
+    virtual void UpdateField(const QString& field, const QVariant& value) = 0;
+    // The rule of an edited cell of the grid: replaces an empty entry, checks, writes, updates the
+    // working set's row. Throws on a refusal; after a failed write the row shows its stored values.
+    virtual void cellEdited(const QString& field, QVariant& value) = 0;
+    // The "…" button of a cell: the picker's choice goes into the current row, is checked and written.
+    virtual void cellPicker(const QString& field) = 0;
+
+    ButtonEdit* cxAccountEdit;
+    DateEdit* cxDaglEdit;
+    QLineEdit* cxBudgetEdit;
+    QToolBar* ToolBar1;
+    QAction *acNew, *acLoad, *acInsert, *acDelete, *acEnabled, *acEnableAll, *acRecallAll, *acSaveVdd, *acPrintDistr,
+        *acHelp, *acExit;
+    QMenu* pmGrid;
+    DataGrid* cxGrid1;
+    QStatusBar* sb;
+
+protected:
+    // `recNoColumn`, `recIdColumn`: the working set's columns of each row's record number and of
+    // the running number "№ з/п".
+    RegisterWindow(QWidget* parent, const QString& recNoColumn, const QString& recIdColumn);
+
+    // The register's working set in dm.
+    virtual MemTable& rows() const = 0;
+
+    // --- building
+    // A command of the window; its hint (the text when none) is the tool tip and the status tip.
+    QAction* makeAction(const char* name, const QString& text, const QString& hint = QString());
+    // The keys of the shared commands.
+    void setShortcuts();
+    // Runs `run` when `a` is triggered, a failure shown in the application's error box.
+    void route(QAction* a, std::function<void()> run);
+    // Routes the shared commands but "Завантажити", "Записати" and "Допомога".
+    void routeShared();
+    // The grid's context menu with the shared commands.
+    void buildGridMenu();
+    // The tool bar, empty, its buttons showing their texts.
+    void makeToolBar();
+    // The header's button of "Новий", the account (its signals left to the register), the date
+    // (leaving it runs cxDaglExit) and the budget code.
+    QToolButton* makeNewButton();
+    void makeAccountEdit();
+    void makeDateEdit();
+    void makeBudgetEdit();
+    // Gives every editable column of `cols` the rule of an edited cell and, for the fields in
+    // `pickers`, the "…" button; sets the columns into the grid; rows deleted (3) or marked (4)
+    // are not edited, a double click marks a row, the right button opens the grid's menu.
+    void setCellRules(QVector<GridColumn>& cols, const QStringList& pickers);
+    // Places the tool bar, `header`, the grid and the status bar; Enter moves on.
+    void placeAll(QLayout* header);
+
+    // --- the rows' records
+    // Stores the current row (posted first) as a new record of `quotedTable`: each of `columns`
+    // bound from the row, then `bindMore` binds what the register stores otherwise. The row takes
+    // the record number, the state 0 and its running number; `inserted` is shown. A row never
+    // stored leaves the working set; `noRow` is the failure when there is no current row.
+    void storeCurrentRow(const QString& quotedTable, const QStringList& columns,
+                         const std::function<void(sql::Query&)>& bindMore, const char* noRow, const QString& inserted);
+    // Deletes the current row's record after a yes to `question`; a row deleted or marked is left
+    // alone. The row shows the state 3 at once (`markByEdit`: through an edit of the current row
+    // that is posted, else straight into the row); a record not touched gives the row its state 0
+    // back, and the failure is shown.
+    void deleteCurrentRow(const QString& question, const QString& quotedTable, const QString& keyGuard,
+                          QVariantMap (*keyOf)(const MemTable&, int), const QString& notFound, bool markByEdit);
+
+    // --- grid editing
+    // Finds `value` in column `field` of `book` and makes that row current; false when the book has
+    // no such column or row.
+    static bool found(MemTable& book, const QString& field, const QVariant& value);
+    // The unit works in a network (levels 2 and 3).
+    static bool network();
+    // The check of a code `n` looked up in `book`: "missing" for 0, "unknown" when not found.
+    static void codeFault(QStringList& faults, qint64 n, MemTable& book, const QString& bookField, const char* missing,
+                          const char* unknown);
+    // The checks of the cells both registers carry; false when `field` is not one of them.
+    bool checkCommonField(const QString& field, const QVariant& value, QStringList& faults);
+    // Throws the faults of the current row under its running number; nothing when there are none.
+    void throwFaults(const QStringList& faults) const;
+    // Writes `value` into column `field` of the current row's record in `quotedTable`, the row's
+    // `key` (with its record number "paRec") matched by `keyGuard`; `notFound` when no record
+    // answers.
+    void writeCell(const QString& quotedTable, const QString& keyGuard, QVariantMap key, const QString& field,
+                   const QVariant& value, const QString& notFound);
+    // An empty entry of a cell, as each column's rule says: the codes of `keep` keep the row's
+    // value, the amounts of `amounts` become 0, the account a blank.
+    void replaceEmptyEntry(const QString& field, QVariant& value, const QStringList& keep,
+                           const QStringList& amounts) const;
+    // Writes the cells both registers carry and the rest as they are. `latinName`: the recipient's
+    // name taken with its code is stored in Latin "i".
+    void editCommonCell(const QString& field, const QVariant& value, bool latinName);
+    // The picker's choice, or `current` when it was cancelled.
+    static QString pick(PickResult (*select)(const QString&), const QString& current);
+    // The bank picked for the current row: its code and name into the row, checked and written.
+    void pickBank();
+
+private:
+    QString m_recNoColumn;
+    QString m_recIdColumn;
+};
+
+}  // namespace distr
