@@ -221,18 +221,24 @@ CheckedRows readCheckedFile(const QString& folder, const QString& name, const QS
         }
 
         // Raw records are read only when a numeric field reads as NULL: blank is a blank code or
-        // amount, anything else is text that is no number.
+        // amount, anything else is text that is no number. A record is read once however many of
+        // its fields are blank (most amounts of a change row are).
         std::unique_ptr<dbf::DbfFile> raw;
+        qint64 rawRec = -1;
+        QByteArray rawBytes;
         const auto blankField = [&](qint64 rec, const QString& column) {
             if (!raw)
                 raw = std::make_unique<dbf::DbfFile>(path, dbf::DbfFile::ReadOnly);
             const int f = raw->fieldIndex(column);
             if (f < 0 || rec < 1 || rec > raw->recordCount())
                 return false;
+            if (rec != rawRec) {
+                rawBytes = raw->readRecord(rec - 1);
+                rawRec = rec;
+            }
             const dbf::Field& field = raw->fields().at(f);
-            const QByteArray bytes = raw->readRecord(rec - 1).mid(field.offset, field.length);
-            for (char ch : bytes)
-                if (ch != ' ' && ch != '\0')
+            for (int i = field.offset; i < field.offset + field.length && i < rawBytes.size(); ++i)
+                if (rawBytes[i] != ' ' && rawBytes[i] != '\0')
                     return false;
             return true;
         };
