@@ -6,6 +6,7 @@
 #include "data/clDm.h"
 #include "estimates/KoshtContext.h"
 #include "estimates/KoshtUzBuild.h"
+#include "estimates/YearTableRows.h"
 #include "estimates/clR_KoshtUzHlp.h"
 #include "platform/files/FileOps.h"
 #include "platform/interaction/Interaction.h"
@@ -13,7 +14,6 @@
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/EnterAsTab.h"
 #include "platform/widgets/StatusHints.h"
-#include "schema/Schema.h"
 #include "xlreport/Comm.h"
 #include "xlreport/XlRpt.h"
 
@@ -53,21 +53,7 @@ const QStringList kFooted = {QStringLiteral("SUTVG"), QStringLiteral("SUTVSG"), 
                              QStringLiteral("SUTVD"), QStringLiteral("SUTVI"),  QStringLiteral("SUTVR")};
 
 // The working set's columns when nothing is loaded: the running number and the refined table's.
-QVector<MemField> closedFields() {
-    QVector<MemField> out{MemField{est::kRecIdColumn, MemField::Integer, 0, 0}};
-    for (const dbf::Field& f : schema::findTable(est::uz::kRefinedTemplate)->fields) {
-        MemField m;
-        m.name = f.name;
-        m.size = f.length;
-        m.decimals = f.decimals;
-        m.type = f.type == 'D'                   ? MemField::Date
-                 : f.type == 'N' && f.decimals > 0 ? MemField::Money
-                 : f.type == 'N'                 ? MemField::Integer
-                                                 : MemField::Text;
-        out << m;
-    }
-    return out;
-}
+QVector<MemField> closedFields() { return est::closedFieldsOf(est::uz::kRefinedTemplate, false); }
 
 GridColumn column(const QString& field, const QString& caption, int width, GridColumn::Kind kind) {
     GridColumn c;
