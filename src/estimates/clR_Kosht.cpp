@@ -4,6 +4,7 @@
 #include "estimates/KoshtFiles.h"
 #include "estimates/KoshtFilesWork.h"
 #include "estimates/KoshtPrints.h"
+#include "estimates/RegisterParts.h"
 #include "estimates/YearTableRows.h"
 
 #include "app/Maintenance.h"
@@ -48,7 +49,6 @@ const QString TfrmR_Kosht::kHintTab2 =
 
 namespace {
 
-const QString kKlstt = QStringLiteral("Klstt.dbf");
 const char* const kEstimatePrefix[3] = {"Zvdb_", "Zkdb_", "Zpdb_"};
 const char* const kSchedulePrefix[3] = {"Rvdb_", "Rkdb_", "Rpdb_"};
 const QStringList kKinds = {QStringLiteral("1 - асигнування"), QStringLiteral("2 - надання кредитів"),
@@ -124,13 +124,7 @@ GridColumn amount(const QString& field, bool sum = false) {
 
 void ShowR_Kosht() {
     TfrmR_Kosht frmR_Kosht;
-    try {
-        ia::ui().runModal(&frmR_Kosht);
-    } catch (...) {
-        frmR_Kosht.FormClose();
-        throw;
-    }
-    frmR_Kosht.FormClose();
+    est::runRegister(frmR_Kosht, [&] { frmR_Kosht.FormClose(); });
 }
 
 // --- the window -------------------------------------------------------------------------------
@@ -163,12 +157,8 @@ void TfrmR_Kosht::build() {
     cxNrgl->setCurrentIndex(0);
     lbChoose = new QLabel(QStringLiteral("Виберіть вид розпису !"));
 
-    auto action = [this](const char* name, const QString& text, const QString& hint = QString()) {
-        auto* a = new QAction(text, this);
-        a->setObjectName(QString::fromLatin1(name));
-        a->setToolTip(hint.isEmpty() ? text : hint);
-        a->setStatusTip(hint.isEmpty() ? text : hint);
-        return a;
+    const auto action = [this](const char* name, const QString& text, const QString& hint = QString()) {
+        return est::registerAction(this, name, text, hint);
     };
     acExec = action("acExec", QStringLiteral("Завантажити"));
     acInsertItem = action("acInsertItem", QStringLiteral("річний кошторис"),
@@ -230,36 +220,23 @@ void TfrmR_Kosht::build() {
     pmInsert = new QMenu(this);
     pmInsert->addAction(acInsertItem);
     pmInsert->addAction(acInsertItem1);
-    tbInsert = new QToolButton;
-    tbInsert->setObjectName(QStringLiteral("tbInsert"));
-    tbInsert->setText(QStringLiteral("Додати запис "));
-    tbInsert->setMenu(pmInsert);
-    tbInsert->setPopupMode(QToolButton::InstantPopup);
+    tbInsert = est::menuButton("tbInsert", QStringLiteral("Додати запис "), QString(), pmInsert);
 
     pmCheck = new QMenu(this);
     pmCheck->addAction(acCheckZf);
     pmCheck->addAction(acCheckSf);
     pmCheck->addAction(acCheckRv);
-    tbCheck = new QToolButton;
-    tbCheck->setObjectName(QStringLiteral("tbCheck"));
-    tbCheck->setText(QStringLiteral("Перевірка кошторису"));
-    tbCheck->setToolTip(QStringLiteral(
-        "Перевірка кошторису на відповідність помісячному плану, розпису витрат СФ та розпису асигнувань"));
-    tbCheck->setStatusTip(tbCheck->toolTip());
-    tbCheck->setMenu(pmCheck);
-    tbCheck->setPopupMode(QToolButton::InstantPopup);
+    tbCheck = est::menuButton(
+        "tbCheck", QStringLiteral("Перевірка кошторису"),
+        QStringLiteral("Перевірка кошторису на відповідність помісячному плану, розпису витрат СФ та розпису асигнувань"),
+        pmCheck);
 
     pmPrint = new QMenu(this);
     for (QAction* a : {acPrintKosht, acPrintPlanZF, acPrintPlanSF, acPrintKoshtI2, acPrintPlanI2_11, acPrintPlanI2_12})
         pmPrint->addAction(a);
     connect(pmPrint, &QMenu::aboutToShow, this, [this] { printMenuAboutToShow(); });
-    tbPrint = new QToolButton;
-    tbPrint->setObjectName(QStringLiteral("tbPrint"));
-    tbPrint->setText(QStringLiteral("Друк кошторису"));
-    tbPrint->setToolTip(QStringLiteral("Друк зведеного річного кошторису та помісячного плану"));
-    tbPrint->setStatusTip(tbPrint->toolTip());
-    tbPrint->setMenu(pmPrint);
-    tbPrint->setPopupMode(QToolButton::InstantPopup);
+    tbPrint = est::menuButton("tbPrint", QStringLiteral("Друк кошторису"),
+                              QStringLiteral("Друк зведеного річного кошторису та помісячного плану"), pmPrint);
 
     ToolBar1 = new QToolBar;
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
@@ -403,11 +380,7 @@ void TfrmR_Kosht::printMenuAboutToShow() {
         a->setVisible(individual);
 }
 
-QString TfrmR_Kosht::footerFormatOf(Currency sum) {
-    if (settings().SumK == u"коп." && sum.units() % Currency::kScale != 0)
-        return DataGrid::kopecksFormat();
-    return DataGrid::wholeFormat();
-}
+QString TfrmR_Kosht::footerFormatOf(Currency sum) { return est::sumFooterFormat(sum); }
 
 int TfrmR_Kosht::kind() const {
     const QString t = cxNrgl->currentText();
@@ -431,13 +404,7 @@ QString TfrmR_Kosht::scheduleName(int kind, const QDate& date) {
     return QString::fromLatin1(kSchedulePrefix[kind - 1]) + yearDigits(date) + QStringLiteral(".dbf");
 }
 
-void TfrmR_Kosht::selKekv(const QString& subsetSql) {
-    try {
-        dm->SelKekv(subsetSql);
-    } catch (const std::exception&) {
-        showMissingTable(kKlstt);
-    }
-}
+void TfrmR_Kosht::selKekv(const QString& subsetSql) { est::selectKekvSubset(subsetSql); }
 
 void TfrmR_Kosht::closeSets() {
     dm->dxMemRvdb_gg.setFields(closedFields(false));

@@ -6,6 +6,7 @@
 #include "data/clDm.h"
 #include "estimates/KoshtContext.h"
 #include "estimates/KoshtUzBuild.h"
+#include "estimates/RegisterParts.h"
 #include "estimates/YearTableRows.h"
 #include "estimates/clR_KoshtUzHlp.h"
 #include "platform/files/FileOps.h"
@@ -71,13 +72,7 @@ GridColumn column(const QString& field, const QString& caption, int width, GridC
 
 void ShowR_KoshtUz() {
     TfrmR_KoshtUz frmR_KoshtUz;
-    try {
-        ia::ui().runModal(&frmR_KoshtUz);
-    } catch (...) {
-        frmR_KoshtUz.FormClose();
-        throw;
-    }
-    frmR_KoshtUz.FormClose();
+    est::runRegister(frmR_KoshtUz, [&] { frmR_KoshtUz.FormClose(); });
 }
 
 // --- the window -------------------------------------------------------------------------------
@@ -109,12 +104,8 @@ void TfrmR_KoshtUz::build() {
     cxNrglBox->setFont(bold);
     lbChoose = new QLabel(QStringLiteral("Увага! Виберіть вид розпису !"));
 
-    auto action = [this](const char* name, const QString& text, const QString& hint) {
-        auto* a = new QAction(text, this);
-        a->setObjectName(QString::fromLatin1(name));
-        a->setToolTip(hint);
-        a->setStatusTip(hint);
-        return a;
+    const auto action = [this](const char* name, const QString& text, const QString& hint) {
+        return est::registerAction(this, name, text, hint);
     };
     acExec = action("acExec", QStringLiteral("Завантажити"), QStringLiteral("Завантажити дані уточненого кошторису"));
     acSumAll = action("acSumAll", QStringLiteral("Формування уточненого кошторису"),
@@ -145,13 +136,8 @@ void TfrmR_KoshtUz::build() {
     pmPrint->addAction(acPrintKoshtZmF);
     pmPrint->addAction(acPrintPlanZmZf);
     pmPrint->addAction(acPrintPlanZmSf);
-    tbPrint = new QToolButton;
-    tbPrint->setObjectName(QStringLiteral("tbPrint"));
-    tbPrint->setText(QStringLiteral("Друк уточненого кошторису та помісячного плану"));
-    tbPrint->setToolTip(QStringLiteral("Друк уточненого річного кошторису та помісячного плану"));
-    tbPrint->setStatusTip(tbPrint->toolTip());
-    tbPrint->setMenu(pmPrint);
-    tbPrint->setPopupMode(QToolButton::InstantPopup);
+    tbPrint = est::menuButton("tbPrint", QStringLiteral("Друк уточненого кошторису та помісячного плану"),
+                              QStringLiteral("Друк уточненого річного кошторису та помісячного плану"), pmPrint);
 
     ToolBar1 = new QToolBar;
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));

@@ -6,6 +6,7 @@
 #include "plans/clVPlanm.h"
 
 #include "app/Maintenance.h"
+#include "estimates/RegisterParts.h"
 #include "estimates/YearTableRows.h"
 #include "data/Helpers.h"
 #include "data/Settings.h"
@@ -51,7 +52,6 @@ const QString TfrmR_PlanV::kInserted = QStringLiteral("Запис внесено
 
 namespace {
 
-const QString kKlstt = QStringLiteral("Klstt.dbf");
 const QString kTemplate = QStringLiteral("ZzPvdb.Dbf");
 // A write whose guard found no record: the row was changed or removed since it was loaded.
 const QString kNotFound = QStringLiteral(
@@ -107,14 +107,7 @@ void ShowR_PlanV() {
     // A table that cannot be made is TDBF's failure, shown by the main window; the register then
     // does not open.
     TfrmR_PlanV::makeYearTable();
-    try {
-        frmR_PlanV.FormShow();
-        ia::ui().runModal(&frmR_PlanV);
-    } catch (...) {
-        frmR_PlanV.FormClose();
-        throw;
-    }
-    frmR_PlanV.FormClose();
+    est::runRegister(frmR_PlanV, [&] { frmR_PlanV.FormClose(); }, [&] { frmR_PlanV.FormShow(); });
 }
 
 QString TfrmR_PlanV::yearTableName(const QDate& date) {
@@ -206,12 +199,8 @@ void TfrmR_PlanV::build() {
         showKekvbName();
     });
 
-    auto action = [this](const char* name, const QString& text, const QString& hint = QString()) {
-        auto* a = new QAction(text, this);
-        a->setObjectName(QString::fromLatin1(name));
-        a->setToolTip(hint.isEmpty() ? text : hint);
-        a->setStatusTip(hint.isEmpty() ? text : hint);
-        return a;
+    const auto action = [this](const char* name, const QString& text, const QString& hint = QString()) {
+        return est::registerAction(this, name, text, hint);
     };
     acExec = action("acExec", QStringLiteral("Завантажити"));
     acInsertItem = action("acInsertItem", QStringLiteral("річний план використання"),
@@ -266,24 +255,15 @@ void TfrmR_PlanV::build() {
     pmInsert = new QMenu(this);
     pmInsert->addAction(acInsertItem);
     pmInsert->addAction(acInsertItem1);
-    tbInsert = new QToolButton;
-    tbInsert->setObjectName(QStringLiteral("tbInsert"));
-    tbInsert->setText(QStringLiteral("Додати запис "));
-    tbInsert->setToolTip(QStringLiteral("Додати запис до  річного/помісячного плану використання"));
-    tbInsert->setStatusTip(tbInsert->toolTip());
-    tbInsert->setMenu(pmInsert);
-    tbInsert->setPopupMode(QToolButton::InstantPopup);
+    tbInsert = est::menuButton("tbInsert", QStringLiteral("Додати запис "),
+                               QStringLiteral("Додати запис до  річного/помісячного плану використання"), pmInsert);
 
     pmPrint = new QMenu(this);
     for (QAction* a : {acPrintPlanVr, acPrintPlanVm, acPrintPlanVRI, acPrintPlanVMI})
         pmPrint->addAction(a);
-    tbPrint = new QToolButton;
-    tbPrint->setObjectName(QStringLiteral("tbPrint"));
-    tbPrint->setText(QStringLiteral("Друк плану використання бюджетних коштів"));
-    tbPrint->setToolTip(QStringLiteral("Друк зведеного річного та помісячного плану використання бюджетних коштів"));
-    tbPrint->setStatusTip(tbPrint->toolTip());
-    tbPrint->setMenu(pmPrint);
-    tbPrint->setPopupMode(QToolButton::InstantPopup);
+    tbPrint = est::menuButton(
+        "tbPrint", QStringLiteral("Друк плану використання бюджетних коштів"),
+        QStringLiteral("Друк зведеного річного та помісячного плану використання бюджетних коштів"), pmPrint);
 
     ToolBar1 = new QToolBar;
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
@@ -342,21 +322,11 @@ void TfrmR_PlanV::build() {
     EnterAsTab::install(this);
 }
 
-QString TfrmR_PlanV::footerFormatOf(Currency sum) {
-    if (settings().SumK == u"коп." && sum.units() % Currency::kScale != 0)
-        return DataGrid::kopecksFormat();
-    return DataGrid::wholeFormat();
-}
+QString TfrmR_PlanV::footerFormatOf(Currency sum) { return est::sumFooterFormat(sum); }
 
 QString TfrmR_PlanV::cxKekvb() const { return cxKekvbEdit->text().trimmed(); }
 
-void TfrmR_PlanV::selKekv(const QString& subsetSql) {
-    try {
-        dm->SelKekv(subsetSql);
-    } catch (const std::exception&) {
-        showMissingTable(kKlstt);
-    }
-}
+void TfrmR_PlanV::selKekv(const QString& subsetSql) { est::selectKekvSubset(subsetSql); }
 
 void TfrmR_PlanV::showKekvbName() {
     const MemTable& book = dm->dxMemR_ZPK;
