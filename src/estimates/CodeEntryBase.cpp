@@ -73,6 +73,21 @@ QString kvkNameOf(bool byProgramme, const QVariant& kvk) {
     return row < 0 ? QString() : FixUkrLetters(local.value(row, QStringLiteral("Namek")).toString());
 }
 
+MoneyEdit* amountEdit(const char* name, bool editable) {
+    const bool kop = settings().SumK == kKopecks;
+    auto* m = new MoneyEdit;
+    m->setObjectName(QString::fromLatin1(name));
+    m->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m->setDecimals(editable && kop ? 2 : editable ? 0 : 2);
+    m->setDisplayFormat(kop ? QStringLiteral(",0.00;-,0.00") : QStringLiteral(",0;-,0"));
+    m->setValue(Currency());
+    if (!editable) {
+        m->setReadOnly(true);
+        m->setFocusPolicy(Qt::NoFocus);
+    }
+    return m;
+}
+
 }  // namespace est
 
 TfrmCodeEntryBase::TfrmCodeEntryBase(MemTable& data, int mode, const Options& options, QWidget* parent)
@@ -90,20 +105,7 @@ QLabel* TfrmCodeEntryBase::panel(const char* name, int minWidth) {
     return l;
 }
 
-MoneyEdit* TfrmCodeEntryBase::moneyEdit(const char* name, bool editable) {
-    const bool kop = settings().SumK == kKopecks;
-    auto* m = new MoneyEdit;
-    m->setObjectName(QString::fromLatin1(name));
-    m->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m->setDecimals(editable && kop ? 2 : editable ? 0 : 2);
-    m->setDisplayFormat(kop ? QStringLiteral(",0.00;-,0.00") : QStringLiteral(",0;-,0"));
-    m->setValue(Currency());
-    if (!editable) {
-        m->setReadOnly(true);
-        m->setFocusPolicy(Qt::NoFocus);
-    }
-    return m;
-}
+MoneyEdit* TfrmCodeEntryBase::moneyEdit(const char* name, bool editable) { return est::amountEdit(name, editable); }
 
 void TfrmCodeEntryBase::buildCommon() {
     cxkvk = panel("cxkvk", 50);

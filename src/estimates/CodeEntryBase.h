@@ -42,6 +42,9 @@ private:
 // when that is empty the name of the KVK in the local KVK book.
 QString kvkNameOf(bool byProgramme, const QVariant& kvk);
 
+// An amount edit of an entry dialog, formatted by SumK; `editable` ones take kopecks under "коп.".
+MoneyEdit* amountEdit(const char* name, bool editable);
+
 }  // namespace est
 
 class TfrmCodeEntryBase : public QDialog {
