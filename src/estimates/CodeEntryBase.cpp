@@ -229,6 +229,28 @@ void TfrmCodeEntryBase::layOut(QWidget* body, QWidget* totals) {
 
 ButtonEdit* TfrmCodeEntryBase::programmeField() const { return m_byKfk ? cxKfk : cxKpk; }
 
+QGroupBox* TfrmCodeEntryBase::fundTotalsBox(MoneyEdit* kvkG, MoneyEdit* kvkS, MoneyEdit* kpkG, MoneyEdit* kpkS,
+                                            MoneyEdit* kpolG, MoneyEdit* kpolS, QLabel*& laKpkG,
+                                            QLabel*& laKpkS) const {
+    auto* totalsBox = new QGroupBox(QStringLiteral("Всього (підсумкові дані)"));
+    auto* tg = new QGridLayout(totalsBox);
+    laKpkG = new QLabel(m_byKfk ? QStringLiteral("ЗФ по КФК") : QStringLiteral("ЗФ по КПК"));
+    laKpkS = new QLabel(m_byKfk ? QStringLiteral("СФ по КФК") : QStringLiteral("СФ по КПК"));
+    tg->addWidget(new QLabel(QStringLiteral("ЗФ по КВК")), 0, 0);
+    tg->addWidget(kvkG, 0, 1);
+    tg->addWidget(laKpkG, 0, 2);
+    tg->addWidget(kpkG, 0, 3);
+    tg->addWidget(new QLabel(QStringLiteral("ЗФ по КПОЛ")), 0, 4);
+    tg->addWidget(kpolG, 0, 5);
+    tg->addWidget(new QLabel(QStringLiteral("СФ по КВК")), 1, 0);
+    tg->addWidget(kvkS, 1, 1);
+    tg->addWidget(laKpkS, 1, 2);
+    tg->addWidget(kpkS, 1, 3);
+    tg->addWidget(new QLabel(QStringLiteral("СФ по КПОЛ")), 1, 4);
+    tg->addWidget(kpolS, 1, 5);
+    return totalsBox;
+}
+
 MemTable& TfrmCodeEntryBase::kpkBook() const { return dm->dxMemR_ZPP; }
 
 MemTable& TfrmCodeEntryBase::programmeBook() const { return m_byKfk ? dm->dxMemR_ZPF : kpkBook(); }

@@ -19,6 +19,7 @@ class MemTable;
 class MoneyEdit;
 class QAction;
 class QGridLayout;
+class QGroupBox;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -119,6 +120,10 @@ protected:
     static MoneyEdit* moneyEdit(const char* name, bool editable);
     // The field of the programme code of the budget kind.
     ButtonEdit* programmeField() const;
+    // The group of the six totals of the two funds, the general fund's on the first line: by KVK,
+    // by programme code (its labels made into `laKpkG` and `laKpkS`) and by spending unit.
+    QGroupBox* fundTotalsBox(MoneyEdit* kvkG, MoneyEdit* kvkS, MoneyEdit* kpkG, MoneyEdit* kpkS, MoneyEdit* kpolG,
+                             MoneyEdit* kpolS, QLabel*& laKpkG, QLabel*& laKpkS) const;
     // The book of the programme codes of the budget kind.
     MemTable& programmeBook() const;
 
