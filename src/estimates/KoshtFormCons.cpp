@@ -1,5 +1,7 @@
 #include "estimates/KoshtFormCons.h"
 
+#include "estimates/FormBands.h"
+
 #include "data/Helpers.h"
 #include "data/Settings.h"
 #include "platform/report/FormKit.h"
@@ -18,19 +20,9 @@ const Font kPageFont(Family::CourierNew, 8, true);
 
 bool tkvmb() { return settings().VidB == QStringLiteral("ТКВМБ"); }
 
-// The caption of a footer and its code in parentheses, side by side in one frame over the columns
-// before the amounts.
+// The caption of a footer and its code in parentheses.
 void addFooterCaption(Band& band, double lead, double height, const QString& caption, kit::Value code) {
-    const double codeWidth = 12;
-    Element& c = band.text(QStringLiteral("caption"), QRectF(0, 0, lead - codeWidth, height), caption, kHeadFont,
-                           Qt::AlignLeft | Qt::AlignVCenter);
-    c.wrap = true;
-    c.maxLines = 2;
-    c.padding = kit::kCellPadding;
-    band.field(QStringLiteral("code"), QRectF(lead - codeWidth, 0, codeWidth, height), std::move(code), kHeadFont,
-               Qt::AlignRight | Qt::AlignVCenter)
-        .padding = kit::kCellPadding;
-    band.box(QStringLiteral("frame"), QRectF(0, 0, lead, height));
+    est::forms::addFooterCaption(band, lead, height, 12, caption, std::move(code), kHeadFont);
 }
 
 }  // namespace
@@ -274,15 +266,5 @@ void TfrmR_koshtCons::buildDetail() {
 void TfrmR_koshtCons::buildSummary() {
     Band& s = report.addSummary(QStringLiteral("summary"));
     const double width = report.page.bodyWidth();
-    kit::SignatureColumns cols;
-    cols.positionLeft = 0;
-    cols.positionWidth = width * 0.4;
-    cols.signLeft = width * 0.45;
-    cols.signWidth = width * 0.18;
-    cols.personLeft = width * 0.68;
-    cols.personWidth = width * 0.32;
-    kit::addSignatureLine(s, QStringLiteral("buh"), 4, cols,
-                          {[] { return QVariant(position125(settings().PBuh)); },
-                           [] { return QVariant(settings().Buh.trimmed()); }},
-                          QStringLiteral("(підпис)"), QStringLiteral("(ініціали, прізвище)"), kPlainFont, kSmallFont);
+    addSignerLine(s, Signer::Accountant, 4, width, QStringLiteral("(ініціали, прізвище)"), kPlainFont, kSmallFont);
 }
