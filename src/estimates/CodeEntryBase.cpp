@@ -308,6 +308,12 @@ void TfrmCodeEntryBase::prepare() {
         fillFromRow();
 }
 
+void TfrmCodeEntryBase::prepareAndRun() {
+    if (!ia::guarded([this] { prepare(); }))
+        return;
+    ia::ui().runModal(this);
+}
+
 void TfrmCodeEntryBase::prefill() {
     dm->dxMemR_ZPK.first();
     programmeBook().first();

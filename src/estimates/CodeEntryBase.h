@@ -58,6 +58,9 @@ public:
     // shown); the fill of an existing row throws at the first step that fails, so that a dialog
     // which could not show the stored row is never opened over it.
     void prepare();
+    // Prepares the dialog and runs it modally; a dialog whose row cannot be shown whole is not
+    // opened (the failure shown): a save would overwrite the row with blanks.
+    void prepareAndRun();
 
     // The checks of the code fields, as leaving them runs them: the text of the refusal, or empty
     // when the field may be left.

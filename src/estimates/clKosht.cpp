@@ -44,10 +44,7 @@ void EditKosht(int Mode) {
         return;
     settings().FormMode = Mode;
     TfrmKosht window(Mode);
-    // A row that cannot be shown whole is not opened: a save would overwrite it with blanks.
-    if (!ia::guarded([&] { window.prepare(); }))
-        return;
-    ia::ui().runModal(&window);
+    window.prepareAndRun();
 }
 
 TfrmKosht::TfrmKosht(int mode, QWidget* parent) : TfrmKoshtBase(mode, parent) {

@@ -24,10 +24,7 @@ void EditPlan(int Mode) {
         return;
     settings().FormMode = Mode;
     TfrmPlan window(Mode);
-    // A row that cannot be shown whole is not opened: a save would overwrite it with blanks.
-    if (!ia::guarded([&] { window.prepare(); }))
-        return;
-    ia::ui().runModal(&window);
+    window.prepareAndRun();
 }
 
 TfrmPlan::TfrmPlan(int mode, QWidget* parent) : TfrmKoshtBase(mode, parent) { build(); }

@@ -21,10 +21,7 @@ void EditVPlanR(const QString&, MemTable& Data, int Mode) {
         return;
     settings().FormMode = Mode;
     TfrmVPlanR window(Data, Mode);
-    // A row that cannot be shown whole is not opened: a save would overwrite it with blanks.
-    if (!ia::guarded([&] { window.prepare(); }))
-        return;
-    ia::ui().runModal(&window);
+    window.prepareAndRun();
 }
 
 TfrmVPlanR::TfrmVPlanR(MemTable& data, int mode, QWidget* parent) : TfrmVPlanBase(data, mode, parent) { build(); }

@@ -23,10 +23,7 @@ void EditVPlanm(const QString&, MemTable& Data, int Mode) {
         return;
     settings().FormMode = Mode;
     TfrmVPlanm window(Data, Mode);
-    // A row that cannot be shown whole is not opened: a save would overwrite it with blanks.
-    if (!ia::guarded([&] { window.prepare(); }))
-        return;
-    ia::ui().runModal(&window);
+    window.prepareAndRun();
 }
 
 TfrmVPlanm::TfrmVPlanm(MemTable& data, int mode, QWidget* parent) : TfrmVPlanBase(data, mode, parent) { build(); }
