@@ -38,6 +38,35 @@ void addFooterCaption(Band& band, double lead, double height, double codeWidth, 
     band.box(QStringLiteral("frame"), QRectF(0, 0, lead, height));
 }
 
+void addUnitGroup(Report& report, const UnitGroup& u) {
+    const auto kpol = [value = u.value] { return whole(value(QStringLiteral("KPOLR"))); };
+    const double lh = u.lineHeight;
+    Group& unit = report.addGroup(QStringLiteral("unit"), [kpol] { return QVariant(kpol()); });
+    {
+        kit::CaptionedField f;
+        f.font = u.nameFont;
+        f.captionFont = u.captionFont;
+        f.name = QStringLiteral("kpol");
+        f.rect = QRectF(0, 1, 18, lh);
+        f.caption = QStringLiteral("(код розп.)");
+        kit::addCaptionedField(unit.header, f, [kpol] { return QVariant(kpol()); });
+        f.name = QStringLiteral("name");
+        f.rect = QRectF(20, 1, u.width - 20, lh);
+        f.caption = u.nameCaption;
+        kit::addCaptionedField(unit.header, f, [value = u.value] {
+            return QVariant(FixUkrLetters(value(QStringLiteral("N_kpol")).toString()));
+        });
+    }
+    unit.header.beforePrint = [kpol](BandPrint&) { return kpol() != 0; };
+    addFooterCaption(unit.footer, u.lead, 2 * lh, u.codeWidth, u.footerCaption,
+                     [kpol] { return QVariant(u'(' + QString::number(kpol()) + u')'); }, u.footerFont);
+    QVector<Currency>* totals = u.totals;
+    u.spec->addAmounts(unit.footer, 0, 2 * lh, [totals](int k) { return totalText((*totals)[k]); }, u.amountFont);
+    unit.footer.beforePrint = [kpol](BandPrint&) { return kpol() != 0; };
+    unit.footer.afterPrint = [totals](bool) { totals->fill(Currency()); };
+    unit.footer.keepWith = {QStringLiteral("body.footer")};
+}
+
 void clearBudgetFields(BandPrint& bp) {
     for (const char* e : {"budgetKind", "budgetName"}) {
         const QString name = QString::fromLatin1(e);

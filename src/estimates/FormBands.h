@@ -9,6 +9,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVector>
+
+#include <functional>
 
 namespace est::forms {
 
@@ -24,6 +27,20 @@ Column amountColumn(const QString& name, double width, QStringList fields = {});
 // before the amounts (`lead` wide), the code `codeWidth` wide.
 void addFooterCaption(report::Band& band, double lead, double height, double codeWidth, const QString& caption,
                       report::kit::Value code, const report::Font& font);
+
+// The spending unit's group over KPOLR of a consolidated form: its header the unit's code and name
+// (`nameCaption` under the name), its footer `footerCaption` with the code in parentheses and the
+// unit's totals, which start again after it; a line without a unit (KPOLR 0) opens no header and
+// closes no footer. `value` reads a field of the current line.
+struct UnitGroup {
+    const TableSpec* spec;
+    std::function<QVariant(const QString&)> value;
+    QString nameCaption, footerCaption;
+    QVector<Currency>* totals;
+    double width, lead, lineHeight, codeWidth;
+    report::Font nameFont, captionFont, footerFont, amountFont;
+};
+void addUnitGroup(report::Report& report, const UnitGroup& unit);
 
 // The title under the state budget: the budget kind and name shown empty, with their captions and
 // without their rules.

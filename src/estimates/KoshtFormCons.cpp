@@ -214,28 +214,8 @@ void TfrmR_koshtCons::buildGroups() {
     body.footer.keepWith = {QStringLiteral("summary")};
 
     // The spending unit.
-    Group& unit = report.addGroup(QStringLiteral("unit"), [this] { return QVariant(number(QStringLiteral("KPOLR"))); });
-    {
-        kit::CaptionedField f;
-        f.font = kNameFont;
-        f.captionFont = kSmallFont;
-        f.name = QStringLiteral("kpol");
-        f.rect = QRectF(0, 1, 18, lh);
-        f.caption = QStringLiteral("(код розп.)");
-        kit::addCaptionedField(unit.header, f, [this] { return QVariant(number(QStringLiteral("KPOLR"))); });
-        f.name = QStringLiteral("name");
-        f.rect = QRectF(20, 1, width - 20, lh);
-        f.caption = unitName;
-        kit::addCaptionedField(unit.header, f,
-                               [this] { return QVariant(FixUkrLetters(value(QStringLiteral("N_kpol")).toString())); });
-    }
-    unit.header.beforePrint = [this](BandPrint&) { return number(QStringLiteral("KPOLR")) != 0; };
-    addFooterCaption(unit.footer, lead, 2 * lh, unitCaption,
-                     [this] { return QVariant(u'(' + QString::number(number(QStringLiteral("KPOLR"))) + u')'); });
-    m_spec.addAmounts(unit.footer, 0, 2 * lh, [this](int k) { return totalText(m_unit[k]); }, amountFont.withBold());
-    unit.footer.beforePrint = [this](BandPrint&) { return number(QStringLiteral("KPOLR")) != 0; };
-    unit.footer.afterPrint = [this](bool) { m_unit.fill(Currency()); };
-    unit.footer.keepWith = {QStringLiteral("body.footer")};
+    addUnitGroup(report, {&m_spec, [this](const QString& field) { return value(field); }, unitName, unitCaption, &m_unit,
+                          width, lead, lh, 12, kNameFont, kSmallFont, kHeadFont, amountFont.withBold()});
 }
 
 void TfrmR_koshtCons::buildDetail() {

@@ -234,28 +234,10 @@ void TfrmR_PlanVCons::buildGroups() {
     body.footer.afterPrint = [this](bool) { m_body.fill(Currency()); };
     body.footer.keepWith = {QStringLiteral("summary")};
 
-    Group& unit = report.addGroup(QStringLiteral("unit"), [this] { return QVariant(number(QStringLiteral("KPOLR"))); });
-    {
-        kit::CaptionedField f;
-        f.font = kNameFont;
-        f.captionFont = kSmallFont;
-        f.name = QStringLiteral("kpol");
-        f.rect = QRectF(0, 1, 18, lh);
-        f.caption = QStringLiteral("(код розп.)");
-        kit::addCaptionedField(unit.header, f, [this] { return QVariant(number(QStringLiteral("KPOLR"))); });
-        f.name = QStringLiteral("name");
-        f.rect = QRectF(20, 1, width - 20, lh);
-        f.caption = QStringLiteral("(найменування  розпорядника бюджетних коштів)");
-        kit::addCaptionedField(unit.header, f,
-                               [this] { return QVariant(FixUkrLetters(value(QStringLiteral("N_kpol")).toString())); });
-    }
-    unit.header.beforePrint = [this](BandPrint&) { return number(QStringLiteral("KPOLR")) != 0; };
-    addFooterCaption(unit.footer, lead, 2 * lh, QStringLiteral("Разом щодо розпорядника бюджетних коштів"),
-                     [this] { return QVariant(u'(' + QString::number(number(QStringLiteral("KPOLR"))) + u')'); });
-    m_spec.addAmounts(unit.footer, 0, 2 * lh, [this](int k) { return totalText(m_unit[k]); }, amountFont.withBold());
-    unit.footer.beforePrint = [this](BandPrint&) { return number(QStringLiteral("KPOLR")) != 0; };
-    unit.footer.afterPrint = [this](bool) { m_unit.fill(Currency()); };
-    unit.footer.keepWith = {QStringLiteral("body.footer")};
+    addUnitGroup(report, {&m_spec, [this](const QString& field) { return value(field); },
+                          QStringLiteral("(найменування  розпорядника бюджетних коштів)"),
+                          QStringLiteral("Разом щодо розпорядника бюджетних коштів"), &m_unit, width, lead, lh, 16,
+                          kNameFont, kSmallFont, kHeadFont, amountFont.withBold()});
 }
 
 void TfrmR_PlanVCons::buildDetail() {
