@@ -127,7 +127,10 @@ void TfrmR_koshtCons::buildTitle() {
     // The departmental line: the caption, the code over a short rule, then the name of the main
     // spending unit, whose box grows with the name and takes the rule and caption down with it.
     const double y = titles.y();
-    const double lh = kit::captionedFieldHeight({QString(), QRectF(0, 0, 1, 4.5), kNameFont});
+    kit::CaptionedField probe;
+    probe.rect = QRectF(0, 0, 1, 4.5);
+    probe.font = kNameFont;
+    const double lh = kit::captionedFieldHeight(probe);
     t.text(QStringLiteral("kvkCaption"), QRectF(0, y, 110, 4.5),
            QStringLiteral("Код відомчої класифікації видатків та кредитування бюджету (КВК)"),
            Font(Family::TimesNewRoman, 9, true));
