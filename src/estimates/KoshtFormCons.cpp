@@ -1,5 +1,7 @@
 #include "estimates/KoshtFormCons.h"
 
+#include "estimates/FormBands.h"
+
 #include "data/Helpers.h"
 #include "data/Settings.h"
 #include "platform/report/FormKit.h"
@@ -18,19 +20,9 @@ const Font kPageFont(Family::CourierNew, 8, true);
 
 bool tkvmb() { return settings().VidB == QStringLiteral("ТКВМБ"); }
 
-// The caption of a footer and its code in parentheses, side by side in one frame over the columns
-// before the amounts.
+// The caption of a footer and its code in parentheses.
 void addFooterCaption(Band& band, double lead, double height, const QString& caption, kit::Value code) {
-    const double codeWidth = 12;
-    Element& c = band.text(QStringLiteral("caption"), QRectF(0, 0, lead - codeWidth, height), caption, kHeadFont,
-                           Qt::AlignLeft | Qt::AlignVCenter);
-    c.wrap = true;
-    c.maxLines = 2;
-    c.padding = kit::kCellPadding;
-    band.field(QStringLiteral("code"), QRectF(lead - codeWidth, 0, codeWidth, height), std::move(code), kHeadFont,
-               Qt::AlignRight | Qt::AlignVCenter)
-        .padding = kit::kCellPadding;
-    band.box(QStringLiteral("frame"), QRectF(0, 0, lead, height));
+    est::forms::addFooterCaption(band, lead, height, 12, caption, std::move(code), kHeadFont);
 }
 
 }  // namespace
@@ -135,7 +127,10 @@ void TfrmR_koshtCons::buildTitle() {
     // The departmental line: the caption, the code over a short rule, then the name of the main
     // spending unit, whose box grows with the name and takes the rule and caption down with it.
     const double y = titles.y();
-    const double lh = kit::captionedFieldHeight({QString(), QRectF(0, 0, 1, 4.5), kNameFont});
+    kit::CaptionedField probe;
+    probe.rect = QRectF(0, 0, 1, 4.5);
+    probe.font = kNameFont;
+    const double lh = kit::captionedFieldHeight(probe);
     t.text(QStringLiteral("kvkCaption"), QRectF(0, y, 110, 4.5),
            QStringLiteral("Код відомчої класифікації видатків та кредитування бюджету (КВК)"),
            Font(Family::TimesNewRoman, 9, true));
@@ -222,28 +217,8 @@ void TfrmR_koshtCons::buildGroups() {
     body.footer.keepWith = {QStringLiteral("summary")};
 
     // The spending unit.
-    Group& unit = report.addGroup(QStringLiteral("unit"), [this] { return QVariant(number(QStringLiteral("KPOLR"))); });
-    {
-        kit::CaptionedField f;
-        f.font = kNameFont;
-        f.captionFont = kSmallFont;
-        f.name = QStringLiteral("kpol");
-        f.rect = QRectF(0, 1, 18, lh);
-        f.caption = QStringLiteral("(код розп.)");
-        kit::addCaptionedField(unit.header, f, [this] { return QVariant(number(QStringLiteral("KPOLR"))); });
-        f.name = QStringLiteral("name");
-        f.rect = QRectF(20, 1, width - 20, lh);
-        f.caption = unitName;
-        kit::addCaptionedField(unit.header, f,
-                               [this] { return QVariant(FixUkrLetters(value(QStringLiteral("N_kpol")).toString())); });
-    }
-    unit.header.beforePrint = [this](BandPrint&) { return number(QStringLiteral("KPOLR")) != 0; };
-    addFooterCaption(unit.footer, lead, 2 * lh, unitCaption,
-                     [this] { return QVariant(u'(' + QString::number(number(QStringLiteral("KPOLR"))) + u')'); });
-    m_spec.addAmounts(unit.footer, 0, 2 * lh, [this](int k) { return totalText(m_unit[k]); }, amountFont.withBold());
-    unit.footer.beforePrint = [this](BandPrint&) { return number(QStringLiteral("KPOLR")) != 0; };
-    unit.footer.afterPrint = [this](bool) { m_unit.fill(Currency()); };
-    unit.footer.keepWith = {QStringLiteral("body.footer")};
+    addUnitGroup(report, {&m_spec, [this](const QString& field) { return value(field); }, unitName, unitCaption, &m_unit,
+                          width, lead, lh, 12, kNameFont, kSmallFont, kHeadFont, amountFont.withBold()});
 }
 
 void TfrmR_koshtCons::buildDetail() {
@@ -274,15 +249,5 @@ void TfrmR_koshtCons::buildDetail() {
 void TfrmR_koshtCons::buildSummary() {
     Band& s = report.addSummary(QStringLiteral("summary"));
     const double width = report.page.bodyWidth();
-    kit::SignatureColumns cols;
-    cols.positionLeft = 0;
-    cols.positionWidth = width * 0.4;
-    cols.signLeft = width * 0.45;
-    cols.signWidth = width * 0.18;
-    cols.personLeft = width * 0.68;
-    cols.personWidth = width * 0.32;
-    kit::addSignatureLine(s, QStringLiteral("buh"), 4, cols,
-                          {[] { return QVariant(position125(settings().PBuh)); },
-                           [] { return QVariant(settings().Buh.trimmed()); }},
-                          QStringLiteral("(підпис)"), QStringLiteral("(ініціали, прізвище)"), kPlainFont, kSmallFont);
+    addSignerLine(s, Signer::Accountant, 4, width, QStringLiteral("(ініціали, прізвище)"), kPlainFont, kSmallFont);
 }

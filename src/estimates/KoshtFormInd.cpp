@@ -1,5 +1,7 @@
 #include "estimates/KoshtFormInd.h"
 
+#include "estimates/FormBands.h"
+
 #include "data/CodeChecks.h"
 #include "data/Helpers.h"
 #include "data/Settings.h"
@@ -165,14 +167,8 @@ void TfrmR_ikoshtInd::buildTitle() {
     t.text(QStringLiteral("uah"), QRectF(width - 20, y, 20, lh), QStringLiteral("(грн.)"), kPlainFont, Qt::AlignRight);
 
     t.beforePrint = [](BandPrint& bp) {
-        if (stateBudget()) {
-            for (const char* e : {"budgetKind", "budgetName"}) {
-                const QString name = QString::fromLatin1(e);
-                bp[name].text.clear();
-                bp[name + QStringLiteral(".caption")].text.clear();
-                bp[name + QStringLiteral(".rule")].visible = false;
-            }
-        }
+        if (stateBudget())
+            clearBudgetFields(bp);
         return true;
     };
 }
@@ -180,23 +176,9 @@ void TfrmR_ikoshtInd::buildTitle() {
 void TfrmR_ikoshtInd::buildSummary() {
     Band& s = report.addSummary(QStringLiteral("summary"));
     const double width = report.page.bodyWidth();
-    kit::SignatureColumns cols;
-    cols.positionLeft = 0;
-    cols.positionWidth = width * 0.4;
-    cols.signLeft = width * 0.45;
-    cols.signWidth = width * 0.18;
-    cols.personLeft = width * 0.68;
-    cols.personWidth = width * 0.32;
-    double y = kit::addSignatureLine(s, QStringLiteral("head"), 4, cols,
-                                     {[] { return QVariant(position125(settings().PKeru)); },
-                                      [] { return QVariant(settings().Keru.trimmed()); }},
-                                     QStringLiteral("(підпис)"), QStringLiteral("(ініціали, прізвище)"), kPlainFont,
-                                     kSmallFont);
-    y = kit::addSignatureLine(s, QStringLiteral("buh"), y + 3, cols,
-                              {[] { return QVariant(position125(settings().PBuh)); },
-                               [] { return QVariant(settings().Buh.trimmed()); }},
-                              QStringLiteral("(підпис)"), QStringLiteral("(ініціали, прізвище)"), kPlainFont,
-                              kSmallFont);
+    double y = addSignerLine(s, Signer::Head, 4, width, QStringLiteral("(ініціали, прізвище)"), kPlainFont, kSmallFont);
+    y = addSignerLine(s, Signer::Accountant, y + 3, width, QStringLiteral("(ініціали, прізвище)"), kPlainFont,
+                      kSmallFont);
     s.text(QStringLiteral("date"), QRectF(0, y + 3, width / 2, 5),
            QStringLiteral("   \"____\" ___________________20___р."), kPlainFont);
     s.text(QStringLiteral("seal"), QRectF(0, y + 9, 30, 5), QStringLiteral("М.П."), kPlainFont);

@@ -1,5 +1,7 @@
 #include "estimates/KoshtReportData.h"
 
+#include "estimates/GroupSums.h"
+
 #include "data/Progress.h"
 #include "data/Settings.h"
 #include "data/clDm.h"
@@ -130,32 +132,6 @@ QString subtotalStatement(const Build& b, const QString& work, const QString& kp
              select.join(QStringLiteral(", ")), b.source);
 }
 
-// The largest of two values as SQL's MAX takes it: NULL gives way, numbers by value, texts by
-// their characters.
-QVariant larger(const QVariant& a, const QVariant& b) {
-    if (a.isNull())
-        return b;
-    if (b.isNull())
-        return a;
-    if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString)
-        return a.toString() < b.toString() ? b : a;
-    return a.toDouble() < b.toDouble() ? b : a;
-}
-
-// An amount summed in kopecks, so that adding up group sums gives what one SUM over the rows
-// gives; NULL (no value among the rows) until something is added.
-struct Sum {
-    qint64 kop = 0;
-    bool any = false;
-    void add(const QVariant& v) {
-        if (v.isNull())
-            return;
-        kop += qRound64(v.toDouble() * 100.0);
-        any = true;
-    }
-    QVariant value() const { return any ? QVariant(double(kop) / 100.0) : QVariant(); }
-};
-
 // One (KPK, KFK) group of the source: its codes, the largest identity values and the sums.
 struct Group {
     QVariant kpk, kfk;
@@ -164,16 +140,9 @@ struct Group {
 };
 
 // A subtotal over groups, accumulated.
-struct Subtotal {
-    QVariantList largest;
-    QVector<Sum> sums;
-    explicit Subtotal(int amounts) : largest(7), sums(amounts) {}
-    void add(const Group& g) {
-        for (int i = 0; i < largest.size(); ++i)
-            largest[i] = larger(largest[i], g.largest[i]);
-        for (int i = 0; i < sums.size(); ++i)
-            sums[i].add(g.sums[i]);
-    }
+struct Subtotal : est::GroupTotals {
+    explicit Subtotal(int amounts) : GroupTotals(7, amounts) {}
+    void add(const Group& g) { GroupTotals::add(g.largest, g.sums); }
     // The report row with these codes: identities by the builder's convention.
     QVariantList row(bool consolidated, const QVariant& kpkr, const QVariant& kfkr, const QVariant& kekvr) const {
         QVariantList r{largest[0]};
@@ -182,9 +151,7 @@ struct Subtotal {
         else
             r << largest[1] << largest[2] << largest[3] << largest[4] << largest[5];
         r << kpkr << kfkr << kekvr << largest[6];
-        for (const Sum& s : sums)
-            r << s.value();
-        return r;
+        return r + sumValues();
     }
 };
 

@@ -44,10 +44,7 @@ void EditKosht(int Mode) {
         return;
     settings().FormMode = Mode;
     TfrmKosht window(Mode);
-    // A row that cannot be shown whole is not opened: a save would overwrite it with blanks.
-    if (!ia::guarded([&] { window.prepare(); }))
-        return;
-    ia::ui().runModal(&window);
+    window.prepareAndRun();
 }
 
 TfrmKosht::TfrmKosht(int mode, QWidget* parent) : TfrmKoshtBase(mode, parent) {
@@ -147,23 +144,8 @@ void TfrmKosht::build() {
     g->addWidget(cxSUTVI, row, 1);
     g->addWidget(SpeedButton1, row, 2, Qt::AlignLeft);
 
-    auto* totalsBox = new QGroupBox(QStringLiteral("Всього (підсумкові дані)"));
-    auto* tg = new QGridLayout(totalsBox);
-    laKpkG = new QLabel(m_tkvmb ? QStringLiteral("ЗФ по КФК") : QStringLiteral("ЗФ по КПК"));
-    laKpkS = new QLabel(m_tkvmb ? QStringLiteral("СФ по КФК") : QStringLiteral("СФ по КПК"));
-    tg->addWidget(new QLabel(QStringLiteral("ЗФ по КВК")), 0, 0);
-    tg->addWidget(cxCurrencyEdit10, 0, 1);
-    tg->addWidget(laKpkG, 0, 2);
-    tg->addWidget(cxCurrencyEdit12, 0, 3);
-    tg->addWidget(new QLabel(QStringLiteral("ЗФ по КПОЛ")), 0, 4);
-    tg->addWidget(cxCurrencyEdit14, 0, 5);
-    tg->addWidget(new QLabel(QStringLiteral("СФ по КВК")), 1, 0);
-    tg->addWidget(cxCurrencyEdit11, 1, 1);
-    tg->addWidget(laKpkS, 1, 2);
-    tg->addWidget(cxCurrencyEdit13, 1, 3);
-    tg->addWidget(new QLabel(QStringLiteral("СФ по КПОЛ")), 1, 4);
-    tg->addWidget(cxCurrencyEdit15, 1, 5);
-
+    QGroupBox* totalsBox = fundTotalsBox(cxCurrencyEdit10, cxCurrencyEdit11, cxCurrencyEdit12, cxCurrencyEdit13,
+                                         cxCurrencyEdit14, cxCurrencyEdit15, laKpkG, laKpkS);
     layOut(body, totalsBox);
     // The tab order of the body: codes, then the amounts.
     QWidget* order[] = {programmeField(), cxUzl, cxKpol, cxKekv, cxSUTVG, cxS101, cxS102, cxS103,

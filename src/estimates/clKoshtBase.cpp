@@ -9,11 +9,7 @@
 #include "platform/memdata/MemTable.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/Query.h"
-#include "platform/widgets/EntryButtons.h"
-#include "platform/widgets/EnterAsTab.h"
 #include "platform/widgets/Editors.h"
-#include "platform/widgets/FocusCheck.h"
-#include "platform/widgets/StatusHints.h"
 #include "refbooks/clFpo.h"
 #include "refbooks/clKEKVn.h"
 #include "refbooks/clKPK.h"
@@ -21,62 +17,26 @@
 #include "refbooks/clKpkMb.h"
 #include "refbooks/clUzl.h"
 
-#include <QAction>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStatusBar>
-#include <QToolButton>
-#include <QVBoxLayout>
-
-const QString TfrmKoshtBase::kBadFile = QStringLiteral("Неможливо загрузити файл \r\nпомилкова структура");
 
 namespace {
 
 const QString kVidDb = QStringLiteral("ДБ");
 const QString kVidPkvmb = QStringLiteral("ПКВМБ");
 const QString kVidTkvmb = QStringLiteral("ТКВМБ");
-const QString kKopecks = QStringLiteral("коп.");
 
-// The book of the programme codes of the budget kind and its code column.
-MemTable& programmeBook() {
-    const QString vidB = settings().VidB;
-    return vidB == kVidTkvmb ? dm->dxMemR_ZPF : vidB == kVidPkvmb ? dm->dxMemR_ZppMb : dm->dxMemR_ZPP;
-}
-QString programmeColumn() { return settings().VidB == kVidTkvmb ? QStringLiteral("KFK") : QStringLiteral("KPK"); }
-
-// Stands `book` on the row whose `column` holds `code`; false when the code is not a number, the
-// book has no such column or no row holds it.
-bool locateCode(MemTable& book, const QString& column, const QVariant& code) {
-    if (code.isNull() || book.fieldIndex(column) < 0)
-        return false;
-    return book.locate(column, {code});
-}
-
-// The name column of a book row, as the screens show it.
-QString nameOf(const MemTable& book, const QString& column = QStringLiteral("Namek")) {
-    if (book.currentRow() < 0 || book.fieldIndex(column) < 0)
-        return {};
-    return FixUkrLetters(book.text(column));
-}
-
-QString withoutBlanks(const QString& text) {
-    QString out;
-    for (const QChar c : text)
-        if (!c.isSpace())
-            out += c;
-    return out;
+TfrmCodeEntryBase::Options koshtOptions() {
+    TfrmCodeEntryBase::Options o;
+    o.byKfk = settings().VidB == kVidTkvmb;
+    o.headTitle = QStringLiteral("Розпорядник коштів");
+    return o;
 }
 
 }  // namespace
 
 namespace est {
-
-KoshtFillError::KoshtFillError(const QString& message)
-    : std::runtime_error(message.toStdString()), m_message(message) {}
 
 QString koshtYearTable(int kind) {
     static const char* const prefixes[] = {"Zvdb_", "Zkdb_", "Zpdb_"};
@@ -84,188 +44,32 @@ QString koshtYearTable(int kind) {
     return QString::fromLatin1(prefixes[i]) + yearDigits(today()) + QStringLiteral(".dbf");
 }
 
-QString koshtKvkName(const QVariant& kvk) {
-    const qint64 k = kvk.toLongLong();
-    if (settings().VidB == kVidDb) {
-        MemTable& zpp = dm->dxMemR_ZPP;
-        if (zpp.fieldIndex(QStringLiteral("KPK")) < 0)
-            return {};
-        const int row = zpp.findRow(QStringLiteral("KPK"), {k * 10000});
-        return row < 0 ? QString() : FixUkrLetters(zpp.value(row, QStringLiteral("Namek")).toString());
-    }
-    const QString naVk = dm->budgetText(QStringLiteral("NaVk"));
-    if (!naVk.isEmpty())
-        return naVk;
-    const MemTable& mb = dm->qrSelKVK_MB;
-    if (mb.rowCount() == 0 || mb.fieldIndex(QStringLiteral("Kvk")) < 0)
-        return {};
-    const int row = mb.findRow(QStringLiteral("Kvk"), {k});
-    return row < 0 ? QString() : FixUkrLetters(mb.value(row, QStringLiteral("Namek")).toString());
-}
+QString koshtKvkName(const QVariant& kvk) { return kvkNameOf(settings().VidB == kVidDb, kvk); }
 
 }  // namespace est
 
-TfrmKoshtBase::TfrmKoshtBase(int mode, QWidget* parent) : QDialog(parent), m_mode(mode) {
+TfrmKoshtBase::TfrmKoshtBase(int mode, QWidget* parent)
+    : TfrmCodeEntryBase(dm->dxMemZvdb_gg, mode, koshtOptions(), parent) {
     const est::KoshtContext* reg = est::koshtRegister();
     m_kind = reg ? reg->kind() : 1;
     if (m_kind < 1 || m_kind > 3)
         m_kind = 1;
-    m_tkvmb = settings().VidB == kVidTkvmb;
-    buildCommon();
+    m_tkvmb = m_byKfk;
+    cxSk = panel("cxSk", 30);
+    bSave->setToolTip(QStringLiteral("Записати дані в базу кошторисів "));
 }
 
 TfrmKoshtBase::~TfrmKoshtBase() = default;
 
-QLabel* TfrmKoshtBase::panel(const char* name, int minWidth) {
-    auto* l = new QLabel;
-    l->setObjectName(QString::fromLatin1(name));
-    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    l->setMinimumWidth(minWidth);
-    return l;
-}
-
-MoneyEdit* TfrmKoshtBase::moneyEdit(const char* name, bool editable) {
-    const bool kop = settings().SumK == kKopecks;
-    auto* m = new MoneyEdit;
-    m->setObjectName(QString::fromLatin1(name));
-    m->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m->setDecimals(editable && kop ? 2 : editable ? 0 : 2);
-    m->setDisplayFormat(kop ? QStringLiteral(",0.00;-,0.00") : QStringLiteral(",0;-,0"));
-    m->setValue(Currency());
-    if (!editable) {
-        m->setReadOnly(true);
-        m->setFocusPolicy(Qt::NoFocus);
-    }
-    return m;
-}
-
-void TfrmKoshtBase::buildCommon() {
-    cxkvk = panel("cxkvk", 50);
-    Panel8 = panel("Panel8", 300);
-    cxSk = panel("cxSk", 30);
-    cxBudget = panel("cxBudget", 90);
-    Panel2 = panel("Panel2", 240);
-    Panel3 = panel("Panel3", 240);
-    cxNob = panel("cxNob", 240);
-    cxNob->setToolTip(QStringLiteral("Назва району/області"));
-    Panel4 = panel("Panel4", 240);
-    laKpk = new QLabel(QStringLiteral("КПК"));
-    laKfk = new QLabel(QStringLiteral("КФК"));
-
-    auto codeEdit = [](const char* name, int digits) {
-        auto* e = new ButtonEdit;
-        e->setObjectName(QString::fromLatin1(name));
-        e->setDigitsMask(digits);
-        return e;
-    };
-    cxKpk = codeEdit("cxKpk", 7);
-    cxKfk = codeEdit("cxKfk", 6);
-    cxUzl = codeEdit("cxUzl", 2);
-    cxKpol = codeEdit("cxKpol", 5);
-    cxKekv = codeEdit("cxKekv", 4);
-    cxSrk = new QLineEdit;
-    cxSrk->setObjectName(QStringLiteral("cxSrk"));
-    cxSrk->setReadOnly(true);
-    cxSrk->setFocusPolicy(Qt::ClickFocus);
-
-    // The code of the other kind of budget is stored as 0.
-    (m_tkvmb ? cxKpk : cxKfk)->setText(QStringLiteral("0"));
-    laKfk->setVisible(m_tkvmb);
-    cxKfk->setVisible(m_tkvmb);
-    cxKfk->setEnabled(m_tkvmb);
-    laKpk->setVisible(!m_tkvmb);
-    cxKpk->setVisible(!m_tkvmb);
-
-    const EntryButtons entry = makeEntryButtons(this, QStringLiteral("&Зберегти"));
-    bSave = entry.bSave;
-    bCut = entry.bCut;
-    bCancel = entry.bCancel;
-    acSave = entry.acSave;
-    acClear = entry.acClear;
-    buttonRow = entry.row;
-    bSave->setToolTip(QStringLiteral("Записати дані в базу кошторисів "));
-    bCancel->setToolTip(QStringLiteral("Залишити форму"));
-    // F4 moves no focus: the field it is pressed in is not left, and the save takes it as typed.
-    connect(acSave, &QAction::triggered, this, [this] { acSaveExecute(); });
-    connect(bSave, &QPushButton::clicked, this, [this] { acSaveExecute(); });
-    connect(acClear, &QAction::triggered, this, [this] { ia::guarded([this] { acClearExecute(); }); });
-    connect(bCut, &QPushButton::clicked, this, [this] { ia::guarded([this] { acClearExecute(); }); });
-
-    connect(cxKpk, &ButtonEdit::buttonClicked, this, [this] { cxKpkButtonClick(); });
-    connect(cxKfk, &ButtonEdit::buttonClicked, this, [this] { cxKfkButtonClick(); });
-    connect(cxUzl, &ButtonEdit::buttonClicked, this, [this] { cxUzlButtonClick(); });
-    connect(cxKpol, &ButtonEdit::buttonClicked, this, [this] { cxKpolButtonClick(); });
-    connect(cxKekv, &ButtonEdit::buttonClicked, this, [this] { cxKekvButtonClick(); });
-
-    FocusCheck::attach(cxKpk, [this] { return cxKpkExit(); });
-    FocusCheck::attach(cxKfk, [this] { return cxKfkExit(); });
-    FocusCheck::attach(cxUzl, [this] { return cxUzlExit(); });
-    FocusCheck::attach(cxKpol, [this] { return cxKpolExit(); });
-    FocusCheck::attach(cxKekv, [this] { return cxKekvExit(); });
-
-    StatusBar1 = new QStatusBar;
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setSizeGripEnabled(false);
-}
-
-int TfrmKoshtBase::addCodeRows(QGridLayout* g, int row, int nameSpan) {
-    // The programme code's label and field for both budget kinds share the place; only one is shown.
-    g->addWidget(laKpk, row, 0);
-    g->addWidget(cxKpk, row, 1);
-    g->addWidget(laKfk, row, 0);
-    g->addWidget(cxKfk, row, 1);
-    g->addWidget(new QLabel(QStringLiteral("Назва")), row, 2);
-    g->addWidget(Panel3, row, 3, 1, nameSpan);
-    ++row;
-    g->addWidget(new QLabel(QStringLiteral("Код ГУТОРВ")), row, 0);
-    g->addWidget(cxUzl, row, 1);
-    g->addWidget(new QLabel(QStringLiteral("Назва")), row, 2);
-    g->addWidget(cxNob, row, 3, 1, nameSpan);
-    ++row;
-    g->addWidget(new QLabel(QStringLiteral("Код одерж. (КПОЛ)")), row, 0);
-    g->addWidget(cxKpol, row, 1);
-    g->addWidget(new QLabel(QStringLiteral("Рівень розпорядника")), row, 2);
-    g->addWidget(cxSrk, row, 3);
-    ++row;
-    g->addWidget(new QLabel(QStringLiteral("КЕКВ")), row, 0);
-    g->addWidget(cxKekv, row, 1);
-    g->addWidget(new QLabel(QStringLiteral("Назва")), row, 2);
-    g->addWidget(Panel4, row, 3, 1, nameSpan);
-    return row + 1;
-}
-
-void TfrmKoshtBase::layOut(QWidget* body, QWidget* totals) {
-    auto* head = new QGroupBox(QStringLiteral("Розпорядник коштів"));
-    auto* hl = new QHBoxLayout(head);
-    hl->addWidget(new QLabel(QStringLiteral("КВК")));
-    hl->addWidget(cxkvk);
-    hl->addWidget(Panel8, 1);
-
-    QHBoxLayout* buttons = buttonRow;
-
-    auto* main = new QVBoxLayout(this);
-    main->addWidget(head);
-    main->addWidget(body);
-    main->addWidget(totals);
-    main->addLayout(buttons);
-    main->addWidget(StatusBar1);
-    main->setSizeConstraint(QLayout::SetFixedSize);
-
-    StatusHints::attach(this, StatusBar1);
-    EnterAsTab::install(this);
-}
-
-ButtonEdit* TfrmKoshtBase::programmeField() const { return m_tkvmb ? cxKfk : cxKpk; }
-
 int TfrmKoshtBase::sk() const { return cxSk->text().trimmed().toInt(); }
 
-QVariant TfrmKoshtBase::number(const QString& text) {
-    bool ok = false;
-    const qint64 v = text.trimmed().toLongLong(&ok);
-    return ok ? QVariant(v) : QVariant();
+QString TfrmKoshtBase::entryTable() const { return est::koshtYearTable(m_kind); }
+
+MemTable& TfrmKoshtBase::kpkBook() const {
+    return settings().VidB == kVidPkvmb ? dm->dxMemR_ZppMb : dm->dxMemR_ZPP;
 }
 
-QVariant TfrmKoshtBase::budgetKvk() { return dm->budgetValue(QStringLiteral("KVK")); }
+QString TfrmKoshtBase::kvkName(const QVariant& kvk) const { return est::koshtKvkName(kvk); }
 
 // --- totals -----------------------------------------------------------------------------------
 
@@ -347,165 +151,16 @@ bool TfrmKoshtBase::runIfNotRun(Total& total) {
     return false;
 }
 
-// --- network ----------------------------------------------------------------------------------
-
-bool TfrmKoshtBase::loadNetwork(const QString& uzl) {
-    try {
-        dm->SelFpo(number(uzl));
-        return true;
-    } catch (const std::exception&) {
-        ia::ui().message(kBadFile);
-        return false;
-    }
-}
-
-void TfrmKoshtBase::takeSingleUnit(bool emptyWhenSeveral) {
-    MemTable& fpo = dm->dxMemR_FPO;
-    fpo.first();
-    if (fpo.rowCount() == 1) {
-        cxSrk->setText(fpo.text(QStringLiteral("Srk")));
-        cxKpol->setText(fpo.text(QStringLiteral("Kpol")));
-    } else if (emptyWhenSeveral) {
-        cxSrk->clear();
-        cxKpol->clear();
-    }
-}
-
 // --- filling ----------------------------------------------------------------------------------
 
-void TfrmKoshtBase::prepare() {
-    if (m_mode == 1)
-        prefill();
-    else if (m_mode == 0)
-        fillFromRow();
-}
-
-void TfrmKoshtBase::prefill() {
-    dm->dxMemR_ZPK.first();
-    programmeBook().first();
+void TfrmKoshtBase::prefillHead() {
     cxSk->setText(QString::number(newRowSk()));
     setWindowTitle(newCaption());
-    const QVariant kvk = budgetKvk();
-    cxkvk->setText(dm->budgetText(QStringLiteral("KVK")));
-    Panel8->setText(est::koshtKvkName(kvk));
-    cxBudget->setText(dm->budgetText(QStringLiteral("Code")));
-    Panel2->setText(dm->budgetText(QStringLiteral("Name")));
-
-    bool single = false;
-    const QString riv = settings().cxRiv;
-    if (riv == QLatin1String("2") || riv == QLatin1String("3")) {
-        const QString uzl = vzlRegion(settings().cxObl);
-        cxUzl->setText(uzl);
-        cxNob->setText(locateCode(dm->dxMemR_Uzl, QStringLiteral("Uzl"), number(uzl)) ? nameOf(dm->dxMemR_Uzl)
-                                                                                        : QString());
-        if (loadNetwork(uzl)) {
-            takeSingleUnit(false);
-            single = dm->dxMemR_FPO.rowCount() == 1;
-        }
-    }
-    // A total that cannot be read is shown and the dialog opens all the same.
-    ia::guarded([&] { prefillTotals(single); });
 }
 
-void TfrmKoshtBase::fillFromRow() {
-    const MemTable& row = dm->dxMemZvdb_gg;
-    if (row.currentRow() < 0)
-        throw est::KoshtFillError(QStringLiteral("Відсутній запис для редагування!"));
-    m_oldKpol = row.value(QStringLiteral("KPOL"));
-    m_oldKpk = row.value(QStringLiteral("KPK"));
-    m_oldKfk = row.value(QStringLiteral("KFK"));
-    m_oldKekv = row.value(QStringLiteral("KEKV"));
-    m_oldSk = row.value(QStringLiteral("SK"));
-
-    // Every code of the row must be found in its book: the names beside them, and the network row
-    // whose department code the save stores, are taken from the row found.
-    if (!locateCode(dm->dxMemR_ZPK, QStringLiteral("KEKV"), m_oldKekv))
-        throw est::KoshtFillError(QStringLiteral("Введений КЕКВ відсутній в довіднику!"));
-    const QString progColumn = programmeColumn();
-    if (!locateCode(programmeBook(), progColumn, row.value(progColumn)))
-        throw est::KoshtFillError(m_tkvmb ? QStringLiteral("Введений КФК відсутній в довіднику!")
-                                          : QStringLiteral("Введений КПК відсутній в довіднику!"));
-    programmeField()->setText(row.text(progColumn));
-    Panel3->setText(nameOf(programmeBook()));
-
+void TfrmKoshtBase::fillHead(const MemTable& row) {
     cxSk->setText(row.text(QStringLiteral("SK")));
     setWindowTitle(captionOfSk(int(row.integer(QStringLiteral("SK")))));
-    cxkvk->setText(row.text(QStringLiteral("KVK")));
-    Panel8->setText(est::koshtKvkName(row.value(QStringLiteral("KVK"))));
-    cxBudget->setText(row.text(QStringLiteral("BUDGET")));
-    Panel2->setText(dm->budgetText(QStringLiteral("Name")));
-
-    const QString uzl = row.text(QStringLiteral("UZL"));
-    cxUzl->setText(uzl);
-    if (!locateCode(dm->dxMemR_Uzl, QStringLiteral("Uzl"), number(uzl)))
-        throw est::KoshtFillError(QStringLiteral("Код ГУТОРВ відсутній в довіднику!"));
-    cxNob->setText(nameOf(dm->dxMemR_Uzl));
-    dm->SelFpo(number(uzl));
-    if (!locateCode(dm->dxMemR_FPO, QStringLiteral("Kpol"), m_oldKpol))
-        throw est::KoshtFillError(
-            QStringLiteral("Код одержувача(КПОЛ) відсутній в довіднику мережі(FPO.dbf) !"));
-    cxKpol->setText(row.text(QStringLiteral("KPOL")));
-    cxSrk->setText(row.text(QStringLiteral("SRK")));
-    cxKekv->setText(row.text(QStringLiteral("KEKV")));
-    Panel4->setText(nameOf(dm->dxMemR_ZPK));
-
-    fillRest(row);
-}
-
-// --- leaving the code fields --------------------------------------------------------------------
-
-QString TfrmKoshtBase::checkProgramme(ButtonEdit* field) {
-    field->setText(field->text().trimmed());
-    const bool kfk = field == cxKfk;
-    if (field->text().isEmpty())
-        return kfk ? QStringLiteral("Відсутній КФК!") : QStringLiteral("Відсутній КПК!");
-    MemTable& book = kfk ? dm->dxMemR_ZPF
-                         : settings().VidB == kVidPkvmb ? dm->dxMemR_ZppMb : dm->dxMemR_ZPP;
-    if (!locateCode(book, kfk ? QStringLiteral("KFK") : QStringLiteral("KPK"), number(field->text())))
-        return kfk ? QStringLiteral("Введений КФК відсутній в довіднику!")
-                   : QStringLiteral("Введений КПК відсутній в довіднику!");
-    Panel3->setText(nameOf(book));
-    programmeLeft();
-    return {};
-}
-
-QString TfrmKoshtBase::cxKpkExit() { return checkProgramme(cxKpk); }
-
-QString TfrmKoshtBase::cxKfkExit() { return checkProgramme(cxKfk); }
-
-QString TfrmKoshtBase::cxUzlExit() {
-    cxUzl->setText(cxUzl->text().trimmed());
-    if (cxUzl->text().isEmpty())
-        return QStringLiteral("Відсутній код ГУТОРВ");
-    if (!locateCode(dm->dxMemR_Uzl, QStringLiteral("Uzl"), number(cxUzl->text())))
-        return QStringLiteral("Код ГУТОРВ відсутній в довіднику!");
-    cxNob->setText(nameOf(dm->dxMemR_Uzl));
-    // A network that cannot be read leaves the level and the spending unit as they were; the user
-    // may go on.
-    if (loadNetwork(cxUzl->text()))
-        takeSingleUnit(true);
-    return {};
-}
-
-QString TfrmKoshtBase::cxKpolExit() {
-    cxKpol->setText(withoutBlanks(cxKpol->text()));
-    if (cxKpol->text().isEmpty())
-        return QStringLiteral("Відсутній код одержувача(КПОЛ)!");
-    if (!locateCode(dm->dxMemR_FPO, QStringLiteral("Kpol"), number(cxKpol->text())))
-        return QStringLiteral("Код одержувача(КПОЛ) відсутній в довіднику мережі(FPO.dbf) !");
-    cxSrk->setText(dm->dxMemR_FPO.text(QStringLiteral("Srk")));
-    unitLeft();
-    return {};
-}
-
-QString TfrmKoshtBase::cxKekvExit() {
-    cxKekv->setText(cxKekv->text().trimmed());
-    if (cxKekv->text().isEmpty())
-        return QStringLiteral("Відсутній КЕКВ!");
-    if (!locateCode(dm->dxMemR_ZPK, QStringLiteral("KEKV"), number(cxKekv->text())))
-        return QStringLiteral("Введений КЕКВ відсутній в довіднику!");
-    Panel4->setText(nameOf(dm->dxMemR_ZPK));
-    return {};
 }
 
 // --- pickers ----------------------------------------------------------------------------------
@@ -524,14 +179,6 @@ void TfrmKoshtBase::cxKpolButtonClick() { cxKpol->setText(SelectFpo(cxKpol->text
 void TfrmKoshtBase::cxKekvButtonClick() { cxKekv->setText(SelectKEKVn(cxKekv->text().trimmed()).Code); }
 
 // --- the check before a save ------------------------------------------------------------------
-
-bool TfrmKoshtBase::keyChanged() const {
-    auto differs = [](const QVariant& field, const QVariant& old) {
-        return field.isNull() != old.isNull() || field.toLongLong() != old.toLongLong();
-    };
-    return differs(number(withoutBlanks(cxKpol->text())), m_oldKpol) || differs(number(cxKpk->text()), m_oldKpk) ||
-           differs(number(cxKfk->text()), m_oldKfk) || differs(number(cxKekv->text()), m_oldKekv);
-}
 
 QStringList TfrmKoshtBase::rowFaults() {
     QStringList faults;
@@ -582,77 +229,15 @@ bool TfrmKoshtBase::validateRow() {
 
 // --- save and clear ---------------------------------------------------------------------------
 
-bool TfrmKoshtBase::acSaveExecute() {
-    MemTable& t = dm->dxMemZvdb_gg;
-    if (m_mode == 1 && t.fieldCount() == 0) {
-        // The register keeps its working set open; a closed one takes the year table's columns.
-        const bool opened = ia::guarded([&] {
-            Tdm::load(t, dm->data(),
-                      QStringLiteral("SELECT * FROM %1 WHERE 1 = 0")
-                          .arg(sql::Connection::tableName(est::koshtYearTable(m_kind))));
-        });
-        if (!opened)
-            return false;
-    }
-    if (!validateRow())
-        return false;
-    if (!ia::guarded([this] { store(); }))
-        return false;
-    if (m_mode == 0)
-        accept();
-    else
-        ia::guarded([this] { acClearExecute(); });
-    return true;
+void TfrmKoshtBase::checkWriter() const {
+    if (!est::koshtRegister())
+        throw std::runtime_error("the estimates register is not open");
 }
 
-void TfrmKoshtBase::store() {
-    est::KoshtContext* reg = est::koshtRegister();
-    if (!reg)
-        throw std::runtime_error("the estimates register is not open");
-    MemTable& t = dm->dxMemZvdb_gg;
-    int oldKpol = 0, oldKpk = 0, oldKfk = 0, oldKekv = 0, oldSk = 0;
-    try {
-        if (m_mode == 1) {
-            t.append();
-        } else {
-            oldKpol = int(t.integer(QStringLiteral("KPOL")));
-            oldKpk = int(t.integer(QStringLiteral("KPK")));
-            oldKfk = int(t.integer(QStringLiteral("KFK")));
-            oldKekv = int(t.integer(QStringLiteral("KEKV")));
-            oldSk = int(t.integer(QStringLiteral("SK")));
-            t.edit();
-        }
-        t.setValue(QStringLiteral("SK"), number(cxSk->text()));
-        t.setValue(QStringLiteral("BUDGET"), cxBudget->text());
-        t.setValue(QStringLiteral("SRK"), number(cxSrk->text()));
-        t.setValue(QStringLiteral("KVK"), number(cxkvk->text()));
-        t.setValue(QStringLiteral("UZL"), number(cxUzl->text()));
-        const QString riv = settings().cxRiv;
-        const MemTable& fpo = dm->dxMemR_FPO;
-        QVariant vzl = 0;
-        if ((riv == QLatin1String("2") || riv == QLatin1String("3")) && fpo.currentRow() >= 0 &&
-            fpo.fieldIndex(QStringLiteral("Vzl")) >= 0)
-            vzl = fpo.value(QStringLiteral("Vzl"));
-        t.setValue(QStringLiteral("VZL"), vzl);
-        t.setValue(QStringLiteral("KPOL"), number(withoutBlanks(cxKpol->text())));
-        t.setValue(QStringLiteral("KEKV"), number(cxKekv->text()));
-        if (m_tkvmb) {
-            t.setValue(QStringLiteral("KPK"), 0);
-            t.setValue(QStringLiteral("KFK"), number(cxKfk->text()));
-        } else {
-            t.setValue(QStringLiteral("KPK"), number(cxKpk->text()));
-            t.setValue(QStringLiteral("KFK"), 0);
-        }
-        writeAmounts(t);
-        t.post();
-    } catch (...) {
-        // Nothing reached the writer: the working set goes back to what it was.
-        if (t.state() != MemTable::State::Browse)
-            t.cancel();
-        throw;
-    }
-    // The writer takes back a row it could not store and throws.
-    reg->acSaveDExecute(this, oldKpol, oldKpk, oldKfk, oldKekv, oldSk);
+QVariant TfrmKoshtBase::rowSk() const { return number(cxSk->text()); }
+
+void TfrmKoshtBase::passToWriter(const StoredKey& old) {
+    est::koshtRegister()->acSaveDExecute(this, old.kpol, old.kpk, old.kfk, old.kekv, old.sk);
 }
 
 void TfrmKoshtBase::acClearExecute() {

@@ -3,6 +3,7 @@
 #include "data/Helpers.h"
 #include "data/Settings.h"
 #include "estimates/KoshtCheckPrint.h"
+#include "estimates/DeviationBands.h"
 #include "estimates/KoshtChecks.h"
 #include "platform/report/FormKit.h"
 #include "platform/sql/Connection.h"
@@ -97,48 +98,24 @@ void TfrmKoshtZfCheckPr::build() {
         head.caption(h, QStringLiteral("caption%1").arg(c + 1), c, 0, captions[c], kCaptionFont);
     head.numbers(h, QStringLiteral("number"), 1, kCaptionFont);
 
-    const double lh = 4.5;
-    const Qt::Alignment centre = Qt::AlignCenter;
-    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-    const QString mask = cp::lineMask();
-    Band& d = r.addDetail(QStringLiteral("detail"));
     const auto code = [this](const char* f) { return [this, f] { return VarNvl(value(f), 0); }; };
-    const struct {
-        const char* name;
-        kit::Value value;
-    } codes[] = {{"KVKR", code("KVKR")}, {"KPOL", code("KPOL")}, {"UZL", code("UZL")},
-                 {"VZL", code("VZL")},   {"programme", [this] { return VarNvl(qrZZdbchTm.value(m_row, cp::programmeColumn()), 0); }},
-                 {"KEKVR", code("KEKVR")}};
-    for (int c = 0; c < 6; ++c)
-        grid.field(d, QString::fromLatin1(codes[c].name), c, 0, lh, codes[c].value, kCellFont, centre, {}, AllSides)
-            .padding = kit::kCellPadding;
-    grid.field(d, QStringLiteral("annual"), 6, 0, lh, [this] { return QVariant::fromValue(annual()); }, kCellFont,
-               right, mask, AllSides)
-        .padding = kit::kCellPadding;
-    grid.field(d, QStringLiteral("plan"), 7, 0, lh, [this] { return QVariant::fromValue(plan()); }, kCellFont, right,
-               mask, AllSides)
-        .padding = kit::kCellPadding;
-    grid.field(d, QStringLiteral("deviation"), 8, 0, lh, [this] { return QVariant::fromValue(annual() - plan()); },
-               kCellFont, right, mask, AllSides)
-        .padding = kit::kCellPadding;
-    d.beforePrint = [this](BandPrint&) { return annual() != plan(); };
-
     // The totals: four decimals kept; whole hryvnias for the state budget, kopecks otherwise.
-    const QString totalMask = settings().BudgKind == u"ДБ" ? cp::kWholeMask : cp::kKopeckMask;
-    const Font bold = kCellFont.withBold();
-    Band& s = r.addSummary(QStringLiteral("summary"));
-    grid.text(s, QStringLiteral("caption"), 0, 0, lh, QStringLiteral("Всього:"), bold,
-              Qt::AlignLeft | Qt::AlignVCenter, AllSides, 6)
-        .padding = kit::kCellPadding;
-    grid.field(s, QStringLiteral("annual"), 6, 0, lh, [this] { return QVariant::fromValue(m_annual.rounded(4)); }, bold,
-               right, totalMask, AllSides)
-        .padding = kit::kCellPadding;
-    grid.field(s, QStringLiteral("plan"), 7, 0, lh, [this] { return QVariant::fromValue(m_plan.rounded(4)); }, bold,
-               right, totalMask, AllSides)
-        .padding = kit::kCellPadding;
-    grid.field(s, QStringLiteral("deviation"), 8, 0, lh,
-               [this] { return QVariant::fromValue((m_annual - m_plan).rounded(4)); }, bold, right, totalMask, AllSides)
-        .padding = kit::kCellPadding;
+    cp::addDeviationBands(
+        r, grid,
+        {{{"KVKR", code("KVKR")},
+          {"KPOL", code("KPOL")},
+          {"UZL", code("UZL")},
+          {"VZL", code("VZL")},
+          {"programme", [this] { return VarNvl(qrZZdbchTm.value(m_row, cp::programmeColumn()), 0); }},
+          {"KEKVR", code("KEKVR")}},
+         [this] { return annual(); },
+         [this] { return plan(); },
+         &m_annual,
+         &m_plan,
+         cp::lineMask(),
+         settings().BudgKind == u"ДБ" ? cp::kWholeMask : cp::kKopeckMask,
+         true},
+        kCellFont);
 
     kit::addPageNumber(r.pageFooter, r.page, Qt::AlignRight, kFooterFont);
 }

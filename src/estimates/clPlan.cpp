@@ -16,12 +16,7 @@
 #include <QPushButton>
 
 namespace {
-
 QVariant cash(Currency c) { return QVariant::fromValue(c); }
-
-const char* const kMonths[] = {"",        "Січень",   "Лютий",    "Березень", "Квітень",  "Травень", "Червень",
-                               "Липень",  "Серпень",  "Вересень", "Жовтень",  "Листопад", "Грудень"};
-
 }  // namespace
 
 void EditPlan(int Mode) {
@@ -29,10 +24,7 @@ void EditPlan(int Mode) {
         return;
     settings().FormMode = Mode;
     TfrmPlan window(Mode);
-    // A row that cannot be shown whole is not opened: a save would overwrite it with blanks.
-    if (!ia::guarded([&] { window.prepare(); }))
-        return;
-    ia::ui().runModal(&window);
+    window.prepareAndRun();
 }
 
 TfrmPlan::TfrmPlan(int mode, QWidget* parent) : TfrmKoshtBase(mode, parent) { build(); }
@@ -49,30 +41,11 @@ void TfrmPlan::build() {
     setObjectName(QStringLiteral("frmPlan"));
     setWindowTitle(QStringLiteral("Помісячний план"));
 
-    cxRadioGroup1 = new RadioGroup(QStringLiteral("Фонд"));
-    cxRadioGroup1->setObjectName(QStringLiteral("cxRadioGroup1"));
-    cxRadioGroup1->setToolTip(QStringLiteral("Різновид розпису"));
-    cxRadioGroup1->setItems({QStringLiteral("загальний"), QStringLiteral("спеціальний")});
-    cxRadioGroup1->setColumns(2);
-    cxRadioGroup1->setItemIndex(0);
-
-    cxSUTV[0] = nullptr;
-    for (int m = 1; m <= 12; ++m)
-        cxSUTV[m] = moneyEdit(QStringLiteral("cxSUTV%1").arg(m).toLatin1().constData(), true);
-    cxSUTVR = moneyEdit("cxSUTVR", false);
-    cxCurrencyEdit11 = moneyEdit("cxCurrencyEdit11", false);
-    cxCurrencyEdit13 = moneyEdit("cxCurrencyEdit13", false);
-    cxCurrencyEdit15 = moneyEdit("cxCurrencyEdit15", false);
-
+    createMonthFields();
     m_kvk = makeTotal(QStringLiteral("SUTVR"), Total::Kvk, cxCurrencyEdit15);
     m_kpk = makeTotal(QStringLiteral("SUTVR"), Total::Programme, cxCurrencyEdit13);
     m_kpol = makeTotal(QStringLiteral("SUTVR"), Total::Unit, cxCurrencyEdit11);
-
-    connect(cxRadioGroup1, &RadioGroup::itemIndexChanged, this,
-            [this] { ia::guarded([this] { cxRadioGroup1PropertiesChange(); }); });
-    connect(cxSUTVR, &MoneyEdit::valueChanged, this, [this] { ia::guarded([this] { sutvrChanged(); }); });
-    for (int m = 1; m <= 12; ++m)
-        FocusCheck::attach(cxSUTV[m], [this] { cxSUTV1Exit(); return QString(); });
+    connectMonthFields(this, [this] { cxRadioGroup1PropertiesChange(); }, [this] { sutvrChanged(); });
 
     auto* body = new QWidget;
     auto* g = new QGridLayout(body);
@@ -87,34 +60,10 @@ void TfrmPlan::build() {
     g->addWidget(cxSk, row, 3);
     ++row;
     row = addCodeRows(g, row, 2);
-    for (int m = 1; m <= 6; ++m) {
-        g->addWidget(new QLabel(QString::fromUtf8(kMonths[m])), row + m - 1, 0);
-        g->addWidget(cxSUTV[m], row + m - 1, 1);
-        g->addWidget(new QLabel(QString::fromUtf8(kMonths[m + 6])), row + m - 1, 2);
-        g->addWidget(cxSUTV[m + 6], row + m - 1, 3);
-    }
-    row += 6;
-    g->addWidget(new QLabel(QStringLiteral("за рік:")), row, 2);
-    g->addWidget(cxSUTVR, row, 3);
+    addMonthRows(g, row, false);
 
-    auto* totalsBox = new QGroupBox(QStringLiteral("Всього (підсумкові дані)"));
-    auto* tg = new QHBoxLayout(totalsBox);
-    laKpkTotal = new QLabel(m_tkvmb ? QStringLiteral("по КФК") : QStringLiteral("по КПК"));
-    tg->addWidget(new QLabel(QStringLiteral("по КПОЛ")));
-    tg->addWidget(cxCurrencyEdit11);
-    tg->addWidget(laKpkTotal);
-    tg->addWidget(cxCurrencyEdit13);
-    tg->addWidget(new QLabel(QStringLiteral("по КВК")));
-    tg->addWidget(cxCurrencyEdit15);
-
-    layOut(body, totalsBox);
-    QWidget* order[] = {cxRadioGroup1, programmeField(), cxUzl, cxKpol, cxKekv};
-    for (size_t i = 1; i < std::size(order); ++i)
-        setTabOrder(order[i - 1], order[i]);
-    setTabOrder(cxKekv, cxSUTV[1]);
-    for (int m = 2; m <= 12; ++m)
-        setTabOrder(cxSUTV[m - 1], cxSUTV[m]);
-    setTabOrder(cxSUTV[12], bSave);
+    layOut(body, monthTotalsBox(m_tkvmb));
+    setMonthTabOrder(programmeField(), cxUzl, cxKpol, cxKekv, bSave);
 }
 
 QString TfrmPlan::captionOfSk(int sk) const {
@@ -160,15 +109,6 @@ void TfrmPlan::cxRadioGroup1PropertiesChange() {
     m_kpol.field->setValue(Currency());
 }
 
-Currency TfrmPlan::monthsSum() const {
-    Currency sum;
-    for (int m = 1; m <= 12; ++m)
-        sum += cxSUTV[m]->value();
-    return sum;
-}
-
-void TfrmPlan::cxSUTV1Exit() { cxSUTVR->setValue(monthsSum()); }
-
 void TfrmPlan::sutvrChanged() {
     const Currency year = cxSUTVR->value();
     if (m_mode == 0) {
@@ -196,12 +136,7 @@ bool TfrmPlan::keyChanged() const {
 }
 
 void TfrmPlan::writeAmounts(MemTable& t) {
-    // The months decide the year, whatever the screen showed last.
-    const Currency year = monthsSum();
-    cxSUTVR->setValue(year);
-    t.setValue(QStringLiteral("SUTVR"), cash(year));
-    for (int m = 1; m <= 12; ++m)
-        t.setValue(QStringLiteral("SUTV%1").arg(m), cash(cxSUTV[m]->value()));
+    writeMonths(t);
     for (const char* column : {"SUTVG", "SUTVSG", "SUTVS", "S101", "S102", "S103", "S104", "SUTVD", "S201", "S202",
                                "S203", "SUTVI"})
         t.setValue(QString::fromLatin1(column), cash(Currency()));

@@ -5,13 +5,12 @@
 // and fund, the fund giving the row kind (general 11, 22, 24; special 12, 23, 25 by the kind of
 // schedule), with the twelve months and their sum for the year.
 
+#include "estimates/MonthlyFields.h"
 #include "estimates/clKoshtBase.h"
-
-class RadioGroup;
 
 void EditPlan(int Mode);
 
-class TfrmPlan : public TfrmKoshtBase {
+class TfrmPlan : public TfrmKoshtBase, public MonthlyFields {
     Q_OBJECT
 public:
     explicit TfrmPlan(int mode, QWidget* parent = nullptr);
@@ -22,18 +21,6 @@ public:
 
     // A change of the fund, the program's own included: the row kind and the totals.
     void cxRadioGroup1PropertiesChange();
-    // Leaving a month: the sum for the year.
-    void cxSUTV1Exit();
-
-    // The sum for the year of the edited row as it opened.
-    Currency OldSutvr;
-
-    RadioGroup* cxRadioGroup1;
-    MoneyEdit* cxSUTV[13];  // cxSUTV[1] .. cxSUTV[12]; [0] unused
-    MoneyEdit* cxSUTVR;
-    // Totals: by spending unit (11), by programme code (13), by KVK (15).
-    MoneyEdit *cxCurrencyEdit11, *cxCurrencyEdit13, *cxCurrencyEdit15;
-    QLabel* laKpkTotal;
 
 protected:
     QString captionOfSk(int sk) const override;
@@ -51,7 +38,6 @@ protected:
 
 private:
     void build();
-    Currency monthsSum() const;
     // The year's sum changed: the totals follow.
     void sutvrChanged();
 

@@ -4,6 +4,8 @@
 #include "estimates/KoshtFiles.h"
 #include "estimates/KoshtFilesWork.h"
 #include "estimates/KoshtPrints.h"
+#include "estimates/RegisterParts.h"
+#include "estimates/YearTableRows.h"
 
 #include "app/Maintenance.h"
 #include "data/Settings.h"
@@ -14,8 +16,6 @@
 #include "platform/files/FileOps.h"
 #include "platform/interaction/Interaction.h"
 #include "platform/sql/Connection.h"
-#include "platform/sql/Query.h"
-#include "platform/text/UserError.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/EnterAsTab.h"
 #include "platform/widgets/StatusHints.h"
@@ -49,7 +49,6 @@ const QString TfrmR_Kosht::kHintTab2 =
 
 namespace {
 
-const QString kKlstt = QStringLiteral("Klstt.dbf");
 const char* const kEstimatePrefix[3] = {"Zvdb_", "Zkdb_", "Zpdb_"};
 const char* const kSchedulePrefix[3] = {"Rvdb_", "Rkdb_", "Rpdb_"};
 const QStringList kKinds = {QStringLiteral("1 - асигнування"), QStringLiteral("2 - надання кредитів"),
@@ -63,55 +62,26 @@ const QString kNotFound =
 using est::files::amountColumns;
 const QStringList& insertColumns() { return est::files::yearColumns(); }
 
-// The 33 columns the update sets: all but BUDGET and KVK.
-QStringList updateColumns() {
-    QStringList out = insertColumns();
-    out.removeAll(QStringLiteral("BUDGET"));
-    out.removeAll(QStringLiteral("KVK"));
-    return out;
-}
-
 // A blank code reads back as NULL; the keys treat it as 0, as the dialogs do.
 const QString kKeyGuard = QStringLiteral(
     "IFNULL(KPOL, 0) = :paKpol AND IFNULL(KPK, 0) = :paKpk AND IFNULL(KFK, 0) = :paKfk AND "
     "IFNULL(KEKV, 0) = :paKekv AND IFNULL(SK, 0) = :paSk");
 
-QString insertSql(const QString& table) {
-    QStringList params;
-    for (const QString& c : insertColumns())
-        params << u':' + c;
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-        .arg(sql::Connection::tableName(table), insertColumns().join(QStringLiteral(", ")),
-             params.join(QStringLiteral(", ")));
-}
-
-QString updateSql(const QString& table) {
-    QStringList sets;
-    for (const QString& c : updateColumns())
-        sets << c + QStringLiteral(" = :") + c;
-    return QStringLiteral("UPDATE %1 SET %2 WHERE rowid = :paRec AND %3")
-        .arg(sql::Connection::tableName(table), sets.join(QStringLiteral(", ")), kKeyGuard);
+// The year table of the register as its writer stores it.
+est::YearTableRows rowsOf(const QString& table) {
+    return {dm->dxMemZvdb_gg,
+            sql::Connection::tableName(table),
+            insertColumns(),
+            est::withoutBudgetAndKvk(insertColumns()),
+            kKeyGuard,
+            kNotFound,
+            TfrmR_Kosht::kInserted,
+            QStringLiteral("Немає рядка кошторису для запису.")};
 }
 
 // The working sets' columns before their first load and after a close: the year table's layout
 // (the schedule is supplied in the same one), so a dialog can post into a set not yet loaded.
-QVector<MemField> closedFields(bool withRecNo) {
-    QVector<MemField> out;
-    if (withRecNo)
-        out << MemField{est::kRecNoColumn, MemField::Integer, 0, 0};
-    out << MemField{est::kRecIdColumn, MemField::Integer, 0, 0};
-    for (const dbf::Field& f : schema::findTable(QStringLiteral("Zzdb.Dbf"))->fields) {
-        MemField m;
-        m.name = f.name;
-        m.size = f.length;
-        m.decimals = f.decimals;
-        m.type = f.type == 'N' && f.decimals > 0 ? MemField::Money
-                 : f.type == 'N'                 ? MemField::Integer
-                                                 : MemField::Text;
-        out << m;
-    }
-    return out;
-}
+QVector<MemField> closedFields(bool withRecNo) { return est::closedFieldsOf(QStringLiteral("Zzdb.Dbf"), withRecNo); }
 
 // Loads a whole table with its record numbers and the running number the grid shows. The running
 // number is written after the load: numbering in SQL (a window over the scan) costs as much again
@@ -131,54 +101,13 @@ void loadWithNumbers(MemTable& target, const QString& table, bool withRecNo) {
         target.setFields(fields);
         return;
     }
-    MemTable::FreezeGuard frozen(target);
-    const int col = target.field(est::kRecIdColumn);
-    for (int r = 0, n = target.rowCount(); r < n; ++r)
-        target.setValue(r, col, r + 1);
+    est::numberRows(target);
 }
 
 qint64 intOf(const QVariant& v) { return v.isNull() ? 0 : v.toLongLong(); }
 
-// Puts the stored values of record `rec` back into the current row; a record no longer there
-// leaves the row shown as deleted. Best effort: it runs after a failure, which is what is shown.
-void restoreRow(const QString& table, const QVariant& rec) {
-    MemTable& ws = dm->dxMemZvdb_gg;
-    try {
-        if (ws.state() != MemTable::State::Browse)
-            ws.cancel();
-        if (ws.currentRow() < 0)
-            return;
-        if (rec.isNull()) {
-            ws.removeCurrent();
-            return;
-        }
-        sql::Query q(dm->data(), QStringLiteral("SELECT * FROM %1 WHERE rowid = :paRec").arg(sql::Connection::tableName(table)));
-        q.bind(QStringLiteral("paRec"), rec);
-        q.exec();
-        if (q.rowCount() == 0) {
-            ws.setValue(QStringLiteral("KVK"), 0);
-        } else {
-            for (int c = 0; c < q.columnCount(); ++c)
-                if (ws.fieldIndex(q.column(c).name) >= 0)
-                    ws.setValue(q.column(c).name, q.value(0, c));
-        }
-        ws.post();
-    } catch (const std::exception&) {
-        if (ws.state() != MemTable::State::Browse)
-            ws.cancel();
-    }
-}
-
 GridColumn column(const QString& field, const QString& caption, int width, GridColumn::Kind kind) {
-    GridColumn c;
-    c.field = field;
-    c.caption = caption;
-    c.width = width;
-    c.kind = kind;
-    c.readOnly = true;
-    if (kind == GridColumn::Money)
-        c.format = DataGrid::wholeFormat();
-    return c;
+    return est::readOnlyColumn(field, caption, width, kind);
 }
 GridColumn code(const QString& field, const QString& caption, int width = 60) {
     return column(field, caption, width, GridColumn::Integer);
@@ -195,13 +124,7 @@ GridColumn amount(const QString& field, bool sum = false) {
 
 void ShowR_Kosht() {
     TfrmR_Kosht frmR_Kosht;
-    try {
-        ia::ui().runModal(&frmR_Kosht);
-    } catch (...) {
-        frmR_Kosht.FormClose();
-        throw;
-    }
-    frmR_Kosht.FormClose();
+    est::runRegister(frmR_Kosht, [&] { frmR_Kosht.FormClose(); });
 }
 
 // --- the window -------------------------------------------------------------------------------
@@ -234,12 +157,8 @@ void TfrmR_Kosht::build() {
     cxNrgl->setCurrentIndex(0);
     lbChoose = new QLabel(QStringLiteral("Виберіть вид розпису !"));
 
-    auto action = [this](const char* name, const QString& text, const QString& hint = QString()) {
-        auto* a = new QAction(text, this);
-        a->setObjectName(QString::fromLatin1(name));
-        a->setToolTip(hint.isEmpty() ? text : hint);
-        a->setStatusTip(hint.isEmpty() ? text : hint);
-        return a;
+    const auto action = [this](const char* name, const QString& text, const QString& hint = QString()) {
+        return est::registerAction(this, name, text, hint);
     };
     acExec = action("acExec", QStringLiteral("Завантажити"));
     acInsertItem = action("acInsertItem", QStringLiteral("річний кошторис"),
@@ -301,36 +220,23 @@ void TfrmR_Kosht::build() {
     pmInsert = new QMenu(this);
     pmInsert->addAction(acInsertItem);
     pmInsert->addAction(acInsertItem1);
-    tbInsert = new QToolButton;
-    tbInsert->setObjectName(QStringLiteral("tbInsert"));
-    tbInsert->setText(QStringLiteral("Додати запис "));
-    tbInsert->setMenu(pmInsert);
-    tbInsert->setPopupMode(QToolButton::InstantPopup);
+    tbInsert = est::menuButton("tbInsert", QStringLiteral("Додати запис "), QString(), pmInsert);
 
     pmCheck = new QMenu(this);
     pmCheck->addAction(acCheckZf);
     pmCheck->addAction(acCheckSf);
     pmCheck->addAction(acCheckRv);
-    tbCheck = new QToolButton;
-    tbCheck->setObjectName(QStringLiteral("tbCheck"));
-    tbCheck->setText(QStringLiteral("Перевірка кошторису"));
-    tbCheck->setToolTip(QStringLiteral(
-        "Перевірка кошторису на відповідність помісячному плану, розпису витрат СФ та розпису асигнувань"));
-    tbCheck->setStatusTip(tbCheck->toolTip());
-    tbCheck->setMenu(pmCheck);
-    tbCheck->setPopupMode(QToolButton::InstantPopup);
+    tbCheck = est::menuButton(
+        "tbCheck", QStringLiteral("Перевірка кошторису"),
+        QStringLiteral("Перевірка кошторису на відповідність помісячному плану, розпису витрат СФ та розпису асигнувань"),
+        pmCheck);
 
     pmPrint = new QMenu(this);
     for (QAction* a : {acPrintKosht, acPrintPlanZF, acPrintPlanSF, acPrintKoshtI2, acPrintPlanI2_11, acPrintPlanI2_12})
         pmPrint->addAction(a);
     connect(pmPrint, &QMenu::aboutToShow, this, [this] { printMenuAboutToShow(); });
-    tbPrint = new QToolButton;
-    tbPrint->setObjectName(QStringLiteral("tbPrint"));
-    tbPrint->setText(QStringLiteral("Друк кошторису"));
-    tbPrint->setToolTip(QStringLiteral("Друк зведеного річного кошторису та помісячного плану"));
-    tbPrint->setStatusTip(tbPrint->toolTip());
-    tbPrint->setMenu(pmPrint);
-    tbPrint->setPopupMode(QToolButton::InstantPopup);
+    tbPrint = est::menuButton("tbPrint", QStringLiteral("Друк кошторису"),
+                              QStringLiteral("Друк зведеного річного кошторису та помісячного плану"), pmPrint);
 
     ToolBar1 = new QToolBar;
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
@@ -474,11 +380,7 @@ void TfrmR_Kosht::printMenuAboutToShow() {
         a->setVisible(individual);
 }
 
-QString TfrmR_Kosht::footerFormatOf(Currency sum) {
-    if (settings().SumK == u"коп." && sum.units() % Currency::kScale != 0)
-        return DataGrid::kopecksFormat();
-    return DataGrid::wholeFormat();
-}
+QString TfrmR_Kosht::footerFormatOf(Currency sum) { return est::sumFooterFormat(sum); }
 
 int TfrmR_Kosht::kind() const {
     const QString t = cxNrgl->currentText();
@@ -502,13 +404,7 @@ QString TfrmR_Kosht::scheduleName(int kind, const QDate& date) {
     return QString::fromLatin1(kSchedulePrefix[kind - 1]) + yearDigits(date) + QStringLiteral(".dbf");
 }
 
-void TfrmR_Kosht::selKekv(const QString& subsetSql) {
-    try {
-        dm->SelKekv(subsetSql);
-    } catch (const std::exception&) {
-        showMissingTable(kKlstt);
-    }
-}
+void TfrmR_Kosht::selKekv(const QString& subsetSql) { est::selectKekvSubset(subsetSql); }
 
 void TfrmR_Kosht::closeSets() {
     dm->dxMemRvdb_gg.setFields(closedFields(false));
@@ -620,55 +516,12 @@ void TfrmR_Kosht::acSaveDExecute(QObject* /*Sender*/, int OldKpol, int OldKpk, i
     const int mode = settings().FormMode;
     if (mode != 0 && mode != 1)
         return;
-    MemTable& ws = dm->dxMemZvdb_gg;
-    if (ws.state() != MemTable::State::Browse)
-        ws.post();
-    if (ws.currentRow() < 0)
-        throw std::runtime_error("Немає рядка кошторису для запису.");
-    const QString table = yearTableName(kind(), today());
-    const QVariant rec = ws.value(est::kRecNoColumn);
-    if (mode == 1) {
-        qint64 stored = -1;
-        try {
-            sql::Query q(dm->data(), insertSql(table));
-            for (const QString& c : insertColumns())
-                q.bind(c, ws.value(c));
-            q.exec();
-            stored = q.lastInsertRecord();
-        } catch (...) {
-            // The row was never stored: it leaves the working set.
-            if (rec.isNull())
-                ws.removeCurrent();
-            throw;
-        }
-        ws.setValue(est::kRecNoColumn, stored);
-        if (ws.value(est::kRecIdColumn).isNull())
-            ws.setValue(est::kRecIdColumn, ws.currentRow() + 1);
-        ws.post();
-        ia::ui().message(kInserted);
-        return;
-    }
-    // An edit names the record the row came from; its key as loaded is the guard.
-    try {
-        if (rec.isNull())
-            throw std::runtime_error(kNotFound.toStdString());
-        sql::Query q(dm->data(), updateSql(table));
-        for (const QString& c : updateColumns())
-            q.bind(c, ws.value(c));
-        q.bind(QStringLiteral("paRec"), rec);
-        q.bind(QStringLiteral("paKpol"), OldKpol);
-        q.bind(QStringLiteral("paKpk"), OldKpk);
-        q.bind(QStringLiteral("paKfk"), OldKfk);
-        q.bind(QStringLiteral("paKekv"), OldKekv);
-        q.bind(QStringLiteral("paSk"), OldSk);
-        q.exec();
-        if (q.rowsAffected() == 0)
-            throw std::runtime_error(kNotFound.toStdString());
-    } catch (...) {
-        // The row shows what the table holds, not the values that were not stored.
-        restoreRow(table, rec);
-        throw;
-    }
+    est::storeCurrentRow(rowsOf(yearTableName(kind(), today())), mode,
+                         {{QStringLiteral("paKpol"), OldKpol},
+                          {QStringLiteral("paKpk"), OldKpk},
+                          {QStringLiteral("paKfk"), OldKfk},
+                          {QStringLiteral("paKekv"), OldKekv},
+                          {QStringLiteral("paSk"), OldSk}});
 }
 
 void TfrmR_Kosht::acDeleteExecute() {
@@ -679,38 +532,15 @@ void TfrmR_Kosht::acDeleteExecute() {
         return;
     if (!ia::ui().warningYesNo(kDeleteQuestion))
         return;
-    const QString table = yearTableName(kind(), today());
     const QVariant rec = ws.value(est::kRecNoColumn);
     const bool tkvmb = settings().VidB == u"ТКВМБ";
-    QVariantMap key{{QStringLiteral("paRec"), rec},
-                    {QStringLiteral("paKpol"), intOf(ws.value(QStringLiteral("KPOL")))},
-                    {QStringLiteral("paKekv"), intOf(ws.value(QStringLiteral("KEKV")))},
-                    {QStringLiteral("paSk"), intOf(ws.value(QStringLiteral("SK")))},
-                    {QStringLiteral("paKpk"), tkvmb ? 0 : intOf(ws.value(QStringLiteral("KPK")))},
-                    {QStringLiteral("paKfk"), tkvmb ? intOf(ws.value(QStringLiteral("KFK"))) : 0}};
-    const QString from = sql::Connection::tableName(table);
-    bool marked = false;
-    try {
-        ws.setValue(QStringLiteral("KVK"), 0);
-        ws.post();
-        if (rec.isNull())
-            throw std::runtime_error(kNotFound.toStdString());
-        // The record shown, with its key as the guard: of two records sharing a key only this one goes.
-        if (Tdm::execute(dm->data(),
-                         QStringLiteral("UPDATE %1 SET KVK = 0 WHERE rowid = :paRec AND %2 AND IFNULL(KVK, 0) <> 0")
-                             .arg(from, kKeyGuard),
-                         key) == 0)
-            throw std::runtime_error(kNotFound.toStdString());
-        marked = true;
-        if (Tdm::execute(dm->data(), QStringLiteral("DELETE FROM %1 WHERE rowid = :paRec AND %2").arg(from, kKeyGuard),
-                         key) == 0)
-            throw std::runtime_error(kNotFound.toStdString());
-    } catch (const std::exception& e) {
-        // A record not marked keeps its row as stored; one marked but not removed is a deleted row.
-        if (!marked)
-            restoreRow(table, rec);
-        ia::ui().appError(text::userMessageOf(e));
-    }
+    const QVariantMap key{{QStringLiteral("paRec"), rec},
+                          {QStringLiteral("paKpol"), intOf(ws.value(QStringLiteral("KPOL")))},
+                          {QStringLiteral("paKekv"), intOf(ws.value(QStringLiteral("KEKV")))},
+                          {QStringLiteral("paSk"), intOf(ws.value(QStringLiteral("SK")))},
+                          {QStringLiteral("paKpk"), tkvmb ? 0 : intOf(ws.value(QStringLiteral("KPK")))},
+                          {QStringLiteral("paKfk"), tkvmb ? intOf(ws.value(QStringLiteral("KFK"))) : 0}};
+    est::deleteCurrentRow(rowsOf(yearTableName(kind(), today())), key);
 }
 
 void TfrmR_Kosht::acExitExecute() {

@@ -6,6 +6,8 @@
 #include "data/clDm.h"
 #include "estimates/KoshtContext.h"
 #include "estimates/KoshtUzBuild.h"
+#include "estimates/RegisterParts.h"
+#include "estimates/YearTableRows.h"
 #include "estimates/clR_KoshtUzHlp.h"
 #include "platform/files/FileOps.h"
 #include "platform/interaction/Interaction.h"
@@ -13,7 +15,6 @@
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/EnterAsTab.h"
 #include "platform/widgets/StatusHints.h"
-#include "schema/Schema.h"
 #include "xlreport/Comm.h"
 #include "xlreport/XlRpt.h"
 
@@ -53,21 +54,7 @@ const QStringList kFooted = {QStringLiteral("SUTVG"), QStringLiteral("SUTVSG"), 
                              QStringLiteral("SUTVD"), QStringLiteral("SUTVI"),  QStringLiteral("SUTVR")};
 
 // The working set's columns when nothing is loaded: the running number and the refined table's.
-QVector<MemField> closedFields() {
-    QVector<MemField> out{MemField{est::kRecIdColumn, MemField::Integer, 0, 0}};
-    for (const dbf::Field& f : schema::findTable(est::uz::kRefinedTemplate)->fields) {
-        MemField m;
-        m.name = f.name;
-        m.size = f.length;
-        m.decimals = f.decimals;
-        m.type = f.type == 'D'                   ? MemField::Date
-                 : f.type == 'N' && f.decimals > 0 ? MemField::Money
-                 : f.type == 'N'                 ? MemField::Integer
-                                                 : MemField::Text;
-        out << m;
-    }
-    return out;
-}
+QVector<MemField> closedFields() { return est::closedFieldsOf(est::uz::kRefinedTemplate, false); }
 
 GridColumn column(const QString& field, const QString& caption, int width, GridColumn::Kind kind) {
     GridColumn c;
@@ -85,13 +72,7 @@ GridColumn column(const QString& field, const QString& caption, int width, GridC
 
 void ShowR_KoshtUz() {
     TfrmR_KoshtUz frmR_KoshtUz;
-    try {
-        ia::ui().runModal(&frmR_KoshtUz);
-    } catch (...) {
-        frmR_KoshtUz.FormClose();
-        throw;
-    }
-    frmR_KoshtUz.FormClose();
+    est::runRegister(frmR_KoshtUz, [&] { frmR_KoshtUz.FormClose(); });
 }
 
 // --- the window -------------------------------------------------------------------------------
@@ -123,12 +104,8 @@ void TfrmR_KoshtUz::build() {
     cxNrglBox->setFont(bold);
     lbChoose = new QLabel(QStringLiteral("Увага! Виберіть вид розпису !"));
 
-    auto action = [this](const char* name, const QString& text, const QString& hint) {
-        auto* a = new QAction(text, this);
-        a->setObjectName(QString::fromLatin1(name));
-        a->setToolTip(hint);
-        a->setStatusTip(hint);
-        return a;
+    const auto action = [this](const char* name, const QString& text, const QString& hint) {
+        return est::registerAction(this, name, text, hint);
     };
     acExec = action("acExec", QStringLiteral("Завантажити"), QStringLiteral("Завантажити дані уточненого кошторису"));
     acSumAll = action("acSumAll", QStringLiteral("Формування уточненого кошторису"),
@@ -159,13 +136,8 @@ void TfrmR_KoshtUz::build() {
     pmPrint->addAction(acPrintKoshtZmF);
     pmPrint->addAction(acPrintPlanZmZf);
     pmPrint->addAction(acPrintPlanZmSf);
-    tbPrint = new QToolButton;
-    tbPrint->setObjectName(QStringLiteral("tbPrint"));
-    tbPrint->setText(QStringLiteral("Друк уточненого кошторису та помісячного плану"));
-    tbPrint->setToolTip(QStringLiteral("Друк уточненого річного кошторису та помісячного плану"));
-    tbPrint->setStatusTip(tbPrint->toolTip());
-    tbPrint->setMenu(pmPrint);
-    tbPrint->setPopupMode(QToolButton::InstantPopup);
+    tbPrint = est::menuButton("tbPrint", QStringLiteral("Друк уточненого кошторису та помісячного плану"),
+                              QStringLiteral("Друк уточненого річного кошторису та помісячного плану"), pmPrint);
 
     ToolBar1 = new QToolBar;
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));

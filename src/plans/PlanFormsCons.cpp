@@ -1,5 +1,7 @@
 #include "plans/PlanForms.h"
 
+#include "estimates/FormBands.h"
+
 #include "data/Helpers.h"
 #include "data/Settings.h"
 #include "data/clDm.h"
@@ -23,19 +25,7 @@ const Font kPageFont(Family::CourierNew, 8, true);
 
 bool stateBudget() { return settings().BudgKind == QStringLiteral("ДБ"); }
 
-Column leadColumn(Column::Kind kind, const char* name, double width) {
-    return {kind, QString::fromLatin1(name), width, {}};
-}
-Column amountColumn(const QString& name, double width, QStringList fields = {}) {
-    if (fields.isEmpty())
-        fields << name;
-    return {Column::Amount, name, width, fields};
-}
-
-const QStringList kMonths = {QStringLiteral("січень"),  QStringLiteral("лютий"),    QStringLiteral("березень"),
-                             QStringLiteral("квітень"), QStringLiteral("травень"),  QStringLiteral("червень"),
-                             QStringLiteral("липень"),  QStringLiteral("серпень"),  QStringLiteral("вересень"),
-                             QStringLiteral("жовтень"), QStringLiteral("листопад"), QStringLiteral("грудень")};
+const QStringList& kMonths = monthNames();
 
 TableSpec annualSpec() {
     TableSpec s;
@@ -75,18 +65,9 @@ TableSpec monthlySpec() {
     return s;
 }
 
-// The caption of a footer and its code in brackets, side by side over the columns before the amounts.
+// The caption of a footer and its code in parentheses.
 void addFooterCaption(Band& band, double lead, double height, const QString& caption, kit::Value code) {
-    const double codeWidth = 16;
-    Element& c = band.text(QStringLiteral("caption"), QRectF(0, 0, lead - codeWidth, height), caption, kHeadFont,
-                           Qt::AlignLeft | Qt::AlignVCenter);
-    c.wrap = true;
-    c.maxLines = 2;
-    c.padding = kit::kCellPadding;
-    band.field(QStringLiteral("code"), QRectF(lead - codeWidth, 0, codeWidth, height), std::move(code), kHeadFont,
-               Qt::AlignRight | Qt::AlignVCenter)
-        .padding = kit::kCellPadding;
-    band.box(QStringLiteral("frame"), QRectF(0, 0, lead, height));
+    est::forms::addFooterCaption(band, lead, height, 16, caption, std::move(code), kHeadFont);
 }
 
 }  // namespace
@@ -189,14 +170,8 @@ void TfrmR_PlanVCons::buildTitle() {
     t.text(QStringLiteral("uah"), QRectF(width - 20, below, 20, lh), QStringLiteral("(грн)"), kPlainFont, Qt::AlignRight);
 
     t.beforePrint = [](BandPrint& bp) {
-        if (stateBudget()) {
-            for (const char* e : {"budgetKind", "budgetName"}) {
-                const QString n = QString::fromLatin1(e);
-                bp[n].text.clear();
-                bp[n + QStringLiteral(".caption")].text.clear();
-                bp[n + QStringLiteral(".rule")].visible = false;
-            }
-        }
+        if (stateBudget())
+            clearBudgetFields(bp);
         return true;
     };
 }
@@ -259,28 +234,10 @@ void TfrmR_PlanVCons::buildGroups() {
     body.footer.afterPrint = [this](bool) { m_body.fill(Currency()); };
     body.footer.keepWith = {QStringLiteral("summary")};
 
-    Group& unit = report.addGroup(QStringLiteral("unit"), [this] { return QVariant(number(QStringLiteral("KPOLR"))); });
-    {
-        kit::CaptionedField f;
-        f.font = kNameFont;
-        f.captionFont = kSmallFont;
-        f.name = QStringLiteral("kpol");
-        f.rect = QRectF(0, 1, 18, lh);
-        f.caption = QStringLiteral("(код розп.)");
-        kit::addCaptionedField(unit.header, f, [this] { return QVariant(number(QStringLiteral("KPOLR"))); });
-        f.name = QStringLiteral("name");
-        f.rect = QRectF(20, 1, width - 20, lh);
-        f.caption = QStringLiteral("(найменування  розпорядника бюджетних коштів)");
-        kit::addCaptionedField(unit.header, f,
-                               [this] { return QVariant(FixUkrLetters(value(QStringLiteral("N_kpol")).toString())); });
-    }
-    unit.header.beforePrint = [this](BandPrint&) { return number(QStringLiteral("KPOLR")) != 0; };
-    addFooterCaption(unit.footer, lead, 2 * lh, QStringLiteral("Разом щодо розпорядника бюджетних коштів"),
-                     [this] { return QVariant(u'(' + QString::number(number(QStringLiteral("KPOLR"))) + u')'); });
-    m_spec.addAmounts(unit.footer, 0, 2 * lh, [this](int k) { return totalText(m_unit[k]); }, amountFont.withBold());
-    unit.footer.beforePrint = [this](BandPrint&) { return number(QStringLiteral("KPOLR")) != 0; };
-    unit.footer.afterPrint = [this](bool) { m_unit.fill(Currency()); };
-    unit.footer.keepWith = {QStringLiteral("body.footer")};
+    addUnitGroup(report, {&m_spec, [this](const QString& field) { return value(field); },
+                          QStringLiteral("(найменування  розпорядника бюджетних коштів)"),
+                          QStringLiteral("Разом щодо розпорядника бюджетних коштів"), &m_unit, width, lead, lh, 16,
+                          kNameFont, kSmallFont, kHeadFont, amountFont.withBold()});
 }
 
 void TfrmR_PlanVCons::buildDetail() {
@@ -319,17 +276,7 @@ void TfrmR_PlanVCons::buildDetail() {
 void TfrmR_PlanVCons::buildSummary() {
     Band& s = report.addSummary(QStringLiteral("summary"));
     const double width = report.page.bodyWidth();
-    kit::SignatureColumns cols;
-    cols.positionLeft = 0;
-    cols.positionWidth = width * 0.4;
-    cols.signLeft = width * 0.45;
-    cols.signWidth = width * 0.18;
-    cols.personLeft = width * 0.68;
-    cols.personWidth = width * 0.32;
-    kit::addSignatureLine(s, QStringLiteral("buh"), 4, cols,
-                          {[] { return QVariant(position125(settings().PBuh)); },
-                           [] { return QVariant(settings().Buh.trimmed()); }},
-                          QStringLiteral("(підпис)"), QStringLiteral("(ініціали, прізвище)"), kPlainFont, kSmallFont);
+    addSignerLine(s, Signer::Accountant, 4, width, QStringLiteral("(ініціали, прізвище)"), kPlainFont, kSmallFont);
 }
 
 }  // namespace plans

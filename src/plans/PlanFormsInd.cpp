@@ -1,5 +1,7 @@
 #include "plans/PlanForms.h"
 
+#include "estimates/FormBands.h"
+
 #include "data/CodeChecks.h"
 #include "data/Helpers.h"
 #include "data/Progress.h"
@@ -32,19 +34,7 @@ const Font kLineFont(Family::Arial, 8);
 const QString kUzl = QStringLiteral("Uzl.Dbf");
 const QString kKlstt = QStringLiteral("Klstt.Dbf");
 
-Column leadColumn(Column::Kind kind, const char* name, double width) {
-    return {kind, QString::fromLatin1(name), width, {}};
-}
-Column amountColumn(const QString& name, double width, QStringList fields = {}) {
-    if (fields.isEmpty())
-        fields << name;
-    return {Column::Amount, name, width, fields};
-}
-
-const QStringList kMonths = {QStringLiteral("січень"),  QStringLiteral("лютий"),    QStringLiteral("березень"),
-                             QStringLiteral("квітень"), QStringLiteral("травень"),  QStringLiteral("червень"),
-                             QStringLiteral("липень"),  QStringLiteral("серпень"),  QStringLiteral("вересень"),
-                             QStringLiteral("жовтень"), QStringLiteral("листопад"), QStringLiteral("грудень")};
+const QStringList& kMonths = monthNames();
 
 TableSpec annualSpec() {
     TableSpec s;
@@ -332,21 +322,9 @@ void TfrmR_iPlanV::buildSummary() {
         m_spec.addAmounts(s, 0, 4.5, [this](int k) { return amountCell(m_totals[k], true); }, kLineFont.withBold());
         y = 4.5;
     }
-    kit::SignatureColumns cols;
-    cols.positionLeft = 0;
-    cols.positionWidth = width * 0.4;
-    cols.signLeft = width * 0.45;
-    cols.signWidth = width * 0.18;
-    cols.personLeft = width * 0.68;
-    cols.personWidth = width * 0.32;
-    y = kit::addSignatureLine(s, QStringLiteral("head"), y + 5, cols,
-                              {[] { return QVariant(position125(settings().PKeru)); },
-                               [] { return QVariant(settings().Keru.trimmed()); }},
-                              QStringLiteral("(підпис)"), QStringLiteral("(ініціали і прізвище)"), kPlainFont, kSmallFont);
-    y = kit::addSignatureLine(s, QStringLiteral("buh"), y + 3, cols,
-                              {[] { return QVariant(position125(settings().PBuh)); },
-                               [] { return QVariant(settings().Buh.trimmed()); }},
-                              QStringLiteral("(підпис)"), QStringLiteral("(ініціали і прізвище)"), kPlainFont, kSmallFont);
+    y = addSignerLine(s, Signer::Head, y + 5, width, QStringLiteral("(ініціали і прізвище)"), kPlainFont, kSmallFont);
+    y = addSignerLine(s, Signer::Accountant, y + 3, width, QStringLiteral("(ініціали і прізвище)"), kPlainFont,
+                      kSmallFont);
     s.text(QStringLiteral("seal"), QRectF(0, y + 3, 30, 5), QStringLiteral("М.П."), kPlainFont);
     kit::CaptionedField date;
     date.name = QStringLiteral("date");

@@ -1,5 +1,7 @@
 #include "plans/PlanReports.h"
 
+#include "estimates/GroupSums.h"
+
 #include "data/Helpers.h"
 #include "data/Progress.h"
 #include "data/Settings.h"
@@ -75,30 +77,6 @@ QList<QVariantList> select(sql::Connection& db, const QString& text, const QVari
     return q.rows();
 }
 
-// The largest of two values as SQL's MAX takes it.
-QVariant larger(const QVariant& a, const QVariant& b) {
-    if (a.isNull())
-        return b;
-    if (b.isNull())
-        return a;
-    if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString)
-        return a.toString() < b.toString() ? b : a;
-    return a.toDouble() < b.toDouble() ? b : a;
-}
-
-// An amount summed in kopecks (what one SUM over the rows gives); NULL until something is added.
-struct Sum {
-    qint64 kop = 0;
-    bool any = false;
-    void add(const QVariant& v) {
-        if (v.isNull())
-            return;
-        kop += qRound64(v.toDouble() * 100.0);
-        any = true;
-    }
-    QVariant value() const { return any ? QVariant(double(kop) / 100.0) : QVariant(); }
-};
-
 // Rows grouped by some codes: the largest identity values and the sums.
 struct Group {
     QVariantList keys;
@@ -106,22 +84,9 @@ struct Group {
     QVariantList sums;
 };
 
-struct Accumulated {
-    QVariantList largest;
-    QVector<Sum> sums;
-    Accumulated(int identities, int amounts) : largest(identities), sums(amounts) {}
-    void add(const Group& g) {
-        for (int i = 0; i < largest.size(); ++i)
-            largest[i] = larger(largest[i], g.largest[i]);
-        for (int i = 0; i < sums.size(); ++i)
-            sums[i].add(g.sums[i]);
-    }
-    QVariantList sumValues() const {
-        QVariantList out;
-        for (const Sum& s : sums)
-            out << s.value();
-        return out;
-    }
+struct Accumulated : est::GroupTotals {
+    Accumulated(int identities, int amounts) : GroupTotals(identities, amounts) {}
+    void add(const Group& g) { GroupTotals::add(g.largest, g.sums); }
 };
 
 template <typename F>

@@ -2,6 +2,7 @@
 
 #include "data/Helpers.h"
 #include "data/Settings.h"
+#include "estimates/DeviationBands.h"
 #include "estimates/KoshtCheckPrint.h"
 #include "plans/PlanChecks.h"
 #include "platform/report/FormKit.h"
@@ -85,53 +86,26 @@ void TfrmPvZfCheckPr::build() {
         head.caption(h, QStringLiteral("caption%1").arg(c + 1), c, 0, captions[c], kCaptionFont);
     head.numbers(h, QStringLiteral("number"), 1, kCaptionFont);
 
-    const double lh = 4.5;
-    const Qt::Alignment centre = Qt::AlignCenter;
-    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     // The programme code by the kind of budget: the programme for the state budget, the
     // functional code otherwise.
     const QString programme = settings().BudgKind == u"ДБ" ? QStringLiteral("KPK") : QStringLiteral("KFK");
-    const QString mask = settings().BudgKind == u"МБ" ? cp::kKopeckMask : cp::kWholeMask;
-    Band& d = r.addDetail(QStringLiteral("detail"));
     const auto code = [this](const char* f) { return [this, f] { return VarNvl(value(f), 0); }; };
-    const struct {
-        const char* name;
-        kit::Value value;
-    } codes[] = {{"KEKVB", code("KEKVB")},
-                 {"KPOL", code("KPOL")},
-                 {"UZL", code("UZL")},
-                 {"VZL", code("VZL")},
-                 {"programme", [this, programme] { return VarNvl(qrZpvChTmp.value(m_row, programme), 0); }},
-                 {"KEKVR", code("KEKVR")}};
-    for (int c = 0; c < 6; ++c)
-        grid.field(d, QString::fromLatin1(codes[c].name), c, 0, lh, codes[c].value, kCellFont, centre, {}, AllSides)
-            .padding = kit::kCellPadding;
-    grid.field(d, QStringLiteral("annual"), 6, 0, lh, [this] { return QVariant::fromValue(annual()); }, kCellFont,
-               right, mask, AllSides)
-        .padding = kit::kCellPadding;
-    grid.field(d, QStringLiteral("plan"), 7, 0, lh, [this] { return QVariant::fromValue(plan()); }, kCellFont, right,
-               mask, AllSides)
-        .padding = kit::kCellPadding;
-    grid.field(d, QStringLiteral("deviation"), 8, 0, lh, [this] { return QVariant::fromValue(annual() - plan()); },
-               kCellFont, right, mask, AllSides)
-        .padding = kit::kCellPadding;
-    d.beforePrint = [this](BandPrint&) { return annual() != plan(); };
-
-    const QString totalMask = settings().BudgKind == u"ДБ" ? cp::kWholeMask : cp::kKopeckMask;
-    const Font bold = kCellFont.withBold();
-    Band& s = r.addSummary(QStringLiteral("summary"));
-    grid.text(s, QStringLiteral("caption"), 0, 0, lh, QStringLiteral("Всього:"), bold,
-              Qt::AlignLeft | Qt::AlignVCenter, AllSides, 6)
-        .padding = kit::kCellPadding;
-    grid.field(s, QStringLiteral("annual"), 6, 0, lh, [this] { return QVariant::fromValue(m_annual); }, bold, right,
-               totalMask, AllSides)
-        .padding = kit::kCellPadding;
-    grid.field(s, QStringLiteral("plan"), 7, 0, lh, [this] { return QVariant::fromValue(m_plan); }, bold, right,
-               totalMask, AllSides)
-        .padding = kit::kCellPadding;
-    grid.field(s, QStringLiteral("deviation"), 8, 0, lh, [this] { return QVariant::fromValue(m_annual - m_plan); },
-               bold, right, totalMask, AllSides)
-        .padding = kit::kCellPadding;
+    cp::addDeviationBands(
+        r, grid,
+        {{{"KEKVB", code("KEKVB")},
+          {"KPOL", code("KPOL")},
+          {"UZL", code("UZL")},
+          {"VZL", code("VZL")},
+          {"programme", [this, programme] { return VarNvl(qrZpvChTmp.value(m_row, programme), 0); }},
+          {"KEKVR", code("KEKVR")}},
+         [this] { return annual(); },
+         [this] { return plan(); },
+         &m_annual,
+         &m_plan,
+         settings().BudgKind == u"МБ" ? cp::kKopeckMask : cp::kWholeMask,
+         settings().BudgKind == u"ДБ" ? cp::kWholeMask : cp::kKopeckMask,
+         false},
+        kCellFont);
 
     kit::addPageNumber(r.pageFooter, r.page, Qt::AlignRight, kFooterFont);
 }

@@ -6,6 +6,8 @@
 #include "plans/clVPlanm.h"
 
 #include "app/Maintenance.h"
+#include "estimates/RegisterParts.h"
+#include "estimates/YearTableRows.h"
 #include "data/Helpers.h"
 #include "data/Settings.h"
 #include "data/clDm.h"
@@ -13,8 +15,6 @@
 #include "platform/files/FileOps.h"
 #include "platform/interaction/Interaction.h"
 #include "platform/sql/Connection.h"
-#include "platform/sql/Query.h"
-#include "platform/text/UserError.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/EnterAsTab.h"
 #include "platform/widgets/Editors.h"
@@ -52,20 +52,11 @@ const QString TfrmR_PlanV::kInserted = QStringLiteral("Запис внесено
 
 namespace {
 
-const QString kKlstt = QStringLiteral("Klstt.dbf");
 const QString kTemplate = QStringLiteral("ZzPvdb.Dbf");
 // A write whose guard found no record: the row was changed or removed since it was loaded.
 const QString kNotFound = QStringLiteral(
     "Запис не знайдено в базі плану використання бюджетних коштів: його змінено або вилучено після "
     "завантаження. Завантажте дані ще раз.");
-
-// The 24 columns the update sets: all but BUDGET and KVK, which the stored row keeps.
-QStringList updateColumns() {
-    QStringList out = TfrmR_PlanV::columns();
-    out.removeAll(QStringLiteral("BUDGET"));
-    out.removeAll(QStringLiteral("KVK"));
-    return out;
-}
 
 // A blank code reads back as NULL; the key treats it as 0, as the entry windows do.
 const QString kKeyGuard = QStringLiteral(
@@ -74,82 +65,27 @@ const QString kKeyGuard = QStringLiteral(
 
 QString yearTable() { return sql::Connection::tableName(TfrmR_PlanV::yearTableName(today())); }
 
-QString insertSql() {
-    QStringList params;
-    for (const QString& c : TfrmR_PlanV::columns())
-        params << u':' + c;
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-        .arg(yearTable(), TfrmR_PlanV::columns().join(QStringLiteral(", ")), params.join(QStringLiteral(", ")));
-}
-
-QString updateSql() {
-    QStringList sets;
-    for (const QString& c : updateColumns())
-        sets << c + QStringLiteral(" = :") + c;
-    return QStringLiteral("UPDATE %1 SET %2 WHERE rowid = :paRec AND %3")
-        .arg(yearTable(), sets.join(QStringLiteral(", ")), kKeyGuard);
+// The year table of the register as its writer stores it; an update leaves BUDGET and KVK of the
+// stored record as they are.
+est::YearTableRows rows() {
+    return {dm->dxMemPvdb_gg,
+            yearTable(),
+            TfrmR_PlanV::columns(),
+            est::withoutBudgetAndKvk(TfrmR_PlanV::columns()),
+            kKeyGuard,
+            kNotFound,
+            TfrmR_PlanV::kInserted,
+            QStringLiteral("no current row of the plan of use to store")};
 }
 
 // The working set's columns before the first load and after a close: the table's layout, so an
 // entry window can post into a set not yet loaded.
-QVector<MemField> closedFields() {
-    QVector<MemField> out;
-    out << MemField{kRecNoColumn, MemField::Integer, 0, 0} << MemField{kRecIdColumn, MemField::Integer, 0, 0};
-    for (const dbf::Field& f : schema::findTable(kTemplate)->fields) {
-        MemField m;
-        m.name = f.name;
-        m.size = f.length;
-        m.decimals = f.decimals;
-        m.type = f.type == 'N' && f.decimals > 0 ? MemField::Money
-                 : f.type == 'N'                 ? MemField::Integer
-                                                 : MemField::Text;
-        out << m;
-    }
-    return out;
-}
+QVector<MemField> closedFields() { return est::closedFieldsOf(kTemplate, true); }
 
 qint64 intOf(const QVariant& v) { return v.isNull() ? 0 : v.toLongLong(); }
 
-// Puts the stored values of record `rec` back into the current row; a record no longer there
-// leaves the row shown as deleted. Best effort: it runs after a failure, which is what is shown.
-void restoreRow(const QVariant& rec) {
-    MemTable& ws = dm->dxMemPvdb_gg;
-    try {
-        if (ws.state() != MemTable::State::Browse)
-            ws.cancel();
-        if (ws.currentRow() < 0)
-            return;
-        if (rec.isNull()) {
-            ws.removeCurrent();
-            return;
-        }
-        sql::Query q(dm->data(), QStringLiteral("SELECT * FROM %1 WHERE rowid = :paRec").arg(yearTable()));
-        q.bind(QStringLiteral("paRec"), rec);
-        q.exec();
-        if (q.rowCount() == 0) {
-            ws.setValue(QStringLiteral("KVK"), 0);
-        } else {
-            for (int c = 0; c < q.columnCount(); ++c)
-                if (ws.fieldIndex(q.column(c).name) >= 0)
-                    ws.setValue(q.column(c).name, q.value(0, c));
-        }
-        ws.post();
-    } catch (const std::exception&) {
-        if (ws.state() != MemTable::State::Browse)
-            ws.cancel();
-    }
-}
-
 GridColumn column(const QString& field, const QString& caption, int width, GridColumn::Kind kind) {
-    GridColumn c;
-    c.field = field;
-    c.caption = caption;
-    c.width = width;
-    c.kind = kind;
-    c.readOnly = true;
-    if (kind == GridColumn::Money)
-        c.format = DataGrid::wholeFormat();
-    return c;
+    return est::readOnlyColumn(field, caption, width, kind);
 }
 GridColumn code(const QString& field, const QString& caption, int width = 60) {
     return column(field, caption, width, GridColumn::Integer);
@@ -171,14 +107,7 @@ void ShowR_PlanV() {
     // A table that cannot be made is TDBF's failure, shown by the main window; the register then
     // does not open.
     TfrmR_PlanV::makeYearTable();
-    try {
-        frmR_PlanV.FormShow();
-        ia::ui().runModal(&frmR_PlanV);
-    } catch (...) {
-        frmR_PlanV.FormClose();
-        throw;
-    }
-    frmR_PlanV.FormClose();
+    est::runRegister(frmR_PlanV, [&] { frmR_PlanV.FormClose(); }, [&] { frmR_PlanV.FormShow(); });
 }
 
 QString TfrmR_PlanV::yearTableName(const QDate& date) {
@@ -270,12 +199,8 @@ void TfrmR_PlanV::build() {
         showKekvbName();
     });
 
-    auto action = [this](const char* name, const QString& text, const QString& hint = QString()) {
-        auto* a = new QAction(text, this);
-        a->setObjectName(QString::fromLatin1(name));
-        a->setToolTip(hint.isEmpty() ? text : hint);
-        a->setStatusTip(hint.isEmpty() ? text : hint);
-        return a;
+    const auto action = [this](const char* name, const QString& text, const QString& hint = QString()) {
+        return est::registerAction(this, name, text, hint);
     };
     acExec = action("acExec", QStringLiteral("Завантажити"));
     acInsertItem = action("acInsertItem", QStringLiteral("річний план використання"),
@@ -330,24 +255,15 @@ void TfrmR_PlanV::build() {
     pmInsert = new QMenu(this);
     pmInsert->addAction(acInsertItem);
     pmInsert->addAction(acInsertItem1);
-    tbInsert = new QToolButton;
-    tbInsert->setObjectName(QStringLiteral("tbInsert"));
-    tbInsert->setText(QStringLiteral("Додати запис "));
-    tbInsert->setToolTip(QStringLiteral("Додати запис до  річного/помісячного плану використання"));
-    tbInsert->setStatusTip(tbInsert->toolTip());
-    tbInsert->setMenu(pmInsert);
-    tbInsert->setPopupMode(QToolButton::InstantPopup);
+    tbInsert = est::menuButton("tbInsert", QStringLiteral("Додати запис "),
+                               QStringLiteral("Додати запис до  річного/помісячного плану використання"), pmInsert);
 
     pmPrint = new QMenu(this);
     for (QAction* a : {acPrintPlanVr, acPrintPlanVm, acPrintPlanVRI, acPrintPlanVMI})
         pmPrint->addAction(a);
-    tbPrint = new QToolButton;
-    tbPrint->setObjectName(QStringLiteral("tbPrint"));
-    tbPrint->setText(QStringLiteral("Друк плану використання бюджетних коштів"));
-    tbPrint->setToolTip(QStringLiteral("Друк зведеного річного та помісячного плану використання бюджетних коштів"));
-    tbPrint->setStatusTip(tbPrint->toolTip());
-    tbPrint->setMenu(pmPrint);
-    tbPrint->setPopupMode(QToolButton::InstantPopup);
+    tbPrint = est::menuButton(
+        "tbPrint", QStringLiteral("Друк плану використання бюджетних коштів"),
+        QStringLiteral("Друк зведеного річного та помісячного плану використання бюджетних коштів"), pmPrint);
 
     ToolBar1 = new QToolBar;
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
@@ -406,21 +322,11 @@ void TfrmR_PlanV::build() {
     EnterAsTab::install(this);
 }
 
-QString TfrmR_PlanV::footerFormatOf(Currency sum) {
-    if (settings().SumK == u"коп." && sum.units() % Currency::kScale != 0)
-        return DataGrid::kopecksFormat();
-    return DataGrid::wholeFormat();
-}
+QString TfrmR_PlanV::footerFormatOf(Currency sum) { return est::sumFooterFormat(sum); }
 
 QString TfrmR_PlanV::cxKekvb() const { return cxKekvbEdit->text().trimmed(); }
 
-void TfrmR_PlanV::selKekv(const QString& subsetSql) {
-    try {
-        dm->SelKekv(subsetSql);
-    } catch (const std::exception&) {
-        showMissingTable(kKlstt);
-    }
-}
+void TfrmR_PlanV::selKekv(const QString& subsetSql) { est::selectKekvSubset(subsetSql); }
 
 void TfrmR_PlanV::showKekvbName() {
     const MemTable& book = dm->dxMemR_ZPK;
@@ -462,14 +368,10 @@ void TfrmR_PlanV::acExecExecute() {
                   QStringLiteral("SELECT rowid AS %1, 0 AS %2, *\nFROM %3\nWHERE Kekvb = :cxKekvb")
                       .arg(kRecNoColumn, kRecIdColumn, yearTable()),
                   {{QStringLiteral("cxKekvb"), kekvb.toLongLong()}});
-        if (ws.rowCount() == 0) {
+        if (ws.rowCount() == 0)
             closeSet();
-        } else {
-            MemTable::FreezeGuard frozen(ws);
-            const int col = ws.field(kRecIdColumn);
-            for (int r = 0, n = ws.rowCount(); r < n; ++r)
-                ws.setValue(r, col, r + 1);
-        }
+        else
+            est::numberRows(ws);
         ws.first();
         ia::ui().hideMessageWindow();
     } catch (...) {
@@ -516,56 +418,14 @@ void TfrmR_PlanV::acSaveDExecute(QObject* /*Sender*/, int Kpol, int Kpk, int Kfk
     const int mode = settings().FormMode;
     if (mode != 0 && mode != 1)
         return;
-    MemTable& ws = dm->dxMemPvdb_gg;
-    if (ws.state() != MemTable::State::Browse)
-        ws.post();
-    if (ws.currentRow() < 0)
-        throw std::runtime_error("no current row of the plan of use to store");
-    const QVariant rec = ws.value(kRecNoColumn);
-    if (mode == 1) {
-        qint64 stored = -1;
-        try {
-            sql::Query q(dm->data(), insertSql());
-            for (const QString& c : columns())
-                q.bind(c, ws.value(c));
-            q.exec();
-            stored = q.lastInsertRecord();
-        } catch (...) {
-            // The row was never stored: it leaves the working set.
-            if (rec.isNull())
-                ws.removeCurrent();
-            throw;
-        }
-        ws.setValue(kRecNoColumn, stored);
-        if (ws.value(kRecIdColumn).isNull())
-            ws.setValue(kRecIdColumn, ws.currentRow() + 1);
-        ws.post();
-        ia::ui().message(kInserted);
-        return;
-    }
-    // An edit names the record the row came from; its key as loaded is the guard. BUDGET and KVK
-    // of the stored record stay; the key itself may change (a fund moves a row from SK 11 to 12).
-    try {
-        if (rec.isNull())
-            throw std::runtime_error(kNotFound.toStdString());
-        sql::Query q(dm->data(), updateSql());
-        for (const QString& c : updateColumns())
-            q.bind(c, ws.value(c));
-        q.bind(QStringLiteral("paRec"), rec);
-        q.bind(QStringLiteral("paKpol"), Kpol);
-        q.bind(QStringLiteral("paKpk"), Kpk);
-        q.bind(QStringLiteral("paKfk"), Kfk);
-        q.bind(QStringLiteral("paKekvb"), Kekvb);
-        q.bind(QStringLiteral("paKekv"), Kekv);
-        q.bind(QStringLiteral("paSk"), Sk);
-        q.exec();
-        if (q.rowsAffected() == 0)
-            throw std::runtime_error(kNotFound.toStdString());
-    } catch (...) {
-        // The row shows what the table holds, not the values that were not stored.
-        restoreRow(rec);
-        throw;
-    }
+    // The key itself may change on an edit (a fund moves a row from SK 11 to 12).
+    est::storeCurrentRow(rows(), mode,
+                         {{QStringLiteral("paKpol"), Kpol},
+                          {QStringLiteral("paKpk"), Kpk},
+                          {QStringLiteral("paKfk"), Kfk},
+                          {QStringLiteral("paKekvb"), Kekvb},
+                          {QStringLiteral("paKekv"), Kekv},
+                          {QStringLiteral("paSk"), Sk}});
 }
 
 void TfrmR_PlanV::acDeleteExecute() {
@@ -585,29 +445,7 @@ void TfrmR_PlanV::acDeleteExecute() {
                           {QStringLiteral("paSk"), intOf(ws.value(QStringLiteral("SK")))},
                           {QStringLiteral("paKpk"), mb ? 0 : intOf(ws.value(QStringLiteral("KPK")))},
                           {QStringLiteral("paKfk"), mb ? intOf(ws.value(QStringLiteral("KFK"))) : 0}};
-    const QString from = yearTable();
-    bool marked = false;
-    try {
-        ws.setValue(QStringLiteral("KVK"), 0);
-        ws.post();
-        if (rec.isNull())
-            throw std::runtime_error(kNotFound.toStdString());
-        // The record shown, with its key as the guard: of two records sharing a key only this one goes.
-        if (Tdm::execute(dm->data(),
-                         QStringLiteral("UPDATE %1 SET KVK = 0 WHERE rowid = :paRec AND %2 AND IFNULL(KVK, 0) <> 0")
-                             .arg(from, kKeyGuard),
-                         key) == 0)
-            throw std::runtime_error(kNotFound.toStdString());
-        marked = true;
-        if (Tdm::execute(dm->data(), QStringLiteral("DELETE FROM %1 WHERE rowid = :paRec AND %2").arg(from, kKeyGuard),
-                         key) == 0)
-            throw std::runtime_error(kNotFound.toStdString());
-    } catch (const std::exception& e) {
-        // A record not marked keeps its row as stored; one marked but not removed is a deleted row.
-        if (!marked)
-            restoreRow(rec);
-        ia::ui().appError(text::userMessageOf(e));
-    }
+    est::deleteCurrentRow(rows(), key);
 }
 
 void TfrmR_PlanV::acCheckPvExecute() { plans::checkPlan(); }

@@ -21,10 +21,7 @@ void EditVPlanR(const QString&, MemTable& Data, int Mode) {
         return;
     settings().FormMode = Mode;
     TfrmVPlanR window(Data, Mode);
-    // A row that cannot be shown whole is not opened: a save would overwrite it with blanks.
-    if (!ia::guarded([&] { window.prepare(); }))
-        return;
-    ia::ui().runModal(&window);
+    window.prepareAndRun();
 }
 
 TfrmVPlanR::TfrmVPlanR(MemTable& data, int mode, QWidget* parent) : TfrmVPlanBase(data, mode, parent) { build(); }
@@ -76,23 +73,8 @@ void TfrmVPlanR::build() {
     g->addWidget(cxSUTVSG, row, 1);
     g->addWidget(new QLabel(QStringLiteral("(грн.)")), row, 2);
 
-    auto* totalsBox = new QGroupBox(QStringLiteral("Всього (підсумкові дані)"));
-    auto* tg = new QGridLayout(totalsBox);
-    laKpkG = new QLabel(m_mb ? QStringLiteral("ЗФ по КФК") : QStringLiteral("ЗФ по КПК"));
-    laKpkS = new QLabel(m_mb ? QStringLiteral("СФ по КФК") : QStringLiteral("СФ по КПК"));
-    tg->addWidget(new QLabel(QStringLiteral("ЗФ по КВК")), 0, 0);
-    tg->addWidget(cxCurrencyEdit10, 0, 1);
-    tg->addWidget(laKpkG, 0, 2);
-    tg->addWidget(cxCurrencyEdit12, 0, 3);
-    tg->addWidget(new QLabel(QStringLiteral("ЗФ по КПОЛ")), 0, 4);
-    tg->addWidget(cxCurrencyEdit14, 0, 5);
-    tg->addWidget(new QLabel(QStringLiteral("СФ по КВК")), 1, 0);
-    tg->addWidget(cxCurrencyEdit11, 1, 1);
-    tg->addWidget(laKpkS, 1, 2);
-    tg->addWidget(cxCurrencyEdit13, 1, 3);
-    tg->addWidget(new QLabel(QStringLiteral("СФ по КПОЛ")), 1, 4);
-    tg->addWidget(cxCurrencyEdit15, 1, 5);
-
+    QGroupBox* totalsBox = fundTotalsBox(cxCurrencyEdit10, cxCurrencyEdit11, cxCurrencyEdit12, cxCurrencyEdit13,
+                                         cxCurrencyEdit14, cxCurrencyEdit15, laKpkG, laKpkS);
     layOut(body, totalsBox);
     QWidget* order[] = {programmeField(), cxUzl, cxKpol, cxKekv, cxSUTVG, cxSUTVSG, bSave, bCut, bCancel};
     for (size_t i = 1; i < std::size(order); ++i)

@@ -15,12 +15,7 @@
 #include <QPushButton>
 
 namespace {
-
 QVariant cash(Currency c) { return QVariant::fromValue(c); }
-
-const char* const kMonths[] = {"",       "Січень",  "Лютий",    "Березень", "Квітень",  "Травень", "Червень",
-                               "Липень", "Серпень", "Вересень", "Жовтень",  "Листопад", "Грудень"};
-
 }  // namespace
 
 void EditVPlanm(const QString&, MemTable& Data, int Mode) {
@@ -28,10 +23,7 @@ void EditVPlanm(const QString&, MemTable& Data, int Mode) {
         return;
     settings().FormMode = Mode;
     TfrmVPlanm window(Data, Mode);
-    // A row that cannot be shown whole is not opened: a save would overwrite it with blanks.
-    if (!ia::guarded([&] { window.prepare(); }))
-        return;
-    ia::ui().runModal(&window);
+    window.prepareAndRun();
 }
 
 TfrmVPlanm::TfrmVPlanm(MemTable& data, int mode, QWidget* parent) : TfrmVPlanBase(data, mode, parent) { build(); }
@@ -42,35 +34,14 @@ void TfrmVPlanm::build() {
     setObjectName(QStringLiteral("frmVPlanm"));
     setWindowTitle(QStringLiteral("Помісячний план використання бюджетних коштів"));
 
-    cxRadioGroup1 = new RadioGroup(QStringLiteral("Фонд"));
-    cxRadioGroup1->setObjectName(QStringLiteral("cxRadioGroup1"));
-    cxRadioGroup1->setToolTip(QStringLiteral("Різновид розпису"));
-    cxRadioGroup1->setItems({QStringLiteral("загальний"), QStringLiteral("спеціальний")});
-    cxRadioGroup1->setColumns(2);
-    cxRadioGroup1->setItemIndex(0);
+    createMonthFields();
     cxSk = panel("cxSk", 30);
     cxSk->setText(QStringLiteral("11"));
-
-    cxSUTV[0] = nullptr;
-    for (int m = 1; m <= 12; ++m)
-        cxSUTV[m] = moneyEdit(QStringLiteral("cxSUTV%1").arg(m).toLatin1().constData(), true);
-    cxSUTVR = moneyEdit("cxSUTVR", false);
-    cxCurrencyEdit11 = moneyEdit("cxCurrencyEdit11", false);
-    cxCurrencyEdit13 = moneyEdit("cxCurrencyEdit13", false);
-    cxCurrencyEdit15 = moneyEdit("cxCurrencyEdit15", false);
 
     m_kvk = makeTotal(QStringLiteral("SUTVR"), Total::Kvk, cxCurrencyEdit15);
     m_kpk = makeTotal(QStringLiteral("SUTVR"), Total::Programme, cxCurrencyEdit13);
     m_kpol = makeTotal(QStringLiteral("SUTVR"), Total::Unit, cxCurrencyEdit11);
-
-    connect(cxRadioGroup1, &RadioGroup::itemIndexChanged, this,
-            [this] { ia::guarded([this] { cxRadioGroup1PropertiesChange(); }); });
-    connect(cxSUTVR, &MoneyEdit::valueChanged, this, [this] { ia::guarded([this] { sutvrChanged(); }); });
-    for (int m = 1; m <= 12; ++m)
-        FocusCheck::attach(cxSUTV[m], [this] {
-            cxSUTV1Exit();
-            return QString();
-        });
+    connectMonthFields(this, [this] { cxRadioGroup1PropertiesChange(); }, [this] { sutvrChanged(); });
 
     auto* body = new QWidget;
     auto* g = new QGridLayout(body);
@@ -87,35 +58,10 @@ void TfrmVPlanm::build() {
     g->addWidget(cxRadioGroup1, row, 2, 1, 2);
     ++row;
     row = addCodeRows(g, row, 2);
-    for (int m = 1; m <= 6; ++m) {
-        g->addWidget(new QLabel(QString::fromUtf8(kMonths[m])), row + m - 1, 0);
-        g->addWidget(cxSUTV[m], row + m - 1, 1);
-        g->addWidget(new QLabel(QString::fromUtf8(kMonths[m + 6])), row + m - 1, 2);
-        g->addWidget(cxSUTV[m + 6], row + m - 1, 3);
-        g->addWidget(new QLabel(QStringLiteral("(грн.)")), row + m - 1, 4);
-    }
-    row += 6;
-    g->addWidget(new QLabel(QStringLiteral("за рік:")), row, 2);
-    g->addWidget(cxSUTVR, row, 3);
+    addMonthRows(g, row, true);
 
-    auto* totalsBox = new QGroupBox(QStringLiteral("Всього (підсумкові дані)"));
-    auto* tg = new QHBoxLayout(totalsBox);
-    laKpkTotal = new QLabel(m_mb ? QStringLiteral("по КФК") : QStringLiteral("по КПК"));
-    tg->addWidget(new QLabel(QStringLiteral("по КПОЛ")));
-    tg->addWidget(cxCurrencyEdit11);
-    tg->addWidget(laKpkTotal);
-    tg->addWidget(cxCurrencyEdit13);
-    tg->addWidget(new QLabel(QStringLiteral("по КВК")));
-    tg->addWidget(cxCurrencyEdit15);
-
-    layOut(body, totalsBox);
-    QWidget* order[] = {cxRadioGroup1, programmeField(), cxUzl, cxKpol, cxKekv};
-    for (size_t i = 1; i < std::size(order); ++i)
-        setTabOrder(order[i - 1], order[i]);
-    setTabOrder(cxKekv, cxSUTV[1]);
-    for (int m = 2; m <= 12; ++m)
-        setTabOrder(cxSUTV[m - 1], cxSUTV[m]);
-    setTabOrder(cxSUTV[12], bSave);
+    layOut(body, monthTotalsBox(m_mb));
+    setMonthTabOrder(programmeField(), cxUzl, cxKpol, cxKekv, bSave);
 }
 
 int TfrmVPlanm::sk() const { return cxRadioGroup1->itemIndex() == 1 ? 12 : 11; }
@@ -156,15 +102,6 @@ void TfrmVPlanm::cxRadioGroup1PropertiesChange() {
     sutvrChanged();
 }
 
-Currency TfrmVPlanm::monthsSum() const {
-    Currency sum;
-    for (int m = 1; m <= 12; ++m)
-        sum += cxSUTV[m]->value();
-    return sum;
-}
-
-void TfrmVPlanm::cxSUTV1Exit() { cxSUTVR->setValue(monthsSum()); }
-
 void TfrmVPlanm::sutvrChanged() {
     const Currency year = cxSUTVR->value();
     const Currency delta = m_mode == 0 ? year - OldSutvr : year;
@@ -189,12 +126,7 @@ bool TfrmVPlanm::keyChanged() const {
 }
 
 void TfrmVPlanm::writeAmounts(MemTable& t) {
-    // The months decide the year, whatever the screen showed last.
-    const Currency year = monthsSum();
-    cxSUTVR->setValue(year);
-    t.setValue(QStringLiteral("SUTVR"), cash(year));
-    for (int m = 1; m <= 12; ++m)
-        t.setValue(QStringLiteral("SUTV%1").arg(m), cash(cxSUTV[m]->value()));
+    writeMonths(t);
     t.setValue(QStringLiteral("SUTVG"), cash(Currency()));
     t.setValue(QStringLiteral("SUTVSG"), cash(Currency()));
 }

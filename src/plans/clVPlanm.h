@@ -3,17 +3,17 @@
 // twelve months and their sum for the year, with running sums of the stored monthly plan of the
 // fund by KVK, programme code and recipient. An edited row may change its fund.
 
+#include "estimates/MonthlyFields.h"
 #include "plans/clVPlanBase.h"
 
 #include <QString>
 
 class MemTable;
-class RadioGroup;
 
 // Adds (Mode 1) or edits (Mode 0, the current row of Data) a monthly row; FormMode takes Mode.
 void EditVPlanm(const QString& FormClass, MemTable& Data, int Mode);
 
-class TfrmVPlanm : public TfrmVPlanBase {
+class TfrmVPlanm : public TfrmVPlanBase, public MonthlyFields {
     Q_OBJECT
 public:
     TfrmVPlanm(MemTable& data, int mode, QWidget* parent = nullptr);
@@ -24,19 +24,8 @@ public:
 
     // A change of the fund, the program's own included: the row kind and the sums.
     void cxRadioGroup1PropertiesChange();
-    // Leaving a month: the sum for the year.
-    void cxSUTV1Exit();
 
-    // The sum for the year of the edited row as it opened.
-    Currency OldSutvr;
-
-    RadioGroup* cxRadioGroup1;
     QLabel* cxSk;  // the row kind shown
-    MoneyEdit* cxSUTV[13];  // cxSUTV[1] .. cxSUTV[12]; [0] unused
-    MoneyEdit* cxSUTVR;
-    // Sums: by recipient (11), by programme code (13), by KVK (15).
-    MoneyEdit *cxCurrencyEdit11, *cxCurrencyEdit13, *cxCurrencyEdit15;
-    QLabel* laKpkTotal;
 
 protected:
     void programmeLeft() override;
@@ -51,7 +40,6 @@ protected:
 
 private:
     void build();
-    Currency monthsSum() const;
     // The year's sum changed: the sums follow.
     void sutvrChanged();
 

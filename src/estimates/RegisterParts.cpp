@@ -1,0 +1,62 @@
+#include "estimates/RegisterParts.h"
+
+#include "data/Settings.h"
+#include "data/clDm.h"
+#include "platform/interaction/Interaction.h"
+#include "platform/widgets/DataGrid.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QMenu>
+#include <QToolButton>
+
+namespace est {
+
+QAction* registerAction(QObject* owner, const char* name, const QString& text, const QString& hint) {
+    auto* a = new QAction(text, owner);
+    a->setObjectName(QString::fromLatin1(name));
+    a->setToolTip(hint.isEmpty() ? text : hint);
+    a->setStatusTip(hint.isEmpty() ? text : hint);
+    return a;
+}
+
+QToolButton* menuButton(const char* name, const QString& text, const QString& hint, QMenu* menu) {
+    auto* b = new QToolButton;
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(text);
+    if (!hint.isEmpty()) {
+        b->setToolTip(hint);
+        b->setStatusTip(b->toolTip());
+    }
+    b->setMenu(menu);
+    b->setPopupMode(QToolButton::InstantPopup);
+    return b;
+}
+
+QString sumFooterFormat(Currency sum) {
+    if (settings().SumK == u"коп." && sum.units() % Currency::kScale != 0)
+        return DataGrid::kopecksFormat();
+    return DataGrid::wholeFormat();
+}
+
+void selectKekvSubset(const QString& subsetSql) {
+    try {
+        dm->SelKekv(subsetSql);
+    } catch (const std::exception&) {
+        showMissingTable(QStringLiteral("Klstt.dbf"));
+    }
+}
+
+void runRegister(QDialog& window, const std::function<void()>& onClose, const std::function<void()>& onShow) {
+    try {
+        if (onShow)
+            onShow();
+        ia::ui().runModal(&window);
+    } catch (...) {
+        onClose();
+        throw;
+    }
+    onClose();
+}
+
+}  // namespace est
