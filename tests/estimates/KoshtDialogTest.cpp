@@ -365,11 +365,13 @@ TEST_F(KoshtDialogTest, AnEditThatCannotBeFilledIsNotOpened) {
         EditKosht(0);  // a modal run would meet no handler and fail the test
         ASSERT_EQ(ui.shown().size(), 1);
         EXPECT_EQ(ui.shown()[0].kind, ia::BoxKind::AppError);
-        if (!c.text.isEmpty())
+        if (!c.text.isEmpty()) {
             EXPECT_EQ(ui.shown()[0].text, c.text);
+        }
         EXPECT_TRUE(ui.unscripted().isEmpty());
-        if (!c.garbage)
+        if (!c.garbage) {
             EXPECT_EQ(storedRows("KEKV, KPK, KPOL, SUTVG"), before);
+        }
     }
     EXPECT_TRUE(reg.calls.empty());
 }
