@@ -333,8 +333,9 @@ TEST_F(SettingsWindowsTest, TheBankNameFollowsACorrectedMfoHoweverTheFieldIsLeft
         });
         ShowSettings();
         EXPECT_EQ(ui.texts(), QStringList({"Невірний код МФО!"}));
-        if (leave != ClickOk)
+        if (leave != ClickOk) {
             EXPECT_EQ(shownName, "ГУДКСУ у Вінницькій обл.");
+        }
         EXPECT_EQ(settings().MFOA, "820172");
         EXPECT_EQ(settings().NameA, "ГУДКСУ у Вінницькій обл.");
         EXPECT_EQ(ini("NameA"), "ГУДКСУ у Вінницькій обл.");

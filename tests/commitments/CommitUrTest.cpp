@@ -247,8 +247,9 @@ TEST_F(CommitUrTest, SaveChecksRunInTheirOrder) {
         EXPECT_FALSE(w->acSaveExecute());
         EXPECT_EQ(errors(), QStringList{c.message});
         EXPECT_EQ(dm->dxMemR_ZU.rowCount(), 1);
-        if (c.message == "Відсутня сума!")
+        if (c.message == "Відсутня сума!") {
             EXPECT_EQ(w->focusWidget(), w->Amount);
+        }
     }
     EXPECT_EQ(stored(), QStringList{"1|Дi-1|500|0"});
 

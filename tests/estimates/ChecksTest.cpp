@@ -438,8 +438,9 @@ TEST_F(ChecksTest, SpecialFundScheduleOnlyForTheStateBudgetOfKindOne) {
         est::acCheckSfExecute(*w);
         EXPECT_EQ(ui.previews().size() - before, c.previews);
         EXPECT_EQ(boxTexts(), c.texts);
-        if (!c.texts.isEmpty())
+        if (!c.texts.isEmpty()) {
             EXPECT_EQ(ui.shown()[0].kind, BoxKind::Error);
+        }
     }
 }
 
@@ -562,8 +563,9 @@ TEST_F(ChecksTest, ScheduleCheckFailuresShowTheirOwnTextAndNoProtocol) {
         EXPECT_TRUE(ui.previews().isEmpty());
         ASSERT_EQ(ui.shown().size(), 1);
         EXPECT_EQ(ui.shown()[0].kind, BoxKind::AppError);
-        if (*c.text)
+        if (*c.text) {
             EXPECT_EQ(ui.shown()[0].text, QString::fromUtf8(c.text));
+        }
         EXPECT_FALSE(ui.shown()[0].text.contains("SELECT")) << ui.shown()[0].text.toStdString();
         EXPECT_FALSE(ui.shown()[0].text.isEmpty());
     }

@@ -616,10 +616,11 @@ TEST_F(RKoshtTest, ButtonsOfTheEstimateShowOnlyOnItsTab) {
     for (int tab : {0, 1, 0}) {
         w.cxGrid1->setCurrentIndex(tab);
         for (QAction* a : w.ToolBar1->actions()) {
-            if (tab2.contains(a->objectName()))
+            if (tab2.contains(a->objectName())) {
                 EXPECT_EQ(a->isVisible(), tab == 1) << a->objectName().toStdString();
-            else if (both.contains(a->objectName()))
+            } else if (both.contains(a->objectName())) {
                 EXPECT_TRUE(a->isVisible()) << a->objectName().toStdString();
+            }
         }
         EXPECT_EQ(w.cxGrid1->statusTip(), tab == 1 ? TfrmR_Kosht::kHintTab2 : TfrmR_Kosht::kHintTab1);
     }

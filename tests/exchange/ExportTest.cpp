@@ -515,10 +515,12 @@ TEST_F(ExportTest, CodesOfCommitmentsFollowTheKindOfBudget) {
             const QVariantMap v = xexp::exchangeValues(page, xexp::pageSet(page), 0, QString::fromUtf8(c.vidB));
             EXPECT_EQ(v["KPK"].isNull(), c.kpk.isNull());
             EXPECT_EQ(v["KFK"].isNull(), c.kfk.isNull());
-            if (!c.kpk.isNull())
+            if (!c.kpk.isNull()) {
                 EXPECT_EQ(v["KPK"].toLongLong(), c.kpk.toLongLong());
-            if (!c.kfk.isNull())
+            }
+            if (!c.kfk.isNull()) {
                 EXPECT_EQ(v["KFK"].toLongLong(), c.kfk.toLongLong());
+            }
         }
     }
     const QVariantMap legal = xexp::exchangeValues(Page::Legal, dm->dxMemR_ZU, 0, "ДБ");

@@ -554,8 +554,9 @@ TEST_F(ViewerTest, OnlyARowReadWithStateZeroOrBlankIsDeleted) {
         w.acDeleteExecute();
         EXPECT_EQ(ui.shown(), c.deleted ? askedOnly(Page::Orders) : QList<Shown>());
         EXPECT_EQ(records(path, Page::Orders), QStringList{c.deleted ? "*3|1" : " " + c.op.toString() + "|1"});
-        if (!c.deleted)
+        if (!c.deleted) {
             EXPECT_EQ(bytesOf(path), before);
+        }
     }
 }
 

@@ -181,8 +181,9 @@ protected:
             SCOPED_TRACE(i);
             steps[i].before();
             EXPECT_EQ(save(w), QStringList{steps[i].text});
-            if (!steps[i].focus.isEmpty())
+            if (!steps[i].focus.isEmpty()) {
                 EXPECT_EQ(w.focusWidget()->objectName(), steps[i].focus);
+            }
         }
     }
 

@@ -138,8 +138,9 @@ TEST_F(PayTest, AmountIsCheckedWithTheKindsTextBeforeOrAfterTheNumber) {
         ui.clearShown();
         w->acSaveExecute();
         EXPECT_EQ(ui.texts(), QStringList{c.amountFirst ? QString::fromUtf8(c.amountText) : taken});
-        if (!c.amountFirst)
+        if (!c.amountFirst) {
             EXPECT_EQ(w->focusWidget(), w->cxBaseNum);
+        }
         w->cxBaseNum->setValue(8);
         ui.clearShown();
         w->acSaveExecute();

@@ -114,8 +114,9 @@ TEST_F(PayCash, SaveChecksRunInTheirOrder) {
         steps[i].before();
         const QStringList texts = save(*w);
         EXPECT_EQ(texts.value(0), steps[i].text);
-        if (!steps[i].focus.isEmpty())
+        if (!steps[i].focus.isEmpty()) {
             EXPECT_EQ(w->focusWidget()->objectName(), steps[i].focus);
+        }
     }
     EXPECT_EQ(rows("SELECT VZK, S, NDOC, NDOCU, DATEDOC, DATEDOCU, MFO, KOKPO, POLUT, PRM1 FROM QV"),
               QStringList{"7|60|C-1|UC-1|2024-03-15|2024-01-20|" + paytest::kTreasuryMfo + "|" + paytest::kTreasuryCode +

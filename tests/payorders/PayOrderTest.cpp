@@ -98,8 +98,9 @@ TEST_F(PayOrder, SaveChecksRunInTheirOrderWithTheirTextsAndFocus) {
         SCOPED_TRACE(i);
         steps[i].before();
         EXPECT_EQ(save(*w), QStringList{steps[i].text});
-        if (!steps[i].focus.isEmpty())
+        if (!steps[i].focus.isEmpty()) {
             EXPECT_EQ(w->focusWidget()->objectName(), steps[i].focus);
+        }
         EXPECT_EQ(rows("SELECT ND FROM QV").size(), 1);
     }
     // No to the question stores the order as it is.

@@ -231,8 +231,9 @@ TEST_F(PrintTest, TheFormShowsBothCopiesOfTheOrder) {
         for (const QString boxed : {"KOKPOR", "MFOP", "NLSA", "KOKPO", "MFO", "NLSK", "PRM1", "form"})
             EXPECT_EQ(countOf(doc, 0, p + boxed), 2) << boxed.toStdString();  // the text and its frame
         for (const report::Document::Tagged& t : doc.itemsTagged("DetailBand1", p + "form"))
-            if (t.item.kind == report::Item::Box)
+            if (t.item.kind == report::Item::Box) {
                 EXPECT_EQ(t.item.penWidth, report::kThick);
+            }
         EXPECT_EQ(countOf(doc, 0, p + "sumBox"), 1);
         EXPECT_EQ(countOf(doc, 0, p + "emptyBox"), 1);
         for (const QString rule : {"rule1", "rule2", "rule3"})
@@ -265,8 +266,9 @@ TEST_F(PrintTest, TheFormShowsBothCopiesOfTheOrder) {
     };
     for (const auto& [element, font] : fonts)
         for (const report::Document::Tagged& t : doc.itemsTagged("DetailBand1", QStringLiteral("c2.") + element))
-            if (t.item.kind == report::Item::Text)
+            if (t.item.kind == report::Item::Text) {
                 EXPECT_EQ(t.item.font, font) << element;
+            }
 }
 
 struct ValueCase {
@@ -332,8 +334,9 @@ TEST_F(PrintTest, TheFormPaintsToPdf) {
 
     QProcess fonts;
     fonts.start("pdffonts", {pdf});
-    if (fonts.waitForFinished(30000) && fonts.exitCode() == 0)
+    if (fonts.waitForFinished(30000) && fonts.exitCode() == 0) {
         EXPECT_TRUE(QString::fromUtf8(fonts.readAllStandardOutput()).contains("LiberationSans"));
+    }
 }
 
 TEST_F(PrintTest, AFileOfThreeOrdersPrintsThreePagesOfTwoCopies) {

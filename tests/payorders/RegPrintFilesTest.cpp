@@ -224,8 +224,9 @@ TEST_F(RegPrintFiles, EveryRowStatePrintsInTheFilesOrder) {
         ASSERT_EQ(own.previews().size(), 1) << own.texts().join('\n').toStdString();
         const report::Document& doc = own.previews().front().document;
         EXPECT_EQ(texts(doc, "detail", "no"), (QStringList{"1", "2", "3", "4"}));
-        if (k == Kind::Orders)
+        if (k == Kind::Orders) {
             EXPECT_EQ(texts(doc, "detail", "ND"), (QStringList{"4", "1", "2", "5"}));
+        }
     }
 }
 

@@ -116,8 +116,9 @@ TEST_F(RegPrintOrders, TheTitleAndTheLinesOfTheRegister) {
     EXPECT_EQ(texts(*doc, "detail", "NDOC"), (QStringList{"ФЗ-3"}));  // the second has none
     EXPECT_EQ(textOf(*doc, "summary", "sum"), "1 234 568,30");
     for (const report::Document::Tagged& t : doc->itemsTagged("summary", "sum"))
-        if (t.item.kind == report::Item::Text)
+        if (t.item.kind == report::Item::Text) {
             EXPECT_TRUE(t.item.font.bold);
+        }
 }
 
 TEST_F(RegPrintOrders, FundCodeRule) {

@@ -519,8 +519,9 @@ TEST(MemoEdit, TypedPastedAndDroppedTextStopsAtTheLimit) {
         }
         }
         EXPECT_EQ(memo.toPlainText(), c.after) << c.input.toStdString();
-        if (c.limit > 0)
+        if (c.limit > 0) {
             EXPECT_LE(memo.length(), qMax(c.limit, int(c.set.size()))) << c.input.toStdString();
+        }
     }
 }
 

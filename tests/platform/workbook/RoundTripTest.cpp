@@ -142,8 +142,9 @@ TEST_F(RoundTripTest, OpenEditOneCellSaveAndOpenAgain) {
         QStringList after = cellsOf(*r, 0);
         ASSERT_EQ(after.size(), before.size());
         for (qsizetype i = 0; i < after.size(); ++i)
-            if (!before[i].startsWith(QLatin1String("A3=")))
+            if (!before[i].startsWith(QLatin1String("A3="))) {
                 EXPECT_EQ(after[i], before[i]);
+            }
     }
 }
 
