@@ -302,9 +302,9 @@ void TfrmCodeEntryBase::takeSingleUnit(bool emptyWhenSeveral) {
 // --- filling ----------------------------------------------------------------------------------
 
 void TfrmCodeEntryBase::prepare() {
-    if (m_mode == 1)
+    if (adding())
         prefill();
-    else if (m_mode == 0)
+    else if (editing())
         fillFromRow();
 }
 
@@ -330,7 +330,11 @@ void TfrmCodeEntryBase::prefill() {
         cxUzl->setText(uzl);
         cxNob->setText(locateCode(dm->dxMemR_Uzl, QStringLiteral("Uzl"), number(uzl)) ? nameOf(dm->dxMemR_Uzl)
                                                                                         : QString());
-        if (loadNetwork(uzl)) {
+        if (m_options.networkMustLoad) {
+            dm->SelFpo(number(uzl));
+            takeSingleUnit(false);
+            single = dm->dxMemR_FPO.rowCount() == 1;
+        } else if (loadNetwork(uzl)) {
             takeSingleUnit(false);
             single = dm->dxMemR_FPO.rowCount() == 1;
         }
@@ -450,11 +454,14 @@ bool TfrmCodeEntryBase::keyChanged() const {
 // --- save -------------------------------------------------------------------------------------
 
 bool TfrmCodeEntryBase::acSaveExecute() {
-    if (m_mode == 1 && m_data.fieldCount() == 0) {
+    if (!checkBeforeSave())
+        return false;
+    if (adding() && m_data.fieldCount() == 0) {
         // The register keeps its working set open; a closed one takes the year table's columns.
         const bool opened = ia::guarded([&] {
             Tdm::load(m_data, dm->data(),
-                      QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(sql::Connection::tableName(entryTable())));
+                      QStringLiteral("SELECT %1 FROM %2 WHERE 1 = 0")
+                          .arg(entryColumns(), sql::Connection::tableName(entryTable())));
         });
         if (!opened)
             return false;
@@ -463,7 +470,7 @@ bool TfrmCodeEntryBase::acSaveExecute() {
         return false;
     if (!ia::guarded([this] { store(); }))
         return false;
-    if (m_mode == 0)
+    if (editing())
         accept();
     else
         ia::guarded([this] { acClearExecute(); });
@@ -479,7 +486,7 @@ void TfrmCodeEntryBase::store() {
     MemTable& t = m_data;
     StoredKey old;
     try {
-        if (m_mode == 1) {
+        if (adding()) {
             t.append();
         } else {
             old.kpol = int(t.integer(QStringLiteral("KPOL")));
