@@ -3,6 +3,7 @@
 #include "changes/ZmFormParts.h"
 #include "changes/ZmFormsCons.h"
 #include "changes/ZmReports.h"
+#include "estimates/FormBands.h"
 #include "data/Helpers.h"
 #include "data/Settings.h"
 #include "data/clDm.h"
@@ -85,19 +86,8 @@ QStringList planSubtitle(qint64 skr, bool state, int year) {
     }
 }
 
-// The caption of a footer and its code in parentheses, side by side over the lead columns.
-void addFooterCaption(Band& band, double lead, double height, const QString& caption, kit::Value code) {
-    const double codeWidth = 14;
-    Element& c = band.text(QStringLiteral("caption"), QRectF(0, 0, lead - codeWidth, height), caption, kHeadFont,
-                           Qt::AlignLeft | Qt::AlignVCenter);
-    c.wrap = true;
-    c.maxLines = 2;
-    c.padding = kit::kCellPadding;
-    band.field(QStringLiteral("code"), QRectF(lead - codeWidth, 0, codeWidth, height), std::move(code), kHeadFont,
-               Qt::AlignRight | Qt::AlignVCenter)
-        .padding = kit::kCellPadding;
-    band.box(QStringLiteral("frame"), QRectF(0, 0, lead, height));
-}
+// The footers' code column.
+constexpr double kCodeWidth = 14;
 
 }  // namespace
 
@@ -310,38 +300,19 @@ void TfrmR_koshtZmCons::buildGroups() {
                                [this] { return QVariant(FixUkrLetters(value(QStringLiteral("N_uzl")).toString())); });
     }
     body.header.beforePrint = [this](BandPrint&) { return !subtotalRow(); };
-    addFooterCaption(body.footer, lead, 2 * lh, QStringLiteral("Разом по органу Варнейства"), [this] {
+    addFooterCaption(body.footer, lead, 2 * lh, kCodeWidth, QStringLiteral("Разом по органу Варнейства"), [this] {
         return QVariant(u'(' + QString::number(number(QStringLiteral("UZLR"))) + u' ' +
                         twoDigits(value(QStringLiteral("VZLR"))) + u')');
-    });
+    }, kHeadFont);
     m_spec.addAmounts(body.footer, 0, 2 * lh, [this](int k) { return totalText(m_body[k]); }, amountFont.withBold());
     body.footer.beforePrint = [this](BandPrint&) { return !subtotalRow(); };
     body.footer.afterPrint = [this](bool) { m_body.fill(Currency()); };
     body.footer.keepWith = {QStringLiteral("summary")};
 
     // The spending unit.
-    Group& unit = report.addGroup(QStringLiteral("unit"), [this] { return QVariant(number(QStringLiteral("KPOLR"))); });
-    {
-        kit::CaptionedField f;
-        f.font = kNameFont;
-        f.captionFont = kSmallFont;
-        f.name = QStringLiteral("kpol");
-        f.rect = QRectF(0, 1, 18, lh);
-        f.caption = QStringLiteral("(код розп.)");
-        kit::addCaptionedField(unit.header, f, [this] { return QVariant(number(QStringLiteral("KPOLR"))); });
-        f.name = QStringLiteral("name");
-        f.rect = QRectF(20, 1, width - 20, lh);
-        f.caption = QStringLiteral("(найменування  розпорядника бюджетних коштів)");
-        kit::addCaptionedField(unit.header, f,
-                               [this] { return QVariant(FixUkrLetters(value(QStringLiteral("N_kpol")).toString())); });
-    }
-    unit.header.beforePrint = [this](BandPrint&) { return number(QStringLiteral("KPOLR")) != 0; };
-    addFooterCaption(unit.footer, lead, 2 * lh, unitCaption,
-                     [this] { return QVariant(u'(' + QString::number(number(QStringLiteral("KPOLR"))) + u')'); });
-    m_spec.addAmounts(unit.footer, 0, 2 * lh, [this](int k) { return totalText(m_unit[k]); }, amountFont.withBold());
-    unit.footer.beforePrint = [this](BandPrint&) { return number(QStringLiteral("KPOLR")) != 0; };
-    unit.footer.afterPrint = [this](bool) { m_unit.fill(Currency()); };
-    unit.footer.keepWith = {QStringLiteral("body.footer")};
+    addUnitGroup(report, {&m_spec, [this](const QString& field) { return value(field); },
+                          QStringLiteral("(найменування  розпорядника бюджетних коштів)"), unitCaption, &m_unit,
+                          width, lead, lh, kCodeWidth, kNameFont, kSmallFont, kHeadFont, amountFont.withBold()});
 }
 
 void TfrmR_koshtZmCons::buildDetail() {
