@@ -14,18 +14,12 @@
 
 using namespace est::forms;
 using namespace chg::forms;
+using namespace chg::forms::registerFonts;
 using namespace report;
 
 namespace chg {
 
 namespace {
-
-const Font kTitleFont(Family::TimesNewRoman, 11, true);
-const Font kPlainFont(Family::TimesNewRoman, 10);
-const Font kNameFont(Family::TimesNewRoman, 9, true);
-const Font kHeadFont(Family::TimesNewRoman, 7, true);
-const Font kSmallFont(Family::CourierNew, 6, true);
-const Font kPageFont(Family::CourierNew, 8, true);
 
 const QString kCodeShort = QStringLiteral("Код програм. класифікації видатків та кредитування (КПКВК)");
 
@@ -99,28 +93,11 @@ QString TfrmR_koshtZmCons::orderBy() const {
                                     : QStringLiteral("zr.UZLR, zr.VZLR, zr.KPOLR, zr.KPKR, zr.KFKR, zr.KEKVR");
 }
 
-QString TfrmR_koshtZmCons::messageLine() const {
-    switch (m_variant) {
-    case Estimate:
-        return QStringLiteral("Формування звіту про зміни показників звед. кошторисів ...");
-    case Plan:
-        return QStringLiteral("Формування звіту про зміни розподілу показників звед. поміс. плану ...");
-    case SpecialFund:
-        break;
-    }
-    return {};
-}
+QString TfrmR_koshtZmCons::messageLine() const { return registerMessageLine(m_variant); }
 
 void TfrmR_koshtZmCons::open(sql::Connection& db) {
-    // The names by the spending unit's code and by the treasury body (a subtotal's empty VZLR
-    // matches no body); NULL sorts first, so the subtotals open the register.
-    const QString q = QStringLiteral("SELECT zr.*, "
-                                     "(SELECT f.NPOP FROM %1 f WHERE f.KPOL = zr.KPOLR) AS N_kpol, "
-                                     "(SELECT u.NAMEK FROM %2 u WHERE u.UZL = zr.UZLR AND u.VZL = zr.VZLR) AS N_uzl "
-                                     "FROM %3 zr ORDER BY %4")
-                          .arg(sql::Connection::tableName(QStringLiteral("Fpo.dbf")), sql::Connection::tableName(kUzl),
-                               sql::Connection::tableName(m_variant == Plan ? kZminmTmp : kZminrTmp), orderBy());
-    Tdm::load(qrZdbrTmp, db, q);
+    // NULL sorts first, so the subtotals open the register.
+    loadRegisterTable(qrZdbrTmp, db, m_variant == Plan, QString(), orderBy());
 }
 
 bool TfrmR_koshtZmCons::subtotalRow() const { return number(QStringLiteral("UZLR")) == -2; }
@@ -187,20 +164,11 @@ void TfrmR_koshtZmCons::buildTitle() {
         kit::addCaptionedField(t, f, [] { return QVariant(dm->budgetText(QStringLiteral("Name")).trimmed()); });
     }
 
-    kit::Stack approval(t, width - blockWidth, 0, blockWidth);
-    kit::addApproval(approval, QStringLiteral("approval"),
-                     {QStringLiteral("\"ЗАТВЕРДЖУЮ\""), QStringLiteral("( посада )"),
-                      QStringLiteral("(підпис, ініціали, прізвище)"),
-                      QStringLiteral("М.П. \"____\" _________________20__ року")},
-                     {[] { return QVariant(position125(settings().PKer)); },
-                      [] { return QVariant(settings().Ker.trimmed()); }},
-                     kPlainFont, kTitleFont, kSmallFont);
+    const double approvalBottom =
+        addRegisterApproval(t, width, blockWidth, QStringLiteral("М.П. \"____\" _________________20__ року"));
 
-    kit::Stack titles(t, 0, approval.y() + 2, width);
-    titles.field(QStringLiteral("title"), [this] {
-        return QVariant(QStringLiteral("РЕЄСТР ЗМІН № ") + QString::number(number(QStringLiteral("NR"))) +
-                        QStringLiteral(" від ") + dateText(today()));
-    }, kTitleFont, Qt::AlignHCenter);
+    kit::Stack titles(t, 0, approvalBottom + 2, width);
+    addRegisterNumber(titles, [this] { return number(QStringLiteral("NR")); });
     const QString onYear = QStringLiteral("на ") + QString::number(today().year()) + QStringLiteral(" рік");
     if (m_variant == Estimate) {
         titles.text(QStringLiteral("title1"), QStringLiteral("розподілу показників зведених кошторисів ") + onYear,
