@@ -36,17 +36,9 @@ constexpr int kNomWidth = 10;
 
 QString programmeColumn() { return settings().VidB == kVidTkvmb ? QStringLiteral("KFK") : QStringLiteral("KPK"); }
 
-bool locateCode(MemTable& book, const QString& column, const QVariant& code) {
-    if (code.isNull() || book.fieldIndex(column) < 0)
-        return false;
-    return book.locate(column, {code});
-}
+using est::locateCode;
 
-QString nameOf(const MemTable& book, const QString& column = QStringLiteral("Namek")) {
-    if (book.currentRow() < 0 || book.fieldIndex(column) < 0)
-        return {};
-    return FixUkrLetters(book.text(column));
-}
+QString nameOf(const MemTable& book) { return est::bookName(book); }
 
 TfrmCodeEntryBase::Options changeOptions() {
     TfrmCodeEntryBase::Options o;

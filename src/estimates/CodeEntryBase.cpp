@@ -30,20 +30,9 @@ namespace {
 
 const QString kKopecks = QStringLiteral("коп.");
 
-// Stands `book` on the row whose `column` holds `code`; false when the code is not a number, the
-// book has no such column or no row holds it.
-bool locateCode(MemTable& book, const QString& column, const QVariant& code) {
-    if (code.isNull() || book.fieldIndex(column) < 0)
-        return false;
-    return book.locate(column, {code});
-}
+using est::locateCode;
 
-// The name column of a book's current row, as the screens show it.
-QString nameOf(const MemTable& book) {
-    if (book.currentRow() < 0 || book.fieldIndex(QStringLiteral("Namek")) < 0)
-        return {};
-    return FixUkrLetters(book.text(QStringLiteral("Namek")));
-}
+QString nameOf(const MemTable& book) { return est::bookName(book); }
 
 QString programmeColumn(bool kfk) { return kfk ? QStringLiteral("KFK") : QStringLiteral("KPK"); }
 
@@ -88,6 +77,39 @@ MoneyEdit* amountEdit(const char* name, bool editable) {
     return m;
 }
 
+QLabel* namePanel(const char* name, int minWidth) {
+    auto* l = new QLabel;
+    l->setObjectName(QString::fromLatin1(name));
+    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    l->setMinimumWidth(minWidth);
+    return l;
+}
+
+ButtonEdit* codeField(const char* name, int digits) {
+    auto* e = new ButtonEdit;
+    e->setObjectName(QString::fromLatin1(name));
+    e->setDigitsMask(digits);
+    return e;
+}
+
+QVariant codeNumber(const QString& text) {
+    bool ok = false;
+    const qint64 v = text.trimmed().toLongLong(&ok);
+    return ok ? QVariant(v) : QVariant();
+}
+
+bool locateCode(MemTable& book, const QString& column, const QVariant& code) {
+    if (code.isNull() || book.fieldIndex(column) < 0)
+        return false;
+    return book.locate(column, {code});
+}
+
+QString bookName(const MemTable& book) {
+    if (book.currentRow() < 0 || book.fieldIndex(QStringLiteral("Namek")) < 0)
+        return {};
+    return FixUkrLetters(book.text(QStringLiteral("Namek")));
+}
+
 }  // namespace est
 
 TfrmCodeEntryBase::TfrmCodeEntryBase(MemTable& data, int mode, const Options& options, QWidget* parent)
@@ -97,13 +119,7 @@ TfrmCodeEntryBase::TfrmCodeEntryBase(MemTable& data, int mode, const Options& op
 
 TfrmCodeEntryBase::~TfrmCodeEntryBase() = default;
 
-QLabel* TfrmCodeEntryBase::panel(const char* name, int minWidth) {
-    auto* l = new QLabel;
-    l->setObjectName(QString::fromLatin1(name));
-    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    l->setMinimumWidth(minWidth);
-    return l;
-}
+QLabel* TfrmCodeEntryBase::panel(const char* name, int minWidth) { return est::namePanel(name, minWidth); }
 
 MoneyEdit* TfrmCodeEntryBase::moneyEdit(const char* name, bool editable) { return est::amountEdit(name, editable); }
 
@@ -119,17 +135,11 @@ void TfrmCodeEntryBase::buildCommon() {
     laKpk = new QLabel(QStringLiteral("КПК"));
     laKfk = new QLabel(QStringLiteral("КФК"));
 
-    auto codeEdit = [](const char* name, int digits) {
-        auto* e = new ButtonEdit;
-        e->setObjectName(QString::fromLatin1(name));
-        e->setDigitsMask(digits);
-        return e;
-    };
-    cxKpk = codeEdit("cxKpk", 7);
-    cxKfk = codeEdit("cxKfk", 6);
-    cxUzl = codeEdit("cxUzl", 2);
-    cxKpol = codeEdit("cxKpol", 5);
-    cxKekv = codeEdit("cxKekv", 4);
+    cxKpk = est::codeField("cxKpk", 7);
+    cxKfk = est::codeField("cxKfk", 6);
+    cxUzl = est::codeField("cxUzl", 2);
+    cxKpol = est::codeField("cxKpol", 5);
+    cxKekv = est::codeField("cxKekv", 4);
     cxSrk = new QLineEdit;
     cxSrk->setObjectName(QStringLiteral("cxSrk"));
     cxSrk->setReadOnly(true);
@@ -255,11 +265,7 @@ MemTable& TfrmCodeEntryBase::kpkBook() const { return dm->dxMemR_ZPP; }
 
 MemTable& TfrmCodeEntryBase::programmeBook() const { return m_byKfk ? dm->dxMemR_ZPF : kpkBook(); }
 
-QVariant TfrmCodeEntryBase::number(const QString& text) {
-    bool ok = false;
-    const qint64 v = text.trimmed().toLongLong(&ok);
-    return ok ? QVariant(v) : QVariant();
-}
+QVariant TfrmCodeEntryBase::number(const QString& text) { return est::codeNumber(text); }
 
 QString TfrmCodeEntryBase::withoutBlanks(const QString& text) {
     QString out;

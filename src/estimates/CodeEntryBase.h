@@ -46,6 +46,19 @@ QString kvkNameOf(bool byProgramme, const QVariant& kvk);
 // An amount edit of an entry dialog, formatted by SumK; `editable` ones take kopecks under "коп.".
 MoneyEdit* amountEdit(const char* name, bool editable);
 
+// What the entry dialogs of the estimates, the plans and the changes build and look up alike.
+// A sunken panel that shows a name.
+QLabel* namePanel(const char* name, int minWidth = 60);
+// A code field with its picker button, taking `digits` digits.
+ButtonEdit* codeField(const char* name, int digits);
+// A code field's text as a number (NULL when not a number).
+QVariant codeNumber(const QString& text);
+// Stands `book` on the row whose `column` holds `code`; false when the code is NULL, the book has
+// no such column or no row holds it.
+bool locateCode(MemTable& book, const QString& column, const QVariant& code);
+// The name (Namek) of a book's current row as the screens show it; empty without one.
+QString bookName(const MemTable& book);
+
 }  // namespace est
 
 class TfrmCodeEntryBase : public QDialog {
