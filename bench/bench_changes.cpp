@@ -15,6 +15,7 @@
 
 #include "BenchSupport.h"
 #include "BenchTables.h"
+#include "bench_changes_session.h"
 #include "changes/ChangesContext.h"
 #include "changes/clR_KoshtZm.h"
 #include "data/Settings.h"
@@ -98,28 +99,8 @@ Folder& folder() {
 }
 
 // The data module on the folder and the register open on kind 1 (not shown).
-struct Register : bench::DataModule {
-    std::unique_ptr<TfrmR_KoshtZm> w;
-    Register()
-        : DataModule(folder().dir.path(), kToday, [](Settings& s) {
-              s.VidB = QStringLiteral("ДБ");
-              s.Vrosp = QStringLiteral("звед.");
-              s.SumK = QStringLiteral("грн.");
-          }) {
-        w = std::make_unique<TfrmR_KoshtZm>();
-        if (w->kind() != 1 || !ui.shown().isEmpty())
-            throw std::runtime_error("the register did not open on kind 1");
-    }
-    ~Register() { w.reset(); }
-    void load(const QString& filter) {
-        w->cxNom->setEditText(filter);
-        try {
-            w->acExecExecute();
-        } catch (const std::exception& e) {
-            throw std::runtime_error(std::string("the load failed: ") + e.what() + " / " +
-                                     ui.texts().join(' ').toStdString());
-        }
-    }
+struct Register : bench::ChangesRegister<TfrmR_KoshtZm> {
+    Register() : ChangesRegister(folder().dir.path(), kToday) {}
 };
 
 qint64 loaded() {

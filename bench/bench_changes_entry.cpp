@@ -19,6 +19,7 @@
 
 #include "BenchSupport.h"
 #include "BenchTables.h"
+#include "bench_changes_session.h"
 #include "changes/ChangesContext.h"
 #include "changes/clKoshtZmf.h"
 #include "changes/clR_KoshtZm.h"
@@ -180,9 +181,7 @@ struct Register : bench::DataModule {
     std::unique_ptr<TfrmR_KoshtZm> w;
     Register()
         : DataModule(folder().dir.path(), kToday, [](Settings& s) {
-              s.VidB = QStringLiteral("ДБ");
-              s.Vrosp = QStringLiteral("звед.");
-              s.SumK = QStringLiteral("грн.");
+              bench::changesSettings(s);
               s.BUDG = QStringLiteral("1000000000-220-Обласний бюджет");
               s.cxRiv = QStringLiteral("2");
               s.cxObl = QStringLiteral("06");

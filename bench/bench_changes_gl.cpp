@@ -20,6 +20,7 @@
 
 #include "BenchSupport.h"
 #include "BenchTables.h"
+#include "bench_changes_session.h"
 #include "changes/ChangesContext.h"
 #include "changes/ZmReports.h"
 #include "changes/ZminFilesWork.h"
@@ -75,28 +76,8 @@ Folder& folder() {
 }
 
 // The data module on the folder and this register's window open on kind 1 (not shown).
-struct Session : bench::DataModule {
-    std::unique_ptr<TfrmR_KoshtZmGl> w;
-    Session()
-        : DataModule(folder().data, kToday, [](Settings& s) {
-              s.VidB = QStringLiteral("ДБ");
-              s.Vrosp = QStringLiteral("звед.");
-              s.SumK = QStringLiteral("грн.");
-          }) {
-        w = std::make_unique<TfrmR_KoshtZmGl>();
-        if (w->kind() != 1 || !ui.shown().isEmpty())
-            throw std::runtime_error("the register did not open on kind 1");
-    }
-    ~Session() { w.reset(); }
-    void load(const QString& filter) {
-        w->cxNom->setEditText(filter);
-        try {
-            w->acExecExecute();
-        } catch (const std::exception& e) {
-            throw std::runtime_error(std::string("the load failed: ") + e.what() + " / " +
-                                     ui.texts().join(' ').toStdString());
-        }
-    }
+struct Session : bench::ChangesRegister<TfrmR_KoshtZmGl> {
+    Session() : ChangesRegister(folder().data, kToday) {}
 };
 
 // How many rows of the table a certificate number holds.

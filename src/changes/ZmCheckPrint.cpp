@@ -1,6 +1,7 @@
 #include "changes/ZmCheckPrint.h"
 
 #include "changes/ZmCheck.h"
+#include "data/Helpers.h"
 #include "data/Settings.h"
 #include "data/clDm.h"
 #include "platform/interaction/Interaction.h"
@@ -76,6 +77,50 @@ bool openWorkTable(MemTable& target, const QString& table) {
         return false;
     }
     return true;
+}
+
+void addLeadCells(const report::kit::ColumnGrid& grid, report::Band& d, double height, const LineValue& value,
+                  const std::function<bool()>& certificateRow, const report::Font& unitFont,
+                  const report::Font& font) {
+    using report::AllSides;
+    const Qt::Alignment centre = Qt::AlignCenter;
+    const auto blank = [value](const QString& f) { return [value, f] { return blankZero(value(f)); }; };
+    grid.field(d, QStringLiteral("KPOL"), 0, 0, height, blank(QStringLiteral("KPOL")), unitFont, centre, {}, AllSides);
+    grid.field(d, QStringLiteral("UZL"), 1, 0, height, blank(QStringLiteral("UZL")), unitFont, centre, {}, AllSides);
+    grid.field(d, QStringLiteral("VZL"), 2, 0, height, blank(QStringLiteral("VZL")), font, centre, {}, AllSides);
+    grid.field(d, QStringLiteral("code"), 3, 0, height, [value] { return VarNvl(value(codeColumn()), 0); }, font,
+               centre, {}, AllSides);
+    grid.field(d, QStringLiteral("KEKV"), 4, 0, height, [value] { return VarNvl(value(QStringLiteral("KEKV")), 0); },
+               font, centre, {}, AllSides);
+    grid.field(d, QStringLiteral("kind"), 5, 0, height,
+               [certificateRow] {
+                   return certificateRow() ? QStringLiteral("Довідка Мінфіну") : QStringLiteral("Зміни згідно довідки");
+               },
+               font, Qt::AlignLeft | Qt::AlignVCenter, {}, AllSides);
+}
+
+report::Band& addDeviationGroup(report::Report& r, const report::kit::ColumnGrid& grid, double height,
+                                const LineValue& value, const report::Font& bold) {
+    report::Group& g = r.addGroup(QStringLiteral("group"), [value] {
+        return QStringList{value(QStringLiteral("KPK")).toString(), value(QStringLiteral("KFK")).toString(),
+                           value(QStringLiteral("KEKV")).toString()}
+            .join(u'|');
+    });
+    report::Band& f = g.footer;
+    grid.text(f, QStringLiteral("caption"), 0, 0, height, QStringLiteral("Відхилення:"), bold,
+              Qt::AlignRight | Qt::AlignVCenter, report::NoSides, 4);
+    grid.field(f, QStringLiteral("KEKV"), 4, 0, height, [value] { return VarNvl(value(QStringLiteral("KEKV")), 0); },
+               bold, Qt::AlignCenter);
+    return f;
+}
+
+report::Band& addDeviationSummary(report::Report& r, const report::kit::ColumnGrid& grid, double height,
+                                  const report::Font& bold) {
+    report::Band& s = r.addSummary(QStringLiteral("summary"));
+    s.hline(QStringLiteral("rule"), 0, 0.5, grid.totalWidth());
+    grid.text(s, QStringLiteral("caption"), 0, 1.5, height, QStringLiteral("Всього відхилення:"), bold,
+              Qt::AlignLeft | Qt::AlignVCenter, report::NoSides, 6);
+    return s;
 }
 
 }  // namespace chg::checkprint

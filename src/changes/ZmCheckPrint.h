@@ -6,6 +6,8 @@
 #include "estimates/KoshtCheckPrint.h"
 #include "platform/memdata/MemTable.h"
 #include "platform/report/Document.h"
+#include "platform/report/FormKit.h"
+#include "platform/report/Report.h"
 #include "platform/text/Currency.h"
 
 #include <QDate>
@@ -54,6 +56,24 @@ public:
 private:
     std::vector<Currency> m_group, m_total;
 };
+
+// A field of the protocol's current line.
+using LineValue = std::function<QVariant(const QString&)>;
+
+// The six cells a line of a protocol opens with, `height` high: the spending unit and the two
+// treasury bodies (blank when 0; the first two in `unitFont`), the programme or functional code,
+// the economic code and the kind of the line, "Довідка Мінфіну" where `certificateRow` says so,
+// else "Зміни згідно довідки".
+void addLeadCells(const report::kit::ColumnGrid& grid, report::Band& d, double height, const LineValue& value,
+                  const std::function<bool()>& certificateRow, const report::Font& unitFont,
+                  const report::Font& font);
+// The group of a programme, functional and economic code, its footer `height` high captioned
+// "Відхилення:" beside the economic code, in `bold`; returns the footer, for the deviations.
+report::Band& addDeviationGroup(report::Report& r, const report::kit::ColumnGrid& grid, double height,
+                                const LineValue& value, const report::Font& bold);
+// The summary: a rule over the table, then "Всього відхилення:" `height` high in `bold`; returns it.
+report::Band& addDeviationSummary(report::Report& r, const report::kit::ColumnGrid& grid, double height,
+                                  const report::Font& bold);
 
 // Opens and lays out a protocol and previews it. An empty work table shows "Інформація
 // відсутня !"; any failure shows the protocol's failure text, and no preview opens over what was

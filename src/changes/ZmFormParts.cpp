@@ -1,7 +1,9 @@
 #include "changes/ZmFormParts.h"
 
 #include "data/Settings.h"
+#include "changes/ZmReports.h"
 #include "platform/report/FormKit.h"
+#include "platform/sql/Connection.h"
 
 using namespace est::forms;
 
@@ -29,6 +31,47 @@ void addChangeRow(TableSpec& s, double height) {
             ++c.row;
     }
     s.captions << HeaderCaption{QStringLiteral("h.change"), first, 0, kChangeCaption, int(s.columns.size()) - first, 1};
+}
+
+QString registerMessageLine(WorkTableForm::Variant variant) {
+    switch (variant) {
+    case WorkTableForm::Estimate:
+        return QStringLiteral("Формування звіту про зміни показників звед. кошторисів ...");
+    case WorkTableForm::Plan:
+        return QStringLiteral("Формування звіту про зміни розподілу показників звед. поміс. плану ...");
+    case WorkTableForm::SpecialFund:
+        break;
+    }
+    return {};
+}
+
+void loadRegisterTable(MemTable& rows, sql::Connection& db, bool plan, const QString& where, const QString& orderBy) {
+    const QString q = QStringLiteral("SELECT zr.*, "
+                                     "(SELECT f.NPOP FROM %1 f WHERE f.KPOL = zr.KPOLR) AS N_kpol, "
+                                     "(SELECT u.NAMEK FROM %2 u WHERE u.UZL = zr.UZLR AND u.VZL = zr.VZLR) AS N_uzl "
+                                     "FROM %3 zr%4 ORDER BY %5")
+                          .arg(sql::Connection::tableName(QStringLiteral("Fpo.dbf")), sql::Connection::tableName(kUzl),
+                               sql::Connection::tableName(plan ? kZminmTmp : kZminrTmp), where, orderBy);
+    Tdm::load(rows, db, q);
+}
+
+double addRegisterApproval(report::Band& t, double width, double blockWidth, const QString& seal) {
+    using namespace registerFonts;
+    report::kit::Stack approval(t, width - blockWidth, 0, blockWidth);
+    report::kit::addApproval(approval, QStringLiteral("approval"),
+                             {QStringLiteral("\"ЗАТВЕРДЖУЮ\""), QStringLiteral("( посада )"),
+                              QStringLiteral("(підпис, ініціали, прізвище)"), seal},
+                             {[] { return QVariant(position125(settings().PKer)); },
+                              [] { return QVariant(settings().Ker.trimmed()); }},
+                             kPlainFont, kTitleFont, kSmallFont);
+    return approval.y();
+}
+
+void addRegisterNumber(report::kit::Stack& titles, const std::function<qint64()>& nr) {
+    titles.field(QStringLiteral("title"), [nr] {
+        return QVariant(QStringLiteral("РЕЄСТР ЗМІН № ") + QString::number(nr()) + QStringLiteral(" від ") +
+                        dateText(today()));
+    }, registerFonts::kTitleFont, Qt::AlignHCenter);
 }
 
 QString dateText(const QDate& d) {

@@ -7,9 +7,19 @@
 #include "estimates/KoshtFormParts.h"
 #include "platform/interaction/Interaction.h"
 #include "platform/report/Document.h"
+#include "platform/report/Report.h"
 
 #include <QDate>
 #include <QString>
+
+#include <functional>
+
+namespace report::kit {
+class Stack;
+}
+namespace sql {
+class Connection;
+}
 
 namespace chg::forms {
 
@@ -23,6 +33,30 @@ void retitle(est::forms::TableSpec& s, const QString& name, const QString& text)
 // A header row on top of the table: the lead captions grow into it, the amounts get the change
 // caption over them.
 void addChangeRow(est::forms::TableSpec& s, double height);
+
+// The fonts of the consolidated and the individual registers of changes.
+namespace registerFonts {
+inline const report::Font kTitleFont(report::Family::TimesNewRoman, 11, true);
+inline const report::Font kPlainFont(report::Family::TimesNewRoman, 10);
+inline const report::Font kNameFont(report::Family::TimesNewRoman, 9, true);
+inline const report::Font kHeadFont(report::Family::TimesNewRoman, 7, true);
+inline const report::Font kSmallFont(report::Family::CourierNew, 6, true);
+inline const report::Font kPageFont(report::Family::CourierNew, 8, true);
+}  // namespace registerFonts
+
+// The message line of a register of changes while its work table is read (none for the special
+// fund's breakdown).
+QString registerMessageLine(est::forms::WorkTableForm::Variant variant);
+// Reads the work table of a register of changes (the plan's or the annual one) into `rows` with the
+// spending unit's name N_kpol (by KPOL) and the treasury body's N_uzl (by UZL and VZL: a
+// subtotal's empty VZLR matches no body); `where` (a clause with its leading blank, or empty) picks
+// the lines, `orderBy` orders them.
+void loadRegisterTable(MemTable& rows, sql::Connection& db, bool plan, const QString& where, const QString& orderBy);
+// The top of a register's title: the approval block at the top right, `blockWidth` wide, with its
+// `seal` line; then, in `titles`, the register's number NR (read by `nr`) and today's date.
+// Returns the bottom of the approval block.
+double addRegisterApproval(report::Band& t, double width, double blockWidth, const QString& seal);
+void addRegisterNumber(report::kit::Stack& titles, const std::function<qint64()>& nr);
 
 // "14 травня 2026р.": a date as the registers and certificates write it.
 QString dateText(const QDate& d);

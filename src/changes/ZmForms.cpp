@@ -3,6 +3,7 @@
 #include "changes/ZmFormParts.h"
 #include "changes/ZmFormsCons.h"
 #include "changes/ZmReports.h"
+#include "estimates/FormBands.h"
 #include "data/Helpers.h"
 #include "data/Settings.h"
 #include "data/clDm.h"
@@ -13,18 +14,12 @@
 
 using namespace est::forms;
 using namespace chg::forms;
+using namespace chg::forms::registerFonts;
 using namespace report;
 
 namespace chg {
 
 namespace {
-
-const Font kTitleFont(Family::TimesNewRoman, 11, true);
-const Font kPlainFont(Family::TimesNewRoman, 10);
-const Font kNameFont(Family::TimesNewRoman, 9, true);
-const Font kHeadFont(Family::TimesNewRoman, 7, true);
-const Font kSmallFont(Family::CourierNew, 6, true);
-const Font kPageFont(Family::CourierNew, 8, true);
 
 const QString kCodeShort = QStringLiteral("Код програм. класифікації видатків та кредитування (КПКВК)");
 
@@ -85,19 +80,8 @@ QStringList planSubtitle(qint64 skr, bool state, int year) {
     }
 }
 
-// The caption of a footer and its code in parentheses, side by side over the lead columns.
-void addFooterCaption(Band& band, double lead, double height, const QString& caption, kit::Value code) {
-    const double codeWidth = 14;
-    Element& c = band.text(QStringLiteral("caption"), QRectF(0, 0, lead - codeWidth, height), caption, kHeadFont,
-                           Qt::AlignLeft | Qt::AlignVCenter);
-    c.wrap = true;
-    c.maxLines = 2;
-    c.padding = kit::kCellPadding;
-    band.field(QStringLiteral("code"), QRectF(lead - codeWidth, 0, codeWidth, height), std::move(code), kHeadFont,
-               Qt::AlignRight | Qt::AlignVCenter)
-        .padding = kit::kCellPadding;
-    band.box(QStringLiteral("frame"), QRectF(0, 0, lead, height));
-}
+// The footers' code column.
+constexpr double kCodeWidth = 14;
 
 }  // namespace
 
@@ -109,28 +93,11 @@ QString TfrmR_koshtZmCons::orderBy() const {
                                     : QStringLiteral("zr.UZLR, zr.VZLR, zr.KPOLR, zr.KPKR, zr.KFKR, zr.KEKVR");
 }
 
-QString TfrmR_koshtZmCons::messageLine() const {
-    switch (m_variant) {
-    case Estimate:
-        return QStringLiteral("Формування звіту про зміни показників звед. кошторисів ...");
-    case Plan:
-        return QStringLiteral("Формування звіту про зміни розподілу показників звед. поміс. плану ...");
-    case SpecialFund:
-        break;
-    }
-    return {};
-}
+QString TfrmR_koshtZmCons::messageLine() const { return registerMessageLine(m_variant); }
 
 void TfrmR_koshtZmCons::open(sql::Connection& db) {
-    // The names by the spending unit's code and by the treasury body (a subtotal's empty VZLR
-    // matches no body); NULL sorts first, so the subtotals open the register.
-    const QString q = QStringLiteral("SELECT zr.*, "
-                                     "(SELECT f.NPOP FROM %1 f WHERE f.KPOL = zr.KPOLR) AS N_kpol, "
-                                     "(SELECT u.NAMEK FROM %2 u WHERE u.UZL = zr.UZLR AND u.VZL = zr.VZLR) AS N_uzl "
-                                     "FROM %3 zr ORDER BY %4")
-                          .arg(sql::Connection::tableName(QStringLiteral("Fpo.dbf")), sql::Connection::tableName(kUzl),
-                               sql::Connection::tableName(m_variant == Plan ? kZminmTmp : kZminrTmp), orderBy());
-    Tdm::load(qrZdbrTmp, db, q);
+    // NULL sorts first, so the subtotals open the register.
+    loadRegisterTable(qrZdbrTmp, db, m_variant == Plan, QString(), orderBy());
 }
 
 bool TfrmR_koshtZmCons::subtotalRow() const { return number(QStringLiteral("UZLR")) == -2; }
@@ -197,20 +164,11 @@ void TfrmR_koshtZmCons::buildTitle() {
         kit::addCaptionedField(t, f, [] { return QVariant(dm->budgetText(QStringLiteral("Name")).trimmed()); });
     }
 
-    kit::Stack approval(t, width - blockWidth, 0, blockWidth);
-    kit::addApproval(approval, QStringLiteral("approval"),
-                     {QStringLiteral("\"ЗАТВЕРДЖУЮ\""), QStringLiteral("( посада )"),
-                      QStringLiteral("(підпис, ініціали, прізвище)"),
-                      QStringLiteral("М.П. \"____\" _________________20__ року")},
-                     {[] { return QVariant(position125(settings().PKer)); },
-                      [] { return QVariant(settings().Ker.trimmed()); }},
-                     kPlainFont, kTitleFont, kSmallFont);
+    const double approvalBottom =
+        addRegisterApproval(t, width, blockWidth, QStringLiteral("М.П. \"____\" _________________20__ року"));
 
-    kit::Stack titles(t, 0, approval.y() + 2, width);
-    titles.field(QStringLiteral("title"), [this] {
-        return QVariant(QStringLiteral("РЕЄСТР ЗМІН № ") + QString::number(number(QStringLiteral("NR"))) +
-                        QStringLiteral(" від ") + dateText(today()));
-    }, kTitleFont, Qt::AlignHCenter);
+    kit::Stack titles(t, 0, approvalBottom + 2, width);
+    addRegisterNumber(titles, [this] { return number(QStringLiteral("NR")); });
     const QString onYear = QStringLiteral("на ") + QString::number(today().year()) + QStringLiteral(" рік");
     if (m_variant == Estimate) {
         titles.text(QStringLiteral("title1"), QStringLiteral("розподілу показників зведених кошторисів ") + onYear,
@@ -310,38 +268,19 @@ void TfrmR_koshtZmCons::buildGroups() {
                                [this] { return QVariant(FixUkrLetters(value(QStringLiteral("N_uzl")).toString())); });
     }
     body.header.beforePrint = [this](BandPrint&) { return !subtotalRow(); };
-    addFooterCaption(body.footer, lead, 2 * lh, QStringLiteral("Разом по органу Варнейства"), [this] {
+    addFooterCaption(body.footer, lead, 2 * lh, kCodeWidth, QStringLiteral("Разом по органу Варнейства"), [this] {
         return QVariant(u'(' + QString::number(number(QStringLiteral("UZLR"))) + u' ' +
                         twoDigits(value(QStringLiteral("VZLR"))) + u')');
-    });
+    }, kHeadFont);
     m_spec.addAmounts(body.footer, 0, 2 * lh, [this](int k) { return totalText(m_body[k]); }, amountFont.withBold());
     body.footer.beforePrint = [this](BandPrint&) { return !subtotalRow(); };
     body.footer.afterPrint = [this](bool) { m_body.fill(Currency()); };
     body.footer.keepWith = {QStringLiteral("summary")};
 
     // The spending unit.
-    Group& unit = report.addGroup(QStringLiteral("unit"), [this] { return QVariant(number(QStringLiteral("KPOLR"))); });
-    {
-        kit::CaptionedField f;
-        f.font = kNameFont;
-        f.captionFont = kSmallFont;
-        f.name = QStringLiteral("kpol");
-        f.rect = QRectF(0, 1, 18, lh);
-        f.caption = QStringLiteral("(код розп.)");
-        kit::addCaptionedField(unit.header, f, [this] { return QVariant(number(QStringLiteral("KPOLR"))); });
-        f.name = QStringLiteral("name");
-        f.rect = QRectF(20, 1, width - 20, lh);
-        f.caption = QStringLiteral("(найменування  розпорядника бюджетних коштів)");
-        kit::addCaptionedField(unit.header, f,
-                               [this] { return QVariant(FixUkrLetters(value(QStringLiteral("N_kpol")).toString())); });
-    }
-    unit.header.beforePrint = [this](BandPrint&) { return number(QStringLiteral("KPOLR")) != 0; };
-    addFooterCaption(unit.footer, lead, 2 * lh, unitCaption,
-                     [this] { return QVariant(u'(' + QString::number(number(QStringLiteral("KPOLR"))) + u')'); });
-    m_spec.addAmounts(unit.footer, 0, 2 * lh, [this](int k) { return totalText(m_unit[k]); }, amountFont.withBold());
-    unit.footer.beforePrint = [this](BandPrint&) { return number(QStringLiteral("KPOLR")) != 0; };
-    unit.footer.afterPrint = [this](bool) { m_unit.fill(Currency()); };
-    unit.footer.keepWith = {QStringLiteral("body.footer")};
+    addUnitGroup(report, {&m_spec, [this](const QString& field) { return value(field); },
+                          QStringLiteral("(найменування  розпорядника бюджетних коштів)"), unitCaption, &m_unit,
+                          width, lead, lh, kCodeWidth, kNameFont, kSmallFont, kHeadFont, amountFont.withBold()});
 }
 
 void TfrmR_koshtZmCons::buildDetail() {

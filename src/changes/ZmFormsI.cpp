@@ -2,6 +2,7 @@
 
 #include "changes/ZmFormParts.h"
 #include "changes/ZmReports.h"
+#include "estimates/FormBands.h"
 #include "data/Helpers.h"
 #include "data/Settings.h"
 #include "data/clDm.h"
@@ -11,18 +12,12 @@
 
 using namespace est::forms;
 using namespace chg::forms;
+using namespace chg::forms::registerFonts;
 using namespace report;
 
 namespace chg {
 
 namespace {
-
-const Font kTitleFont(Family::TimesNewRoman, 11, true);
-const Font kPlainFont(Family::TimesNewRoman, 10);
-const Font kNameFont(Family::TimesNewRoman, 9, true);
-const Font kHeadFont(Family::TimesNewRoman, 7, true);
-const Font kSmallFont(Family::CourierNew, 6, true);
-const Font kPageFont(Family::CourierNew, 8, true);
 
 bool stateBudget() { return settings().BudgKind == QStringLiteral("ДБ"); }
 
@@ -71,28 +66,12 @@ class TfrmR_ikoshtZmInd : public WorkTableForm {
 public:
     explicit TfrmR_ikoshtZmInd(Variant v) : WorkTableForm(v, {estimateSpec, specialSpec, planSpec}) {}
 
-    QString messageLine() const {
-        switch (m_variant) {
-        case Estimate:
-            return QStringLiteral("Формування звіту про зміни показників звед. кошторисів ...");
-        case Plan:
-            return QStringLiteral("Формування звіту про зміни розподілу показників звед. поміс. плану ...");
-        case SpecialFund:
-            break;
-        }
-        return {};
-    }
+    QString messageLine() const { return registerMessageLine(m_variant); }
 
     void open(sql::Connection& db) {
-        QString q = QStringLiteral("SELECT zr.*, (SELECT f.NPOP FROM %1 f WHERE f.KPOL = zr.KPOLR) AS N_kpol, "
-                                   "(SELECT u.NAMEK FROM %2 u WHERE u.UZL = zr.UZLR AND u.VZL = zr.VZLR) AS N_uzl "
-                                   "FROM %3 zr")
-                        .arg(sql::Connection::tableName(QStringLiteral("Fpo.dbf")), sql::Connection::tableName(kUzl),
-                             sql::Connection::tableName(m_variant == Plan ? kZminmTmp : kZminrTmp));
-        if (m_variant == SpecialFund)
-            q += QStringLiteral(" WHERE zr.SUTVSGR <> 0");
-        q += QStringLiteral(" ORDER BY zr.KPKR, zr.KFKR, zr.KEKVR");
-        Tdm::load(qrZdbrTmp, db, q);
+        loadRegisterTable(qrZdbrTmp, db, m_variant == Plan,
+                          m_variant == SpecialFund ? QStringLiteral(" WHERE zr.SUTVSGR <> 0") : QString(),
+                          QStringLiteral("zr.KPKR, zr.KFKR, zr.KEKVR"));
     }
 
     report::Document layout() {
@@ -144,20 +123,11 @@ void TfrmR_ikoshtZmInd::buildTitle() {
     budget.captioned(QStringLiteral("budgetName"), [] { return QVariant(dm->budgetText(QStringLiteral("Name")).trimmed()); },
                      kPlainFont, QStringLiteral("(назва бюджету)"), kSmallFont);
 
-    kit::Stack approval(t, width - blockWidth, 0, blockWidth);
-    kit::addApproval(approval, QStringLiteral("approval"),
-                     {QStringLiteral("\"ЗАТВЕРДЖУЮ\""), QStringLiteral("( посада )"),
-                      QStringLiteral("(підпис, ініціали, прізвище)"),
-                      QStringLiteral("М.П. \"____\" _________________20___р.")},
-                     {[] { return QVariant(position125(settings().PKer)); },
-                      [] { return QVariant(settings().Ker.trimmed()); }},
-                     kPlainFont, kTitleFont, kSmallFont);
+    const double approvalBottom =
+        addRegisterApproval(t, width, blockWidth, QStringLiteral("М.П. \"____\" _________________20___р."));
 
-    kit::Stack titles(t, 0, std::max(approval.y(), budget.y()) + 2, width);
-    titles.field(QStringLiteral("title"), [this] {
-        return QVariant(QStringLiteral("РЕЄСТР ЗМІН № ") + QString::number(number(QStringLiteral("NR"))) +
-                        QStringLiteral(" від ") + dateText(today()));
-    }, kTitleFont, Qt::AlignHCenter);
+    kit::Stack titles(t, 0, std::max(approvalBottom, budget.y()) + 2, width);
+    addRegisterNumber(titles, [this] { return number(QStringLiteral("NR")); });
     const int year = today().year();
     const QString onYear = QStringLiteral("на ") + QString::number(year) + QStringLiteral(" рік");
     if (m_variant == Estimate) {
@@ -201,14 +171,8 @@ void TfrmR_ikoshtZmInd::buildTitle() {
            m_variant == SpecialFund ? QStringLiteral("(грн)") : QStringLiteral("(грн.)"), kPlainFont, Qt::AlignRight);
 
     t.beforePrint = [](BandPrint& bp) {
-        if (stateBudget()) {
-            for (const char* e : {"budgetKind", "budgetName"}) {
-                const QString name = QString::fromLatin1(e);
-                bp[name].text.clear();
-                bp[name + QStringLiteral(".caption")].text.clear();
-                bp[name + QStringLiteral(".rule")].visible = false;
-            }
-        }
+        if (stateBudget())
+            clearBudgetFields(bp);
         return true;
     };
 }

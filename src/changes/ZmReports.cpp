@@ -105,18 +105,6 @@ Scheme schemeOf(const QString& vidB) {
 
 void hideMessageWindow() { HideMessageWindow(); }
 
-QVariant larger(const QVariant& a, const QVariant& b) {
-    if (a.isNull())
-        return b;
-    if (b.isNull())
-        return a;
-    if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString)
-        return a.toString() < b.toString() ? b : a;
-    if (a.typeId() == QMetaType::QDate || b.typeId() == QMetaType::QDate)
-        return a.toDate() < b.toDate() ? b : a;
-    return a.toDouble() < b.toDouble() ? b : a;
-}
-
 namespace {
 
 // The codes a subtotal takes the largest of: BUDGET, SRK, KVK, KPOL, UZL, VZL, SK.

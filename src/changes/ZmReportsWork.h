@@ -4,6 +4,7 @@
 // fill and the failure guards.
 
 #include "changes/ZmReports.h"
+#include "estimates/GroupSums.h"
 #include "estimates/KoshtReportData.h"
 
 #include <QString>
@@ -40,22 +41,12 @@ void bindAll(sql::Query& q, const QString& statement, const QVariantMap& params)
 QVector<QVariantList> run(const QString& statement, const QVariantMap& params);
 
 // The largest of two values as SQL's MAX takes it: NULL gives way, numbers by value, texts by
-// their characters.
-QVariant larger(const QVariant& a, const QVariant& b);
+// their characters, dates by day.
+inline QVariant larger(const QVariant& a, const QVariant& b) { return est::sqlLarger(a, b, true); }
 
 // An amount summed in kopecks, so that adding group sums gives what one SUM over the rows gives;
 // NULL while nothing was added.
-struct Sum {
-    qint64 kop = 0;
-    bool any = false;
-    void add(const QVariant& v) {
-        if (v.isNull())
-            return;
-        kop += qRound64(v.toDouble() * 100.0);
-        any = true;
-    }
-    QVariant value() const { return any ? QVariant(double(kop) / 100.0) : QVariant(); }
-};
+using Sum = est::KopeckSum;
 
 // The classification the roll-ups follow.
 enum class Scheme { State, Programme, Functional };

@@ -41,6 +41,22 @@ QString tableOf(const ChangesWriter& reg) {
 
 QString dataPath(const QString& name) { return QDir(dm->dataDir()).filePath(name); }
 
+// Offers the certificates of `marks` for marking: false when there are none, the choice was left
+// or nothing was marked (which is told).
+bool certificatesMarked(MemTable& marks) {
+    if (marks.isEmpty())
+        return false;
+    marks.first();
+    SelectNDovW(marks);
+    if (!settings().DialogConfirmed)
+        return false;
+    if (marks.findRow(QStringLiteral("Op"), {4}) < 0) {
+        ia::ui().message(kZminNothingMarked);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void acSaveZminfExecute(ChangesWriter& reg) {
@@ -53,16 +69,8 @@ void acSaveZminfExecute(ChangesWriter& reg) {
     // Every certificate of the table, not only those loaded.
     MemTable& marks = dm->dxMemNDov;
     files::loadCertificates(marks, dm->data(), table, false);
-    if (marks.isEmpty())
+    if (!certificatesMarked(marks))
         return;
-    marks.first();
-    SelectNDovW(marks);
-    if (!settings().DialogConfirmed)
-        return;
-    if (marks.findRow(QStringLiteral("Op"), {4}) < 0) {
-        ia::ui().message(kZminNothingMarked);
-        return;
-    }
     const QString made = files::workFileName(reg.profile(), reg.kind(), today());
     files::writeCertificates(dm->data(), dm->dataDir(), table, made, files::takeMarked(marks));
 
@@ -104,16 +112,8 @@ void acAddllAllExecute(ChangesWriter& reg) {
             sql::Connection medium(info.absolutePath(), sql::Connection::ReadOnly);
             files::loadCertificates(marks, medium, info.fileName(), true);
         }
-        if (marks.isEmpty())
+        if (!certificatesMarked(marks))
             return;
-        marks.first();
-        SelectNDovW(marks);
-        if (!settings().DialogConfirmed)
-            return;
-        if (marks.findRow(QStringLiteral("Op"), {4}) < 0) {
-            ia::ui().message(kZminNothingMarked);
-            return;
-        }
         const est::files::CheckedRows chosenRows = files::rowsOfCertificates(rows, files::takeMarked(marks));
         files::fillScratch(dm->data(), dm->dataDir(), names.scratch, chosenRows);
         if (chosenRows.rows.isEmpty()) {

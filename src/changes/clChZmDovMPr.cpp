@@ -123,25 +123,13 @@ void TfrmChZmDovMPr::build() {
         numbers.caption(r.columnHeader, QStringLiteral("number%1").arg(7 + m), columnOf(m), lineOf(m),
                         QString::number(7 + m), kCaptionFont);
 
-    const Qt::Alignment centre = Qt::AlignCenter;
     const double rowHeight = 2 * kLine;
     const QString lineMask = cp::lineMask();
     const Font bold = kCellFont.withBold();
     const auto blank = [this](const QString& f) { return [this, f] { return cp::blankZero(value(f)); }; };
+    const cp::LineValue line = [this](const QString& f) { return value(f); };
     Band& d = r.addDetail(QStringLiteral("detail"));
-    grid.field(d, QStringLiteral("KPOL"), 0, 0, rowHeight, blank(QStringLiteral("KPOL")), bold, centre, {}, AllSides);
-    grid.field(d, QStringLiteral("UZL"), 1, 0, rowHeight, blank(QStringLiteral("UZL")), bold, centre, {}, AllSides);
-    grid.field(d, QStringLiteral("VZL"), 2, 0, rowHeight, blank(QStringLiteral("VZL")), kCellFont, centre, {},
-               AllSides);
-    grid.field(d, QStringLiteral("code"), 3, 0, rowHeight, [this] { return VarNvl(value(cp::codeColumn()), 0); },
-               kCellFont, centre, {}, AllSides);
-    grid.field(d, QStringLiteral("KEKV"), 4, 0, rowHeight, code(QStringLiteral("KEKV")), kCellFont, centre, {},
-               AllSides);
-    grid.field(d, QStringLiteral("kind"), 5, 0, rowHeight,
-               [this] {
-                   return certificateRow() ? QStringLiteral("Довідка Мінфіну") : QStringLiteral("Зміни згідно довідки");
-               },
-               kCellFont, Qt::AlignLeft | Qt::AlignVCenter, {}, AllSides);
+    cp::addLeadCells(grid, d, rowHeight, line, [this] { return certificateRow(); }, bold, kCellFont);
     // The year prints also when it is 0; a month is left blank then.
     amountCell(grid, d, amountColumn(0), 0, 0,
                [this] { return QVariant::fromValue(cp::money(value(amountColumn(0)))); }, kCellFont, lineMask);
@@ -157,24 +145,13 @@ void TfrmChZmDovMPr::build() {
             return cp::kKopeckMask;
         return group && (index == 0 || index == 3) ? cp::kWholeMask : QStringLiteral("0");
     };
-    Group& g = r.addGroup(QStringLiteral("group"), [this] {
-        return QStringList{value(QStringLiteral("KPK")).toString(), value(QStringLiteral("KFK")).toString(),
-                           value(QStringLiteral("KEKV")).toString()}
-            .join(u'|');
-    });
-    Band& f = g.footer;
-    grid.text(f, QStringLiteral("caption"), 0, 0, rowHeight, QStringLiteral("Відхилення:"), bold,
-              Qt::AlignRight | Qt::AlignVCenter, NoSides, 4);
-    grid.field(f, QStringLiteral("KEKV"), 4, 0, rowHeight, code(QStringLiteral("KEKV")), bold, centre);
+    Band& f = cp::addDeviationGroup(r, grid, rowHeight, line, bold);
     for (int i = 0; i < kAmounts; ++i)
         amountCell(grid, f, amountColumn(i), i, 0, [this, i] { return QVariant::fromValue(m_deviations.group(i)); },
                    bold, deviationMask(i, true));
     f.afterPrint = [this](bool) { m_deviations.resetGroup(); };
 
-    Band& s = r.addSummary(QStringLiteral("summary"));
-    s.hline(QStringLiteral("rule"), 0, 0.5, grid.totalWidth());
-    grid.text(s, QStringLiteral("caption"), 0, 1.5, rowHeight, QStringLiteral("Всього відхилення:"), bold,
-              Qt::AlignLeft | Qt::AlignVCenter, NoSides, 6);
+    Band& s = cp::addDeviationSummary(r, grid, rowHeight, bold);
     for (int i = 0; i < kAmounts; ++i)
         amountCell(grid, s, amountColumn(i), i, 1.5, [this, i] { return QVariant::fromValue(m_deviations.total(i)); },
                    bold, deviationMask(i, false));

@@ -85,47 +85,26 @@ void TfrmChZmDovRPr::build() {
     numbers.numbers(r.columnHeader, QStringLiteral("number"), 0, kCaptionFont);
 
     const double lh = 4.5;
-    const Qt::Alignment centre = Qt::AlignCenter;
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     const QString lineMask = cp::lineMask();
+    const cp::LineValue line = [this](const QString& f) { return value(f); };
     Band& d = r.addDetail(QStringLiteral("detail"));
-    const auto blank = [this](const QString& f) { return [this, f] { return cp::blankZero(value(f)); }; };
-    grid.field(d, QStringLiteral("KPOL"), 0, 0, lh, blank(QStringLiteral("KPOL")), kCellFont, centre, {}, AllSides);
-    grid.field(d, QStringLiteral("UZL"), 1, 0, lh, blank(QStringLiteral("UZL")), kCellFont, centre, {}, AllSides);
-    grid.field(d, QStringLiteral("VZL"), 2, 0, lh, blank(QStringLiteral("VZL")), kCellFont, centre, {}, AllSides);
-    grid.field(d, QStringLiteral("code"), 3, 0, lh, [this] { return VarNvl(value(cp::codeColumn()), 0); }, kCellFont,
-               centre, {}, AllSides);
-    grid.field(d, QStringLiteral("KEKV"), 4, 0, lh, [this] { return VarNvl(value(QStringLiteral("KEKV")), 0); },
-               kCellFont, centre, {}, AllSides);
-    grid.field(d, QStringLiteral("kind"), 5, 0, lh,
-               [this] { return certificateRow() ? kCertificateRow : kChangeRow; }, kCellFont,
-               Qt::AlignLeft | Qt::AlignVCenter, {}, AllSides);
+    cp::addLeadCells(grid, d, lh, line, [this] { return certificateRow(); }, kCellFont, kCellFont);
     for (int i = 0; i < 2; ++i)
-        grid.field(d, kAmountColumns[i], 6 + i, 0, lh, blank(kAmountColumns[i]), kCellFont, right, lineMask, AllSides);
+        grid.field(d, kAmountColumns[i], 6 + i, 0, lh, [this, i] { return cp::blankZero(value(kAmountColumns[i])); },
+                   kCellFont, right, lineMask, AllSides);
     d.afterPrint = [this](bool) { m_deviations.add(certificateRow(), amounts()); };
 
     // Deviations: whole hryvnias for the state budget, kopecks otherwise.
     const QString deviationMask = cp::stateBudget() ? cp::kWholeMask : cp::kKopeckMask;
     const Font bold = kCellFont.withBold();
-    Group& g = r.addGroup(QStringLiteral("group"), [this] {
-        return QStringList{value(QStringLiteral("KPK")).toString(), value(QStringLiteral("KFK")).toString(),
-                           value(QStringLiteral("KEKV")).toString()}
-            .join(u'|');
-    });
-    Band& f = g.footer;
-    grid.text(f, QStringLiteral("caption"), 0, 0, lh, QStringLiteral("Відхилення:"), bold,
-              Qt::AlignRight | Qt::AlignVCenter, NoSides, 4);
-    grid.field(f, QStringLiteral("KEKV"), 4, 0, lh, [this] { return VarNvl(value(QStringLiteral("KEKV")), 0); }, bold,
-               centre);
+    Band& f = cp::addDeviationGroup(r, grid, lh, line, bold);
     for (int i = 0; i < 2; ++i)
         grid.field(f, kAmountColumns[i], 6 + i, 0, lh, [this, i] { return QVariant::fromValue(m_deviations.group(i)); },
                    bold, right, deviationMask, AllSides);
     f.afterPrint = [this](bool) { m_deviations.resetGroup(); };
 
-    Band& s = r.addSummary(QStringLiteral("summary"));
-    s.hline(QStringLiteral("rule"), 0, 0.5, grid.totalWidth());
-    grid.text(s, QStringLiteral("caption"), 0, 1.5, lh, QStringLiteral("Всього відхилення:"), bold,
-              Qt::AlignLeft | Qt::AlignVCenter, NoSides, 6);
+    Band& s = cp::addDeviationSummary(r, grid, lh, bold);
     for (int i = 0; i < 2; ++i)
         grid.field(s, kAmountColumns[i], 6 + i, 1.5, lh, [this, i] { return QVariant::fromValue(m_deviations.total(i)); },
                    bold, right, deviationMask, AllSides);

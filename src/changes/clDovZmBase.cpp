@@ -4,6 +4,7 @@
 #include "data/Helpers.h"
 #include "data/Settings.h"
 #include "data/clDm.h"
+#include "estimates/CodeEntryBase.h"
 #include "platform/interaction/Interaction.h"
 #include "platform/memdata/MemTable.h"
 #include "platform/sql/Connection.h"
@@ -41,17 +42,9 @@ const QString kStateBudget = QStringLiteral("ДБ");
 // The certificate number's field in the tables (C10).
 constexpr int kNumberWidth = 10;
 
-bool locateCode(MemTable& book, const QString& column, const QVariant& code) {
-    if (code.isNull() || book.fieldIndex(column) < 0)
-        return false;
-    return book.locate(column, {code});
-}
+using est::locateCode;
 
-QString nameOf(const MemTable& book) {
-    if (book.currentRow() < 0 || book.fieldIndex(QStringLiteral("Namek")) < 0)
-        return {};
-    return FixUkrLetters(book.text(QStringLiteral("Namek")));
-}
+QString nameOf(const MemTable& book) { return est::bookName(book); }
 
 void toFirstRow(MemTable& book) {
     if (book.rowCount() > 0)
@@ -80,11 +73,7 @@ TfrmDovZmBase::TfrmDovZmBase(chg::ChangesWriter& writer, QWidget* parent) : QDia
 
 TfrmDovZmBase::~TfrmDovZmBase() = default;
 
-QVariant TfrmDovZmBase::number(const QString& text) {
-    bool ok = false;
-    const qint64 v = text.trimmed().toLongLong(&ok);
-    return ok ? QVariant(v) : QVariant();
-}
+QVariant TfrmDovZmBase::number(const QString& text) { return est::codeNumber(text); }
 
 MoneyEdit* TfrmDovZmBase::amountEdit(const char* name, bool editable) {
     auto* m = new MoneyEdit;
@@ -101,13 +90,7 @@ MoneyEdit* TfrmDovZmBase::amountEdit(const char* name, bool editable) {
 }
 
 void TfrmDovZmBase::buildCommon() {
-    const auto panel = [](const char* name, int minWidth) {
-        auto* l = new QLabel;
-        l->setObjectName(QString::fromLatin1(name));
-        l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        l->setMinimumWidth(minWidth);
-        return l;
-    };
+    const auto panel = est::namePanel;
     cxkvk = panel("cxkvk", 50);
     Panel8 = panel("Panel8", 300);
     cxSk = panel("cxSk", 30);
@@ -125,15 +108,9 @@ void TfrmDovZmBase::buildCommon() {
     cxDatvv = new DateEdit;
     cxDatvv->setObjectName(QStringLiteral("cxDatvv"));
 
-    const auto codeEdit = [](const char* name, int digits) {
-        auto* e = new ButtonEdit;
-        e->setObjectName(QString::fromLatin1(name));
-        e->setDigitsMask(digits);
-        return e;
-    };
-    cxKpk = codeEdit("cxKpk", 7);
-    cxKfk = codeEdit("cxKfk", 6);
-    cxKekv = codeEdit("cxKekv", 4);
+    cxKpk = est::codeField("cxKpk", 7);
+    cxKfk = est::codeField("cxKfk", 6);
+    cxKekv = est::codeField("cxKekv", 4);
     // Only the code of the budget's kind is entered; the other is stored as 0.
     laKfk->setVisible(m_local);
     cxKfk->setVisible(m_local);

@@ -16,29 +16,26 @@
 // reason.
 
 #include "changes/ChangesContext.h"
+#include "estimates/CodeEntryBase.h"
 #include "platform/text/Currency.h"
 
-#include <QDialog>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
 #include <vector>
 
-class ButtonEdit;
 class DateEdit;
 class MemTable;
 class MoneyEdit;
-class QAction;
 class QGridLayout;
-class QHBoxLayout;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class QSpinBox;
-class QStatusBar;
 
-class TfrmKoshtZmBase : public QDialog {
+// The code fields, their checks, the network of the department, the fill of a new row and the save
+// through the writer are those of the estimates' entry dialogs.
+class TfrmKoshtZmBase : public TfrmCodeEntryBase {
     Q_OBJECT
 public:
     ~TfrmKoshtZmBase() override;
@@ -46,54 +43,38 @@ public:
     // Fills the window for its mode: a new row (add modes) or the set's current row (edit modes).
     // Throws at the first step that fails: a window that could not read its defaults or show the
     // stored row is never opened (a save would overwrite the row with blanks).
-    void prepare();
+    void prepare() override;
 
-    // The checks made on leaving the fields: the text of the refusal, or empty when the field may
-    // be left. The certificate number's check also reads the totals again.
+    // The checks made on leaving the certificate's number and date: the text of the refusal, or
+    // empty when the field may be left. The number's check also reads the totals again.
     QString cxNdovExit();
     QString DatExit();
-    QString cxKpkExit();
-    QString cxKfkExit();
-    QString cxUzlExit();
-    QString cxKpolExit();
-    QString cxKekvExit();
     // The picker buttons.
-    void cxKpkButtonClick();
-    void cxKfkButtonClick();
-    void cxUzlButtonClick();
-    void cxKpolButtonClick();
-    void cxKekvButtonClick();
+    void cxKpkButtonClick() override;
+    void cxKfkButtonClick() override;
+    void cxUzlButtonClick() override;
+    void cxKpolButtonClick() override;
+    void cxKekvButtonClick() override;
 
     // The faults of the row in the order they are reported, and the check showing them in one box.
     QStringList rowFaults();
-    bool validateRow();
+    bool validateRow() override;
 
-    // The save (button or F4): the checks of the number and the date, the check of the row, the
-    // row posted into the working set and stored by the register's writer. True when stored. A
-    // failed store is shown in the standard error box and the window stays open with its fields.
-    bool acSaveExecute();
     // Empties the economic code and the amounts and reads the totals again.
-    void acClearExecute();
+    void acClearExecute() override;
 
-    int mode() const { return m_mode; }
-    bool adding() const { return m_add; }
+    bool adding() const override { return m_add; }
+    bool editing() const override { return m_mode == 0 || m_mode == 12; }
     // The kind of schedule of the register (1, 2 or 3) and the row kind shown.
     int kind() const { return m_kind; }
     int sk() const;
 
-    QLabel *cxkvk, *Panel8, *cxSk, *cxBudget, *Panel2, *Panel3, *cxNob, *Panel4;
-    QLabel *laKpk, *laKfk;
+    QLabel* cxSk;
     QSpinBox* BaseNum;
     QLineEdit* cxNdov;
     DateEdit* Dat;
-    ButtonEdit *cxKpk, *cxKfk, *cxUzl, *cxKpol, *cxKekv;
-    QLineEdit* cxSrk;
-    QPushButton *bSave, *bCut, *bCancel;
-    QAction *acSave, *acClear;
-    QStatusBar* StatusBar1;
 
     static const QString kNoNumber;
-    static const QString kBadFile;
 
 protected:
     TfrmKoshtZmBase(MemTable& set, int mode, QWidget* parent);
@@ -118,48 +99,44 @@ protected:
     // The captions end by the register.
     bool mainUnit() const { return m_mode == 11 || m_mode == 12; }
 
-    // Layout helpers for the windows.
-    void buildCommon();
     // The head rows (budget, row kind, numbers and date) into `g` from `row`; returns the next row.
     int addHeadRows(QGridLayout* g, int row, QWidget* besideDate);
-    int addCodeRows(QGridLayout* g, int row, int nameSpan);
-    void layOut(QWidget* body, QWidget* totals);
-    static QLabel* panel(const char* name, int minWidth = 60);
-    MoneyEdit* moneyEdit(const char* name, bool editable);
-    ButtonEdit* programmeField() const;
-    static QVariant budgetKvk();
-    static QVariant number(const QString& text);
 
     // --- what each window does its own way
     virtual QString captionOfSk(int sk) const = 0;
     virtual int newRowSk() const = 0;
     virtual QString newCaption() const = 0;
-    // After the fill of a stored row's head and codes: the totals and the amount fields.
-    virtual void fillRest(const MemTable& row) = 0;
     virtual QString duplicateTail() const = 0;
-    // Works out the derived sums and writes every amount column of the row.
-    virtual void writeAmounts(MemTable& row) = 0;
     virtual void clearAmounts() = 0;
     virtual std::vector<Total*> totals() = 0;
     // The amount a total adds to its stored sum.
     virtual Currency typedAmount(const Total& total) const = 0;
 
-    MemTable& m_set;
+    // --- the estimates' hooks, as the change windows fill them
+    QString entryTable() const override;
+    QString entryColumns() const override;
+    bool checkBeforeSave() override;
+    MemTable& kpkBook() const override;
+    QString kvkName(const QVariant& kvk) const override;
+    void prefillHead() override;
+    void fillHead(const MemTable& row) override;
+    void programmeLeft() override;
+    void unitLeft() override;
+    void prefillTotals(bool singleUnit) override;
+    void fillFromRow() override;
+    bool keyChanged() const override;
+    void checkWriter() const override;
+    QVariant rowSk() const override;
+    void writeOwnKey(MemTable& row) override;
+    void readOwnKey(const MemTable& row, StoredKey& key) const override;
+    void passToWriter(const StoredKey& old) override;
+
     chg::ChangesWriter* m_writer;
-    int m_mode;
     bool m_add;
     int m_kind;
-    bool m_tkvmb;
-    QHBoxLayout* m_buttonRow = nullptr;
-    // The edited row's key as it was loaded.
-    QVariant m_oldKpol, m_oldKpk, m_oldKfk, m_oldKekv, m_oldNom;
+    // The edited row's certificate number as it was loaded.
+    QVariant m_oldNom;
 
 private:
-    void prefill();
-    void fillFromRow();
-    void store();
-    bool keyChanged() const;
-    QString checkProgramme(ButtonEdit* field);
-    bool loadNetwork(const QString& uzl);
-    void takeSingleUnit(bool emptyWhenSeveral);
+    void buildHead();
 };

@@ -220,7 +220,7 @@ Currency TfrmKoshtZmf::typedAmount(const Total& total) const {
 }
 
 void TfrmKoshtZmf::SpeedButton1Click() {
-    QString programme = m_tkvmb ? cxKfk->text().trimmed() : cxKpk->text().trimmed();
+    QString programme = m_byKfk ? cxKfk->text().trimmed() : cxKpk->text().trimmed();
     if (programme.isEmpty() || cxKekv->text().trimmed().isEmpty() || cxUzl->text().trimmed().isEmpty() ||
         cxKpol->text().trimmed().isEmpty() || cxNdov->text().trimmed().isEmpty()) {
         ErrorMessage(QStringLiteral("Попередньо потрібно заповнити дані змін кошторису!"));

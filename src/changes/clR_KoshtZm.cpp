@@ -1,6 +1,7 @@
 #include "changes/clR_KoshtZm.h"
 
 #include "app/Maintenance.h"
+#include "estimates/YearTableRows.h"
 #include "data/Settings.h"
 #include "data/clDm.h"
 #include "platform/files/FileOps.h"
@@ -79,12 +80,7 @@ const QStringList& monthlyColumns() {
 }
 // The 36 columns the update sets: all but BUDGET and KVK.
 const QStringList& updateColumns() {
-    static const QStringList c = [] {
-        QStringList out = changeColumns();
-        out.removeAll(QStringLiteral("BUDGET"));
-        out.removeAll(QStringLiteral("KVK"));
-        return out;
-    }();
+    static const QStringList c = est::withoutBudgetAndKvk(changeColumns());
     return c;
 }
 
@@ -97,39 +93,14 @@ const QString kCertKey = QStringLiteral(
     "IFNULL(KPK, 0) = :paKpk AND IFNULL(KFK, 0) = :paKfk AND IFNULL(KEKV, 0) = :paKekv AND "
     "IFNULL(SK, 0) = :paSk AND IFNULL(NMIN, '') = :paNom");
 
-QString insertSql(const QString& table, const QStringList& columns) {
-    QStringList params;
-    for (const QString& c : columns)
-        params << u':' + c;
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-        .arg(sql::Connection::tableName(table), columns.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")));
-}
-
-QString updateSql(const QString& table) {
-    QStringList sets;
-    for (const QString& c : updateColumns())
-        sets << c + QStringLiteral(" = :") + c;
-    return QStringLiteral("UPDATE %1 SET %2 WHERE rowid = :paRec AND %3")
-        .arg(sql::Connection::tableName(table), sets.join(QStringLiteral(", ")), kChangeKey);
-}
-
-// The working set's columns before its first load and after a close: the template's layout, so
-// an entry window can post into a set not yet loaded.
-QVector<MemField> closedFields(const QString& templ) {
-    QVector<MemField> out;
-    out << MemField{kRecNoColumn, MemField::Integer, 0, 0} << MemField{kRecIdColumn, MemField::Integer, 0, 0};
-    for (const dbf::Field& f : schema::findTable(templ)->fields) {
-        MemField m;
-        m.name = f.name;
-        m.size = f.length;
-        m.decimals = f.decimals;
-        m.type = f.type == 'D'                   ? MemField::Date
-                 : f.type == 'N' && f.decimals > 0 ? MemField::Money
-                 : f.type == 'N'                 ? MemField::Integer
-                                                 : MemField::Text;
-        out << m;
-    }
-    return out;
+// The rows of `table` as the writers store them into it (`columns` inserted, the change columns
+// updated, guarded by the change key).
+est::YearTableRows rowsOf(MemTable& set, const QString& table, const QStringList& columns) {
+    est::YearTableRows rows{set, QString(), columns, updateColumns(), kChangeKey, kNotFound, QString(),
+                            QStringLiteral("Немає запису для збереження.")};
+    rows.table = table;
+    rows.noTable = QStringLiteral("Не вибрано вид розпису.");
+    return rows;
 }
 
 qint64 intOf(const QVariant& v) { return v.isNull() ? 0 : v.toLongLong(); }
@@ -156,64 +127,6 @@ void loadSet(MemTable& target, const QString& table, const QString& nomColumn, c
     for (int r = 0, n = target.rowCount(); r < n; ++r)
         target.setValue(r, col, r + 1);
     target.first();
-}
-
-// Puts the stored values of record `rec` back into the current row of `set`; a record no longer
-// there leaves the row shown as deleted. Best effort: it runs after a failure, which is what is shown.
-void restoreRow(MemTable& set, const QString& table, const QVariant& rec) {
-    try {
-        if (set.state() != MemTable::State::Browse)
-            set.cancel();
-        if (set.currentRow() < 0)
-            return;
-        if (rec.isNull()) {
-            set.removeCurrent();
-            return;
-        }
-        sql::Query q(dm->data(),
-                     QStringLiteral("SELECT * FROM %1 WHERE rowid = :paRec").arg(sql::Connection::tableName(table)));
-        q.bind(QStringLiteral("paRec"), rec);
-        q.exec();
-        if (q.rowCount() == 0) {
-            set.setValue(QStringLiteral("KVK"), 0);
-        } else {
-            for (int c = 0; c < q.columnCount(); ++c)
-                if (set.fieldIndex(q.column(c).name) >= 0)
-                    set.setValue(q.column(c).name, q.value(0, c));
-        }
-        set.post();
-    } catch (const std::exception&) {
-        if (set.state() != MemTable::State::Browse)
-            set.cancel();
-    }
-}
-
-// Inserts the current row of `set` into `table`; the record number goes into the row. A row that
-// was not stored leaves the set.
-void insertCurrent(MemTable& set, const QString& table, const QStringList& columns) {
-    if (set.state() != MemTable::State::Browse)
-        set.post();
-    if (set.currentRow() < 0)
-        throw std::runtime_error(QString(QStringLiteral("Немає запису для збереження.")).toStdString());
-    const QVariant rec = set.value(kRecNoColumn);
-    qint64 stored = -1;
-    try {
-        if (table.isEmpty())
-            throw std::runtime_error("Не вибрано вид розпису.");
-        sql::Query q(dm->data(), insertSql(table, columns));
-        for (const QString& c : columns)
-            q.bind(c, set.value(c));
-        q.exec();
-        stored = q.lastInsertRecord();
-    } catch (...) {
-        if (rec.isNull())
-            set.removeCurrent();
-        throw;
-    }
-    set.setValue(kRecNoColumn, stored);
-    if (set.value(kRecIdColumn).isNull())
-        set.setValue(kRecIdColumn, set.currentRow() + 1);
-    set.post();
 }
 
 GridColumn column(const QString& field, const QString& caption, int width, GridColumn::Kind kind) {
@@ -572,10 +485,10 @@ void TfrmR_KoshtZm::selKekv(const QString& subsetSql) {
 }
 
 void TfrmR_KoshtZm::closeSets() {
-    dm->dxMemZminv_gg.setFields(closedFields(changeTemplate()));
+    dm->dxMemZminv_gg.setFields(est::closedFieldsOf(changeTemplate(), true));
     if (m_profile.keepsCertificates()) {
-        dm->dxMemDvdrv_gg.setFields(closedFields(QStringLiteral("Zdvdr.Dbf")));
-        dm->dxMemDvdmv_gg.setFields(closedFields(QStringLiteral("Zdvdm.Dbf")));
+        dm->dxMemDvdrv_gg.setFields(est::closedFieldsOf(QStringLiteral("Zdvdr.Dbf"), true));
+        dm->dxMemDvdmv_gg.setFields(est::closedFieldsOf(QStringLiteral("Zdvdm.Dbf"), true));
     }
 }
 
@@ -736,46 +649,24 @@ void TfrmR_KoshtZm::acSaveDExecute(QObject* /*Sender*/, int OldKpol, int OldKpk,
     const bool add = m_profile.isAdd(mode);
     if (!add && !m_profile.isEdit(mode))
         return;
-    MemTable& ws = dm->dxMemZminv_gg;
-    const QString table = chg::changeTable(m_profile, kind(), today());
-    if (add) {
-        insertCurrent(ws, table, changeColumns());
-        ia::ui().message(m_profile.changeInserted);
-        return;
-    }
-    if (ws.state() != MemTable::State::Browse)
-        ws.post();
-    if (ws.currentRow() < 0)
-        throw std::runtime_error(QString(QStringLiteral("Немає запису для збереження.")).toStdString());
+    est::YearTableRows rows =
+        rowsOf(dm->dxMemZminv_gg, chg::changeTable(m_profile, kind(), today()), changeColumns());
+    rows.inserted = m_profile.changeInserted;
     // An edit names the record the row came from; its key before the edit is the guard.
-    const QVariant rec = ws.value(kRecNoColumn);
-    try {
-        if (rec.isNull())
-            throw std::runtime_error(QString(kNotFound).toStdString());
-        sql::Query q(dm->data(), updateSql(table));
-        for (const QString& c : updateColumns())
-            q.bind(c, ws.value(c));
-        q.bind(QStringLiteral("paRec"), rec);
-        q.bind(QStringLiteral("paKpol"), OldKpol);
-        q.bind(QStringLiteral("paKpk"), OldKpk);
-        q.bind(QStringLiteral("paKfk"), OldKfk);
-        q.bind(QStringLiteral("paKekv"), OldKekv);
-        q.bind(QStringLiteral("paSk"), OldSk);
-        q.bind(QStringLiteral("paNr"), OldNr);
-        q.bind(QStringLiteral("paNom"), OldNom.trimmed());
-        q.exec();
-        if (q.rowsAffected() == 0)
-            throw std::runtime_error(QString(kNotFound).toStdString());
-    } catch (...) {
-        // The row shows what the table holds, not the values that were not stored.
-        restoreRow(ws, table, rec);
-        throw;
-    }
+    est::storeCurrentRow(rows, add ? 1 : 0,
+                         {{QStringLiteral("paKpol"), OldKpol},
+                          {QStringLiteral("paKpk"), OldKpk},
+                          {QStringLiteral("paKfk"), OldKfk},
+                          {QStringLiteral("paKekv"), OldKekv},
+                          {QStringLiteral("paSk"), OldSk},
+                          {QStringLiteral("paNr"), OldNr},
+                          {QStringLiteral("paNom"), OldNom.trimmed()}});
 }
 
 void TfrmR_KoshtZm::insertCertificate(MemTable& set, const QString& table) {
-    insertCurrent(set, table, &set == &dm->dxMemDvdrv_gg ? annualColumns() : monthlyColumns());
-    ia::ui().message(m_profile.certInserted);
+    est::YearTableRows rows = rowsOf(set, table, &set == &dm->dxMemDvdrv_gg ? annualColumns() : monthlyColumns());
+    rows.inserted = m_profile.certInserted;
+    est::storeCurrentRow(rows, 1, {});
 }
 
 void TfrmR_KoshtZm::acSaveDRExecute(QObject* /*Sender*/) {
@@ -818,29 +709,9 @@ void TfrmR_KoshtZm::acDeleteExecute() {
         key.insert(QStringLiteral("paKpol"), intOf(ws.value(QStringLiteral("KPOL"))));
         key.insert(QStringLiteral("paNr"), intOf(ws.value(QStringLiteral("NR"))));
     }
-    const QString& guard = certificate ? kCertKey : kChangeKey;
-    bool marked = false;
-    try {
-        ws.setValue(QStringLiteral("KVK"), 0);
-        ws.post();
-        if (rec.isNull() || table.isEmpty())
-            throw std::runtime_error(QString(kNotFound).toStdString());
-        const QString from = sql::Connection::tableName(table);
-        // The record shown, with its key as the guard: of two records sharing a key only this one goes.
-        if (Tdm::execute(dm->data(),
-                         QStringLiteral("UPDATE %1 SET KVK = 0 WHERE rowid = :paRec AND %2 AND IFNULL(KVK, 0) <> 0")
-                             .arg(from, guard),
-                         key) == 0)
-            throw std::runtime_error(QString(kNotFound).toStdString());
-        marked = true;
-        if (Tdm::execute(dm->data(), QStringLiteral("DELETE FROM %1 WHERE rowid = :paRec AND %2").arg(from, guard), key) == 0)
-            throw std::runtime_error(QString(kNotFound).toStdString());
-    } catch (const std::exception& e) {
-        // A record not marked keeps its row as stored; one marked but not removed is a deleted row.
-        if (!marked)
-            restoreRow(ws, table, rec);
-        ia::ui().appError(text::userMessageOf(e));
-    }
+    est::YearTableRows rows = rowsOf(ws, table, QStringList());
+    rows.keyGuard = certificate ? kCertKey : kChangeKey;
+    est::deleteCurrentRow(rows, key);
 }
 
 // --- Excel, exit, close ------------------------------------------------------------------------

@@ -30,20 +30,9 @@ namespace {
 
 const QString kKopecks = QStringLiteral("коп.");
 
-// Stands `book` on the row whose `column` holds `code`; false when the code is not a number, the
-// book has no such column or no row holds it.
-bool locateCode(MemTable& book, const QString& column, const QVariant& code) {
-    if (code.isNull() || book.fieldIndex(column) < 0)
-        return false;
-    return book.locate(column, {code});
-}
+using est::locateCode;
 
-// The name column of a book's current row, as the screens show it.
-QString nameOf(const MemTable& book) {
-    if (book.currentRow() < 0 || book.fieldIndex(QStringLiteral("Namek")) < 0)
-        return {};
-    return FixUkrLetters(book.text(QStringLiteral("Namek")));
-}
+QString nameOf(const MemTable& book) { return est::bookName(book); }
 
 QString programmeColumn(bool kfk) { return kfk ? QStringLiteral("KFK") : QStringLiteral("KPK"); }
 
@@ -88,6 +77,39 @@ MoneyEdit* amountEdit(const char* name, bool editable) {
     return m;
 }
 
+QLabel* namePanel(const char* name, int minWidth) {
+    auto* l = new QLabel;
+    l->setObjectName(QString::fromLatin1(name));
+    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    l->setMinimumWidth(minWidth);
+    return l;
+}
+
+ButtonEdit* codeField(const char* name, int digits) {
+    auto* e = new ButtonEdit;
+    e->setObjectName(QString::fromLatin1(name));
+    e->setDigitsMask(digits);
+    return e;
+}
+
+QVariant codeNumber(const QString& text) {
+    bool ok = false;
+    const qint64 v = text.trimmed().toLongLong(&ok);
+    return ok ? QVariant(v) : QVariant();
+}
+
+bool locateCode(MemTable& book, const QString& column, const QVariant& code) {
+    if (code.isNull() || book.fieldIndex(column) < 0)
+        return false;
+    return book.locate(column, {code});
+}
+
+QString bookName(const MemTable& book) {
+    if (book.currentRow() < 0 || book.fieldIndex(QStringLiteral("Namek")) < 0)
+        return {};
+    return FixUkrLetters(book.text(QStringLiteral("Namek")));
+}
+
 }  // namespace est
 
 TfrmCodeEntryBase::TfrmCodeEntryBase(MemTable& data, int mode, const Options& options, QWidget* parent)
@@ -97,13 +119,7 @@ TfrmCodeEntryBase::TfrmCodeEntryBase(MemTable& data, int mode, const Options& op
 
 TfrmCodeEntryBase::~TfrmCodeEntryBase() = default;
 
-QLabel* TfrmCodeEntryBase::panel(const char* name, int minWidth) {
-    auto* l = new QLabel;
-    l->setObjectName(QString::fromLatin1(name));
-    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    l->setMinimumWidth(minWidth);
-    return l;
-}
+QLabel* TfrmCodeEntryBase::panel(const char* name, int minWidth) { return est::namePanel(name, minWidth); }
 
 MoneyEdit* TfrmCodeEntryBase::moneyEdit(const char* name, bool editable) { return est::amountEdit(name, editable); }
 
@@ -119,17 +135,11 @@ void TfrmCodeEntryBase::buildCommon() {
     laKpk = new QLabel(QStringLiteral("КПК"));
     laKfk = new QLabel(QStringLiteral("КФК"));
 
-    auto codeEdit = [](const char* name, int digits) {
-        auto* e = new ButtonEdit;
-        e->setObjectName(QString::fromLatin1(name));
-        e->setDigitsMask(digits);
-        return e;
-    };
-    cxKpk = codeEdit("cxKpk", 7);
-    cxKfk = codeEdit("cxKfk", 6);
-    cxUzl = codeEdit("cxUzl", 2);
-    cxKpol = codeEdit("cxKpol", 5);
-    cxKekv = codeEdit("cxKekv", 4);
+    cxKpk = est::codeField("cxKpk", 7);
+    cxKfk = est::codeField("cxKfk", 6);
+    cxUzl = est::codeField("cxUzl", 2);
+    cxKpol = est::codeField("cxKpol", 5);
+    cxKekv = est::codeField("cxKekv", 4);
     cxSrk = new QLineEdit;
     cxSrk->setObjectName(QStringLiteral("cxSrk"));
     cxSrk->setReadOnly(true);
@@ -255,11 +265,7 @@ MemTable& TfrmCodeEntryBase::kpkBook() const { return dm->dxMemR_ZPP; }
 
 MemTable& TfrmCodeEntryBase::programmeBook() const { return m_byKfk ? dm->dxMemR_ZPF : kpkBook(); }
 
-QVariant TfrmCodeEntryBase::number(const QString& text) {
-    bool ok = false;
-    const qint64 v = text.trimmed().toLongLong(&ok);
-    return ok ? QVariant(v) : QVariant();
-}
+QVariant TfrmCodeEntryBase::number(const QString& text) { return est::codeNumber(text); }
 
 QString TfrmCodeEntryBase::withoutBlanks(const QString& text) {
     QString out;
@@ -302,9 +308,9 @@ void TfrmCodeEntryBase::takeSingleUnit(bool emptyWhenSeveral) {
 // --- filling ----------------------------------------------------------------------------------
 
 void TfrmCodeEntryBase::prepare() {
-    if (m_mode == 1)
+    if (adding())
         prefill();
-    else if (m_mode == 0)
+    else if (editing())
         fillFromRow();
 }
 
@@ -330,7 +336,11 @@ void TfrmCodeEntryBase::prefill() {
         cxUzl->setText(uzl);
         cxNob->setText(locateCode(dm->dxMemR_Uzl, QStringLiteral("Uzl"), number(uzl)) ? nameOf(dm->dxMemR_Uzl)
                                                                                         : QString());
-        if (loadNetwork(uzl)) {
+        if (m_options.networkMustLoad) {
+            dm->SelFpo(number(uzl));
+            takeSingleUnit(false);
+            single = dm->dxMemR_FPO.rowCount() == 1;
+        } else if (loadNetwork(uzl)) {
             takeSingleUnit(false);
             single = dm->dxMemR_FPO.rowCount() == 1;
         }
@@ -450,11 +460,14 @@ bool TfrmCodeEntryBase::keyChanged() const {
 // --- save -------------------------------------------------------------------------------------
 
 bool TfrmCodeEntryBase::acSaveExecute() {
-    if (m_mode == 1 && m_data.fieldCount() == 0) {
+    if (!checkBeforeSave())
+        return false;
+    if (adding() && m_data.fieldCount() == 0) {
         // The register keeps its working set open; a closed one takes the year table's columns.
         const bool opened = ia::guarded([&] {
             Tdm::load(m_data, dm->data(),
-                      QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(sql::Connection::tableName(entryTable())));
+                      QStringLiteral("SELECT %1 FROM %2 WHERE 1 = 0")
+                          .arg(entryColumns(), sql::Connection::tableName(entryTable())));
         });
         if (!opened)
             return false;
@@ -463,7 +476,7 @@ bool TfrmCodeEntryBase::acSaveExecute() {
         return false;
     if (!ia::guarded([this] { store(); }))
         return false;
-    if (m_mode == 0)
+    if (editing())
         accept();
     else
         ia::guarded([this] { acClearExecute(); });
@@ -479,7 +492,7 @@ void TfrmCodeEntryBase::store() {
     MemTable& t = m_data;
     StoredKey old;
     try {
-        if (m_mode == 1) {
+        if (adding()) {
             t.append();
         } else {
             old.kpol = int(t.integer(QStringLiteral("KPOL")));

@@ -46,6 +46,19 @@ QString kvkNameOf(bool byProgramme, const QVariant& kvk);
 // An amount edit of an entry dialog, formatted by SumK; `editable` ones take kopecks under "коп.".
 MoneyEdit* amountEdit(const char* name, bool editable);
 
+// What the entry dialogs of the estimates, the plans and the changes build and look up alike.
+// A sunken panel that shows a name.
+QLabel* namePanel(const char* name, int minWidth = 60);
+// A code field with its picker button, taking `digits` digits.
+ButtonEdit* codeField(const char* name, int digits);
+// A code field's text as a number (NULL when not a number).
+QVariant codeNumber(const QString& text);
+// Stands `book` on the row whose `column` holds `code`; false when the code is NULL, the book has
+// no such column or no row holds it.
+bool locateCode(MemTable& book, const QString& column, const QVariant& code);
+// The name (Namek) of a book's current row as the screens show it; empty without one.
+QString bookName(const MemTable& book);
+
 }  // namespace est
 
 class TfrmCodeEntryBase : public QDialog {
@@ -57,7 +70,7 @@ public:
     // other mode leaves it empty. The fill of a new row goes on past a failing total (the error is
     // shown); the fill of an existing row throws at the first step that fails, so that a dialog
     // which could not show the stored row is never opened over it.
-    void prepare();
+    virtual void prepare();
     // Prepares the dialog and runs it modally; a dialog whose row cannot be shown whole is not
     // opened (the failure shown): a save would overwrite the row with blanks.
     void prepareAndRun();
@@ -87,6 +100,9 @@ public:
     virtual void acClearExecute() = 0;
 
     int mode() const { return m_mode; }
+    // Whether the dialog adds rows (and stays open for the next) or edits the current one.
+    virtual bool adding() const { return m_mode == 1; }
+    virtual bool editing() const { return m_mode == 0; }
 
     // The controls.
     QLabel *cxkvk, *Panel8, *cxBudget, *Panel2, *Panel3, *cxNob, *Panel4;
@@ -107,6 +123,7 @@ public:
         QString headTitle;           // the title of the head's group
         bool guardedPickers = false;  // a failing picker is shown, not passed on
         bool zeroForNoVzl = false;    // a network row without a department sub-code stores 0
+        bool networkMustLoad = false;  // a new row's network that cannot be read keeps the dialog closed
     };
 
 protected:
@@ -144,9 +161,18 @@ protected:
     // One spending unit in the department: level and code from it, else both emptied.
     void takeSingleUnit(bool emptyWhenSeveral);
 
+    // The fill of a new row: the head, the KVK and budget, the department of a region or district,
+    // then the totals.
+    void prefill();
+    // The fill of the edited row: every code of the row looked up in its book.
+    virtual void fillFromRow();
+
     // --- what each dialog does its own way
-    // The year table the dialog's rows are stored in.
+    // The year table the dialog's rows are stored in, and the columns a closed working set takes.
     virtual QString entryTable() const = 0;
+    virtual QString entryColumns() const { return QStringLiteral("*"); }
+    // The checks a save runs before anything else; false stops it.
+    virtual bool checkBeforeSave() { return true; }
     // The book of the programme codes (KPK) when the programme code is not the functional one.
     virtual MemTable& kpkBook() const;
     // The name beside a KVK.
@@ -169,6 +195,8 @@ protected:
     // The key of the row an edit replaces, as the writer is told it.
     struct StoredKey {
         int kpol = 0, kpk = 0, kfk = 0, kekvb = 0, kekv = 0, sk = 0;
+        int nr = 0;
+        QString nom;
     };
     // Throws when the register the writer belongs to is not open.
     virtual void checkWriter() const = 0;
@@ -188,8 +216,6 @@ protected:
 
 private:
     void buildCommon();
-    void prefill();
-    void fillFromRow();
     void store();
     // The code field's check: the cleaned text written back, the book looked up.
     QString checkProgramme(ButtonEdit* field);

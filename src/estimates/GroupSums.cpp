@@ -1,16 +1,19 @@
 #include "estimates/GroupSums.h"
 
+#include <QDate>
 #include <QtGlobal>
 
 namespace est {
 
-QVariant sqlLarger(const QVariant& a, const QVariant& b) {
+QVariant sqlLarger(const QVariant& a, const QVariant& b, bool dates) {
     if (a.isNull())
         return b;
     if (b.isNull())
         return a;
     if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString)
         return a.toString() < b.toString() ? b : a;
+    if (dates && (a.typeId() == QMetaType::QDate || b.typeId() == QMetaType::QDate))
+        return a.toDate() < b.toDate() ? b : a;
     return a.toDouble() < b.toDouble() ? b : a;
 }
 

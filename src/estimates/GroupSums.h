@@ -10,8 +10,8 @@
 namespace est {
 
 // The largest of two values as SQL's MAX takes it: NULL gives way, numbers by value, texts by
-// their characters.
-QVariant sqlLarger(const QVariant& a, const QVariant& b);
+// their characters; with `dates`, dates by day.
+QVariant sqlLarger(const QVariant& a, const QVariant& b, bool dates = false);
 
 // An amount summed in kopecks, so that adding up group sums gives what one SUM over the rows
 // gives; NULL (no value among the rows) until something is added.

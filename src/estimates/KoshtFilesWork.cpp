@@ -10,6 +10,7 @@
 
 #include <array>
 #include <memory>
+#include <stdexcept>
 #include <cmath>
 #include <unordered_map>
 
@@ -74,17 +75,29 @@ qint64 keyPart(const QVariant& v) {
     return v.isNull() || !wholeNumber(v, &n) ? 0 : n;
 }
 
-using Key = std::array<qint64, 6>;
+// A merge key: its numbers (unused places 0) and its text.
+struct Key {
+    std::array<qint64, 8> codes{};
+    QString text;
+    bool operator==(const Key& o) const { return codes == o.codes && text == o.text; }
+};
 struct KeyHash {
     size_t operator()(const Key& k) const noexcept {
         size_t h = 1469598103934665603ull;
-        for (qint64 part : k)
+        for (qint64 part : k.codes)
             h = (h ^ size_t(part)) * 1099511628211ull;
-        return h;
+        return h ^ size_t(qHash(k.text));
     }
 };
 
 }  // namespace
+
+QString keyText(const QVariant& v) {
+    QString s = v.isNull() ? QString() : v.toString();
+    while (!s.isEmpty() && s.back() == u' ')
+        s.chop(1);
+    return s;
+}
 
 FilesError::FilesError(const QString& technical, const QString& user)
     : std::runtime_error(technical.toStdString()), m_user(user) {}
@@ -291,42 +304,52 @@ CheckedRows readCheckedFile(const QString& folder, const QString& name, const QS
     return out;
 }
 
-int mergeRows(sql::Connection& data, const QString& yearTable, const CheckedRows& file) {
-    const QString table = sql::Connection::tableName(yearTable);
-    const QStringList& columns = yearColumns();
-    const QStringList& key = keyColumns();
-    QVector<int> keyAt;
-    for (const QString& k : key)
-        keyAt << int(columns.indexOf(k));
+int mergeKeyedRows(sql::Connection& data, const QString& tableFile, const QStringList& columns,
+                   const QStringList& amounts, const MergeKey& key, const CheckedRows& file) {
+    const QString table = sql::Connection::tableName(tableFile);
+    const QStringList& codes = key.numbers;
+    const bool hasText = !key.text.isEmpty();
+    if (codes.size() > int(std::tuple_size<decltype(Key::codes)>::value))
+        throw std::logic_error("a merge key of more numbers than it holds");
+    QVector<int> codeAt;
+    for (const QString& k : codes)
+        codeAt << int(columns.indexOf(k));
+    const int textAt = hasText ? int(columns.indexOf(key.text)) : -1;
     const int kvkAt = int(columns.indexOf(QStringLiteral("KVK")));
     const auto keyOf = [&](const QVariantList& row) {
-        Key k{};
-        for (int i = 0; i < 6; ++i)
-            k[size_t(i)] = keyPart(row[keyAt[i]]);
+        Key k;
+        for (int i = 0; i < codes.size(); ++i)
+            k.codes[size_t(i)] = key.number(row[codeAt[i]]);
+        if (hasText)
+            k.text = keyText(row[textAt]);
         return k;
     };
 
-    // The live keys with their record numbers, read once: a look-up per row would scan the table
-    // again after every write.
+    // The live keys with their record numbers, read once: the data layer scans a large table for
+    // each equality look-up and drops what it built at every write, so a look-up per file row
+    // would read the whole table again each time.
     std::unordered_map<Key, QVector<qint64>, KeyHash> live;
     {
         QStringList parts;
-        for (const QString& k : key)
+        for (const QString& k : codes)
             parts << QStringLiteral("IFNULL(%1, 0)").arg(k);
-        sql::Query q(
-            data,
-            QStringLiteral("SELECT rowid, %1\nFROM %2\nWHERE KVK <> 0").arg(parts.join(QStringLiteral(", ")), table));
+        const QString select = hasText ? QStringLiteral("rowid, %1, ").arg(key.text) : QStringLiteral("rowid, ");
+        sql::Query q(data, QStringLiteral("SELECT %1%2\nFROM %3\nWHERE KVK <> 0")
+                               .arg(select, parts.join(QStringLiteral(", ")), table));
         q.exec();
+        const int firstCode = hasText ? 2 : 1;
         live.reserve(size_t(q.rowCount()));
         for (int r = 0; r < q.rowCount(); ++r) {
-            Key k{};
-            for (int i = 0; i < 6; ++i)
-                k[size_t(i)] = keyPart(q.value(r, i + 1));
+            Key k;
+            if (hasText)
+                k.text = keyText(q.value(r, 1));
+            for (int i = 0; i < codes.size(); ++i)
+                k.codes[size_t(i)] = key.number(q.value(r, i + firstCode));
             live[k] << q.value(r, 0).toLongLong();
         }
     }
-    // A key the file holds more than once: a row appended for its first occurrence is live for the
-    // next one, as it would be to a look-up, so its record number is asked for.
+    // A key the file holds more than once: the row appended for its first occurrence is live for
+    // the next one, as it would be to a look-up, so its record number is kept.
     std::unordered_map<Key, int, KeyHash> inFile;
     inFile.reserve(size_t(file.rows.size()));
     for (const QVariantList& row : file.rows)
@@ -338,13 +361,15 @@ int mergeRows(sql::Connection& data, const QString& yearTable, const CheckedRows
     sql::Query insert(data, QStringLiteral("INSERT INTO %1 (%2)\nVALUES (%3)")
                                 .arg(table, columns.join(QStringLiteral(", ")), params.join(QStringLiteral(", "))));
     QStringList sets, guard;
-    for (const QString& c : amountColumns())
+    for (const QString& c : amounts)
         sets << QStringLiteral("%1 = :%1").arg(c);
-    for (const QString& k : key)
+    for (const QString& k : codes)
         guard << QStringLiteral("IFNULL(%1, 0) = :k%1").arg(k);
+    if (hasText)
+        guard << QStringLiteral("IFNULL(%1, '') = :k%1").arg(key.text);
     sql::Query update(data, QStringLiteral("UPDATE %1 SET %2\nWHERE rowid = :rec AND KVK <> 0 AND %3")
                                 .arg(table, sets.join(QStringLiteral(", ")), guard.join(QStringLiteral(" AND "))));
-    const int firstAmount = int(columns.size() - amountColumns().size());
+    const int firstAmount = int(columns.size() - amounts.size());
 
     // One transaction keeps the table's writer open across the statements instead of opening and
     // closing it for each row. The data layer has no undo: a failure part way leaves the rows
@@ -359,19 +384,21 @@ int mergeRows(sql::Connection& data, const QString& yearTable, const CheckedRows
                 for (int c = 0; c < columns.size(); ++c)
                     insert.bind(columns[c], row[c]);
                 insert.exec();
-                if (inFile[k] > 1 && keyPart(row[kvkAt]) != 0)
+                if (inFile[k] > 1 && key.number(row[kvkAt]) != 0)
                     live[k] << insert.lastInsertRecord();
             } else {
                 for (int c = firstAmount; c < columns.size(); ++c)
                     update.bind(columns[c], row[c]);
-                for (int i = 0; i < 6; ++i)
-                    update.bind(QStringLiteral("k") + key[i], k[size_t(i)]);
+                for (int i = 0; i < codes.size(); ++i)
+                    update.bind(QStringLiteral("k") + codes[i], k.codes[size_t(i)]);
+                if (hasText)
+                    update.bind(QStringLiteral("k") + key.text, k.text);
                 for (qint64 rec : found->second) {
                     update.bind(QStringLiteral("rec"), rec);
                     update.exec();
                     if (update.rowsAffected() != 1)
                         throw std::runtime_error(QStringLiteral("%1: record %2 no longer holds its key")
-                                                     .arg(yearTable)
+                                                     .arg(tableFile)
                                                      .arg(rec)
                                                      .toStdString());
                 }
@@ -387,6 +414,11 @@ int mergeRows(sql::Connection& data, const QString& yearTable, const CheckedRows
     }
     data.exec(QStringLiteral("COMMIT"));
     return counted;
+}
+
+int mergeRows(sql::Connection& data, const QString& yearTable, const CheckedRows& file) {
+    return mergeKeyedRows(data, yearTable, yearColumns(), amountColumns(), {keyColumns(), QString(), &keyPart},
+                          file);
 }
 
 }  // namespace est::files

@@ -81,6 +81,25 @@ CheckedRows readCheckedFile(const QString& folder, const QString& name, const QS
 CheckedRows readCheckedFile(const QString& folder, const QString& name, const QString& tablePath,
                             const QStringList& columns);
 
+// Text as the data layer compares it: trailing blanks do not count.
+QString keyText(const QVariant& v);
+
+// How a merge matches a row of a file with the live rows (KVK not 0) of a table: `numbers`, at
+// most eight, read by `number` (a blank as 0), then `text`, where there is one, by keyText.
+struct MergeKey {
+    QStringList numbers;
+    QString text;
+    qint64 (*number)(const QVariant&) = nullptr;
+};
+// Merges rows whose values stand in the order of `columns` into the table of the file `tableFile`
+// (which a failure names): a row whose key matches live rows sets their `amounts` (the last
+// columns), every one of them; any other row is appended with all its values. The live keys are
+// read once with their record numbers, and each update names its record with the key as a guard.
+// Returns the rows counted (each once). Throws what the statements throw; rows written before a
+// failure stay written.
+int mergeKeyedRows(sql::Connection& data, const QString& tableFile, const QStringList& columns,
+                   const QStringList& amounts, const MergeKey& key, const CheckedRows& rows);
+
 // Merges checked rows into the year table: a row whose key (KPOL, KPK, KFK, KEKV, UZL, SK; blank
 // as 0) matches live rows (KVK not 0) sets their 25 amounts, every one of them; any other row is
 // appended with its 35 values. The live keys are read once with their record numbers, and each

@@ -15,12 +15,20 @@ namespace est {
 
 namespace {
 
+// The table's name in SQL.
+QString fromOf(const YearTableRows& rows) {
+    return rows.from.isEmpty() ? sql::Connection::tableName(rows.table) : rows.from;
+}
+
+// No table was chosen for the rows.
+bool noTable(const YearTableRows& rows) { return rows.from.isEmpty() && rows.table.isEmpty(); }
+
 QString insertSql(const YearTableRows& rows) {
     QStringList params;
     for (const QString& c : rows.insertColumns)
         params << u':' + c;
     return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-        .arg(rows.from, rows.insertColumns.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")));
+        .arg(fromOf(rows), rows.insertColumns.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")));
 }
 
 QString updateSql(const YearTableRows& rows) {
@@ -28,7 +36,7 @@ QString updateSql(const YearTableRows& rows) {
     for (const QString& c : rows.updateColumns)
         sets << c + QStringLiteral(" = :") + c;
     return QStringLiteral("UPDATE %1 SET %2 WHERE rowid = :paRec AND %3")
-        .arg(rows.from, sets.join(QStringLiteral(", ")), rows.keyGuard);
+        .arg(fromOf(rows), sets.join(QStringLiteral(", ")), rows.keyGuard);
 }
 
 }  // namespace
@@ -89,7 +97,7 @@ void restoreRow(const YearTableRows& rows, const QVariant& rec) {
             ws.removeCurrent();
             return;
         }
-        sql::Query q(dm->data(), QStringLiteral("SELECT * FROM %1 WHERE rowid = :paRec").arg(rows.from));
+        sql::Query q(dm->data(), QStringLiteral("SELECT * FROM %1 WHERE rowid = :paRec").arg(fromOf(rows)));
         q.bind(QStringLiteral("paRec"), rec);
         q.exec();
         if (q.rowCount() == 0) {
@@ -116,6 +124,8 @@ void storeCurrentRow(const YearTableRows& rows, int mode, const QVariantMap& old
     if (mode == 1) {
         qint64 stored = -1;
         try {
+            if (noTable(rows))
+                throw std::runtime_error(rows.noTable.toStdString());
             sql::Query q(dm->data(), insertSql(rows));
             for (const QString& c : rows.insertColumns)
                 q.bind(c, ws.value(c));
@@ -161,17 +171,18 @@ void deleteCurrentRow(const YearTableRows& rows, const QVariantMap& key) {
     try {
         ws.setValue(QStringLiteral("KVK"), 0);
         ws.post();
-        if (rec.isNull())
+        if (rec.isNull() || noTable(rows))
             throw std::runtime_error(rows.notFound.toStdString());
+        const QString from = fromOf(rows);
         // The record shown, with its key as the guard: of two records sharing a key only this one goes.
         if (Tdm::execute(dm->data(),
                          QStringLiteral("UPDATE %1 SET KVK = 0 WHERE rowid = :paRec AND %2 AND IFNULL(KVK, 0) <> 0")
-                             .arg(rows.from, rows.keyGuard),
+                             .arg(from, rows.keyGuard),
                          key) == 0)
             throw std::runtime_error(rows.notFound.toStdString());
         marked = true;
         if (Tdm::execute(dm->data(),
-                         QStringLiteral("DELETE FROM %1 WHERE rowid = :paRec AND %2").arg(rows.from, rows.keyGuard),
+                         QStringLiteral("DELETE FROM %1 WHERE rowid = :paRec AND %2").arg(from, rows.keyGuard),
                          key) == 0)
             throw std::runtime_error(rows.notFound.toStdString());
     } catch (const std::exception& e) {

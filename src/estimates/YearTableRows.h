@@ -39,6 +39,11 @@ struct YearTableRows {
     QString notFound;           // the text of a write whose guard found no record
     QString inserted;           // the message after an insert
     QString noRow;              // the text of a save without a current row
+    // A register whose table may not be chosen leaves `from` empty and gives the table's file name
+    // here: it is named in SQL by each statement, so that a name it cannot take fails there. With
+    // no table at all an insert fails with `noTable` and a delete with `notFound`.
+    QString table{};
+    QString noTable{};
 };
 
 // Stores the current row of the set: an insert (mode 1) whose record number the row then keeps,
