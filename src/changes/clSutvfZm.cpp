@@ -1,12 +1,8 @@
 #include "changes/clSutvfZm.h"
 
 #include "changes/ChangesContext.h"
-#include "data/Helpers.h"
 #include "data/Settings.h"
-#include "data/clDm.h"
 #include "platform/interaction/Interaction.h"
-#include "platform/sql/Connection.h"
-#include "platform/sql/Query.h"
 #include "refbooks/clBookFrame.h"
 
 #include <stdexcept>
@@ -104,31 +100,14 @@ QVariantMap TfrmSutvfZm::recordGroupParams() const {
 }
 
 qint64 TfrmSutvfZm::insertReceipt(qint64 kfd, qint64 kfb, Currency amount) {
-    QVariant vzl = 0;
-    if (settings().cxRiv == u"2" || settings().cxRiv == u"3") {
-        const MemTable& fpo = dm->dxMemR_FPO;
-        if (fpo.currentRow() >= 0 && fpo.fieldIndex(QStringLiteral("Vzl")) >= 0)
-            vzl = VarNvl(fpo.value(QStringLiteral("Vzl")), 0);
-    }
-    sql::Query q(dm->data(), qrInSutvf.arg(quotedTable()));
-    q.bind(QStringLiteral("BUDGET"), m_row.budget);
-    q.bind(QStringLiteral("SRK"), m_row.srk);
-    q.bind(QStringLiteral("NR"), m_row.nr);
-    q.bind(QStringLiteral("NOM"), m_row.nom);
-    q.bind(QStringLiteral("DAT"), m_row.dat);
-    q.bind(QStringLiteral("KVK"), m_row.kvk);
-    q.bind(QStringLiteral("KPOL"), m_row.kpol);
-    q.bind(QStringLiteral("UZL"), m_row.uzl);
-    q.bind(QStringLiteral("VZL"), vzl);
-    q.bind(QStringLiteral("KPK"), m_row.kpk);
-    q.bind(QStringLiteral("KFK"), m_row.kfk);
-    q.bind(QStringLiteral("KEKV"), m_row.kekv);
-    q.bind(QStringLiteral("SK"), m_row.sk);
-    q.bind(QStringLiteral("KFD"), kfd);
-    q.bind(QStringLiteral("KFB"), kfb);
-    q.bind(QStringLiteral("SUTVF"), QVariant::fromValue(amount));
-    q.exec();
-    return q.lastInsertRecord();
+    return insertRow(qrInSutvf,
+                     {{QStringLiteral("BUDGET"), m_row.budget}, {QStringLiteral("SRK"), m_row.srk},
+                      {QStringLiteral("NR"), m_row.nr},         {QStringLiteral("NOM"), m_row.nom},
+                      {QStringLiteral("DAT"), m_row.dat},       {QStringLiteral("KVK"), m_row.kvk},
+                      {QStringLiteral("KPOL"), m_row.kpol},     {QStringLiteral("UZL"), m_row.uzl},
+                      {QStringLiteral("KPK"), m_row.kpk},       {QStringLiteral("KFK"), m_row.kfk},
+                      {QStringLiteral("KEKV"), m_row.kekv},     {QStringLiteral("SK"), m_row.sk}},
+                     kfd, kfb, amount);
 }
 
 QString TfrmSutvfZm::duplicateMessage() const {

@@ -205,6 +205,25 @@ int TSutvfGrid::wholeNumber(const QString& text) {
 
 QString TSutvfGrid::quotedTable() const { return sql::Connection::tableName(tableFile()); }
 
+qint64 TSutvfGrid::insertRow(const QString& statement, const QVariantMap& rowColumns, qint64 kfd, qint64 kfb,
+                             Currency amount) const {
+    QVariant vzl = 0;
+    if (settings().cxRiv == u"2" || settings().cxRiv == u"3") {
+        const MemTable& fpo = dm->dxMemR_FPO;
+        if (fpo.currentRow() >= 0 && fpo.fieldIndex(QStringLiteral("Vzl")) >= 0)
+            vzl = VarNvl(fpo.value(QStringLiteral("Vzl")), 0);
+    }
+    sql::Query q(dm->data(), statement.arg(quotedTable()));
+    for (auto it = rowColumns.cbegin(); it != rowColumns.cend(); ++it)
+        q.bind(it.key(), it.value());
+    q.bind(QStringLiteral("VZL"), vzl);
+    q.bind(QStringLiteral("KFD"), kfd);
+    q.bind(QStringLiteral("KFB"), kfb);
+    q.bind(QStringLiteral("SUTVF"), QVariant::fromValue(amount));
+    q.exec();
+    return q.lastInsertRecord();
+}
+
 TSutvfGrid::Kind TSutvfGrid::kind() const { return Kind(m_kind); }
 
 int TSutvfGrid::stateOf(int row) const {
@@ -593,28 +612,13 @@ QVariantMap TfrmSutvf::rowParams() const {
 }
 
 qint64 TfrmSutvf::insertReceipt(qint64 kfd, qint64 kfb, Currency amount) {
-    QVariant vzl = 0;
-    if (settings().cxRiv == u"2" || settings().cxRiv == u"3") {
-        const MemTable& fpo = dm->dxMemR_FPO;
-        if (fpo.currentRow() >= 0 && fpo.fieldIndex(QStringLiteral("Vzl")) >= 0)
-            vzl = VarNvl(fpo.value(QStringLiteral("Vzl")), 0);
-    }
-    sql::Query q(dm->data(), qrInSutvf.arg(quotedTable()));
-    q.bind(QStringLiteral("BUDGET"), m_row.budget);
-    q.bind(QStringLiteral("SRK"), m_row.srk);
-    q.bind(QStringLiteral("KVK"), m_row.kvk);
-    q.bind(QStringLiteral("KPOL"), m_row.kpol);
-    q.bind(QStringLiteral("UZL"), m_row.uzl);
-    q.bind(QStringLiteral("VZL"), vzl);
-    q.bind(QStringLiteral("KPK"), m_row.kpk);
-    q.bind(QStringLiteral("KFK"), m_row.kfk);
-    q.bind(QStringLiteral("KEKV"), m_row.kekv);
-    q.bind(QStringLiteral("SK"), m_row.sk);
-    q.bind(QStringLiteral("KFD"), kfd);
-    q.bind(QStringLiteral("KFB"), kfb);
-    q.bind(QStringLiteral("SUTVF"), QVariant::fromValue(amount));
-    q.exec();
-    return q.lastInsertRecord();
+    return insertRow(qrInSutvf,
+                     {{QStringLiteral("BUDGET"), m_row.budget}, {QStringLiteral("SRK"), m_row.srk},
+                      {QStringLiteral("KVK"), m_row.kvk},       {QStringLiteral("KPOL"), m_row.kpol},
+                      {QStringLiteral("UZL"), m_row.uzl},       {QStringLiteral("KPK"), m_row.kpk},
+                      {QStringLiteral("KFK"), m_row.kfk},       {QStringLiteral("KEKV"), m_row.kekv},
+                      {QStringLiteral("SK"), m_row.sk}},
+                     kfd, kfb, amount);
 }
 
 QString TfrmSutvf::duplicateMessage() const {

@@ -120,6 +120,11 @@ protected:
     void setUp(const QString& amountCaption);
 
     QString quotedTable() const;
+    // Appends a receipt by `statement` (its %1 the table): the receipt's own columns of the row it
+    // belongs to, bound by name, with VZL (the current network row's under a district or city
+    // level, else 0), the code in the kind's column and the amount. Gives the record number.
+    qint64 insertRow(const QString& statement, const QVariantMap& rowColumns, qint64 kfd, qint64 kfb,
+                     Currency amount) const;
 
 private:
     // The list's rows for the kind, read whole: REC, Kvk, Kr, SUTVF, N_kr.
