@@ -4,6 +4,7 @@
 #include "data/Helpers.h"
 #include "data/Settings.h"
 #include "data/clDm.h"
+#include "estimates/AmountEdits.h"
 #include "platform/files/FileOps.h"
 #include "platform/interaction/Interaction.h"
 #include "platform/memdata/MemTable.h"
@@ -22,8 +23,6 @@
 #include <QToolButton>
 
 namespace {
-
-QVariant cash(Currency c) { return QVariant::fromValue(c); }
 
 // The receipt books of the data folder are copies of those of NDI, brought up to date when NDI
 // holds a newer one (a missing copy counts as older); the other receipts' names come from them.
@@ -162,56 +161,27 @@ void TfrmKoshtZmf::fillRest(const MemTable& row) {
     m_ss.old = row.money(QStringLiteral("SUTVSG"));
     readTotals(row.value(QStringLiteral("KVK")), row.text(QStringLiteral("NOM")).trimmed(),
                int(row.integer(QStringLiteral("SK"))));
-    const struct {
-        MoneyEdit* field;
-        const char* column;
-    } amounts[] = {{cxSUTVG, "SUTVG"}, {cxSUTVSG, "SUTVSG"}, {cxS101, "S101"}, {cxS102, "S102"},
-                   {cxS103, "S103"},   {cxS104, "S104"},     {cxSUTVS, "SUTVS"}, {cxS201, "S201"},
-                   {cxS202, "S202"},   {cxS203, "S203"},     {cxSUTVD, "SUTVD"}, {cxSUTVI, "SUTVI"}};
-    for (const auto& a : amounts)
-        a.field->setValue(row.money(QString::fromLatin1(a.column)));
+    amounts().fill(row);
 }
 
-void TfrmKoshtZmf::cxS101Exit() {
-    cxSUTVS->setValue(cxS101->value() + cxS102->value() + cxS103->value() + cxS104->value());
+est::AmountEdits TfrmKoshtZmf::amounts() const {
+    return {cxSUTVG, cxSUTVSG, cxSUTVS, cxS101, cxS102, cxS103, cxS104, cxSUTVD, cxS201, cxS202, cxS203, cxSUTVI};
 }
 
-void TfrmKoshtZmf::cxS201Exit() { cxSUTVD->setValue(cxS201->value() + cxS202->value() + cxS203->value()); }
+void TfrmKoshtZmf::cxS101Exit() { amounts().s101Left(); }
 
-void TfrmKoshtZmf::cxSUTVSExit() { cxSUTVSG->setValue(cxSUTVS->value() + cxSUTVD->value() + cxSUTVI->value()); }
+void TfrmKoshtZmf::cxS201Exit() { amounts().s201Left(); }
+
+void TfrmKoshtZmf::cxSUTVSExit() { amounts().sutvsLeft(); }
 
 QString TfrmKoshtZmf::duplicateTail() const { return QStringLiteral(" показники змін кошторису раніше внесені в базу!"); }
 
 void TfrmKoshtZmf::writeAmounts(MemTable& t) {
     // The parts decide the sums, whatever the screen showed last.
-    const Currency sutvs = cxS101->value() + cxS102->value() + cxS103->value() + cxS104->value();
-    const Currency sutvd = cxS201->value() + cxS202->value() + cxS203->value();
-    const Currency sutvsg = sutvs + sutvd + cxSUTVI->value();
-    cxSUTVS->setValue(sutvs);
-    cxSUTVD->setValue(sutvd);
-    cxSUTVSG->setValue(sutvsg);
-    t.setValue(QStringLiteral("SUTVG"), cash(cxSUTVG->value()));
-    t.setValue(QStringLiteral("SUTVSG"), cash(sutvsg));
-    t.setValue(QStringLiteral("SUTVS"), cash(sutvs));
-    t.setValue(QStringLiteral("S101"), cash(cxS101->value()));
-    t.setValue(QStringLiteral("S102"), cash(cxS102->value()));
-    t.setValue(QStringLiteral("S103"), cash(cxS103->value()));
-    t.setValue(QStringLiteral("S104"), cash(cxS104->value()));
-    t.setValue(QStringLiteral("SUTVD"), cash(sutvd));
-    t.setValue(QStringLiteral("S201"), cash(cxS201->value()));
-    t.setValue(QStringLiteral("S202"), cash(cxS202->value()));
-    t.setValue(QStringLiteral("S203"), cash(cxS203->value()));
-    t.setValue(QStringLiteral("SUTVI"), cash(cxSUTVI->value()));
-    t.setValue(QStringLiteral("SUTVR"), cash(Currency()));
-    for (int m = 1; m <= 12; ++m)
-        t.setValue(QStringLiteral("SUTV%1").arg(m), cash(Currency()));
+    amounts().write(t);
 }
 
-void TfrmKoshtZmf::clearAmounts() {
-    for (MoneyEdit* e : {cxSUTVG, cxSUTVSG, cxSUTVS, cxS101, cxS102, cxS103, cxS104, cxSUTVD, cxS201, cxS202,
-                         cxS203, cxSUTVI})
-        e->setValue(Currency());
-}
+void TfrmKoshtZmf::clearAmounts() { amounts().clear(); }
 
 std::vector<TfrmKoshtZmBase::Total*> TfrmKoshtZmf::totals() { return {&m_zs, &m_ss}; }
 

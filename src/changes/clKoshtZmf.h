@@ -3,6 +3,7 @@
 // fund's receipts and other receipts under one certificate, for either register of changes.
 
 #include "changes/clKoshtZmBase.h"
+#include "estimates/AmountEdits.h"
 
 class MemTable;
 class QToolButton;
@@ -38,6 +39,8 @@ protected:
     QString duplicateTail() const override;
     void writeAmounts(MemTable& row) override;
     void clearAmounts() override;
+    // The window's amount editors, named once for the steps they share.
+    est::AmountEdits amounts() const;
     std::vector<Total*> totals() override;
     Currency typedAmount(const Total& total) const override;
 

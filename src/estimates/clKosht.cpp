@@ -3,6 +3,7 @@
 #include "data/Helpers.h"
 #include "data/Settings.h"
 #include "data/clDm.h"
+#include "estimates/AmountEdits.h"
 #include "estimates/KoshtContext.h"
 #include "estimates/clSutvf.h"
 #include "platform/files/FileOps.h"
@@ -22,8 +23,6 @@
 #include <QToolButton>
 
 namespace {
-
-QVariant cash(Currency c) { return QVariant::fromValue(c); }
 
 // The receipt books of the data folder are copies of those of NDI, brought up to date when NDI
 // holds a newer one (a missing copy counts as older).
@@ -196,14 +195,7 @@ void TfrmKosht::fillRest(const MemTable& row) {
 
     OldSutvg = row.money(QStringLiteral("SUTVG"));
     OldSutvsg = row.money(QStringLiteral("SUTVSG"));
-    const struct {
-        MoneyEdit* field;
-        const char* column;
-    } amounts[] = {{cxSUTVG, "SUTVG"}, {cxSUTVSG, "SUTVSG"}, {cxS101, "S101"}, {cxS102, "S102"},
-                   {cxS103, "S103"},   {cxS104, "S104"},     {cxSUTVS, "SUTVS"}, {cxS201, "S201"},
-                   {cxS202, "S202"},   {cxS203, "S203"},     {cxSUTVD, "SUTVD"}, {cxSUTVI, "SUTVI"}};
-    for (const auto& a : amounts)
-        a.field->setValue(row.money(QString::fromLatin1(a.column)));
+    amounts().fill(row);
 }
 
 void TfrmKosht::fundChanged(bool general) {
@@ -218,44 +210,24 @@ void TfrmKosht::fundChanged(bool general) {
     }
 }
 
-void TfrmKosht::cxS101Exit() { cxSUTVS->setValue(cxS101->value() + cxS102->value() + cxS103->value() + cxS104->value()); }
+est::AmountEdits TfrmKosht::amounts() const {
+    return {cxSUTVG, cxSUTVSG, cxSUTVS, cxS101, cxS102, cxS103, cxS104, cxSUTVD, cxS201, cxS202, cxS203, cxSUTVI};
+}
 
-void TfrmKosht::cxS201Exit() { cxSUTVD->setValue(cxS201->value() + cxS202->value() + cxS203->value()); }
+void TfrmKosht::cxS101Exit() { amounts().s101Left(); }
 
-void TfrmKosht::cxSUTVSExit() { cxSUTVSG->setValue(cxSUTVS->value() + cxSUTVD->value() + cxSUTVI->value()); }
+void TfrmKosht::cxS201Exit() { amounts().s201Left(); }
+
+void TfrmKosht::cxSUTVSExit() { amounts().sutvsLeft(); }
 
 QString TfrmKosht::duplicateTail() const { return QStringLiteral(" показники кошторису раніше внесені в базу!"); }
 
 void TfrmKosht::writeAmounts(MemTable& t) {
     // The parts decide the sums, whatever the screen showed last.
-    const Currency sutvs = cxS101->value() + cxS102->value() + cxS103->value() + cxS104->value();
-    const Currency sutvd = cxS201->value() + cxS202->value() + cxS203->value();
-    const Currency sutvsg = sutvs + sutvd + cxSUTVI->value();
-    cxSUTVS->setValue(sutvs);
-    cxSUTVD->setValue(sutvd);
-    cxSUTVSG->setValue(sutvsg);
-    t.setValue(QStringLiteral("SUTVG"), cash(cxSUTVG->value()));
-    t.setValue(QStringLiteral("SUTVSG"), cash(sutvsg));
-    t.setValue(QStringLiteral("SUTVS"), cash(sutvs));
-    t.setValue(QStringLiteral("S101"), cash(cxS101->value()));
-    t.setValue(QStringLiteral("S102"), cash(cxS102->value()));
-    t.setValue(QStringLiteral("S103"), cash(cxS103->value()));
-    t.setValue(QStringLiteral("S104"), cash(cxS104->value()));
-    t.setValue(QStringLiteral("SUTVD"), cash(sutvd));
-    t.setValue(QStringLiteral("S201"), cash(cxS201->value()));
-    t.setValue(QStringLiteral("S202"), cash(cxS202->value()));
-    t.setValue(QStringLiteral("S203"), cash(cxS203->value()));
-    t.setValue(QStringLiteral("SUTVI"), cash(cxSUTVI->value()));
-    t.setValue(QStringLiteral("SUTVR"), cash(Currency()));
-    for (int m = 1; m <= 12; ++m)
-        t.setValue(QStringLiteral("SUTV%1").arg(m), cash(Currency()));
+    amounts().write(t);
 }
 
-void TfrmKosht::clearAmounts() {
-    for (MoneyEdit* e : {cxSUTVG, cxSUTVSG, cxSUTVS, cxS101, cxS102, cxS103, cxS104, cxSUTVD, cxS201, cxS202,
-                         cxS203, cxSUTVI})
-        e->setValue(Currency());
-}
+void TfrmKosht::clearAmounts() { amounts().clear(); }
 
 std::vector<TfrmKoshtBase::Total*> TfrmKosht::totals() {
     return {&m_zsKvk, &m_ssKvk, &m_zsKpk, &m_ssKpk, &m_zsKpol, &m_ssKpol};

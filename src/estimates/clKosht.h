@@ -5,6 +5,7 @@
 // of schedule), with the general fund and the special fund broken down by receipt code. Running
 // totals of the stored estimate by KVK, programme code and spending unit follow the amounts.
 
+#include "estimates/AmountEdits.h"
 #include "estimates/clKoshtBase.h"
 
 class QToolButton;
@@ -46,6 +47,8 @@ protected:
     QString duplicateTail() const override;
     void writeAmounts(MemTable& row) override;
     void clearAmounts() override;
+    // The window's amount editors, named once for the steps they share.
+    est::AmountEdits amounts() const;
     std::vector<Total*> totals() override;
 
 private:

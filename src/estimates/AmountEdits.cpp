@@ -1,0 +1,63 @@
+#include "estimates/AmountEdits.h"
+
+#include "platform/memdata/MemTable.h"
+#include "platform/text/Currency.h"
+#include "platform/widgets/Editors.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <utility>
+#include <vector>
+
+namespace est {
+namespace {
+
+QVariant cash(Currency c) { return QVariant::fromValue(c); }
+
+}  // namespace
+
+void AmountEdits::s101Left() const { SUTVS->setValue(S101->value() + S102->value() + S103->value() + S104->value()); }
+
+void AmountEdits::s201Left() const { SUTVD->setValue(S201->value() + S202->value() + S203->value()); }
+
+void AmountEdits::sutvsLeft() const { SUTVSG->setValue(SUTVS->value() + SUTVD->value() + SUTVI->value()); }
+
+void AmountEdits::fill(const MemTable& row) const {
+    const std::pair<MoneyEdit*, const char*> amounts[] = {
+        {SUTVG, "SUTVG"}, {SUTVSG, "SUTVSG"}, {S101, "S101"}, {S102, "S102"}, {S103, "S103"}, {S104, "S104"},
+        {SUTVS, "SUTVS"}, {S201, "S201"},     {S202, "S202"}, {S203, "S203"}, {SUTVD, "SUTVD"}, {SUTVI, "SUTVI"}};
+    for (const auto& [field, column] : amounts)
+        field->setValue(row.money(QString::fromLatin1(column)));
+}
+
+void AmountEdits::write(MemTable& t) const {
+    const Currency sutvs = S101->value() + S102->value() + S103->value() + S104->value();
+    const Currency sutvd = S201->value() + S202->value() + S203->value();
+    const Currency sutvsg = sutvs + sutvd + SUTVI->value();
+    SUTVS->setValue(sutvs);
+    SUTVD->setValue(sutvd);
+    SUTVSG->setValue(sutvsg);
+    t.setValue(QStringLiteral("SUTVG"), cash(SUTVG->value()));
+    t.setValue(QStringLiteral("SUTVSG"), cash(sutvsg));
+    t.setValue(QStringLiteral("SUTVS"), cash(sutvs));
+    t.setValue(QStringLiteral("S101"), cash(S101->value()));
+    t.setValue(QStringLiteral("S102"), cash(S102->value()));
+    t.setValue(QStringLiteral("S103"), cash(S103->value()));
+    t.setValue(QStringLiteral("S104"), cash(S104->value()));
+    t.setValue(QStringLiteral("SUTVD"), cash(sutvd));
+    t.setValue(QStringLiteral("S201"), cash(S201->value()));
+    t.setValue(QStringLiteral("S202"), cash(S202->value()));
+    t.setValue(QStringLiteral("S203"), cash(S203->value()));
+    t.setValue(QStringLiteral("SUTVI"), cash(SUTVI->value()));
+    t.setValue(QStringLiteral("SUTVR"), cash(Currency()));
+    for (int m = 1; m <= 12; ++m)
+        t.setValue(QStringLiteral("SUTV%1").arg(m), cash(Currency()));
+}
+
+void AmountEdits::clear() const {
+    for (MoneyEdit* e : {SUTVG, SUTVSG, SUTVS, S101, S102, S103, S104, SUTVD, S201, S202, S203, SUTVI})
+        e->setValue(Currency());
+}
+
+}  // namespace est

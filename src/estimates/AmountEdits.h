@@ -1,0 +1,27 @@
+#pragma once
+// The annual amounts of an estimate row (or of its change) on an entry window: the general fund,
+// the special fund's own receipts (S101..S104 making SUTVS, S201..S203 making SUTVD), other
+// receipts, and the special fund's total SUTVSG. The windows keep their editors; this names them
+// once for the steps every such window takes.
+
+class MemTable;
+class MoneyEdit;
+
+namespace est {
+
+struct AmountEdits {
+    MoneyEdit *SUTVG, *SUTVSG, *SUTVS, *S101, *S102, *S103, *S104, *SUTVD, *S201, *S202, *S203, *SUTVI;
+
+    // The sums shown when one of their parts is left.
+    void s101Left() const;   // SUTVS
+    void s201Left() const;   // SUTVD
+    void sutvsLeft() const;  // SUTVSG from SUTVS, SUTVD and SUTVI
+    // Every amount from the row's columns of the same names.
+    void fill(const MemTable& row) const;
+    // The derived sums computed from their parts (whatever the screen showed last) and shown, then
+    // every amount written into the row's columns; the monthly columns SUTVR, SUTV1..12 get 0.
+    void write(MemTable& row) const;
+    void clear() const;
+};
+
+}  // namespace est
