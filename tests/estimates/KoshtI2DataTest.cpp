@@ -120,6 +120,18 @@ TEST_F(SecondForm, EstimateListsReceiptsThenEveryEconomicCodeOfTheBook) {
                     "КПК: 2201010. Формування даних для звіту про розподіл показників річного індивід. кошторису ..."}));
 }
 
+TEST_F(SecondForm, GroupLineSumsSeveralItemRowsWhileTheItemsKeepTheirOwn) {
+    // Three items of the goods group with rows of their own, one of them in both funds, and an
+    // item of a subgroup (2271 under 2270) that reaches the group too.
+    makeTable(kZvdb, {row(kKpk, 0, 2111, 10, "SUTVG", 100), row(kKpk, 0, 2210, 10, "SUTVG", 30),
+                      with(row(kKpk, 0, 2220, 10, "SUTVG", 5), {{"SUTVSG", 7}}), row(kKpk, 0, 2230, 10, "SUTVG", 2),
+                      row(kKpk, 0, 2271, 10, "SUTVSG", 11)});
+    est::acFormKoshtI2(kKpk, 0, 11);
+    EXPECT_EQ(section(lines(), "2200", "2700"),
+              (QStringList{"2200|10|37|18|55", "2210|10|30||30", "2220|10|5|7|12", "2230|10|2||2", "2270|10||11|11",
+                           "2271|10||11|11", "2281|10|0|0|0", "2282|10|0|0|0"}));
+}
+
 TEST_F(SecondForm, NumberedLinesCarryTheirNamesAsStored) {
     const std::pair<int, const char*> cases[] = {
         {11, "Надходження коштiв до спецiального фонду бюджету"},
