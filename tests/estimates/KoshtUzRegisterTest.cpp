@@ -168,6 +168,14 @@ TEST_F(KoshtUzRegister, FootersFollowTheSumsSettingWhileTheCellsStayWhole) {
             EXPECT_FALSE(g->footerText(g->columnOf(footed)).isEmpty()) << footed;
         EXPECT_TRUE(g->footerText(g->columnOf("SUTV1")).isEmpty());
         EXPECT_EQ(g->formatValue(g->columnOf("SUTVG"), QVariant::fromValue(Currency::parse("1234.50"))).trimmed(), "1 235");
+        // S203 has no format of its own: its cells follow the grid's money format, kopecks and all.
+        const int s203 = g->columnOf("S203");
+        ASSERT_GE(s203, 0);
+        EXPECT_TRUE(g->columns()[s203].format.isEmpty());
+        EXPECT_EQ(g->moneyFormat(), DataGrid::kopecksFormat());
+        EXPECT_EQ(g->formatValue(s203, QVariant::fromValue(Currency::parse("1234.50"))).trimmed(), "1 234.50");
+        g->setMoneyFormat(DataGrid::wholeFormat());
+        EXPECT_EQ(g->formatValue(s203, QVariant::fromValue(Currency::parse("1234.50"))).trimmed(), "1 235");
     }
 }
 
