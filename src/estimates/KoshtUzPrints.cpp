@@ -45,9 +45,11 @@ void runOpener(KoshtUzForm::Scope scope, KoshtUzForm::Variant variant, const Ste
     try {
         sql::Connection& db = dm->data();
         folder = db.folder();
+        // The kind is checked before the copy is made: a print that cannot name its table leaves
+        // nothing of its own behind.
+        const int kind = chosenKind();
         if (steps.copiesUzl)
             forms::copyUzl(folder);
-        const int kind = chosenKind();
         form.open(db, koshtUzTable(kind), KoshtUzForm::rowKind(variant, kind, settings().FormMode));
         if (form.qrZdbrTmp.rowCount() == 0) {
             // The copy of the book stays until the next print overwrites it.

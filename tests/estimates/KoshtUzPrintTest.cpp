@@ -341,6 +341,36 @@ TEST_F(KoshtUzPrintTest, NothingToPrintOrNothingToReadIsTold) {
     EXPECT_EQ(ui.previews().size(), 2);
 }
 
+TEST_F(KoshtUzPrintTest, APrintWithoutWindowOrKindMakesNoCopyOfTheBook) {
+    makeRefined(consolidatedRows());
+    struct Opener {
+        const char* name;
+        void (*print)();
+    } openers[] = {
+        {"koshtUz", [] { PreviewR_koshtUzPr(); }},       {"koshtzsfUz", [] { PreviewR_koshtzsfUzPr(); }},
+        {"planUz 1", [] { PreviewR_planUzPr(1); }},      {"planUz 2", [] { PreviewR_planUzPr(2); }},
+        {"ikoshtUz", [] { PreviewR_ikoshtUzPr(); }},     {"ikoshtzsfUz", [] { PreviewR_ikoshtzsfUzPr(); }},
+        {"iplanUz 1", [] { PreviewR_iplanUzPr(1); }},    {"iplanUz 2", [] { PreviewR_iplanUzPr(2); }},
+    };
+    struct Case {
+        bool window;
+        const char* kind;
+    };
+    for (const Case& c : {Case{false, "1 - асигнування"}, Case{true, ""}, Case{true, "4"}}) {
+        window.kind = QString::fromUtf8(c.kind);
+        est::setKoshtUzRegister(c.window ? &window : nullptr);
+        for (const Opener& o : openers) {
+            SCOPED_TRACE(std::string(o.name) + " window " + (c.window ? "open" : "closed") + " kind '" + c.kind + "'");
+            ASSERT_FALSE(files::exists(path(QStringLiteral("Uzl.Dbf"))));
+            ui.clearShown();
+            o.print();
+            EXPECT_EQ(messages(), QStringList({kLoadError}));
+            EXPECT_FALSE(files::exists(path(QStringLiteral("Uzl.Dbf"))));
+        }
+    }
+    EXPECT_TRUE(ui.previews().isEmpty());
+}
+
 // One unit, two programmes: the second all 0.
 QList<Row> individualRows() {
     return {line(3, 101, 12, 5, 2201010, 0, 2111, 10, {{"SUTVG", 1234.56}}),
