@@ -492,6 +492,58 @@ TEST_F(DistribDialogTest, EntryPointsRunTheirDialogsModally) {
     EXPECT_TRUE(ui.scriptDone());
 }
 
+// A register whose head cannot be read: the dialogs' fill fails.
+class UnreadableDistrib : public FakeDistrib {
+public:
+    QString BaseNum() const override { throw distr::FillError(QStringLiteral("Номер розподілу не прочитано")); }
+};
+
+// A dialog whose fill failed does not open (a later save would store a row of blanks) and its
+// failure is shown in the error box.
+TEST_F(DistribDialogTest, ADialogThatCannotBeFilledDoesNotOpen) {
+    UnreadableDistrib unreadable;
+    distr::setDistribRegister(&unreadable);
+    struct Case {
+        const char* name;
+        void (*entry)(int);
+    } cases[] = {{"EditDistrib", EditDistrib}, {"EditDistribR", EditDistribR}};
+    int opened = 0;
+    for (const char* dialog : {"TfrmDistrib", "TfrmDistribR"})
+        ui.onModal(QString::fromLatin1(dialog), [&](QDialog*) {
+            ++opened;
+            return int(QDialog::Rejected);
+        });
+    for (const Case& c : cases) {
+        ui.clearShown();
+        c.entry(1);
+        EXPECT_EQ(opened, 0) << c.name;
+        ASSERT_EQ(ui.shown().size(), 1) << c.name;
+        EXPECT_EQ(ui.shown().first().kind, BoxKind::AppError) << c.name;
+        EXPECT_EQ(ui.shown().first().text, "Номер розподілу не прочитано.") << c.name;
+        EXPECT_EQ(dm->dxMemR_DR.rowCount(), 0) << c.name;
+    }
+    distr::setDistribRegister(&reg);
+}
+
+// Level-1 rows carry the functional code 0 whatever the kind of budget.
+TEST_F(DistribDialogTest, LevelOneRowStoresFunctionalCodeZeroUnderEveryKindOfBudget) {
+    for (const char* vidB : {"ДБ", "ТКВМБ"}) {
+        settings().VidB = QString::fromUtf8(vidB);
+        makeVdd({});
+        TfrmDistribR d;
+        d.prefill();
+        d.cxKekv->setText("2240");
+        d.cxUzl->setText("26");
+        ASSERT_EQ(d.cxUzlExit(), "") << vidB;
+        d.cxKpol->setText("201");
+        ASSERT_EQ(d.cxKpolExit(), "") << vidB;
+        d.cxS->setValue(Currency::parse("10"));
+        ASSERT_TRUE(d.acSaveExecute()) << vidB << ui.texts().join('\n').toStdString();
+        EXPECT_EQ(vddRows({"KFK", "KPK", "S2"}), QStringList{"0|1011010|10.00"}) << vidB;
+        EXPECT_EQ(cellText(dm->dxMemR_DR.value(0, "KFK")), "0") << vidB;
+    }
+}
+
 }  // namespace
 
 // The open register and the real dialog together: the dialog takes the register's head as the

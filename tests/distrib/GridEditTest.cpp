@@ -1,6 +1,7 @@
 // Editing the distribution grid: each cell checked against the books and written at once into the
 // record the row was loaded from; rows deleted or marked are not edited.
 
+#include "data/CodeChecks.h"
 #include "distrib/clR_Distrib.h"
 #include "refbooks/clBookFrame.h"
 #include "platform/dbf/DbfFile.h"
@@ -177,6 +178,47 @@ TEST_F(GridEditTest, DistrictCodeAtLevelOneBecomesZero) {
     auto w = open();
     ASSERT_TRUE(type(*w, 0, "VZL", "5"));
     EXPECT_EQ(shown(0, "VZL"), "0");
+}
+
+// At level 1 the account typed into the grid is checked against the row's own bank code: an
+// account right for that bank is taken, a wrong one is refused, and a row without a bank (MFO 0,
+// as the level-1 dialog stores it) takes none.
+TEST_F(GridEditTest, LevelOneAccountCheckedAgainstTheRowsBank) {
+    settings().cxRiv = QStringLiteral("1");
+    const auto accountFor = [](const QString& mfo, bool valid) {
+        for (int k = 0; k <= 9; ++k) {
+            const QString acc = QStringLiteral("3541") + QString::number(k) + QStringLiteral("123456789");
+            if (IsAccountKeyValid(mfo, acc) == valid)
+                return acc;
+        }
+        return QString();
+    };
+    const QString good = accountFor("300001", true);
+    const QString bad = accountFor("300001", false);
+    ASSERT_FALSE(good.isEmpty());
+    ASSERT_FALSE(bad.isEmpty());
+    const QString refused = QStringLiteral("Запис №1\r\n\r\nПомилка значення рахунку!");
+    struct Case {
+        int mfo;
+        QString account;
+        bool taken;
+    } cases[] = {{300001, good, true}, {300001, bad, false}, {0, good, false}};
+    for (const Case& c : cases) {
+        Row r = row("12345678", 2110, 1, 0);
+        r["MFO"] = c.mfo;
+        r["NLSK"] = "35410000000001";
+        makeVdd("Vdd.dbf", {r});
+        auto w = open();
+        const std::string label = QStringLiteral("%1 %2").arg(c.mfo).arg(c.account).toStdString();
+        EXPECT_EQ(type(*w, 0, "NLSK", c.account), c.taken) << label;
+        const QString expected = c.taken ? c.account : QStringLiteral("35410000000001");
+        EXPECT_EQ(stored(1, "NLSK"), expected) << label;
+        EXPECT_EQ(shown(0, "NLSK"), expected) << label;
+        if (!c.taken) {
+            ASSERT_FALSE(ui.shown().isEmpty()) << label;
+            EXPECT_EQ(ui.shown().last().text, refused) << label;
+        }
+    }
 }
 
 TEST_F(GridEditTest, MarkedOrDeletedRowsAreNotEdited) {

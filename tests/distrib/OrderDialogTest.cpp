@@ -219,6 +219,22 @@ TEST_F(OrderDialogTest, AddOpensTheDialogFilled) {
     EXPECT_EQ(account, "31420000000001");
 }
 
+// Without an open register the dialog cannot be filled: it does not open and says why.
+TEST_F(OrderDialogTest, ADialogThatCannotBeFilledDoesNotOpen) {
+    ASSERT_EQ(ord::orderRegister(), nullptr);
+    int opened = 0;
+    ui.onModal("frmOrder", [&](QDialog*) {
+        ++opened;
+        return int(QDialog::Rejected);
+    });
+    EditOrder(1);
+    EXPECT_EQ(opened, 0);
+    ASSERT_EQ(ui.shown().size(), 1);
+    EXPECT_EQ(ui.shown().first().kind, ia::BoxKind::AppError);
+    EXPECT_EQ(ui.shown().first().text, "Реєстр розпоряджень не відкрито.");
+    EXPECT_EQ(dm->dxMemR_OR.rowCount(), 0);
+}
+
 TEST_F(OrderDialogTest, TheFieldsChecks) {
     newOrder();
     TfrmOrder d;

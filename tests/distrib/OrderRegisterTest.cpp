@@ -6,10 +6,12 @@
 #include "data/Helpers.h"
 #include "platform/ini/IniFile.h"
 #include "platform/widgets/DataGrid.h"
+#include "refbooks/clBookFrame.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QToolButton>
 
 using namespace order_test;
@@ -163,6 +165,31 @@ TEST_F(OrderRegisterTest, CellChecksOfTheDepartmentalCode) {
         }
     }
     EXPECT_EQ(stored("KVK"), QStringList{"760"});
+}
+
+// The account cell's button offers the credit accounts alone (never the recipients' accounts),
+// and the chosen account is stored in the row's record.
+TEST_F(OrderRegisterTest, AccountCellButtonOffersTheCreditAccountsAlone) {
+    const QString account = validAccount("311528");
+    makeOrders({orderRow()});
+    fillMap("AccDisKr.dbf", {{{"ACCOUNT", account}, {"KPOL", 201}, {"NAZ", "Школа"}, {"KOKPO", "12345678"}, {"TAG", 0}}});
+    TfrmR_Order& w = openOrder("7");
+    load(dm->dxMemAccKr, QStringLiteral("SELECT * FROM AccDisKr"));
+    const int col = w.cxGrid1->columnOf("NLSK");
+    ASSERT_GE(col, 0);
+    const GridColumn& column = w.cxGrid1->columns().at(col);
+    ASSERT_TRUE(bool(column.picker));
+    QStringList offered;
+    ui.onModal([&](QDialog* d) {
+        offered << QString::fromLatin1(d->metaObject()->className());
+        static_cast<TBookFrame*>(d)->BitBtn2->click();
+        return d->result();
+    });
+    column.picker(0);
+    EXPECT_EQ(offered, QStringList{"TfrmAccKr"});
+    EXPECT_TRUE(ui.scriptDone());
+    EXPECT_EQ(stored("NLSK"), QStringList{account});
+    EXPECT_EQ(shown({"NLSK"}), QStringList{account});
 }
 
 TEST_F(OrderRegisterTest, TheProgrammeCellCannotBeEdited) {

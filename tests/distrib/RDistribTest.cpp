@@ -466,6 +466,36 @@ TEST_F(RDistribTest, SignersReplacedThroughTheLetterFix) {
         }
 }
 
+// A signer longer than its column: the failure is shown and neither the table nor the rows change.
+TEST_F(RDistribTest, FailedSignersReplacementIsShownAndChangesNothing) {
+    Row first = row(5, "51", 2110, 5);
+    first["FN"] = QStringLiteral("Старий");
+    makeVdd("Vdd.dbf", {first, row(5, "52", 2110, 6)});
+    auto w = open();
+    const auto signers = [] {
+        QStringList out;
+        for (int r = 0; r < dm->dxMemR_DR.rowCount(); ++r)
+            out << QStringLiteral("%1|%2").arg(dm->dxMemR_DR.value(r, "FN").toString(),
+                                                   dm->dxMemR_DR.value(r, "PON").toString());
+        return out;
+    };
+    const QStringList before = signers();
+    settings().Ker = QString(26, QChar(u'Я'));
+    settings().PKer = QStringLiteral("Директор");
+    ui.answer(true);
+    w->acSigners->trigger();
+    ASSERT_EQ(ui.shown().size(), 2);
+    EXPECT_EQ(ui.shown().at(1).kind, ia::BoxKind::AppError);
+    EXPECT_FALSE(ui.shown().at(1).text.contains("UPDATE")) << ui.shown().at(1).text.toStdString();
+    sql::Query q(*data, "SELECT IFNULL(FN, ''), IFNULL(PON, '') FROM Vdd");
+    q.exec();
+    ASSERT_EQ(q.rowCount(), 2);
+    EXPECT_EQ(q.value(0, 0).toString(), "Старий");
+    EXPECT_EQ(q.value(1, 0).toString(), "");
+    EXPECT_EQ(q.value(0, 1).toString(), "");
+    EXPECT_EQ(signers(), before);
+}
+
 TEST_F(RDistribTest, AddingNeedsAnAccount) {
     auto w = open();
     try {
