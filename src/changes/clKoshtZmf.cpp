@@ -98,34 +98,7 @@ void TfrmKoshtZmf::build() {
     g->setContentsMargins(0, 0, 0, 0);
     int row = addHeadRows(g, 0, nullptr);
     row = addCodeRows(g, row, 3);
-    g->addWidget(new QLabel(QStringLiteral("(Загальний фонд) ЗФ (грн.)")), row, 0);
-    g->addWidget(cxSUTVG, row, 1);
-    g->addWidget(new QLabel(QStringLiteral("(Спеціальний фонд) СФ (грн.)")), row, 2);
-    g->addWidget(cxSUTVSG, row, 3);
-    ++row;
-
-    auto* services = new QGroupBox(QStringLiteral("Плата за послуги, що над.бюджетними установами (СФ)"));
-    auto* sg = new QGridLayout(services);
-    const char* const serviceCodes[] = {"25010100", "25010200", "25010300", "25010400", "Всього"};
-    MoneyEdit* serviceFields[] = {cxS101, cxS102, cxS103, cxS104, cxSUTVS};
-    for (int i = 0; i < 5; ++i) {
-        sg->addWidget(new QLabel(QString::fromUtf8(serviceCodes[i])), 0, i);
-        sg->addWidget(serviceFields[i], 1, i);
-    }
-    g->addWidget(services, row++, 0, 1, 6);
-
-    auto* own = new QGroupBox(QStringLiteral("Інші джерела власних надходжень (СФ)"));
-    auto* og = new QGridLayout(own);
-    const char* const ownCodes[] = {"25020100", "25020200", "25020300", "Всього"};
-    MoneyEdit* ownFields[] = {cxS201, cxS202, cxS203, cxSUTVD};
-    for (int i = 0; i < 4; ++i) {
-        og->addWidget(new QLabel(QString::fromUtf8(ownCodes[i])), 0, i);
-        og->addWidget(ownFields[i], 1, i);
-    }
-    g->addWidget(own, row++, 0, 1, 6);
-
-    g->addWidget(new QLabel(QStringLiteral("Інші надходження")), row, 0);
-    g->addWidget(cxSUTVI, row, 1);
+    row = amounts().layOut(g, row);
     g->addWidget(SpeedButton1, row, 2, Qt::AlignLeft);
 
     auto* totalsBox = new QGroupBox(QStringLiteral("Всього по довідці "));

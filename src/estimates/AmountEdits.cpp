@@ -4,6 +4,9 @@
 #include "platform/text/Currency.h"
 #include "platform/widgets/Editors.h"
 
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
 #include <QString>
 #include <QVariant>
 
@@ -58,6 +61,30 @@ void AmountEdits::write(MemTable& t) const {
 void AmountEdits::clear() const {
     for (MoneyEdit* e : {SUTVG, SUTVSG, SUTVS, S101, S102, S103, S104, SUTVD, S201, S202, S203, SUTVI})
         e->setValue(Currency());
+}
+
+int AmountEdits::layOut(QGridLayout* g, int row) const {
+    g->addWidget(new QLabel(QStringLiteral("(Загальний фонд) ЗФ (грн.)")), row, 0);
+    g->addWidget(SUTVG, row, 1);
+    g->addWidget(new QLabel(QStringLiteral("(Спеціальний фонд) СФ (грн.)")), row, 2);
+    g->addWidget(SUTVSG, row, 3);
+    ++row;
+    const auto group = [&](const QString& caption, const std::vector<std::pair<const char*, MoneyEdit*>>& fields) {
+        auto* box = new QGroupBox(caption);
+        auto* bg = new QGridLayout(box);
+        for (int i = 0; i < int(fields.size()); ++i) {
+            bg->addWidget(new QLabel(QString::fromUtf8(fields[i].first)), 0, i);
+            bg->addWidget(fields[i].second, 1, i);
+        }
+        g->addWidget(box, row++, 0, 1, 6);
+    };
+    group(QStringLiteral("Плата за послуги, що над.бюджетними установами (СФ)"),
+          {{"25010100", S101}, {"25010200", S102}, {"25010300", S103}, {"25010400", S104}, {"Всього", SUTVS}});
+    group(QStringLiteral("Інші джерела власних надходжень (СФ)"),
+          {{"25020100", S201}, {"25020200", S202}, {"25020300", S203}, {"Всього", SUTVD}});
+    g->addWidget(new QLabel(QStringLiteral("Інші надходження")), row, 0);
+    g->addWidget(SUTVI, row, 1);
+    return row;
 }
 
 }  // namespace est

@@ -6,6 +6,7 @@
 
 class MemTable;
 class MoneyEdit;
+class QGridLayout;
 
 namespace est {
 
@@ -22,6 +23,9 @@ struct AmountEdits {
     // every amount written into the row's columns; the monthly columns SUTVR, SUTV1..12 get 0.
     void write(MemTable& row) const;
     void clear() const;
+    // Lays the editors out from `row` of a six-column grid: the two funds, the groups of own
+    // receipts, and "Інші надходження" on the row it returns (column 2 is free for a button).
+    int layOut(QGridLayout* g, int row) const;
 };
 
 }  // namespace est
