@@ -100,28 +100,10 @@ void TfrmR_koshtZmCons::open(sql::Connection& db) {
     loadRegisterTable(qrZdbrTmp, db, m_variant == Plan, QString(), orderBy());
 }
 
-bool TfrmR_koshtZmCons::subtotalRow() const { return number(QStringLiteral("UZLR")) == -2; }
-
 bool TfrmR_koshtZmCons::linePrints() const {
     if (tkvmb())
         return number(QStringLiteral("KFKR")) != 0;
     return m_variant == SpecialFund || number(QStringLiteral("KVKR")) != 0;
-}
-
-QString TfrmR_koshtZmCons::cellText(const Column& column) const {
-    switch (column.kind) {
-    case Column::Level:
-        return subtotalRow() ? QString() : QString::number(number(QStringLiteral("SRKR")));
-    case Column::Code:
-        return QString::number(number(tkvmb() ? QStringLiteral("KFKR") : QStringLiteral("KPKR")));
-    case Column::Kekv: {
-        const qint64 kekv = number(QStringLiteral("KEKVR"));
-        return kekv == 0 ? QString() : QString::number(kekv);
-    }
-    case Column::Amount:
-        return amountCell(sumOf(qrZdbrTmp, m_row, column.fields), subtotalRow());
-    }
-    return {};
 }
 
 report::Document TfrmR_koshtZmCons::layout() {
@@ -286,7 +268,7 @@ void TfrmR_koshtZmCons::buildGroups() {
 void TfrmR_koshtZmCons::buildDetail() {
     Band& d = report.addDetail(QStringLiteral("detail"));
     const Font amountFont(Family::Arial, m_variant == Plan ? 7 : 8);
-    m_spec.addCells(d, m_variant == Plan ? 3.5 : 4, [this](const Column& c) { return cellText(c); }, amountFont,
+    m_spec.addCells(d, m_variant == Plan ? 3.5 : 4, [this](const Column& c) { return consolidatedCellText(c); }, amountFont,
                     amountFont);
     d.beforePrint = [this](BandPrint&) {
         if (!linePrints())

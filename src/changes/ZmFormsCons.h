@@ -31,9 +31,7 @@ public:
     report::Document layout();
 
 private:
-    bool subtotalRow() const;
     bool linePrints() const;
-    QString cellText(const est::forms::Column& column) const;
     void build();
     void buildTitle();
     void buildGroups();

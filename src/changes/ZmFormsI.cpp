@@ -148,25 +148,7 @@ void TfrmR_ikoshtZmInd::buildTitle() {
     titles.gap(2);
 
     const double lh = 4.5;
-    double y = titles.y();
-    t.field(QStringLiteral("kvk"), QRectF(0, y, 20, lh), [this] { return QVariant(number(QStringLiteral("KVKR"))); },
-            kNameFont);
-    t.field(QStringLiteral("kvkName"), QRectF(22, y, width - 22, lh), [this] {
-        return QVariant(mainUnitName(value(QStringLiteral("KVKR")), stateBudget(), false));
-    }, kNameFont);
-    y += lh + 1;
-    const Font unitFont(Family::TimesNewRoman, 9, true, true);
-    t.field(QStringLiteral("kpol"), QRectF(0, y, 20, lh), [this] { return QVariant(number(QStringLiteral("KPOLR"))); },
-            unitFont);
-    t.field(QStringLiteral("kpolName"), QRectF(22, y, width - 22, lh),
-            [this] { return QVariant(FixUkrLetters(value(QStringLiteral("N_kpol")).toString())); }, unitFont);
-    y += lh + 1;
-    t.field(QStringLiteral("uzl"), QRectF(0, y, 20, lh), [this] {
-        return QVariant(treasuryCode(value(QStringLiteral("UZLR")), value(QStringLiteral("VZLR"))));
-    }, kNameFont);
-    t.field(QStringLiteral("uzlName"), QRectF(22, y, width - 22, lh),
-            [this] { return QVariant(FixUkrLetters(value(QStringLiteral("N_uzl")).toString())); }, kNameFont);
-    y += lh + 1;
+    const double y = addUnitLines(t, titles.y(), width);
     t.text(QStringLiteral("uah"), QRectF(width - 20, y, 20, lh),
            m_variant == SpecialFund ? QStringLiteral("(грн)") : QStringLiteral("(грн.)"), kPlainFont, Qt::AlignRight);
 

@@ -51,24 +51,6 @@ void TfrmR_koshtCons::open(sql::Connection& db, const QString& table) {
     loadWorkTable(qrZdbrTmp, db, table.isEmpty() ? workTable() : table, m_variant == SpecialFund, orderBy());
 }
 
-bool TfrmR_koshtCons::subtotalRow() const { return number(QStringLiteral("UZLR")) == -2; }
-
-QString TfrmR_koshtCons::cellText(const Column& column) const {
-    switch (column.kind) {
-    case Column::Level:
-        return subtotalRow() ? QString() : QString::number(number(QStringLiteral("SRKR")));
-    case Column::Code:
-        return QString::number(number(tkvmb() ? QStringLiteral("KFKR") : QStringLiteral("KPKR")));
-    case Column::Kekv: {
-        const qint64 kekv = number(QStringLiteral("KEKVR"));
-        return kekv == 0 ? QString() : QString::number(kekv);
-    }
-    case Column::Amount:
-        return amountCell(sumOf(qrZdbrTmp, m_row, column.fields), subtotalRow());
-    }
-    return {};
-}
-
 report::Document TfrmR_koshtCons::layout() {
     build();
     return report.layout();
@@ -224,7 +206,7 @@ void TfrmR_koshtCons::buildGroups() {
 void TfrmR_koshtCons::buildDetail() {
     Band& d = report.addDetail(QStringLiteral("detail"));
     const Font amountFont(Family::Arial, m_variant == Plan ? 7 : 8);
-    m_spec.addCells(d, m_variant == Plan ? 3.5 : 4, [this](const Column& c) { return cellText(c); }, amountFont,
+    m_spec.addCells(d, m_variant == Plan ? 3.5 : 4, [this](const Column& c) { return consolidatedCellText(c); }, amountFont,
                     amountFont);
     d.beforePrint = [this](BandPrint& bp) {
         // A plan line without a year total neither prints nor counts; the estimate counts every

@@ -33,8 +33,6 @@ public:
     report::Document layout();
 
 private:
-    bool subtotalRow() const;  // the budget-wide lines: treasury body -2
-    QString cellText(const est::forms::Column& column) const;
     void buildTitle();
     void buildHeader();
     void buildGroups();

@@ -397,4 +397,49 @@ TableSpec individualPlanSpec() {
     return s;
 }
 
+double WorkTableForm::addUnitLines(report::Band& t, double y, double width) const {
+    using report::Family;
+    using report::Font;
+    const Font nameFont(Family::TimesNewRoman, 9, true);
+    const Font unitFont(Family::TimesNewRoman, 9, true, true);
+    const double lh = 4.5;
+    t.field(QStringLiteral("kvk"), QRectF(0, y, 20, lh), [this] { return QVariant(number(QStringLiteral("KVKR"))); },
+            nameFont);
+    t.field(QStringLiteral("kvkName"), QRectF(22, y, width - 22, lh), [this] {
+        return QVariant(
+            mainUnitName(value(QStringLiteral("KVKR")), settings().BudgKind == QStringLiteral("ДБ"), false));
+    }, nameFont);
+    y += lh + 1;
+    t.field(QStringLiteral("kpol"), QRectF(0, y, 20, lh), [this] { return QVariant(number(QStringLiteral("KPOLR"))); },
+            unitFont);
+    t.field(QStringLiteral("kpolName"), QRectF(22, y, width - 22, lh),
+            [this] { return QVariant(FixUkrLetters(value(QStringLiteral("N_kpol")).toString())); }, unitFont);
+    y += lh + 1;
+    t.field(QStringLiteral("uzl"), QRectF(0, y, 20, lh), [this] {
+        return QVariant(treasuryCode(value(QStringLiteral("UZLR")), value(QStringLiteral("VZLR"))));
+    }, nameFont);
+    t.field(QStringLiteral("uzlName"), QRectF(22, y, width - 22, lh),
+            [this] { return QVariant(FixUkrLetters(value(QStringLiteral("N_uzl")).toString())); }, nameFont);
+    return y + lh + 1;
+}
+
+bool WorkTableForm::subtotalRow() const { return number(QStringLiteral("UZLR")) == -2; }
+
+QString WorkTableForm::consolidatedCellText(const Column& column) const {
+    switch (column.kind) {
+    case Column::Level:
+        return subtotalRow() ? QString() : QString::number(number(QStringLiteral("SRKR")));
+    case Column::Code:
+        return QString::number(number(settings().VidB == QStringLiteral("ТКВМБ") ? QStringLiteral("KFKR")
+                                                                                  : QStringLiteral("KPKR")));
+    case Column::Kekv: {
+        const qint64 kekv = number(QStringLiteral("KEKVR"));
+        return kekv == 0 ? QString() : QString::number(kekv);
+    }
+    case Column::Amount:
+        return amountCell(sumOf(qrZdbrTmp, m_row, column.fields), subtotalRow());
+    }
+    return {};
+}
+
 }  // namespace est::forms

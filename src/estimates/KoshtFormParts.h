@@ -171,6 +171,15 @@ protected:
     // A field of the current row, and the same as a whole number.
     QVariant value(const QString& field) const { return qrZdbrTmp.value(m_row, field); }
     qint64 number(const QString& field) const { return whole(value(field)); }
+    // The lines under an individual form's title, from `y` across `width`: the main spending unit
+    // (KVKR and its name), the spending unit (KPOLR, N_kpol) and the treasury body (UZLR and VZLR,
+    // N_uzl). Gives the y below them.
+    double addUnitLines(report::Band& title, double y, double width) const;
+    // A consolidated register's line: a subtotal is one of treasury body -2; its cells show the
+    // level (blank on a subtotal), the programme code (the functional one under "ТКВМБ"), the
+    // economic code (blank for 0) and the amounts (0 blank on a detail line).
+    bool subtotalRow() const;
+    QString consolidatedCellText(const Column& column) const;
 
     Variant m_variant;
     TableSpec m_spec;
