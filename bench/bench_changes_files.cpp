@@ -144,7 +144,6 @@ BENCHMARK(BM_ChangesExport)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The whole import after the file dialog, every certificate of the file marked.
 void BM_ChangesImport(benchmark::State& state) {
     Scene& s = scene();
-    sql::Connection data(s.data);
     const QString table = QDir(s.data).filePath(kTable);
     int counted = 0;
     for (auto _ : state) {
@@ -152,7 +151,6 @@ void BM_ChangesImport(benchmark::State& state) {
         files::copyFile(s.pristine, table);
         state.ResumeTiming();
         const est::files::CheckedRows rows = chg::files::readChangeFile(s.medium, kTable, table);
-        files::copyFile(table, QDir(s.data).filePath(QStringLiteral("Zminv_26.bak")));
         MemTable marks;
         {
             sql::Connection medium(s.medium, sql::Connection::ReadOnly);
@@ -160,8 +158,8 @@ void BM_ChangesImport(benchmark::State& state) {
         }
         markAll(marks);
         const est::files::CheckedRows chosen = chg::files::rowsOfCertificates(rows, chg::files::takeMarked(marks));
-        chg::files::fillScratch(data, s.data, QStringLiteral("ZminTmp.Dbf"), chosen);
-        counted = chg::files::mergeChanges(data, kTable, chosen);
+        chg::files::fillScratch(s.data, QStringLiteral("ZminTmp.Dbf"), chosen);
+        counted = chg::files::mergeChanges(s.data, kTable, QStringLiteral("Zminv_26.bak"), chosen);
     }
     dbf::DbfFile after(table, dbf::DbfFile::ReadOnly);
     const qint64 appended = after.recordCount() - tableRows();

@@ -143,7 +143,6 @@ BENCHMARK(BM_GlExport)->Unit(benchmark::kMillisecond)->UseRealTime();
 // put back as it was afterwards.
 void BM_GlImport(benchmark::State& state) {
     Folder& f = folder();
-    sql::Connection data(f.data);
     const QString path = QDir(f.data).filePath(table());
     const QString scratch = chg::files::exchangeNames(profile()).scratch;  // ZminGTmp.Dbf
     int counted = 0;
@@ -153,7 +152,6 @@ void BM_GlImport(benchmark::State& state) {
         files::copyFile(f.pristine, path);
         state.ResumeTiming();
         const est::files::CheckedRows rows = chg::files::readChangeFile(f.medium, table(), path);
-        files::copyFile(path, QDir(f.data).filePath(table().chopped(4) + QStringLiteral(".bak")));
         MemTable marks;
         {
             sql::Connection medium(f.medium, sql::Connection::ReadOnly);
@@ -163,8 +161,8 @@ void BM_GlImport(benchmark::State& state) {
         for (int r = 0; r < marks.rowCount(); ++r)
             marks.setValue(r, op, 4);
         const est::files::CheckedRows chosen = chg::files::rowsOfCertificates(rows, chg::files::takeMarked(marks));
-        chg::files::fillScratch(data, f.data, scratch, chosen);
-        counted = chg::files::mergeChanges(data, table(), chosen);
+        chg::files::fillScratch(f.data, scratch, chosen);
+        counted = chg::files::mergeChanges(f.data, table(), table().chopped(4) + QStringLiteral(".bak"), chosen);
     }
     appended = dbf::DbfFile(path, dbf::DbfFile::ReadOnly).recordCount() - tableRows();
     files::copyFile(f.pristine, path);

@@ -120,7 +120,6 @@ BENCHMARK(BM_EstimateExport)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_EstimateImport(benchmark::State& state) {
     Scene& s = scene();
-    sql::Connection data(s.data);
     const QString year = QDir(s.data).filePath(kYear);
     int counted = 0;
     for (auto _ : state) {
@@ -128,8 +127,7 @@ void BM_EstimateImport(benchmark::State& state) {
         files::copyFile(s.pristine, year);
         state.ResumeTiming();
         const est::files::CheckedRows rows = est::files::readCheckedFile(s.medium, kYear, year);
-        files::copyFile(year, QDir(s.data).filePath(QStringLiteral("Zvdb_26.bak")));
-        counted = est::files::mergeRows(data, kYear, rows);
+        counted = est::files::mergeRows(s.data, kYear, QStringLiteral("Zvdb_26.bak"), rows);
     }
     dbf::DbfFile after(year, dbf::DbfFile::ReadOnly);
     const qint64 appended = after.recordCount() - tableRows();
