@@ -2,8 +2,8 @@
 // certificates (50 rows each) of 40 spending units. The bars:
 //   export of two marked certificates, from the marking list to the filled working file  under 1 s;
 //   import of a 20,000-row file, all its certificates marked, half of its rows matching
-//   stored rows and half new (the whole check, the backup, the list, the scratch table
-//   and the merge)                                                                       under 3 s.
+//   stored rows and half new (the whole check, the list, the scratch table, then the
+//   merge into a work copy of the table, the backup and the rename)                      under 3 s.
 // MIR_BENCH_ROWS scales the table down (CI runs each once on a small table), the file with it
 // (a fifth of the table).
 

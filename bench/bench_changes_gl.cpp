@@ -5,7 +5,8 @@
 //   the load with every certificate and with one typed number                      under 0.5 s;
 //   export of two marked certificates, from the marking list to the working file   under 1 s;
 //   import of a 20,000-row file, every certificate marked, half of its rows matching
-//   stored rows and half new (check, backup, list, scratch table, merge)           under 3 s;
+//   stored rows and half new (check, list, scratch table, merge into a work copy,
+//   backup, rename)                                                                under 3 s;
 //   the consolidated annual builder for one certificate, up to its work table      under 2 s.
 // MIR_BENCH_ROWS scales the table down (CI runs each once on a small table), the file with it (a
 // fifth of the table).

@@ -312,6 +312,44 @@ TEST_F(ImportWholeTest, FailedMergeLeavesTheTableAsItWasAndNoWorkFile) {
     EXPECT_TRUE(hiddenFiles(folder).isEmpty());
 }
 
+// The backup is the way back from the last whole import: an import that stops before it has rows
+// to merge leaves it, and the whole data folder, as they were.
+TEST_F(ImportWholeTest, BackupIsReplacedOnlyByAnImportWithRowsToMerge) {
+    openRegister();
+    writeTable(path(kBak), {row(9, 2111, 10, 9)});
+    const QString empty = medium + QStringLiteral("/empty/Zvdb_26.dbf");
+    writeTable(empty, {});
+    const QString garbage = medium + QStringLiteral("/garbage/Zvdb_26.dbf");
+    QDir().mkpath(QFileInfo(garbage).path());
+    {
+        QFile f(garbage);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("this is no table at all\n").repeated(40));
+    }
+    struct Case {
+        const char* name;
+        QString file;
+        QStringList texts;
+    } cases[] = {
+        {"the file dialog cancelled", QString(), {}},
+        {"a file without rows", empty, {"Дані на магнітному носії відсутні !"}},
+        {"a file that is no table", garbage, {kFailed}},
+    };
+    const QMap<QString, QByteArray> before = folderState(folder);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.giveFileName(c.file);
+        est::acAddllAllExecute(*reg);
+        EXPECT_EQ(ui.texts(), c.texts);
+        EXPECT_TRUE(folderState(folder) == before);
+        ui.clearShown();
+    }
+    ui.giveFileName(chosen());
+    est::acAddllAllExecute(*reg);
+    EXPECT_EQ(ui.texts(), QStringList{kDone});
+    EXPECT_EQ(bytesOf(path(kBak)), oldBytes);
+}
+
 // What killed imports left beside the table goes with the next import of that table, while it
 // holds the table's lock: work copies of any process and half-made copies of the backup. Copies
 // of other files stay.

@@ -82,9 +82,21 @@ TableReplacement::TableReplacement(const QString& tablePath, const QString& purp
     if (!QFileInfo(m_table).isWritable())
         throw DbfError(Fault::CannotWrite, m_table, QStringLiteral("the table is read-only"),
                        QStringLiteral("Файл %1 доступний лише для читання.").arg(QDir::toNativeSeparators(m_table)));
-    const QString named = suffixedName(m_table, purpose);
-    removeStaleCopies(QFileInfo(m_table).path(), named);
-    m_work = files::tempPathBeside(QDir(QFileInfo(m_table).path()).filePath(named));
+    removeLeftovers(m_table);
+    m_work = files::tempPathBeside(QDir(QFileInfo(m_table).path()).filePath(suffixedName(m_table, purpose)));
+}
+
+int TableReplacement::removeLeftovers(const QString& tablePath) {
+    const QFileInfo table(tablePath);
+    const QRegularExpression pattern(
+        QStringLiteral("^\\.%1\\.[A-Za-z]+\\.[0-9]+-[0-9]+\\.tmp$").arg(QRegularExpression::escape(table.fileName())),
+        QRegularExpression::CaseInsensitiveOption);
+    const QDir dir(table.path());
+    int removed = 0;
+    for (const QString& entry : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (pattern.match(entry).hasMatch() && QFile::remove(dir.filePath(entry)))
+            ++removed;
+    return removed;
 }
 
 TableReplacement::~TableReplacement() {

@@ -4,9 +4,9 @@
 // included, finds the old file or the whole new one, never a part of either.
 //
 // The work file is named ".<table's name>.<purpose>.<process>-<n>.tmp": hidden and not ending in
-// ".dbf", so no file dialog, picker or register lists it. Work files of the table and purpose are
-// written only while the table's lock is held, so one that is found while it is held was left by a
-// writer that was killed (here or on another computer that works on the folder) and is removed.
+// ".dbf", so no file dialog, picker or register lists it. Work files of a table are written only
+// while the table's lock is held, so one that is found while it is held was left by a writer that
+// was killed (here or on another computer that works on the folder) and is removed.
 
 #include "platform/dbf/DbfFile.h"
 
@@ -17,9 +17,15 @@ namespace dbf {
 class TableReplacement {
 public:
     // Takes the lock of the table at `tablePath` (waiting for appends in progress), removes the
-    // stale work files of the table and `purpose` (a plain word: "merge"), and names a fresh work
-    // file beside the table. Throws DbfError when the table cannot be opened.
+    // stale work files of the table (removeLeftovers), and names a fresh work file for `purpose` (a
+    // plain word of letters: "merge") beside the table. Throws DbfError when the table cannot be
+    // opened or may not be written.
     TableReplacement(const QString& tablePath, const QString& purpose);
+
+    // Removes the work files of replacements of the table at `tablePath`, whatever their purpose
+    // and process: for a caller that holds the table's lock (a compaction), as every replacement
+    // does, they are leftovers. Returns how many went.
+    static int removeLeftovers(const QString& tablePath);
     // Removes the work file unless it was put in place; then the lock goes.
     ~TableReplacement();
     TableReplacement(const TableReplacement&) = delete;

@@ -85,10 +85,13 @@ TEST_F(TableReplacementTest, MissingTableIsRefusedBeforeAnythingIsMade) {
     EXPECT_TRUE(hidden().isEmpty());
 }
 
-TEST_F(TableReplacementTest, LeftoversOfTheTableAndPurposeGoOthersStay) {
-    const QStringList stale{".Zvdb_26.dbf.merge.123-0.tmp", ".zvdb_26.DBF.MERGE.9999999-12.tmp"};
-    const QStringList kept{".Zvdb_26.dbf.123-0.tmp", ".Zvdb_26.dbf.other.123-0.tmp", ".Zkdb_26.dbf.merge.1-1.tmp",
-                           ".Zvdb_26.dbf.merge.x-1.tmp", "Zvdb_26.dbf.merge.1-1.tmp"};
+TEST_F(TableReplacementTest, LeftoversOfTheTableGoOthersStay) {
+    // Work files of this table of any purpose go; a copy over the table (files::copyFile's, which
+    // no lock guards), other tables' work files and names of another pattern stay.
+    const QStringList stale{".Zvdb_26.dbf.merge.123-0.tmp", ".zvdb_26.DBF.MERGE.9999999-12.tmp",
+                            ".Zvdb_26.dbf.other.123-0.tmp"};
+    const QStringList kept{".Zvdb_26.dbf.123-0.tmp", ".Zkdb_26.dbf.merge.1-1.tmp", ".Zvdb_26.dbf.merge.x-1.tmp",
+                           "Zvdb_26.dbf.merge.1-1.tmp", ".Zvdb_26.dbf.me-rge.1-1.tmp"};
     for (const QString& n : stale + kept)
         writeAll(dir.filePath(n), "x");
     {
@@ -98,6 +101,10 @@ TEST_F(TableReplacementTest, LeftoversOfTheTableAndPurposeGoOthersStay) {
         for (const QString& n : kept)
             EXPECT_TRUE(QFile::exists(dir.filePath(n))) << n.toStdString();
     }
+    // A compaction, under the same lock, removes them too.
+    writeAll(dir.filePath(stale.front()), "x");
+    EXPECT_EQ(TableReplacement::removeLeftovers(table), 1);
+    EXPECT_FALSE(QFile::exists(dir.filePath(stale.front())));
 }
 
 TEST_F(TableReplacementTest, StaleCopiesOfEndedProcessesOnly) {
