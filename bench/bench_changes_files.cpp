@@ -2,8 +2,8 @@
 // certificates (50 rows each) of 40 spending units. The bars:
 //   export of two marked certificates, from the marking list to the filled working file  under 1 s;
 //   import of a 20,000-row file, all its certificates marked, half of its rows matching
-//   stored rows and half new (the whole check, the backup, the list, the scratch table
-//   and the merge)                                                                       under 3 s.
+//   stored rows and half new (the whole check, the list, the scratch table, then the
+//   merge into a work copy of the table, the backup and the rename)                      under 3 s.
 // MIR_BENCH_ROWS scales the table down (CI runs each once on a small table), the file with it
 // (a fifth of the table).
 
@@ -144,7 +144,6 @@ BENCHMARK(BM_ChangesExport)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The whole import after the file dialog, every certificate of the file marked.
 void BM_ChangesImport(benchmark::State& state) {
     Scene& s = scene();
-    sql::Connection data(s.data);
     const QString table = QDir(s.data).filePath(kTable);
     int counted = 0;
     for (auto _ : state) {
@@ -152,7 +151,6 @@ void BM_ChangesImport(benchmark::State& state) {
         files::copyFile(s.pristine, table);
         state.ResumeTiming();
         const est::files::CheckedRows rows = chg::files::readChangeFile(s.medium, kTable, table);
-        files::copyFile(table, QDir(s.data).filePath(QStringLiteral("Zminv_26.bak")));
         MemTable marks;
         {
             sql::Connection medium(s.medium, sql::Connection::ReadOnly);
@@ -160,8 +158,8 @@ void BM_ChangesImport(benchmark::State& state) {
         }
         markAll(marks);
         const est::files::CheckedRows chosen = chg::files::rowsOfCertificates(rows, chg::files::takeMarked(marks));
-        chg::files::fillScratch(data, s.data, QStringLiteral("ZminTmp.Dbf"), chosen);
-        counted = chg::files::mergeChanges(data, kTable, chosen);
+        chg::files::fillScratch(s.data, QStringLiteral("ZminTmp.Dbf"), chosen);
+        counted = chg::files::mergeChanges(s.data, kTable, QStringLiteral("Zminv_26.bak"), chosen);
     }
     dbf::DbfFile after(table, dbf::DbfFile::ReadOnly);
     const qint64 appended = after.recordCount() - tableRows();

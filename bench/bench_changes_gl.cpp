@@ -5,7 +5,8 @@
 //   the load with every certificate and with one typed number                      under 0.5 s;
 //   export of two marked certificates, from the marking list to the working file   under 1 s;
 //   import of a 20,000-row file, every certificate marked, half of its rows matching
-//   stored rows and half new (check, backup, list, scratch table, merge)           under 3 s;
+//   stored rows and half new (check, list, scratch table, merge into a work copy,
+//   backup, rename)                                                                under 3 s;
 //   the consolidated annual builder for one certificate, up to its work table      under 2 s.
 // MIR_BENCH_ROWS scales the table down (CI runs each once on a small table), the file with it (a
 // fifth of the table).
@@ -143,7 +144,6 @@ BENCHMARK(BM_GlExport)->Unit(benchmark::kMillisecond)->UseRealTime();
 // put back as it was afterwards.
 void BM_GlImport(benchmark::State& state) {
     Folder& f = folder();
-    sql::Connection data(f.data);
     const QString path = QDir(f.data).filePath(table());
     const QString scratch = chg::files::exchangeNames(profile()).scratch;  // ZminGTmp.Dbf
     int counted = 0;
@@ -153,7 +153,6 @@ void BM_GlImport(benchmark::State& state) {
         files::copyFile(f.pristine, path);
         state.ResumeTiming();
         const est::files::CheckedRows rows = chg::files::readChangeFile(f.medium, table(), path);
-        files::copyFile(path, QDir(f.data).filePath(table().chopped(4) + QStringLiteral(".bak")));
         MemTable marks;
         {
             sql::Connection medium(f.medium, sql::Connection::ReadOnly);
@@ -163,8 +162,8 @@ void BM_GlImport(benchmark::State& state) {
         for (int r = 0; r < marks.rowCount(); ++r)
             marks.setValue(r, op, 4);
         const est::files::CheckedRows chosen = chg::files::rowsOfCertificates(rows, chg::files::takeMarked(marks));
-        chg::files::fillScratch(data, f.data, scratch, chosen);
-        counted = chg::files::mergeChanges(data, table(), chosen);
+        chg::files::fillScratch(f.data, scratch, chosen);
+        counted = chg::files::mergeChanges(f.data, table(), table().chopped(4) + QStringLiteral(".bak"), chosen);
     }
     appended = dbf::DbfFile(path, dbf::DbfFile::ReadOnly).recordCount() - tableRows();
     files::copyFile(f.pristine, path);

@@ -2,7 +2,8 @@
 // departments, 400 programme codes and 60 economic codes. The bars:
 //   export (the check of sums and the INSERT ... SELECT into the exchange file)     under 1.5 s;
 //   import of a 20,000-row file, half of its rows matching stored rows and half new
-//   (the whole check, the backup and the merge)                                     under 3 s.
+//   (the whole check, then the merge into a work copy of the table, the backup and
+//   the rename that puts the copy in place)                                         under 3 s.
 // MIR_BENCH_ROWS scales the table down (CI runs each once on a small table), the file with it
 // (a fifth of the table).
 
@@ -120,7 +121,6 @@ BENCHMARK(BM_EstimateExport)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_EstimateImport(benchmark::State& state) {
     Scene& s = scene();
-    sql::Connection data(s.data);
     const QString year = QDir(s.data).filePath(kYear);
     int counted = 0;
     for (auto _ : state) {
@@ -128,19 +128,23 @@ void BM_EstimateImport(benchmark::State& state) {
         files::copyFile(s.pristine, year);
         state.ResumeTiming();
         const est::files::CheckedRows rows = est::files::readCheckedFile(s.medium, kYear, year);
-        files::copyFile(year, QDir(s.data).filePath(QStringLiteral("Zvdb_26.bak")));
-        counted = est::files::mergeRows(data, kYear, rows);
+        counted = est::files::mergeRows(s.data, kYear, QStringLiteral("Zvdb_26.bak"), rows);
     }
     dbf::DbfFile after(year, dbf::DbfFile::ReadOnly);
     const qint64 appended = after.recordCount() - tableRows();
     if (counted != fileRows() || appended != fileRows() - fileRows() / 2)
         state.SkipWithError("the merge did not update half and append half");
+    // The table was replaced whole: the backup is the table as it was, and no work copy is left.
+    if (dbf::DbfFile(QDir(s.data).filePath(QStringLiteral("Zvdb_26.bak")), dbf::DbfFile::ReadOnly).recordCount() !=
+            tableRows() ||
+        !QDir(s.data).entryList({QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden).isEmpty())
+        state.SkipWithError("the backup or the work copy is not as a whole replacement leaves them");
     state.counters["file_rows"] = counted;
     state.counters["appended"] = double(appended);
 }
 BENCHMARK(BM_EstimateImport)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The check alone (read in place, every column and value), the part of the import before the backup.
+// The check alone (read in place, every column and value), the part of the import before the merge.
 void BM_EstimateImportCheck(benchmark::State& state) {
     Scene& s = scene();
     const QString year = QDir(s.data).filePath(kYear);

@@ -8,6 +8,7 @@
 #include "data/Settings.h"
 #include "data/clDm.h"
 #include "platform/dbf/DbfFile.h"
+#include "platform/dbf/TableReplacement.h"
 #include "platform/files/FileOps.h"
 #include "platform/interaction/Interaction.h"
 #include "platform/sql/Connection.h"
@@ -176,6 +177,8 @@ void compactTable(sql::Connection& connection, const QString& table, const QStri
     // work table is this one's alone from its copy on.
     const dbf::TableLock lock(sourcePath);
     removeStaleCopies(QFileInfo(sourcePath).path(), bakName(table), work);
+    // What a killed import left beside the table (its work copy) is as stale under this lock.
+    dbf::TableReplacement::removeLeftovers(sourcePath);
     files::copyFile(pathIn(folder, templ), workPath);
 
     // Deleted records are never read, so the work table gets the live rows only, in their order.

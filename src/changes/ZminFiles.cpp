@@ -3,6 +3,7 @@
 #include "changes/ZminFilesWork.h"
 #include "data/Settings.h"
 #include "data/clDm.h"
+#include "estimates/ImportProgress.h"
 #include "platform/files/FileOps.h"
 #include "platform/interaction/Interaction.h"
 #include "platform/memdata/MemTable.h"
@@ -99,12 +100,10 @@ void acAddllAllExecute(ChangesWriter& reg) {
     const QFileInfo info(chosen);
     const files::ExchangeNames names = files::exchangeNames(reg.profile());
     try {
-        // The whole file is read and checked before the backup and the first write: a file that
-        // cannot be merged leaves the data folder as it was.
+        // The whole file is read and checked before the first write: a file that cannot be merged
+        // leaves the data folder as it was.
         const est::files::CheckedRows rows =
             files::readChangeFile(info.absolutePath(), info.fileName(), ::files::resolve(dataPath(table)));
-        // The change table as it was, the way back from a merge that fails part way.
-        ::files::copyFile(::files::resolve(dataPath(table)), dataPath(table.chopped(4) + QStringLiteral(".bak")));
 
         // The certificates of the file itself, read where it lies.
         MemTable& marks = dm->dxMemNDov;
@@ -115,17 +114,26 @@ void acAddllAllExecute(ChangesWriter& reg) {
         if (!certificatesMarked(marks))
             return;
         const est::files::CheckedRows chosenRows = files::rowsOfCertificates(rows, files::takeMarked(marks));
-        files::fillScratch(dm->data(), dm->dataDir(), names.scratch, chosenRows);
+        files::fillScratch(dm->dataDir(), names.scratch, chosenRows);
         if (chosenRows.rows.isEmpty()) {
             ia::ui().message(kZminImportEmpty);
             return;
         }
+        // Whole or not at all: the rows go into a work copy that replaces the change table, and the
+        // backup, taken only now that there is something to merge, keeps the table as it was
+        // before this import.
+        int counted = 0;
+        {
+            est::ImportProgress progress(reg.profile().importHint, int(chosenRows.rows.size()));
+            counted = files::mergeChanges(dm->dataDir(), table, table.chopped(4) + QStringLiteral(".bak"), chosenRows,
+                                          progress.callback());
+        }
         // The grid is not reloaded: the user loads again to see the merged rows.
-        if (files::mergeChanges(dm->data(), table, chosenRows) > 0)
+        if (counted > 0)
             ia::ui().message(kZminImportDone);
     } catch (const std::exception&) {
-        // The check, the backup or a statement failed: whatever it was, the import says so in its
-        // own words, and after the backup the .bak is the way back.
+        // The check, the scratch table or the merge failed: whatever it was, the import says so in
+        // its own words, and the change table is as it was.
         ia::ui().appError(kZminImportFailed);
     }
 }

@@ -8,8 +8,9 @@
 //   export   the working file fZmnv_gg.dbf (fZmgv_gg.dbf) in the data folder with the rows of the
 //            marked certificates, then copied where the user says;
 //   import   reads the chosen file where it lies, checks it whole before anything is written,
-//            keeps the change table as it was in <table>.bak, lets the user mark certificates of
-//            the file, gathers their rows in ZminTmp.Dbf (ZminGTmp.Dbf) and merges them;
+//            lets the user mark certificates of the file, gathers their rows in ZminTmp.Dbf
+//            (ZminGTmp.Dbf) and merges them into a work copy of the change table that replaces
+//            it whole (the table as it was kept in <table>.bak, taken only then);
 //   split    <table>_<KPOL in 5 digits>.dbf in the data folder and its copy TEMP/<table>.dbf
 //            (TEMP must be there).
 

@@ -1,6 +1,8 @@
 #include "changes/ZminFilesWork.h"
 
 #include "data/clDm.h"
+#include "estimates/TableMerge.h"
+#include "platform/dbf/TableReplacement.h"
 #include "platform/files/FileOps.h"
 #include "platform/memdata/MemTable.h"
 #include "platform/sql/Connection.h"
@@ -8,6 +10,8 @@
 #include "schema/Schema.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <cmath>
 #include <stdexcept>
@@ -138,36 +142,44 @@ est::files::CheckedRows rowsOfCertificates(const est::files::CheckedRows& rows, 
     return out;
 }
 
-void fillScratch(sql::Connection& data, const QString& dataDir, const QString& scratch,
-                 const est::files::CheckedRows& rows) {
-    copyTemplate(dataDir, scratch);
-    const QStringList& columns = changeColumns();
-    QStringList params;
-    for (const QString& c : columns)
-        params << u':' + c;
-    sql::Query insert(data, QStringLiteral("INSERT INTO %1 (%2)\nVALUES (%3)")
-                                .arg(sql::Connection::tableName(scratch), columns.join(QStringLiteral(", ")),
-                                     params.join(QStringLiteral(", "))));
-    data.exec(QStringLiteral("BEGIN"));
+void fillScratch(const QString& dataDir, const QString& scratch, const est::files::CheckedRows& rows) {
+    const QString target = ::files::resolve(QDir(dataDir).filePath(scratch));
+    const QString folder = QFileInfo(target).path();
+    // The scratch table is written without a lock (it is no table anyone keeps), so only the work
+    // files of fills whose process has ended are leftovers.
+    dbf::removeStaleCopies(folder, QFileInfo(target).fileName(), true);
+    // A hidden name beside the scratch table, which no picker lists.
+    const QString work = ::files::tempPathBeside(target);
     try {
+        dbf::copyToNewFile(::files::resolve(QDir(dataDir).filePath(kTemplate)), work);
+        const QStringList& columns = changeColumns();
+        QStringList params;
+        for (const QString& c : columns)
+            params << u':' + c;
+        // A connection of the fill's own: its table of the work file goes with it, every writer
+        // closed before the rename.
+        sql::Connection connection(folder);
+        sql::Query insert(connection, QStringLiteral("INSERT INTO %1 (%2)\nVALUES (%3)")
+                                          .arg(sql::Connection::fileTableName(QFileInfo(work).fileName()),
+                                               columns.join(QStringLiteral(", ")), params.join(QStringLiteral(", "))));
+        connection.exec(QStringLiteral("BEGIN"));
         for (const QVariantList& row : rows.rows) {
             for (int c = 0; c < columns.size(); ++c)
                 insert.bind(columns[c], row[c]);
             insert.exec();
         }
+        connection.exec(QStringLiteral("COMMIT"));
     } catch (...) {
-        try {
-            data.exec(QStringLiteral("ROLLBACK"));
-        } catch (const std::exception&) {
-        }
+        QFile::remove(work);
         throw;
     }
-    data.exec(QStringLiteral("COMMIT"));
+    ::files::replaceFile(work, target);
 }
 
-int mergeChanges(sql::Connection& data, const QString& changeTable, const est::files::CheckedRows& rows) {
-    return est::files::mergeKeyedRows(data, changeTable, changeColumns(), amountColumns(),
-                                      {numericKey(), QStringLiteral("NOM"), &keyNumber}, rows);
+int mergeChanges(const QString& dataDir, const QString& changeTable, const QString& backup,
+                 const est::files::CheckedRows& rows, const est::files::MergeProgress& progress) {
+    return est::files::mergeWhole(dataDir, changeTable, backup, changeColumns(), amountColumns(),
+                                  {numericKey(), QStringLiteral("NOM"), &keyNumber}, rows, progress);
 }
 
 }  // namespace chg::files

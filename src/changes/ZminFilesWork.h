@@ -66,15 +66,17 @@ est::files::CheckedRows readChangeFile(const QString& folder, const QString& nam
 // The rows whose NOM is one of `numbers` (trailing blanks do not count), in file order.
 est::files::CheckedRows rowsOfCertificates(const est::files::CheckedRows& rows, const QStringList& numbers);
 
-// Copies Zmin.Dbf over `scratch` in `dataDir` and appends the rows, each value bound.
-void fillScratch(sql::Connection& data, const QString& dataDir, const QString& scratch,
-                 const est::files::CheckedRows& rows);
+// Copies Zmin.Dbf beside `scratch` in `dataDir`, appends the rows there, each value bound, and
+// renames the copy onto `scratch`: the scratch table holds the rows of the last import or of the
+// one before, never a part of them.
+void fillScratch(const QString& dataDir, const QString& scratch, const est::files::CheckedRows& rows);
 
-// Merges rows into the change table: a row whose key (KPOL, KPK, KFK, KEKV, UZL, SK, NOM, NR;
-// blank codes as 0) matches live rows (KVK not 0) sets their 25 amounts, every one of them; any
-// other row is appended with its 38 values. The live keys are read once with their record
-// numbers, and each update names its record with the key as a guard. Returns the rows counted.
-// Throws what the statements throw; rows written before a failure stay written.
-int mergeChanges(sql::Connection& data, const QString& changeTable, const est::files::CheckedRows& rows);
+// Merges rows into the change table `changeTable` of `dataDir`, whole or not at all (see
+// est::files::mergeWhole; `backup` gets the table as it was): a row whose key (KPOL, KPK, KFK,
+// KEKV, UZL, SK, NOM, NR; blank codes as 0) matches live rows (KVK not 0) sets their 25 amounts,
+// every one of them; any other row is appended with its 38 values. Returns the rows counted.
+// Throws what the statements and the files throw, the change table then being as it was.
+int mergeChanges(const QString& dataDir, const QString& changeTable, const QString& backup,
+                 const est::files::CheckedRows& rows, const est::files::MergeProgress& progress = {});
 
 }  // namespace chg::files

@@ -3,6 +3,7 @@
 #include "data/Helpers.h"
 #include "data/Settings.h"
 #include "data/clDm.h"
+#include "estimates/ImportProgress.h"
 #include "estimates/KoshtFilesWork.h"
 #include "estimates/clR_Kosht.h"
 #include "platform/files/FileOps.h"
@@ -24,6 +25,7 @@ const QString kImportDone = QStringLiteral("Дані з магнітного н�
 const QString kSplitFormed = QStringLiteral("Індивідуальний кошторис %1 зформовано!");
 const QString kExportCaption = QStringLiteral("Запис кошторису на змінний магнітний носій ");
 const QString kImportCaption = QStringLiteral("Файл кошторису та плану асигнувань в форматі Dbf");
+const QString kImportProgress = QStringLiteral("Дозапис інформації з магнітного носія в БД кошторису");
 
 namespace {
 
@@ -103,9 +105,10 @@ void acAddllAllExecute(TfrmR_Kosht& reg) {
     }
     int counted = 0;
     try {
-        // The year table as it was, the way back from a merge that fails part way.
-        ::files::copyFile(::files::resolve(dataPath(table)), dataPath(base + QStringLiteral(".bak")));
-        counted = files::mergeRows(dm->data(), table, rows);
+        // Whole or not at all: the rows go into a work copy that replaces the year table, and the
+        // backup keeps the table as it was before this import.
+        ImportProgress progress(kImportProgress, int(rows.rows.size()));
+        counted = files::mergeRows(dm->dataDir(), table, base + QStringLiteral(".bak"), rows, progress.callback());
     } catch (const std::exception&) {
         ia::ui().appError(kImportFailed);
         return;

@@ -6,7 +6,8 @@
 //   export   f<prefix>gg.dbf (f<prefix>gg_<Kpol>.dbf for an individual estimate) in the data
 //            folder, then copied where the user says;
 //   import   reads the chosen file where it lies, checks it whole before anything is written,
-//            keeps the year table as it was in <prefix>gg.bak and merges the rows;
+//            merges the rows into a work copy of the year table that replaces it whole (the
+//            table as it was kept in <prefix>gg.bak);
 //   split    <prefix>gg_<KPOL in 5 digits>.dbf in the data folder and its copy TEMP/<prefix>gg.dbf.
 
 #include <QString>
@@ -27,4 +28,5 @@ extern const QString kImportDone;
 extern const QString kSplitFormed;    // %1: the copy in TEMP
 extern const QString kExportCaption;  // the save dialog's title
 extern const QString kImportCaption;  // the open dialog's title
+extern const QString kImportProgress;  // the progress window's title over a long merge
 }  // namespace est

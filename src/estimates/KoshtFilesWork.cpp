@@ -1,5 +1,6 @@
 #include "estimates/KoshtFilesWork.h"
 
+#include "estimates/TableMerge.h"
 #include "platform/dbf/DbfFile.h"
 #include "platform/files/FileOps.h"
 #include "platform/sql/Connection.h"
@@ -305,8 +306,9 @@ CheckedRows readCheckedFile(const QString& folder, const QString& name, const QS
 }
 
 int mergeKeyedRows(sql::Connection& data, const QString& tableFile, const QStringList& columns,
-                   const QStringList& amounts, const MergeKey& key, const CheckedRows& file) {
-    const QString table = sql::Connection::tableName(tableFile);
+                   const QStringList& amounts, const MergeKey& key, const CheckedRows& file,
+                   const MergeProgress& progress) {
+    const QString table = sql::Connection::fileTableName(tableFile);
     const QStringList& codes = key.numbers;
     const bool hasText = !key.text.isEmpty();
     if (codes.size() > int(std::tuple_size<decltype(Key::codes)>::value))
@@ -373,7 +375,8 @@ int mergeKeyedRows(sql::Connection& data, const QString& tableFile, const QStrin
 
     // One transaction keeps the table's writer open across the statements instead of opening and
     // closing it for each row. The data layer has no undo: a failure part way leaves the rows
-    // written so far, and the backup is the way back.
+    // written so far in this file.
+    const int total = int(file.rows.size());
     data.exec(QStringLiteral("BEGIN"));
     int counted = 0;
     try {
@@ -404,6 +407,8 @@ int mergeKeyedRows(sql::Connection& data, const QString& tableFile, const QStrin
                 }
             }
             ++counted;
+            if (progress)
+                progress(counted, total);
         }
     } catch (...) {
         try {
@@ -416,9 +421,10 @@ int mergeKeyedRows(sql::Connection& data, const QString& tableFile, const QStrin
     return counted;
 }
 
-int mergeRows(sql::Connection& data, const QString& yearTable, const CheckedRows& file) {
-    return mergeKeyedRows(data, yearTable, yearColumns(), amountColumns(), {keyColumns(), QString(), &keyPart},
-                          file);
+int mergeRows(const QString& dataDir, const QString& yearTable, const QString& backup, const CheckedRows& file,
+              const MergeProgress& progress) {
+    return mergeWhole(dataDir, yearTable, backup, yearColumns(), amountColumns(),
+                      {keyColumns(), QString(), &keyPart}, file, progress);
 }
 
 }  // namespace est::files

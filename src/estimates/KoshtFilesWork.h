@@ -12,6 +12,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
 #include <stdexcept>
 
 namespace sql {
@@ -91,20 +92,27 @@ struct MergeKey {
     QString text;
     qint64 (*number)(const QVariant&) = nullptr;
 };
-// Merges rows whose values stand in the order of `columns` into the table of the file `tableFile`
-// (which a failure names): a row whose key matches live rows sets their `amounts` (the last
-// columns), every one of them; any other row is appended with all its values. The live keys are
-// read once with their record numbers, and each update names its record with the key as a guard.
-// Returns the rows counted (each once). Throws what the statements throw; rows written before a
-// failure stay written.
-int mergeKeyedRows(sql::Connection& data, const QString& tableFile, const QStringList& columns,
-                   const QStringList& amounts, const MergeKey& key, const CheckedRows& rows);
+// How far a merge has come: `done` of `total` rows written (0 before the first).
+using MergeProgress = std::function<void(int done, int total)>;
 
-// Merges checked rows into the year table: a row whose key (KPOL, KPK, KFK, KEKV, UZL, SK; blank
-// as 0) matches live rows (KVK not 0) sets their 25 amounts, every one of them; any other row is
-// appended with its 35 values. The live keys are read once with their record numbers, and each
-// update names its record with the key as a guard. Returns the rows counted (each once). Throws
-// what the statements throw; rows written before a failure stay written.
-int mergeRows(sql::Connection& data, const QString& yearTable, const CheckedRows& file);
+// Merges rows whose values stand in the order of `columns` into the table of the file `tableFile`
+// of the connection's folder (which a failure names; any name a file may have, a hidden work copy
+// too): a row whose key matches live rows sets their `amounts` (the last columns), every one of
+// them; any other row is appended with all its values. The live keys are read once with their
+// record numbers, and each update names its record with the key as a guard. `progress`, when
+// given, hears of every row. Returns the rows counted (each once). Throws what the statements
+// throw; rows written before a failure stay written in that file, so an import merges into a work
+// copy of its table (mergeWhole) and never into the table itself.
+int mergeKeyedRows(sql::Connection& data, const QString& tableFile, const QStringList& columns,
+                   const QStringList& amounts, const MergeKey& key, const CheckedRows& rows,
+                   const MergeProgress& progress = {});
+
+// Merges checked rows into the year table `yearTable` of `dataDir`, whole or not at all (see
+// mergeWhole; `backup` gets the table as it was): a row whose key (KPOL, KPK, KFK, KEKV, UZL, SK;
+// blank as 0) matches live rows (KVK not 0) sets their 25 amounts, every one of them; any other
+// row is appended with its 35 values. Returns the rows counted (each once). Throws what the
+// statements and the files throw, the year table then being as it was.
+int mergeRows(const QString& dataDir, const QString& yearTable, const QString& backup, const CheckedRows& file,
+              const MergeProgress& progress = {});
 
 }  // namespace est::files

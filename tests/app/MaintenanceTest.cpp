@@ -685,7 +685,8 @@ TEST_F(MaintenanceTest, RowsInsertedDuringCompactionsAreAllKeptOnce) {
 }
 
 // A killed compaction leaves hidden copies beside the table; the next one removes those of the
-// table's backup, and those of its work table whose process is gone.
+// table's backup, those of its work table whose process is gone, and the work copies of the
+// table that a killed import left.
 TEST_F(MaintenanceTest, CompactionRemovesTheCopiesAKilledOneLeft) {
     const QVector<dbf::Field> layout{{"NAME", 'C', 10}};
     dbf::DbfFile::create(inData("ZLog.Dbf"), layout);
@@ -706,6 +707,9 @@ TEST_F(MaintenanceTest, CompactionRemovesTheCopiesAKilledOneLeft) {
         {".Log.dbf." + gone + "-1.tmp", false},
         {".Log.Bak.tmp", false},
         {"Log.Bak." + gone + "-1.tmp", false},
+        // The work copy of a killed import into the table: imports write it under the same lock.
+        {".Log.dbf.merge." + own + "-2.tmp", true},
+        {".Other.dbf.merge." + gone + "-2.tmp", false},
     };
     for (const auto& c : cases) {
         QFile f(inData(c.name));

@@ -353,11 +353,10 @@ TEST_F(ZminImportTest, OutcomesWithoutRowsToMerge) {
         QStringList marked;
         bool ok;
         QStringList texts;
-        bool backup;
     } cases[] = {
-        {"a file without rows", {}, {}, true, {}, true},
-        {"nothing marked", {change(1, "1", 2111, 10, 1)}, {}, true, {"Відсутні відмічені довідки для запису на магнітний носій !"}, true},
-        {"the picker closed", {change(1, "1", 2111, 10, 1)}, {"1"}, false, {}, true},
+        {"a file without rows", {}, {}, true, {}},
+        {"nothing marked", {change(1, "1", 2111, 10, 1)}, {}, true, {"Відсутні відмічені довідки для запису на магнітний носій !"}},
+        {"the picker closed", {change(1, "1", 2111, 10, 1)}, {"1"}, false, {}},
     };
     changes({change(1, "1", 2111, 10, 100)});
     const QByteArray table = bytesOf(path(kTable));
@@ -371,7 +370,8 @@ TEST_F(ZminImportTest, OutcomesWithoutRowsToMerge) {
         importFile(chosen());
         EXPECT_EQ(ui.texts(), c.texts);
         EXPECT_EQ(bytesOf(path(kTable)), table);
-        EXPECT_EQ(QFile::exists(path("Zminv_26.bak")), c.backup);
+        // Nothing to merge: no backup is taken.
+        EXPECT_FALSE(QFile::exists(path("Zminv_26.bak")));
         EXPECT_TRUE(ui.scriptDone());
         ui.clearShown();
     }

@@ -1,0 +1,122 @@
+#include "platform/dbf/TableReplacement.h"
+
+#include "platform/files/FileOps.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cerrno>
+
+#include <signal.h>
+#include <sys/types.h>
+
+namespace dbf {
+
+namespace {
+
+QString suffixedName(const QString& tablePath, const QString& purpose) {
+    return QFileInfo(tablePath).fileName() + u'.' + purpose;
+}
+
+[[noreturn]] void cannotWrite(const QString& copy, const QString& of, const QString& why) {
+    throw DbfError(Fault::CannotWrite, copy, why,
+                   QStringLiteral("Не вдається записати копію файлу %1 (%2).")
+                       .arg(QDir::toNativeSeparators(of), QDir::toNativeSeparators(copy)));
+}
+
+bool processRuns(qint64 pid) {
+    if (pid <= 0 || pid != qint64(pid_t(pid)))
+        return false;
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+}
+
+}  // namespace
+
+int removeStaleCopies(const QString& folder, const QString& name, bool endedOnly) {
+    const QRegularExpression pattern(
+        QStringLiteral("^\\.%1\\.([0-9]+)-[0-9]+\\.tmp$").arg(QRegularExpression::escape(name)),
+        QRegularExpression::CaseInsensitiveOption);
+    const QDir dir(folder);
+    int removed = 0;
+    for (const QString& entry : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QRegularExpressionMatch m = pattern.match(entry);
+        if (!m.hasMatch() || (endedOnly && processRuns(m.captured(1).toLongLong())))
+            continue;
+        if (QFile::remove(dir.filePath(entry)))
+            ++removed;
+    }
+    return removed;
+}
+
+void copyToNewFile(const QString& from, const QString& to) {
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly))
+        throw DbfError(Fault::CannotRead, from, QStringLiteral("cannot open: %1").arg(in.errorString()),
+                       QStringLiteral("Не вдається відкрити файл %1.").arg(QDir::toNativeSeparators(from)));
+    QFile out(to);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        cannotWrite(to, from, out.errorString());
+    static constexpr qint64 kBlock = qint64(1) << 20;
+    QByteArray buffer(kBlock, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = in.read(buffer.data(), kBlock);
+        if (n < 0)
+            throw DbfError(Fault::CannotRead, from, QStringLiteral("cannot read: %1").arg(in.errorString()),
+                           QStringLiteral("Не вдається прочитати файл %1.").arg(QDir::toNativeSeparators(from)));
+        if (n == 0)
+            break;
+        if (out.write(buffer.constData(), n) != n)
+            cannotWrite(to, from, out.errorString());
+    }
+    if (!out.flush())
+        cannotWrite(to, from, out.errorString());
+    out.setPermissions(in.permissions());
+}
+
+TableReplacement::TableReplacement(const QString& tablePath, const QString& purpose)
+    : m_table(files::resolve(tablePath)), m_lock(m_table) {
+    // A rename needs only the folder's permission: a table this user may not write must not be
+    // replaced for all that.
+    if (!QFileInfo(m_table).isWritable())
+        throw DbfError(Fault::CannotWrite, m_table, QStringLiteral("the table is read-only"),
+                       QStringLiteral("Файл %1 доступний лише для читання.").arg(QDir::toNativeSeparators(m_table)));
+    removeLeftovers(m_table);
+    m_work = files::tempPathBeside(QDir(QFileInfo(m_table).path()).filePath(suffixedName(m_table, purpose)));
+}
+
+int TableReplacement::removeLeftovers(const QString& tablePath) {
+    const QFileInfo table(tablePath);
+    const QRegularExpression pattern(
+        QStringLiteral("^\\.%1\\.[A-Za-z]+\\.[0-9]+-[0-9]+\\.tmp$").arg(QRegularExpression::escape(table.fileName())),
+        QRegularExpression::CaseInsensitiveOption);
+    const QDir dir(table.path());
+    int removed = 0;
+    for (const QString& entry : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (pattern.match(entry).hasMatch() && QFile::remove(dir.filePath(entry)))
+            ++removed;
+    return removed;
+}
+
+TableReplacement::~TableReplacement() {
+    if (!m_committed)
+        QFile::remove(m_work);
+}
+
+QString TableReplacement::workName() const { return QFileInfo(m_work).fileName(); }
+
+void TableReplacement::copyTable() { copyToNewFile(m_table, m_work); }
+
+void TableReplacement::commit() {
+    try {
+        files::replaceFile(m_work, m_table);
+    } catch (const files::FileError& e) {
+        throw DbfError(Fault::CannotWrite, m_table, e.message(),
+                       QStringLiteral("Не вдається замінити файл %1 його новою версією.")
+                           .arg(QDir::toNativeSeparators(m_table)));
+    }
+    m_committed = true;
+}
+
+}  // namespace dbf

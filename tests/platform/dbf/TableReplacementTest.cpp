@@ -1,0 +1,175 @@
+// A table replaced whole by a work file renamed into place under its lock: the work file's name,
+// what commit and a failure leave, the leftovers of a kill, the lock an append waits for, and the
+// copy of a table into a fresh work file.
+
+#include "DbfTestUtil.h"
+
+#include "platform/dbf/TableReplacement.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <stdexcept>
+
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace dbf;
+using namespace dbftest;
+
+namespace {
+
+class TableReplacementTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        table = dir.filePath("Zvdb_26.dbf");
+        DbfFile::create(table, sampleLayout());
+        DbfFile f(table, DbfFile::ReadWrite);
+        f.append({QString("old"), 1});
+        f.finish();
+        old = readAll(table);
+    }
+    QStringList hidden() const {
+        return QDir(dir.path()).entryList({".*"}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    }
+    QStringList names(const DbfFile& f) const {
+        QStringList out;
+        for (qint64 i = 0; i < f.recordCount(); ++i)
+            out << f.readValues(i).value(0).toString();
+        return out;
+    }
+
+    QTemporaryDir dir;
+    QString table;
+    QByteArray old;
+};
+
+TEST_F(TableReplacementTest, CommitPutsTheWholeWorkFileInPlace) {
+    {
+        TableReplacement work(dir.filePath("ZVDB_26.DBF"), "merge");  // found without regard to case
+        EXPECT_EQ(work.tablePath(), table);
+        // Hidden, beside the table, not a .dbf: no picker lists it.
+        EXPECT_TRUE(work.workName().startsWith(".Zvdb_26.dbf.merge."));
+        EXPECT_TRUE(work.workName().endsWith(".tmp"));
+        EXPECT_EQ(QFileInfo(work.workPath()).path(), dir.path());
+        work.copyTable();
+        EXPECT_EQ(readAll(work.workPath()), old);
+        DbfFile(work.workPath(), DbfFile::ReadWrite).append({QString("new"), 2});
+        EXPECT_EQ(readAll(table), old);  // nothing seen before the rename
+        work.commit();
+    }
+    EXPECT_EQ(names(DbfFile(table, DbfFile::ReadOnly)), QStringList({"old", "new"}));
+    EXPECT_TRUE(hidden().isEmpty());
+    // Only the spelling on disk exists.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Zvdb_26.dbf"});
+}
+
+TEST_F(TableReplacementTest, WithoutCommitTheTableStaysAndTheWorkFileGoes) {
+    try {
+        TableReplacement work(table, "merge");
+        work.copyTable();
+        DbfFile(work.workPath(), DbfFile::ReadWrite).append({QString("new"), 2});
+        throw std::runtime_error("a failure after some writes");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(readAll(table), old);
+    EXPECT_TRUE(hidden().isEmpty());
+}
+
+TEST_F(TableReplacementTest, MissingTableIsRefusedBeforeAnythingIsMade) {
+    EXPECT_THROW(TableReplacement(dir.filePath("none.dbf"), "merge"), DbfError);
+    EXPECT_TRUE(hidden().isEmpty());
+}
+
+TEST_F(TableReplacementTest, LeftoversOfTheTableGoOthersStay) {
+    // Work files of this table of any purpose go; a copy over the table (files::copyFile's, which
+    // no lock guards), other tables' work files and names of another pattern stay.
+    const QStringList stale{".Zvdb_26.dbf.merge.123-0.tmp", ".zvdb_26.DBF.MERGE.9999999-12.tmp",
+                            ".Zvdb_26.dbf.other.123-0.tmp"};
+    const QStringList kept{".Zvdb_26.dbf.123-0.tmp", ".Zkdb_26.dbf.merge.1-1.tmp", ".Zvdb_26.dbf.merge.x-1.tmp",
+                           "Zvdb_26.dbf.merge.1-1.tmp", ".Zvdb_26.dbf.me-rge.1-1.tmp"};
+    for (const QString& n : stale + kept)
+        writeAll(dir.filePath(n), "x");
+    {
+        TableReplacement work(table, "merge");
+        for (const QString& n : stale)
+            EXPECT_FALSE(QFile::exists(dir.filePath(n))) << n.toStdString();
+        for (const QString& n : kept)
+            EXPECT_TRUE(QFile::exists(dir.filePath(n))) << n.toStdString();
+    }
+    // A compaction, under the same lock, removes them too.
+    writeAll(dir.filePath(stale.front()), "x");
+    EXPECT_EQ(TableReplacement::removeLeftovers(table), 1);
+    EXPECT_FALSE(QFile::exists(dir.filePath(stale.front())));
+}
+
+TEST_F(TableReplacementTest, StaleCopiesOfEndedProcessesOnly) {
+    // This process runs; a child that has been waited for does not.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const QString mine = QString(".ZminTmp.Dbf.%1-0.tmp").arg(::getpid());
+    const QString ended = QString(".ZminTmp.Dbf.%1-3.tmp").arg(child);
+    writeAll(dir.filePath(mine), "x");
+    writeAll(dir.filePath(ended), "x");
+    EXPECT_EQ(removeStaleCopies(dir.path(), "ZminTmp.Dbf", true), 1);
+    EXPECT_TRUE(QFile::exists(dir.filePath(mine)));
+    EXPECT_FALSE(QFile::exists(dir.filePath(ended)));
+    EXPECT_EQ(removeStaleCopies(dir.path(), "zmintmp.dbf"), 1);
+    EXPECT_FALSE(QFile::exists(dir.filePath(mine)));
+}
+
+// An append that comes while the table is being replaced waits for the lock and then writes into
+// the new file: its record is never lost with the old one.
+TEST_F(TableReplacementTest, AppendWaitsAndGoesIntoTheNewTable) {
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    pid_t child = 0;
+    {
+        TableReplacement work(table, "merge");
+        work.copyTable();
+        child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(ready[0]);
+            try {
+                DbfFile f(table, DbfFile::ReadWrite);
+                (void)::write(ready[1], "r", 1);
+                f.append({QString("appended"), 3});
+            } catch (...) {
+                ::_exit(2);
+            }
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        char c = 0;
+        ASSERT_EQ(::read(ready[0], &c, 1), 1);  // the child has the old file open
+        DbfFile(work.workPath(), DbfFile::ReadWrite).append({QString("new"), 2});
+        work.commit();
+    }
+    ::close(ready[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(names(DbfFile(table, DbfFile::ReadOnly)), QStringList({"old", "new", "appended"}));
+}
+
+TEST_F(TableReplacementTest, CopyKeepsTheBytesAndThePermissions) {
+    ASSERT_TRUE(QFile::setPermissions(table, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    const QString copy = dir.filePath(".copy.tmp");
+    copyToNewFile(table, copy);
+    EXPECT_EQ(readAll(copy), old);
+    EXPECT_EQ(QFile::permissions(copy), QFile::permissions(table));
+    // The name must be fresh: an existing file is never written over.
+    EXPECT_THROW(copyToNewFile(table, copy), DbfError);
+    EXPECT_THROW(copyToNewFile(dir.filePath("none.dbf"), dir.filePath(".other.tmp")), DbfError);
+}
+
+}  // namespace
