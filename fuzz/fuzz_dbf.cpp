@@ -70,5 +70,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)f.signature();
     } catch (const dbf::DbfError&) {
     }
+    // The strict read of a file from outside: it passes or refuses with DbfError, and what it
+    // passed reads in either code page.
+    try {
+        dbf::DbfFile f(path, dbf::DbfFile::ReadOnly);
+        f.requireWhole();
+        const dbf::CodePage page = dbf::codePageOf(f.header().language, dbf::CodePage::Dos);
+        QByteArray record(f.recordLength(), '\0');
+        for (qint64 r = 0; r < f.recordCount() && r < 256; ++r)
+            if (f.readRaw(r, 1, record.data()) == 1)
+                for (const dbf::Field& field : f.fields())
+                    (void)dbf::DbfFile::decode(field, record.constData(), page);
+    } catch (const dbf::DbfError&) {
+    }
     return 0;
 }

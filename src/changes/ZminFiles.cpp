@@ -108,7 +108,7 @@ void acAddllAllExecute(ChangesWriter& reg) {
         // The certificates of the file itself, read where it lies.
         MemTable& marks = dm->dxMemNDov;
         {
-            sql::Connection medium(info.absolutePath(), sql::Connection::ReadOnly);
+            sql::Connection medium(info.absolutePath(), sql::Connection::Chosen);
             files::loadCertificates(marks, medium, info.fileName(), true);
         }
         if (!certificatesMarked(marks))

@@ -2,6 +2,7 @@
 
 #include "data/Helpers.h"
 #include "data/clDm.h"
+#include "dbffile/DBF.h"
 #include "dbffile/XBase.h"
 #include "distrib/DistribContext.h"
 #include "platform/files/FileOps.h"
@@ -164,6 +165,15 @@ void acSaveVddExecute(DistribContext& reg) {
     const QString working = vddWorkingFile(dm->dataDir(), account);
     const auto write = [&] {
         files::copyFile(QDir(dm->dataDir()).filePath(QStringLiteral("Zvdd.Dbf")), working);
+        {
+            // The template is a table of ours (Windows text); the file carries DOS text and says so,
+            // so that a reader that honours the code-page byte decodes it right.
+            TDBF header;
+            header.setTableName(working);
+            header.Open();
+            header.SetCodePage(TDBF::cpDos);
+            header.Close();
+        }
         TXBase file;
         file.setFilename(working);
         file.setActive(true);

@@ -128,7 +128,10 @@ class DistribRows {
 public:
     void read(const QString& path) {
         const QFileInfo info(path);
-        sql::Connection files(info.absolutePath(), sql::Connection::ReadOnly);
+        // A file from outside, read whole and in the code page its header names; one whose header
+        // names none is DOS text when it is an exchange file for the treasury.
+        sql::Connection files(info.absolutePath(), distr::isDosDistribFile(info.fileName()) ? sql::Connection::ChosenDos
+                                                                                            : sql::Connection::Chosen);
         sql::Query q(files, QStringLiteral("select *\nfrom ") + sql::Connection::fileTableName(info.fileName().left(255)) +
                                 QStringLiteral("\norder by uzl, vzl, kpol, kekv"));
         q.exec();
@@ -143,14 +146,6 @@ public:
             m_index.insert(f.name, c);
         }
         m_rows = q.rows();
-        if (distr::isDosDistribFile(info.fileName())) {
-            // The data layer decodes every file as cp1251, which maps each byte to a character of
-            // its own: the bytes come back through it and are read as the DOS page they are.
-            for (QVariantList& row : m_rows)
-                for (QVariant& v : row)
-                    if (v.typeId() == QMetaType::QString)
-                        v = text::fromCp866(text::toCp1251(v.toString()));
-        }
     }
 
     int count() const { return int(m_rows.size()); }

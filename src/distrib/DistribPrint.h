@@ -36,7 +36,8 @@ void previewChosenFile(const QString& caption, const QString& filter,
 bool sameKind(char fieldType, const QString& columnType);
 
 // The exchange files written for the treasury ("fvdd…", "vdd_…" in any letter case) carry their
-// texts in the DOS code page; every other distribution file is a table of ours in cp1251.
+// texts in the DOS code page; every other distribution file is a table of ours in cp1251. Byte 29 of
+// a file says which where it says anything; this is the choice for a file whose byte is 0.
 bool isDosDistribFile(const QString& fileName);
 
 // A code as the forms print it: the number's digits padded on the left with "0" to `width`; a

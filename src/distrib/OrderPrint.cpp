@@ -63,7 +63,8 @@ public:
     // Reads the chosen file where it lies, the books through the second catalogue.
     void read(const QString& path) {
         const QFileInfo info(path);
-        sql::Connection files(info.absolutePath(), sql::Connection::ReadOnly);
+        // A file from outside: read only when whole, every value readable, in its own code page.
+        sql::Connection files(info.absolutePath(), sql::Connection::Chosen);
         files.attachFolder(kBooks, dm->ndiDir(), sql::Connection::ReadOnly);
         sql::Query qrSelR_FR(files, selectText(sql::Connection::fileTableName(info.fileName().left(255))));
         qrSelR_FR.exec();

@@ -218,7 +218,8 @@ CheckedRows readCheckedFile(const QString& folder, const QString& name, const QS
     // and nothing here can change it.
     CheckedRows out;
     try {
-        sql::Connection files(folder, sql::Connection::ReadOnly);
+        // Read as a file from outside: only whole, every value readable, text in its own code page.
+        sql::Connection files(folder, sql::Connection::Chosen);
         sql::Query q(files,
                      QStringLiteral("SELECT rowid AS MIR_REC, *\nFROM %1").arg(sql::Connection::fileTableName(name)));
         q.exec();
@@ -233,29 +234,6 @@ CheckedRows readCheckedFile(const QString& folder, const QString& name, const QS
                                            .arg(path, columns[c], q.column(i).type));
             at << i;
         }
-
-        // Raw records are read only when a numeric field reads as NULL: blank is a blank code or
-        // amount, anything else is text that is no number. A record is read once however many of
-        // its fields are blank (most amounts of a change row are).
-        std::unique_ptr<dbf::DbfFile> raw;
-        qint64 rawRec = -1;
-        QByteArray rawBytes;
-        const auto blankField = [&](qint64 rec, const QString& column) {
-            if (!raw)
-                raw = std::make_unique<dbf::DbfFile>(path, dbf::DbfFile::ReadOnly);
-            const int f = raw->fieldIndex(column);
-            if (f < 0 || rec < 1 || rec > raw->recordCount())
-                return false;
-            if (rec != rawRec) {
-                rawBytes = raw->readRecord(rec - 1);
-                rawRec = rec;
-            }
-            const dbf::Field& field = raw->fields().at(f);
-            for (int i = field.offset; i < field.offset + field.length && i < rawBytes.size(); ++i)
-                if (rawBytes[i] != ' ' && rawBytes[i] != '\0')
-                    return false;
-            return true;
-        };
 
         QByteArray buffer;
         out.rows.reserve(q.rowCount());
@@ -272,9 +250,7 @@ CheckedRows readCheckedFile(const QString& folder, const QString& name, const QS
                                                 .arg(rec)
                                                 .arg(columns[c], QLatin1String(why)));
                 };
-                if (v.isNull()) {
-                    if (kindOfField(field.type) == Kind::Numeric && !blankField(rec, columns[c]))
-                        throw bad("not a number");
+                if (v.isNull()) {  // a blank field: the strict read refuses a value that does not read
                     row << v;
                     continue;
                 }
@@ -284,6 +260,9 @@ CheckedRows readCheckedFile(const QString& folder, const QString& name, const QS
                         throw bad("not a whole number");
                     v = whole;
                 }
+                // An amount is taken as it stands or not at all: the encoder would round it.
+                if (!dbf::DbfFile::fitsDecimals(field, v))
+                    throw bad("has more decimals than the year table's field");
                 // The data layer's own encoder says whether the value fits the field: it refuses
                 // a value too long, never cuts one.
                 buffer.resize(field.length);

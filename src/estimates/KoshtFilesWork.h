@@ -70,12 +70,13 @@ struct CheckedRows {
     QVector<QVariantList> rows;
 };
 
-// Reads `name` in `folder` where it lies, on a connection that cannot write, and checks it against
-// the year table at `yearTablePath` before anything is written: every one of the 35 columns is
-// there with the year table's kind of type (character, numeric, date); a numeric value that reads
-// as NULL is a blank field, not text that is no number; a value of a column without decimals is a
-// whole number; every value fits its field of the year table. A file that the data layer refuses
-// to open fails the same way. Throws ImportCheckError.
+// Reads `name` in `folder` where it lies, as a file from outside (sql::Connection::Chosen: only
+// whole, every value readable, text in its code page), and checks it against the year table at
+// `yearTablePath` before anything is written: every one of the 35 columns is there with the year
+// table's kind of type (character, numeric, date); a value of a column without decimals is a whole
+// number; no amount has more decimals than its field (it would be rounded); every value fits its
+// field of the year table. A file that the data layer refuses to read fails the same way. Throws
+// ImportCheckError.
 CheckedRows readCheckedFile(const QString& folder, const QString& name, const QString& yearTablePath);
 // The same check for a file of another table's layout: `columns` are read, in that order, and
 // measured against the fields of the table at `tablePath` (the exchange files of changes).

@@ -58,17 +58,11 @@ public:
     QString userMessage() const override { return kLoadError; }
 };
 
-// The file as it lies on disk must be a whole table of the page's layout. A file cut short would
-// otherwise show the rows it still holds as if it were the whole file, and a file of another page
-// would show a grid of empty columns whose delete key it does not even hold.
+// The file must be a table of the page's layout: a file of another page would show a grid of empty
+// columns whose delete key it does not even hold. (That it is whole, the strict read of the
+// connection sees to.)
 void checkFile(Page page, const QString& path) {
     const dbf::DbfFile file(path, dbf::DbfFile::ReadOnly);
-    const dbf::Header& h = file.header();
-    if (h.recordCount < h.storedCount)
-        throw NotAnExchangeFile(QStringLiteral("%1: holds %2 of the %3 records its header counts")
-                                    .arg(path)
-                                    .arg(h.recordCount)
-                                    .arg(h.storedCount));
     for (const dbf::Field& wanted : layoutOf(page).fields) {
         const int at = file.fieldIndex(wanted.name);
         if (at < 0)
@@ -235,8 +229,10 @@ QStringList deleteKey(Page page) {
 
 void readExchangeFile(Page page, const QString& name, const QString& folder, MemTable& target) {
     // The file is read where it lies and on a connection that cannot write: looking at a file
-    // never changes it, and no copy of it ever lands in the data folder.
-    sql::Connection files(folder, sql::Connection::ReadOnly);
+    // never changes it, and no copy of it ever lands in the data folder. It is read as a file from
+    // outside: a file cut short, with more or fewer records than its header counts, or with a value
+    // that does not read, is refused rather than shown in part or with blanks.
+    sql::Connection files(folder, sql::Connection::Chosen);
     checkFile(page, QDir(folder).filePath(name));
     sql::Query q(files, QStringLiteral("SELECT rowid AS %1, *\nFROM %2")
                             .arg(kRecordColumn, sql::Connection::fileTableName(name)));

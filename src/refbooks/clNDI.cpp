@@ -5,17 +5,20 @@
 #include "platform/files/FileOps.h"
 #include "platform/interaction/Interaction.h"
 #include "refbooks/clBookFrame.h"
+#include "schema/Schema.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/Query.h"
 #include "platform/widgets/DataGrid.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <optional>
 
 const QString TfrmNDI::kFilter =
@@ -119,7 +122,8 @@ bool TfrmNDI::loadFile(const QString& path) {
             const QString table = sql::Connection::fileTableName(m_name);
             ia::ui().addMessageLine(QStringLiteral("Встановлення зв\"язку з базою даних ") + m_folder +
                                     QStringLiteral(" ..."));
-            sql::Connection qrNDI(m_folder.isEmpty() ? QStringLiteral(".") : m_folder, sql::Connection::ReadOnly);
+            // A file from outside: a book is read only whole, every value readable.
+            sql::Connection qrNDI(m_folder.isEmpty() ? QStringLiteral(".") : m_folder, sql::Connection::Chosen);
             sql::Query q(qrNDI, QStringLiteral("SELECT *\nFROM\n\n") + table);
             q.exec();
             // RecId first, then the file's columns as the query gives them.
@@ -190,15 +194,82 @@ void TfrmNDI::Action4Execute() {
     if (!ia::ui().warningYesNo(QStringLiteral("Ви бажаєте внести файл \r") + source +
                                QStringLiteral(" до бази довідників?")))
         return;
-    // Replaces the book of that name in whatever letter case NDI has it, through a copy beside it.
-    // Another copy of the program may be adding a row to that book: the lock keeps the append
-    // either before the replacement or in the new file, never in the file being replaced.
-    const QString target = dm->ndiDir() + u'/' + m_name;
-    std::optional<dbf::TableLock> lock;
-    if (files::exists(target))
-        lock.emplace(files::resolve(target));
-    files::copyFile(source, target);
+    installBook(source, dm->ndiDir());
     ia::ui().message(QStringLiteral("Файл ") + source + QStringLiteral(" записано в базу довідників!"));
+}
+
+namespace {
+
+QString layoutText(const QVector<dbf::Field>& fields) {
+    QStringList out;
+    for (const dbf::Field& f : fields)
+        out << QStringLiteral("%1 %2(%3.%4)").arg(f.name).arg(QChar::fromLatin1(f.type)).arg(f.length).arg(f.decimals);
+    return out.join(QStringLiteral(", "));
+}
+
+// Equal columns: the same names (in any letter case and order), each of the same type, width and
+// decimals. A book of other columns would be unreadable to the windows that use it.
+bool sameColumns(const QVector<dbf::Field>& a, const QVector<dbf::Field>& b) {
+    if (a.size() != b.size())
+        return false;
+    for (const dbf::Field& x : a) {
+        const auto y = std::find_if(b.cbegin(), b.cend(),
+                                    [&](const dbf::Field& f) { return f.name.compare(x.name, Qt::CaseInsensitive) == 0; });
+        if (y == b.cend() || y->type != x.type || y->length != x.length || y->decimals != x.decimals)
+            return false;
+    }
+    return true;
+}
+
+[[noreturn]] void refuse(const QString& source, const QString& what, const QString& why) {
+    throw dbf::DbfError(dbf::Fault::Layout, source, what,
+                        QStringLiteral("Файл %1 не внесено до бази довідників: %2.").arg(QDir::toNativeSeparators(source), why));
+}
+
+}  // namespace
+
+void TfrmNDI::installBook(const QString& source, const QString& ndiDir) {
+    const QString name = QFileInfo(source).fileName();
+    const QString target = files::resolve(QDir(ndiDir).filePath(name));
+    const bool installed = files::exists(target);
+    // The book it replaces sets the measure; a book not yet installed is measured by the layout the
+    // program knows for it. A file of a name that is no book goes in as it is.
+    QVector<dbf::Field> wanted;
+    if (installed)
+        wanted = dbf::DbfFile(target, dbf::DbfFile::ReadOnly).fields();
+    else if (const schema::TableDef* def = schema::findTable(name); def && def->where == schema::Location::Ndi)
+        wanted = def->fields;
+    {
+        const dbf::DbfFile file(source, dbf::DbfFile::ReadOnly);
+        file.requireWhole();
+        if (!wanted.isEmpty() && !sameColumns(file.fields(), wanted))
+            refuse(source, QStringLiteral("the columns %1 are not the book's %2").arg(layoutText(file.fields()), layoutText(wanted)),
+                   QStringLiteral("його поля (назви, типи, довжини) не ті, що в довіднику %1").arg(name));
+    }
+    QDir().mkpath(ndiDir);
+    // Another copy of the program may be adding a row to that book: the lock keeps the append
+    // either before the replacement or in the new file, never in the file being replaced. The new
+    // book is written beside the old one, checked again as written, and renamed into place, so a
+    // failure at any point leaves the old book; the old one stays beside it as the way back.
+    std::optional<dbf::TableLock> lock;
+    if (installed)
+        lock.emplace(target);
+    const QString temp = files::tempPathBeside(target);
+    try {
+        files::copyFile(source, temp);
+        const dbf::DbfFile copy(temp, dbf::DbfFile::ReadOnly);
+        copy.requireWhole();
+        if (!wanted.isEmpty() && !sameColumns(copy.fields(), wanted))
+            refuse(source, QStringLiteral("the file changed while it was installed"),
+                   QStringLiteral("файл змінився під час запису"));
+        if (installed)
+            files::copyFile(target, QDir(QFileInfo(target).absolutePath()).filePath(QFileInfo(target).completeBaseName() +
+                                                                                     QStringLiteral(".bak")));
+        files::replaceFile(temp, target);
+    } catch (...) {
+        files::deleteFile(temp);
+        throw;
+    }
 }
 
 void TfrmNDI::Action3Execute() {

@@ -32,6 +32,11 @@ public:
     bool loadFile(const QString& path);
     // "Запис": copy the loaded file into NDI.
     void Action4Execute();
+    // Installs the file `source` as the book of its name in `ndiDir`: refused (dbf::DbfError, its
+    // user text saying why) before anything is written when the file is not whole or its columns
+    // are not those of the book it would replace; else written beside the book, renamed into place
+    // under the book's lock, the replaced book kept beside it as <name>.bak.
+    static void installBook(const QString& source, const QString& ndiDir);
     // "Вихід".
     void Action3Execute();
 

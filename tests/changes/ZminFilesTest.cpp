@@ -9,6 +9,7 @@
 #include "changes/ZminFilesWork.h"
 #include "changes/clNDov.h"
 #include "platform/files/FileOps.h"
+#include "platform/text/Codec.h"
 #include "platform/widgets/DataGrid.h"
 #include "refbooks/clBookFrame.h"
 
@@ -318,6 +319,28 @@ TEST_F(ZminImportTest, MarkedCertificatesMergeMatchingRowsTakeTheAmountsOthersAr
     EXPECT_EQ(bytesOf(path("Zminv_26.bak")), afterFirst);
 }
 
+// A DOS file says so with code-page byte 0x26: its certificate numbers are offered and stored as
+// the letters they are, not as the Windows letters of the same bytes ("Д-15", not "„-15").
+TEST_F(ZminImportTest, ADosFileIsReadInItsOwnCodePage) {
+    changes({});
+    writeTable(chosen(), {change(1, "Д-15", 2111, 10, 100), change(2, "Д-15", 2120, 10, 50)});
+    // The NOM bytes in cp866, and the header saying so.
+    for (int record : {0, 1})
+        fixture::patchRecordField(chosen(), record, "NOM", text::toCp866(QStringLiteral("Д-15")));
+    {
+        QFile f(chosen());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.seek(29));
+        f.write("\x26", 1);
+    }
+    open();
+    QStringList offered;
+    mark({"Д-15"}, true, &offered);
+    importFile(chosen());
+    EXPECT_EQ(offered, QStringList{"7|Д-15|2026-03-02"});
+    EXPECT_EQ(ui.texts(), QStringList{"Дані з магнітного носія дописано в БД змін кошторису !"});
+    EXPECT_EQ(storedRows(), QStringList({"220|1|6|2111|10|Д-15|7|1000000000|100|", "220|2|6|2120|10|Д-15|7|1000000000|50|"}));
+}
+
 TEST_F(ZminImportTest, IntoAnEmptyTableEveryRowOfTheMarkedCertificatesIsAdded) {
     changes({});
     // "5'%" holds a quote and a percent sign and comes back as it is.
@@ -447,11 +470,50 @@ TEST_F(ZminImportTest, BadFilesWriteNothing) {
         {"a date stored as text",
          [&](const QString& p) { writeTable(p, {with(good, "DAT", "20260302")}, fieldsChanged("DAT", 'C', 8, 0)); },
          "column DAT is TEXT"},
+        {"a file cut after 4 of its 6 records",
+         [&](const QString& p) {
+             QList<Row> rows;
+             for (int i = 0; i < 6; ++i)
+                 rows << change(10 + i, "1", 2111, 10, i + 1);
+             writeTable(p, rows);
+             fixture::cutAfterRecords(p, 4);
+         },
+         "holds 4 whole records of the 6"},
+        {"a header counting more records than a cleanly ending file holds",
+         [&](const QString& p) {
+             writeTable(p, {good, good});
+             fixture::setStoredCount(p, 3);
+         },
+         "holds 2 whole records of the 3"},
+        {"a header counting fewer records than the file holds",
+         [&](const QString& p) {
+             writeTable(p, {good, good, good});
+             fixture::setStoredCount(p, 2);
+         },
+         "1 whole records follow the 2"},
+        {"a date that is no date",
+         [&](const QString& p) {
+             writeTable(p, {good, good});
+             fixture::patchRecordField(p, 1, QStringLiteral("DAT"), "2026AB01");
+         },
+         "record 2, field DAT: \"2026AB01\" is not a date"},
+        {"an amount that is no number",
+         [&](const QString& p) {
+             writeTable(p, {good});
+             fixture::patchRecordField(p, 0, QStringLiteral("SUTVG"), "      12a.45");
+         },
+         "record 1, field SUTVG: \"12a.45\" is not a number"},
+        {"an amount of three decimals",
+         [&](const QString& p) {
+             writeTable(p, {good, with(good, "SUTVG", -7.125)}, fieldsChanged("SUTVG", 'N', 20, 3));
+         },
+         "record 2, column SUTVG: has more decimals"},
     };
     changes({change(1, "1", 2111, 10, 100)});
     open();
     const QStringList before = dataFiles();
     const QByteArray table = bytesOf(path(kTable));
+    const auto snapshot = fixture::folderSnapshot(folder);
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -471,6 +533,7 @@ TEST_F(ZminImportTest, BadFilesWriteNothing) {
         EXPECT_EQ(ui.shown().front().text, kFailed);
         EXPECT_EQ(dataFiles(), before);
         EXPECT_EQ(bytesOf(path(kTable)), table);
+        EXPECT_EQ(fixture::folderSnapshot(folder), snapshot);  // the data folder and NDI, byte for byte
         EXPECT_EQ(bytesOf(file), fileBefore);
         ui.clearShown();
     }

@@ -9,6 +9,7 @@
 #include "distrib/DistribFile.h"
 #include "distrib/DistribPrint.h"
 #include "distrib/clR_Distrib.h"
+#include "platform/text/Codec.h"
 
 #include <QDir>
 #include <QFile>
@@ -278,6 +279,34 @@ TEST_F(DistribPrintTest, NamesOfTheTreasuryExchangeFile) {
     EXPECT_EQ(tagged(printed(PrintDistrPr, folder + "/Vdd.dbf"), "detail", "polut"), fromTable);
 }
 
+// The code-page byte decides how a file's texts read; a file whose byte says nothing reads as DOS
+// text when it is named like an exchange file for the treasury, else as Windows text.
+TEST_F(DistribPrintTest, TextsReadInTheCodePageTheFileNames) {
+    const QString name = QStringLiteral("Д-15");
+    struct Case {
+        const char* file;
+        quint8 language;
+        bool dosBytes;
+    };
+    const Case cases[] = {
+        {"Vdd26.dbf", 0x26, true}, {"fvdd026.dbf", 0x26, true}, {"vdd_57.dbf", 0x57, false},
+        {"fvdd000.dbf", 0x00, true}, {"Vdd00.dbf", 0x00, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = makeFile(QString::fromLatin1(c.file), {{{"KPOL", 1}}});
+        {
+            const QByteArray bytes = c.dosBytes ? text::toCp866(name) : text::toCp1251(name);
+            fixture::patchRecordField(path, 0, "POLUT", bytes);
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.seek(29));
+            f.write(reinterpret_cast<const char*>(&c.language), 1);
+        }
+        EXPECT_EQ(tagged(printed(PrintDistrPr, path), "detail", "polut"), QStringList{name});
+        ui.clearShown();
+    }
+}
+
 TEST_F(DistribPrintTest, ExchangeFileNamesAreRecognisedInAnyCase) {
     for (const char* name : {"fvdd345.dbf", "FVDD001.DBF", "vdd_1.dbf", "Vdd_abc.DBF", "/a/b/fVdD9.dbf"})
         EXPECT_TRUE(distr::isDosDistribFile(QString::fromLatin1(name))) << name;
@@ -324,6 +353,30 @@ TEST_F(DistribPrintTest, FilesThatCannotBePrintedLeaveEverythingAsItWas) {
          }},
         {"truncated header", [&] { return truncated(makeFile("fvdd777.dbf", {{}}), 100); }},
         {"a column missing", [&] { return withoutColumn("vdd002.dbf", "Vdd.dbf", "NAZ", vddRow()); }},
+        {"cut after its first record",
+         [&] {
+             const QString p = makeFile("fvdd778.dbf", {{{"KPOL", 1}}, {{"KPOL", 2}}, {{"KPOL", 3}}});
+             fixture::cutAfterRecords(p, 1);
+             return p;
+         }},
+        {"a header counting fewer records than it holds",
+         [&] {
+             const QString p = makeFile("vdd003.dbf", {{{"KPOL", 1}}, {{"KPOL", 2}}});
+             fixture::setStoredCount(p, 1);
+             return p;
+         }},
+        {"an amount that is no number",
+         [&] {
+             const QString p = makeFile("vdd004.dbf", {{{"KPOL", 1}}, {{"KPOL", 2}}});
+             fixture::patchRecordField(p, 1, "S0", "12a.45");
+             return p;
+         }},
+        {"a date that is no date",
+         [&] {
+             const QString p = makeFile("vdd005.dbf", {{{"KPOL", 1}}});
+             fixture::patchRecordField(p, 0, "DAGL", "2026AB01");
+             return p;
+         }},
         {"another layout",
          [&] {
              const QString p = chosen() + "/vdd.dbf";

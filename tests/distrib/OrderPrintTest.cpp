@@ -218,6 +218,24 @@ TEST_F(OrderPrintTest, FilesThatCannotBePrintedLeaveEverythingAsItWas) {
              makeTableAt(p, "Vdd.dbf", {vddRow()});
              return p;
          }},
+        {"cut after its first record",
+         [&] {
+             const QString p = makeFile("fr000005.dbf", {{{"KPOL", 1}}, {{"KPOL", 2}}});
+             fixture::cutAfterRecords(p, 1);
+             return p;
+         }},
+        {"a header counting fewer records than it holds",
+         [&] {
+             const QString p = makeFile("fr000006.dbf", {{{"KPOL", 1}}, {{"KPOL", 2}}});
+             fixture::setStoredCount(p, 1);
+             return p;
+         }},
+        {"an amount that is no number",
+         [&] {
+             const QString p = makeFile("fr000007.dbf", {{{"KPOL", 1}}, {{"KPOL", 2}}});
+             fixture::patchRecordField(p, 1, "S0", "12a.45");
+             return p;
+         }},
     };
     for (const Case& c : cases) {
         expectRefused(PrintOrderPr, c.make(), c.what);

@@ -129,6 +129,8 @@ TEST_F(VddFileTest, MarkedRowsAreWrittenColumnByColumnInTheDosCodePage) {
 
     const RawFile f = readRaw(target());
     ASSERT_EQ(f.count, 3);
+    // The file says that its texts are DOS text.
+    EXPECT_EQ(quint8(readAll(target()).at(29)), 0x26);
     // No end-of-file byte after the records.
     EXPECT_EQ(f.size, f.headerLength + f.count * f.recordLength);
     EXPECT_EQ(f.records[0]["KPOL"], cell("KPOL", "201"));

@@ -498,13 +498,39 @@ TEST_F(FilesImportTest, BadFilesWriteNothing) {
              writeTable(p, {good, good});
              patchField(p, 1, "KPK", "abc");
          },
-         "record 2, column KPK: not a number"},
+         "record 2, field KPK: \"abc\" is not a number"},
         {"an amount holding text that is no number",
          [&](const QString& p) {
              writeTable(p, {good});
              patchField(p, 0, "SUTV3", "x1");
          },
-         "record 1, column SUTV3: not a number"},
+         "record 1, field SUTV3: \"x1\" is not a number"},
+        {"a file cut after 4 of its 11 records",
+         [&](const QString& p) {
+             QList<Row> rows;
+             for (int i = 0; i < 11; ++i)
+                 rows << row(10 + i, 2111, 10, i);
+             writeTable(p, rows);
+             fixture::cutAfterRecords(p, 4);
+         },
+         "holds 4 whole records of the 11"},
+        {"a header counting more records than a cleanly ending file holds",
+         [&](const QString& p) {
+             writeTable(p, {good, row(6, 2111, 10, 1), row(7, 2111, 10, 1)});
+             fixture::setStoredCount(p, 5);
+         },
+         "holds 3 whole records of the 5"},
+        {"a header counting fewer records than the file holds",
+         [&](const QString& p) {
+             writeTable(p, {good, row(6, 2111, 10, 1), row(7, 2111, 10, 1)});
+             fixture::setStoredCount(p, 1);
+         },
+         "2 whole records follow the 1"},
+        {"an amount of three decimals",
+         [&](const QString& p) {
+             writeTable(p, {good, with(good, "SUTVG", -7.125)}, fieldsChanged("SUTVG", 'N', 20, 3));
+         },
+         "record 2, column SUTVG: has more decimals"},
         {"a code wider than its column",
          [&](const QString& p) {
              writeTable(p, {good, with(good, "KPOL", 1234567)}, fieldsChanged("KPOL", 'N', 7, 0));
@@ -528,6 +554,7 @@ TEST_F(FilesImportTest, BadFilesWriteNothing) {
     open();
     const QStringList before = dataFiles();
     const QByteArray table = bytesOf(path(kYear));
+    const auto snapshot = fixture::folderSnapshot(folder);
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -547,6 +574,7 @@ TEST_F(FilesImportTest, BadFilesWriteNothing) {
         EXPECT_EQ(ui.shown().front().text, "Неможливо загрузити файл\r помилкова структура або невірні дані!");
         EXPECT_EQ(dataFiles(), before);
         EXPECT_EQ(bytesOf(path(kYear)), table);
+        EXPECT_EQ(fixture::folderSnapshot(folder), snapshot);  // the data folder and NDI, byte for byte
         EXPECT_EQ(bytesOf(file), fileBefore);
         ui.clearShown();
     }
@@ -554,18 +582,20 @@ TEST_F(FilesImportTest, BadFilesWriteNothing) {
 
 TEST_F(FilesImportTest, WiderFieldsWithFittingValuesMerge) {
     writeTable(path(kYear), {row(1, 2111, 10, 100)});
+    // An amount of more decimal places than the year table keeps fits when the places past its two
+    // are zeros; one that would have to be rounded is refused (see BadFilesWriteNothing).
     QVector<dbf::Field> fields = fieldsChanged("SUTVG", 'N', 20, 4);
     for (dbf::Field& f : fields)
         if (f.name == u"BUDGET")
             f.length = 30;
         else if (f.name == u"KPOL")
             f.decimals = 0, f.length = 9;
-    writeTable(chosen(), {with(row(1, 2111, 10, 0), "SUTVG", 12.3456), row(7, 2111, 10, 1)}, fields);
+    writeTable(chosen(), {with(row(1, 2111, 10, 0), "SUTVG", 12.34), row(7, 2111, 10, 1)}, fields);
     open();
     importFile(chosen());
     EXPECT_EQ(ui.texts(), QStringList{"Дані з магнітного носія дописано в БД кошторису !"});
     EXPECT_EQ(stored(),
-              QStringList({"123|1|26|2111|10|1000000000|3|1|12.35||", "123|7|26|2111|10|1000000000|3|1|1||"}));
+              QStringList({"123|1|26|2111|10|1000000000|3|1|12.34||", "123|7|26|2111|10|1000000000|3|1|1||"}));
 }
 
 TEST_F(FilesImportTest, MissingYearTableFailsBeforeAnythingIsWritten) {

@@ -33,6 +33,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -375,6 +376,34 @@ TEST_F(ViewerTest, ABadFileShowsTheLoadMessageAndChangesNothing) {
              return path;
          }},
         {"missing", [&](Page page) { return QDir(bad).filePath(QStringLiteral("f005%1.dbf").arg("ufp"[int(page)])); }},
+        {"a header counting fewer records than it holds",
+         [&](Page page) {
+             const QString path = threeRows(page, QStringLiteral("f006%1.dbf").arg("ufp"[int(page)]));
+             fixture::setStoredCount(path, 2);
+             return path;
+         }},
+        {"a header counting more records than it holds",
+         [&](Page page) {
+             const QString path = threeRows(page, QStringLiteral("f007%1.dbf").arg("ufp"[int(page)]));
+             fixture::setStoredCount(path, 4);
+             return path;
+         }},
+        {"an amount that is no number",
+         [&](Page page) {
+             const QString path = threeRows(page, QStringLiteral("f008%1.dbf").arg("ufp"[int(page)]));
+             fixture::patchRecordField(path, 1, QStringLiteral("S"), "12a.45");
+             return path;
+         }},
+        {"a date that is no date",
+         [&](Page page) {
+             const QString path = threeRows(page, QStringLiteral("f009%1.dbf").arg("ufp"[int(page)]));
+             const dbf::DbfFile file(path, dbf::DbfFile::ReadOnly);
+             const auto date = std::find_if(file.fields().cbegin(), file.fields().cend(),
+                                            [](const dbf::Field& f) { return f.type == 'D'; });
+             EXPECT_NE(date, file.fields().cend());
+             fixture::patchRecordField(path, 0, date->name, "2026AB01");
+             return path;
+         }},
     };
     // A file of each other page's layout.
     for (Page other : kPages) {

@@ -419,6 +419,16 @@ TEST_F(PrintTest, ABadFileShowsTheErrorBoxAndPrintsNothing) {
              return QStringLiteral("Urzb.dbf");
          }},
         {"a missing file", [&] { return QStringLiteral("Absent.dbf"); }},
+        {"a header counting fewer records than it holds",
+         [&] {
+             fixture::setStoredCount(three("Fewer.dbf"), 2);
+             return QStringLiteral("Fewer.dbf");
+         }},
+        {"an amount that is no number",
+         [&] {
+             fixture::patchRecordField(three("Amount.dbf"), 2, "S", "12a.45");
+             return QStringLiteral("Amount.dbf");
+         }},
     };
     for (const auto& [name, make] : cases) {
         SCOPED_TRACE(name);

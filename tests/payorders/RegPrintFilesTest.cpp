@@ -140,6 +140,36 @@ TEST_F(RegPrintFiles, BadFilesGiveAClearErrorAndChangeNothing) {
          },
          "Orders.dbf"},
         {"a missing file", [&](Kind) { return QStringLiteral("Absent.dbf"); }, "Absent.dbf"},
+        {"a header counting fewer records than it holds",
+         [&](Kind k) {
+             fixture::setStoredCount(three(k, "Fewer.dbf"), 2);
+             return QStringLiteral("Fewer.dbf");
+         },
+         "пошкоджено"},
+        {"a header counting more records than it holds",
+         [&](Kind k) {
+             fixture::setStoredCount(three(k, "More.dbf"), 4);
+             return QStringLiteral("More.dbf");
+         },
+         "пошкоджено"},
+        {"an amount that is no number",
+         [&](Kind k) {
+             fixture::patchRecordField(three(k, "Amount.dbf"), 1, "S", "12a.45");
+             return QStringLiteral("Amount.dbf");
+         },
+         "«12a.45»"},
+        {"a date that is no date",
+         [&](Kind k) {
+             const QString path = three(k, "Date.dbf");
+             QString date;
+             const dbf::DbfFile file(path, dbf::DbfFile::ReadOnly);
+             for (const dbf::Field& f : file.fields())
+                 if (f.type == 'D' && date.isEmpty())
+                     date = f.name;
+             fixture::patchRecordField(path, 0, date, "2026AB01");
+             return QStringLiteral("Date.dbf");
+         },
+         "«2026AB01»"},
     };
     for (const Kind k : kKinds) {
         for (const BadCase& c : cases) {

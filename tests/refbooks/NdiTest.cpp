@@ -4,6 +4,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QToolButton>
+
+#include <functional>
 
 namespace {
 
@@ -98,6 +101,92 @@ TEST_F(NdiTest, ABrokenFileGivesTheMessageAndNothingIsCopied) {
     w.Action4Execute();  // nothing loaded: no question, no copy
     EXPECT_EQ(rows("SELECT Mfo FROM Bnk"), QStringList{"300001"});
     EXPECT_TRUE(ui.scriptDone());
+}
+
+// A book file that is not whole, or whose columns are not the book's, is refused before anything
+// of NDI changes; the book it would have replaced still reads.
+TEST_F(NdiTest, AFileNotOfTheBooksLayoutOrNotWholeIsNotInstalled) {
+    fill("Bnk", {{300001, "Старий", "1"}});
+    QVector<dbf::Field> textMfo = schema::findTable("Bnk")->fields;
+    textMfo[0].type = 'C';
+    const QString medium = dir.filePath("media");
+    struct Case {
+        const char* name;
+        std::function<QString()> make;
+        const char* because;  // in the user's text
+    };
+    const Case cases[] = {
+        {"the economic codes' layout",
+         [&] { return onMedium("Klstt", "BNK.dbf", {{2111, "Оплата праці", "", ""}}); },
+         "його поля (назви, типи, довжини) не ті, що в довіднику BNK.dbf"},
+        {"MFO as text",
+         [&] {
+             QDir().mkpath(medium + "/text");
+             const QString path = medium + "/text/BNK.dbf";
+             dbf::DbfFile::create(path, textMfo);
+             dbf::DbfFile(path, dbf::DbfFile::ReadWrite).append({"bogus", "Банк", "1"});
+             return path;
+         },
+         "його поля (назви, типи, довжини) не ті"},
+        {"cut after it was opened",
+         [&] {
+             const QString path = onMedium("Bnk", "BNK.dbf", {{300002, "Новий", "2"}, {300003, "Ще один", "3"}});
+             return path;
+         },
+         "обривається на записі 2 з 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = c.make();
+        TfrmNDI w;
+        ui.giveFileName(path);
+        w.Action1Execute();
+        ASSERT_TRUE(w.isLoaded());
+        if (QString::fromLatin1(c.name).startsWith("cut"))
+            fixture::cutAfterRecords(path, 1);
+        const auto before = fixture::folderSnapshot(folder);
+        ui.clearShown();
+        ui.answer(true);
+        w.ToolButton3->click();
+        ASSERT_EQ(ui.shown().size(), 2);  // the question, then the refusal
+        EXPECT_EQ(ui.shown().back().kind, ia::BoxKind::AppError);
+        EXPECT_TRUE(ui.shown().back().text.contains(QString::fromUtf8(c.because))) << ui.shown().back().text.toStdString();
+        EXPECT_EQ(fixture::folderSnapshot(folder), before);  // no book, no copy, no .bak changed
+        EXPECT_EQ(rows("SELECT Mfo FROM Bnk"), QStringList{"300001"});
+    }
+
+    // A file cut short is refused when it is opened already, with the window's load message.
+    const QString cut = onMedium("Bnk", "BNK.dbf", {{300002, "Новий", "2"}, {300003, "Ще один", "3"}});
+    fixture::cutAfterRecords(cut, 1);
+    TfrmNDI w;
+    ui.clearShown();
+    ui.giveFileName(cut);
+    w.Action1Execute();
+    EXPECT_FALSE(w.isLoaded());
+    EXPECT_EQ(ui.texts(), QStringList{TfrmNDI::kLoadError});
+
+    // A book not installed yet is measured by the layout the program knows for it.
+    QFile::remove(folder + "/NDI/Bnk.dbf");
+    const auto before = fixture::folderSnapshot(folder);
+    EXPECT_THROW(TfrmNDI::installBook(onMedium("Klstt", "BNK.dbf", {}), folder + "/NDI"), dbf::DbfError);
+    EXPECT_EQ(fixture::folderSnapshot(folder), before);
+}
+
+TEST_F(NdiTest, TheReplacedBookIsKeptBesideTheNewOne) {
+    fill("Bnk", {{300001, "Старий", "1"}});
+    const QString book = folder + "/NDI/Bnk.dbf";
+    QFile old(book);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    const QByteArray oldBytes = old.readAll();
+    old.close();
+    const QString path = onMedium("Bnk", "BNK.dbf", {{300002, "Новий", "2"}});
+    TfrmNDI::installBook(path, folder + "/NDI");
+    QFile bak(folder + "/NDI/Bnk.bak");
+    ASSERT_TRUE(bak.open(QIODevice::ReadOnly));
+    EXPECT_EQ(bak.readAll(), oldBytes);
+    EXPECT_EQ(rows("SELECT Mfo FROM Bnk"), QStringList{"300002"});
+    // Nothing else was left beside the book: no second spelling, no work file.
+    EXPECT_EQ(QDir(folder + "/NDI").entryList({"bnk.*"}, QDir::Files), (QStringList{"Bnk.bak", "Bnk.dbf"}));
 }
 
 }  // namespace

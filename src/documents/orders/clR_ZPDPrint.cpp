@@ -344,38 +344,6 @@ void TfrmR_ZPDPrint::preview() {
     ia::ui().showPreview(doc, 100);
 }
 
-namespace orders {
-
-// An exchange file that ends before its last record does (cut short on the way from the bank, a
-// copy broken off) would print the orders it still holds whole and drop the rest without a word;
-// the tables of the data folder are read that way on purpose, but a print of a file must not be.
-void requireWholeFile(const QString& fileName, const QString& folder) {
-    const QDir dir(folder);
-    QString path = dir.filePath(fileName);
-    if (!QFileInfo::exists(path)) {
-        // The statement finds the file without regard to case; so does this check.
-        const QStringList names = dir.entryList(QDir::Files);
-        const auto it = std::find_if(names.cbegin(), names.cend(), [&fileName](const QString& n) {
-            return n.compare(fileName, Qt::CaseInsensitive) == 0;
-        });
-        if (it == names.cend())
-            return;  // the statement says what is missing
-        path = dir.filePath(*it);
-    }
-    const dbf::DbfFile file(path, dbf::DbfFile::ReadOnly);
-    const dbf::Header& h = file.header();
-    if (h.recordCount < h.storedCount)
-        throw dbf::DbfError(dbf::Fault::Damaged, fileName,
-                            QStringLiteral("the file holds %1 of the %2 records its header counts")
-                                .arg(h.recordCount)
-                                .arg(h.storedCount),
-                            QStringLiteral("Файл %1 пошкоджено: він обривається на записі %2 з %3.")
-                                .arg(fileName)
-                                .arg(h.recordCount + 1)
-                                .arg(h.storedCount));
-}
-
-}  // namespace orders
 
 // --- the entries ---------------------------------------------------------------------------------
 
@@ -389,9 +357,9 @@ void PrintPayOrder(MemTable& order) {
 
 void PrintPayOrdersFile(const QString& FileName, const QString& Folder) {
     ia::guarded([&] {
-        // The exchange file is read where it lies, on a connection of its own that cannot write.
-        sql::Connection files(Folder, sql::Connection::ReadOnly);
-        orders::requireWholeFile(FileName, Folder);
+        // The exchange file is read where it lies, on a connection of its own that cannot write,
+        // as a file from outside: one cut short or otherwise not whole prints nothing at all.
+        sql::Connection files(Folder, sql::Connection::Chosen);
         sql::Query qrSelR_ZP1(files, QStringLiteral("SELECT *\nFROM ") + sql::Connection::fileTableName(FileName));
         MemTable rows;
         rows.load(qrSelR_ZP1);

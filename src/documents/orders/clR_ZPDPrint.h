@@ -73,10 +73,3 @@ private:
     QHash<qint64, QString> m_banks;  // the book's names by code, looked up once a print
 };
 
-namespace orders {
-// Throws a damaged-file error when the file (found in the folder without regard to case) ends
-// before the last record its header counts: the data layer reads such a file's whole records
-// quietly, which suits the data folder's tables but not a print or a view of a file handed over.
-// A missing file passes: the statement that reads it says what is missing.
-void requireWholeFile(const QString& fileName, const QString& folder);
-}  // namespace orders

@@ -955,6 +955,156 @@ qint64 DbfFile::committedCount(qint64 count, qint64 size, int* endByte) const {
     }
 }
 
+// ------------------------------------------------------------------------------------------------
+// Files from outside
+
+CodePage codePageOf(quint8 language, CodePage unsaid) {
+    switch (language) {
+    case 0x26:
+    case 0x65:
+        return CodePage::Dos;
+    case 0x57:
+    case 0xC9:
+    case 0x03:
+        return CodePage::Windows;
+    default:
+        return unsaid;
+    }
+}
+
+namespace {
+
+bool blankField(const Field& f, const char* p) {
+    for (int i = 0; i < f.length; ++i)
+        if (!isBlankByte(p[i]))
+            return false;
+    return true;
+}
+
+// Why a non-blank value of a numeric, date or logical field does not read as one; null when it does
+// (or the field is of another type).
+const char* unreadable(const Field& f, const char* record) {
+    const char* p = record + f.offset;
+    switch (f.type) {
+    case 'N':
+    case 'F': {
+        if (blankField(f, p))
+            return nullptr;
+        QVariant v;
+        return parseNumber(f, p, &v) ? nullptr : "not a number";
+    }
+    case 'D': {
+        if (blankField(f, p) || std::all_of(p, p + f.length, [](char c) { return c == '0'; }))
+            return nullptr;  // some writers mark an empty date with zeros
+        return DbfFile::decode(f, record).isNull() ? "not a date" : nullptr;
+    }
+    case 'L':
+        if (isBlankByte(*p) || *p == '?')
+            return nullptr;  // dBase's own mark of a logical never set
+        return DbfFile::decode(f, record).isNull() ? "not a logical value" : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+}  // namespace
+
+void DbfFile::requireWhole() const {
+    if (m_fd < 0)
+        fail(QStringLiteral("the file is not open"));
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0)
+        failErrno(Fault::CannotRead, errno, QStringLiteral("cannot read"));
+    const qint64 size = st.st_size;
+    const Header& h = m_header;
+    const qint64 whole = (size - h.headerLength) / h.recordLength;
+    if (whole < h.storedCount)
+        fail(Fault::Damaged,
+             QStringLiteral("the file holds %1 whole records of the %2 its header counts").arg(whole).arg(h.storedCount),
+             QStringLiteral("Файл %1 пошкоджено: він обривається на записі %2 з %3.")
+                 .arg(m_path)
+                 .arg(whole + 1)
+                 .arg(h.storedCount));
+    int endByte = 0;
+    const qint64 held = committedCount(h.storedCount, size, &endByte);
+    if (held > h.storedCount)
+        fail(Fault::Damaged,
+             QStringLiteral("%1 whole records follow the %2 its header counts").arg(held - h.storedCount).arg(h.storedCount),
+             QStringLiteral("Файл %1 пошкоджено: у ньому %2 записів, а в заголовку зазначено %3.")
+                 .arg(m_path)
+                 .arg(held)
+                 .arg(h.storedCount));
+
+    QVector<const Field*> judged;
+    for (const Field& f : h.fields)
+        if (f.type == 'N' || f.type == 'F' || f.type == 'D' || f.type == 'L')
+            judged << &f;
+    if (judged.isEmpty() || h.storedCount == 0)
+        return;
+    const qint64 rl = h.recordLength;
+    const qint64 perBlock = std::max<qint64>(1, (qint64(1) << 16) / rl);
+    QByteArray block(int(perBlock * rl), Qt::Uninitialized);
+    for (qint64 first = 0; first < h.storedCount; first += perBlock) {
+        const qint64 want = std::min(perBlock, h.storedCount - first);
+        const qint64 got = preadAll(m_fd, block.data(), want * rl, h.headerLength + first * rl);
+        if (got < 0)
+            failErrno(Fault::CannotRead, errno, QStringLiteral("cannot read"));
+        if (got < want * rl)
+            fail(Fault::Damaged, QStringLiteral("the file was cut while it was read"),
+                 QStringLiteral("Файл %1 пошкоджено: він коротший, ніж зазначено в заголовку.").arg(m_path));
+        for (qint64 k = 0; k < want; ++k) {
+            const char* rec = block.constData() + k * rl;
+            if (isDeletedRecord(rec))
+                continue;
+            for (const Field* f : judged) {
+                if (const char* why = unreadable(*f, rec)) {
+                    int n = f->length;
+                    const char* p = rec + f->offset;
+                    while (n > 0 && isBlankByte(p[n - 1]))
+                        --n;
+                    const QString shown = text::fromCp1251(p, n).trimmed();
+                    const qint64 number = first + k + 1;
+                    fail(Fault::BadValue,
+                         QStringLiteral("record %1, field %2: \"%3\" is %4").arg(number).arg(f->name, shown, QLatin1String(why)),
+                         QStringLiteral("Файл %1 пошкоджено: значення «%2» поля %3 у записі %4 неможливо прочитати.")
+                             .arg(m_path, shown, f->name)
+                             .arg(number));
+                }
+            }
+        }
+    }
+}
+
+bool DbfFile::fitsDecimals(const Field& f, const QVariant& v) {
+    if ((f.type != 'N' && f.type != 'F') || v.isNull())
+        return true;
+    QString text;
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
+        const double x = v.toDouble();
+        if (!std::isfinite(x))
+            return true;  // encode() refuses it anyway
+        // The shortest text that reads back as the same double: the decimals the value really has.
+        char buf[64];
+        const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed);
+        if (r.ec != std::errc())
+            return true;
+        text = QString::fromLatin1(buf, int(r.ptr - buf));
+    } else if (v.metaType() == QMetaType::fromType<Currency>()) {
+        text = v.value<Currency>().toString(4);
+    } else if (isTextType(v.typeId())) {
+        text = textOf(v).trimmed();
+    } else {
+        return true;  // whole numbers, booleans
+    }
+    const qsizetype point = std::max(text.indexOf(u'.'), text.indexOf(u','));
+    if (point < 0)
+        return true;
+    qsizetype end = text.size();
+    while (end > point + 1 && text[end - 1] == u'0')
+        --end;
+    return end - point - 1 <= f.decimals;
+}
+
 bool DbfFile::replacedOnDisk() const {
     struct stat open {}, named {};
     if (::fstat(m_fd, &open) != 0)
@@ -1151,6 +1301,18 @@ QVariantList DbfFile::readValues(qint64 index) const {
     for (const Field& f : m_header.fields)
         out.push_back(decode(f, record.constData()));
     return out;
+}
+
+QVariant DbfFile::decode(const Field& f, const char* record, CodePage page) {
+    if (page == CodePage::Windows || f.type == 'N' || f.type == 'F' || f.type == 'D' || f.type == 'L')
+        return decode(f, record);
+    const char* p = record + f.offset;
+    int n = f.length;
+    while (n > 0 && isBlankByte(p[n - 1]))
+        --n;
+    if (n == 0)
+        return {};
+    return QVariant(text::fromCp866(p, n));
 }
 
 QVariant DbfFile::decode(const Field& f, const char* record) {

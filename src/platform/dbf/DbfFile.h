@@ -1,6 +1,7 @@
 #pragma once
 // One dBase III/IV table file: header, field descriptors, records with the '*' deletion mark and
-// the 0x1A end byte. Text is always cp1251 here, whatever the language byte says.
+// the 0x1A end byte. The program's own tables are cp1251, whatever the language byte says; a file the
+// program did not make is read strictly (requireWhole) and in the code page its byte 29 names.
 //
 // A DbfFile is opened for one job (one scan, one statement) and closed again: nothing here keeps a
 // descriptor or a header alive beyond the object, so other programs may copy files over tables
@@ -65,9 +66,16 @@ struct Header {
     qint64 recordCount = 0;            // what the file really holds (see DbfFile::refresh)
     int headerLength = 0;
     int recordLength = 0;
-    quint8 language = 0;               // byte 29, kept but never used to choose the decoding
+    quint8 language = 0;               // byte 29: the code page of a file from outside (codePageOf)
     QVector<Field> fields;
 };
+
+// The code page of a table's text.
+enum class CodePage { Windows, Dos };
+// What byte 29 of a file from outside says of its text: 0x26 and 0x65 DOS (cp866); 0x57, 0xC9 and
+// 0x03 Windows (cp1251). Any other byte, 0 above all, says nothing: `unsaid` is the reader's own
+// choice for that kind of file.
+CodePage codePageOf(quint8 language, CodePage unsaid);
 
 // Parses and checks the header at the start of `bytes` (the first headerLength bytes of the file,
 // or all of it) against the file's size. Throws DbfError on a short header, a field area past the
@@ -153,6 +161,20 @@ public:
     //   L       bool (T t Y y / F f N n); anything else -> null
     //   other   QString of the raw bytes, trailing blanks dropped
     static QVariant decode(const Field& f, const char* record);
+    // The same with text in the given code page.
+    static QVariant decode(const Field& f, const char* record, CodePage page);
+    // Whether `v` goes into the numeric field `f` as it is: a value with more decimal places than the
+    // field holds would be rounded by encode(). Non-numeric fields and values are not judged (true).
+    static bool fitsDecimals(const Field& f, const QVariant& v);
+
+    // --- a file the program did not make ---------------------------------------------------
+    // Refuses a file that is not whole, before anything is read from it: one shorter than its
+    // header length plus the counted records, one that holds further whole records after the
+    // counted ones before its end byte, one whose live record holds an N/F, D or L value that is
+    // neither blank nor readable as one. A missing end byte and bytes after it are tolerated. Throws
+    // DbfError: Fault::Damaged for the count, Fault::BadValue for a value (what() names the record,
+    // from 1, and the field). Reads the whole file; the program's own tables never need it.
+    void requireWhole() const;
     // The bytes of one field (f.length of them at dest) for a value: null -> blanks; QString, qint64,
     // int, double, Currency, QDate, bool as the field's type needs. Numbers are right-justified with
     // the field's decimals, rounded half away from zero; C text is cp1251, trailing blanks dropped,

@@ -128,6 +128,15 @@ QString Connection::Impl::folderOf(const QString& schema) const {
     return attached.value(s);
 }
 
+Connection::Mode Connection::Impl::modeOf(const QString& schema) const {
+    const QString s = schema.toLower();
+    if (s.isEmpty() || s == u"main" || s == u"temp")
+        return mode;
+    if (chosenPrefixes.contains(s))
+        return chosenPrefixes.value(s);
+    return readOnlyPrefixes.contains(s) ? ReadOnly : ReadWrite;
+}
+
 std::shared_ptr<detail::FileState> Connection::Impl::fileState(const QString& path) {
     auto& slot = files[QFileInfo(path).absoluteFilePath().toStdString()];
     if (!slot)
@@ -483,10 +492,14 @@ void Connection::attachFolder(const QString& prefix, const QString& folder, Mode
     }
     d->execInternal(QStringLiteral("ATTACH DATABASE ':memory:' AS %1").arg(detail::quoteIdentifier(p)));
     d->attached.insert(p, info.absoluteFilePath());
-    if (mode == ReadOnly)
+    if (readsOnly(mode))
         d->readOnlyPrefixes.insert(p);
     else
         d->readOnlyPrefixes.remove(p);
+    if (mode == Chosen || mode == ChosenDos)
+        d->chosenPrefixes.insert(p, mode);
+    else
+        d->chosenPrefixes.remove(p);
 }
 
 void Connection::exec(const QString& sqlText) {

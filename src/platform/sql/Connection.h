@@ -33,7 +33,15 @@ private:
 
 class Connection {
 public:
-    enum Mode { ReadWrite, ReadOnly };
+    // ReadWrite and ReadOnly read tables tolerantly: the program's own tables, whose count may lag
+    // behind records an append left. Chosen and ChosenDos are ReadOnly for files the program did not
+    // make (a file the user chose to import, view, print or install as a book): a table is read only
+    // when its file is whole (dbf::DbfFile::requireWhole, checked when the table is first named and
+    // again whenever the file changed), and its text in the code page byte 29 names; a file whose
+    // byte says nothing is Windows text under Chosen, DOS text under ChosenDos. A file that is not
+    // whole fails the statement that names it, before a row is read.
+    enum Mode { ReadWrite, ReadOnly, Chosen, ChosenDos };
+    static bool readsOnly(Mode mode) { return mode != ReadWrite; }
 
     // Throws SqlError when the folder does not exist.
     explicit Connection(const QString& folder, Mode mode = ReadWrite);
@@ -46,9 +54,10 @@ public:
 
     // Offers `folder` as a second catalogue: `prefix.table` (e.g. `ext.Fp00012` or
     // `ext."Fp00012.dbf"`) names a file there, resolved by the same rules. The prefix must be a
-    // plain identifier; offering it again re-binds it. A folder offered ReadOnly (a medium, an
-    // exchange file the user chose) is read only: a statement that would insert into, update or
-    // delete from one of its tables is refused when it is prepared, before it touches anything.
+    // plain identifier; offering it again re-binds it. A folder offered ReadOnly, Chosen or ChosenDos
+    // (a medium, an exchange file the user chose) is read only: a statement that would insert into,
+    // update or delete from one of its tables is refused when it is prepared, before it touches
+    // anything; Chosen and ChosenDos read its files strictly, as above.
     void attachFolder(const QString& prefix, const QString& folder, Mode mode = ReadWrite);
 
     // Runs SQL without parameters or results (BEGIN, COMMIT, ROLLBACK, ...).

@@ -435,6 +435,10 @@ int xConnect(sqlite3* db, void* aux, int argc, const char* const* argv, sqlite3_
     const QString path = unquoteArgument(argv[3]);
     try {
         const dbf::DbfFile file(path, dbf::DbfFile::ReadOnly);
+        const Connection::Mode mode = conn->modeOf(QString::fromUtf8(argv[1]));
+        const bool strict = mode == Connection::Chosen || mode == Connection::ChosenDos;
+        if (strict)
+            file.requireWhole();
         QStringList columns;
         QSet<QString> seen;
         for (const dbf::Field& f : file.fields()) {
@@ -459,6 +463,12 @@ int xConnect(sqlite3* db, void* aux, int argc, const char* const* argv, sqlite3_
         t->signature = file.signature();
         t->identity = file.identity();
         t->knownCount = file.recordCount();
+        t->strict = strict;
+        if (strict) {
+            t->codePage = dbf::codePageOf(file.header().language, mode == Connection::ChosenDos ? dbf::CodePage::Dos
+                                                                                                 : dbf::CodePage::Windows);
+            t->checked = t->identity;
+        }
         t->file = conn->fileState(path);
         conn->tables.insert(Connection::Impl::tableKey(t->schema, t->name), t);
         *out = t;
@@ -510,8 +520,9 @@ int xBestIndex(sqlite3_vtab* vt, sqlite3_index_info* info) {
             continue;
         if (c.op != SQLITE_INDEX_CONSTRAINT_EQ && c.op != SQLITE_INDEX_CONSTRAINT_NE)
             continue;
-        if (kindOf(t->fields[c.iColumn]) == Kind::Text && !collationAllowsBytes(sqlite3_vtab_collation(info, i)))
-            continue;
+        if (kindOf(t->fields[c.iColumn]) == Kind::Text &&
+            (t->codePage != dbf::CodePage::Windows || !collationAllowsBytes(sqlite3_vtab_collation(info, i))))
+            continue;  // keys are cp1251 bytes: a DOS file's text is compared by SQLite on what it decodes
         uses.push_back({i, c.iColumn, c.op == SQLITE_INDEX_CONSTRAINT_NE});
     }
 
@@ -806,6 +817,14 @@ int xFilter(sqlite3_vtab_cursor* vc, int idxNum, const char* idxStr, int argc, s
                      QStringLiteral("Будову файлу %1 змінено під час роботи з ним: повторіть дію.").arg(shownPath(t->path)));
             return SQLITE_SCHEMA;
         }
+        if (t->strict) {
+            // A file from outside is read only whole; it is checked again only when it changed.
+            const dbf::FileIdentity now = c->file->identity();
+            if (now != t->checked) {
+                c->file->requireWhole();
+                t->checked = now;
+            }
+        }
         c->count = c->file->recordCount();
         c->recordLength = c->file->recordLength();
         t->knownCount = c->count;
@@ -974,10 +993,14 @@ int xColumn(sqlite3_vtab_cursor* vc, sqlite3_context* ctx, int i) {
     switch (kindOf(f)) {
     case Kind::Text: {
         const int n = trimmedLength(p, f.length);
-        if (n == 0)
+        if (n == 0) {
             sqlite3_result_null(ctx);
-        else
+        } else if (t->codePage == dbf::CodePage::Dos) {
+            const QString s = text::fromCp866(p, n);
+            sqlite3_result_text16(ctx, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+        } else {
             resultText16(ctx, c, p, n);
+        }
         break;
     }
     case Kind::Integer:
@@ -1204,7 +1227,7 @@ qint64 recordIndexOf(dbf::DbfFile& w, sqlite3_value* rowid) {
 
 int xUpdate(sqlite3_vtab* vt, int argc, sqlite3_value** argv, sqlite3_int64* rowid) {
     auto* t = static_cast<DbfTable*>(vt);
-    if (t->conn->mode == Connection::ReadOnly || t->conn->readOnlyPrefixes.contains(t->schema)) {
+    if (Connection::readsOnly(t->conn->mode) || t->conn->readOnlyPrefixes.contains(t->schema)) {
         setFault(t, QStringLiteral("%1: the connection is read-only").arg(t->path),
                  QStringLiteral("Файл %1 відкрито лише для читання: змінювати його не можна.").arg(shownPath(t->path)));
         return SQLITE_READONLY;

@@ -90,6 +90,10 @@ struct DbfTable : sqlite3_vtab {
     QString path;    // the file, as found on disk
     QVector<dbf::Field> fields;
     QByteArray signature;
+    // A file the program did not make: read only when whole, in its own code page.
+    bool strict = false;
+    dbf::CodePage codePage = dbf::CodePage::Windows;
+    dbf::FileIdentity checked;  // the file as requireWhole() last passed it
     dbf::FileIdentity identity;  // last seen by refreshTables(), or left by our own writer
     qint64 knownCount = 0;       // records at the last scan, for the planner
     std::shared_ptr<FileState> file;
@@ -156,6 +160,7 @@ struct Connection::Impl {
     Mode mode = ReadWrite;
     QHash<QString, QString> attached;                 // prefix (lower case) -> folder
     QSet<QString> readOnlyPrefixes;                   // lower case
+    QHash<QString, Mode> chosenPrefixes;              // lower case -> Chosen or ChosenDos
     QString refusal;                                  // why the authorizer refused the statement
     QString refusalText;                              // the same in Ukrainian
     // The Ukrainian text of the fault a virtual table met in the statement being prepared or run.
@@ -171,6 +176,7 @@ struct Connection::Impl {
 
     static QString tableKey(const QString& schema, const QString& name);
     QString folderOf(const QString& schema) const;  // empty when the schema is not a catalogue
+    Mode modeOf(const QString& schema) const;       // how the catalogue's files are read
     std::shared_ptr<detail::FileState> fileState(const QString& path);
     void noteTouched(const QString& schema, const QString& name);
 
