@@ -18,7 +18,6 @@
 #include "data/clDm.h"
 #include "exchange/clExpR_Docum.h"
 #include "platform/dbf/DbfFile.h"
-#include "platform/files/Mounts.h"
 #include "platform/interaction/ScriptedInteraction.h"
 #include "platform/memdata/MemTable.h"
 #include "platform/sql/Connection.h"
@@ -108,10 +107,7 @@ Folder& folder() {
 }
 
 struct Module : bench::DataModule {
-    Module() : DataModule(folder().data, QDate(2026, 12, 16), [](Settings& s) { s.VidB = QStringLiteral("ДБ"); }) {
-        files::setMountRoot(folder().medium);
-    }
-    ~Module() { files::setMountRoot(QString()); }
+    Module() : DataModule(folder().data, QDate(2026, 12, 16), [](Settings& s) { s.VidB = QStringLiteral("ДБ"); }) {}
 };
 
 // The load of the day and the account: the three statements into the three working sets.

@@ -1,6 +1,7 @@
 #include "changes/ZminFiles.h"
 
 #include "changes/ZminFilesWork.h"
+#include "data/ExportTarget.h"
 #include "data/Settings.h"
 #include "data/clDm.h"
 #include "estimates/ImportProgress.h"
@@ -86,6 +87,8 @@ void acSaveZminfExecute(ChangesWriter& reg) {
         ia::ui().saveFileName(kZminExportCaption, QDir::homePath(), kDbfFilter + QStringLiteral("*.dbf"), offered);
     if (target.isEmpty())
         return;
+    // The offered name is the change table's own: the data folder must not take it.
+    checkExportTarget(target);
     est::files::copyTableFile(dataPath(made), target);
     ia::ui().message(names.formed.arg(QDir::toNativeSeparators(target)));
 }

@@ -80,31 +80,40 @@ QString workFileName(const RegisterProfile& profile, int kind, const QDate& date
     return exchangeNames(profile).workPrefix + table.mid(profile.changeStem.size());
 }
 
+// Both writers fill a work file beside `target`, which takes its place only when whole: a failure
+// leaves the earlier file of that name as it was, or none.
 void writeCertificates(sql::Connection& data, const QString& dataDir, const QString& changeTable,
                        const QString& target, const QStringList& numbers) {
-    copyTemplate(dataDir, target);
-    if (numbers.isEmpty())
-        return;
-    QStringList params;
-    for (int i = 0; i < numbers.size(); ++i)
-        params << QStringLiteral(":n%1").arg(i);
-    const QString columns = changeColumns().join(QStringLiteral(", "));
-    sql::Query q(data, QStringLiteral("INSERT INTO %1 (%2)\nSELECT %2\nFROM %3\nWHERE NOM IN (%4)")
-                           .arg(sql::Connection::tableName(target), columns, sql::Connection::tableName(changeTable),
-                                params.join(QStringLiteral(", "))));
-    for (int i = 0; i < numbers.size(); ++i)
-        q.bind(QStringLiteral("n%1").arg(i), numbers[i]);
-    q.exec();
+    ::files::writeWhole(QDir(dataDir).filePath(target), [&](const QString& work) {
+        const QString name = QFileInfo(work).fileName();
+        copyTemplate(dataDir, name);
+        if (numbers.isEmpty())
+            return;
+        QStringList params;
+        for (int i = 0; i < numbers.size(); ++i)
+            params << QStringLiteral(":n%1").arg(i);
+        const QString columns = changeColumns().join(QStringLiteral(", "));
+        sql::Query q(data, QStringLiteral("INSERT INTO %1 (%2)\nSELECT %2\nFROM %3\nWHERE NOM IN (%4)")
+                               .arg(sql::Connection::fileTableName(name), columns,
+                                    sql::Connection::tableName(changeTable), params.join(QStringLiteral(", "))));
+        for (int i = 0; i < numbers.size(); ++i)
+            q.bind(QStringLiteral("n%1").arg(i), numbers[i]);
+        q.exec();
+    });
 }
 
 void writeUnit(sql::Connection& data, const QString& dataDir, const QString& changeTable, const QString& target,
                qint64 kpol) {
-    copyTemplate(dataDir, target);
-    const QString columns = changeColumns().join(QStringLiteral(", "));
-    sql::Query q(data, QStringLiteral("INSERT INTO %1 (%2)\nSELECT %2\nFROM %3\nWHERE KPOL = :paKpol")
-                           .arg(sql::Connection::tableName(target), columns, sql::Connection::tableName(changeTable)));
-    q.bind(QStringLiteral("paKpol"), kpol);
-    q.exec();
+    ::files::writeWhole(QDir(dataDir).filePath(target), [&](const QString& work) {
+        const QString name = QFileInfo(work).fileName();
+        copyTemplate(dataDir, name);
+        const QString columns = changeColumns().join(QStringLiteral(", "));
+        sql::Query q(data, QStringLiteral("INSERT INTO %1 (%2)\nSELECT %2\nFROM %3\nWHERE KPOL = :paKpol")
+                               .arg(sql::Connection::fileTableName(name), columns,
+                                    sql::Connection::tableName(changeTable)));
+        q.bind(QStringLiteral("paKpol"), kpol);
+        q.exec();
+    });
 }
 
 void loadCertificates(MemTable& marks, sql::Connection& connection, const QString& name, bool fileTable) {

@@ -44,7 +44,8 @@ ExchangeNames exchangeNames(const RegisterProfile& profile);
 QString workFileName(const RegisterProfile& profile, int kind, const QDate& date);
 
 // Copies the template Zmin.Dbf of `dataDir` over `target` (a file of dataDir) and fills it with the
-// rows of the change table whose NOM is one of `numbers` (each bound, never spliced).
+// rows of the change table whose NOM is one of `numbers` (each bound, never spliced). The file
+// appears whole or not at all (::files::writeWhole): a failure leaves an earlier `target` as it was.
 void writeCertificates(sql::Connection& data, const QString& dataDir, const QString& changeTable,
                        const QString& target, const QStringList& numbers);
 // The same with the rows of one spending unit.

@@ -1,5 +1,6 @@
 #include "distrib/DistribFile.h"
 
+#include "data/ExportTarget.h"
 #include "data/Helpers.h"
 #include "data/clDm.h"
 #include "dbffile/DBF.h"
@@ -96,14 +97,7 @@ void writeVddRecord(TXBase& f, const MemTable& t, int row) {
     put("KVKD", QByteArrayLiteral("0"));
 }
 
-QString vddTargetPath(const QString& chosen, const QString& account) {
-    const QFileInfo info(chosen);
-    const QString folder = info.absolutePath();
-    const QString acc = account.trimmed();
-    if (QDir(folder).dirName() == acc)
-        return QDir(folder).filePath(info.fileName());
-    return QDir(QDir(folder).filePath(acc)).filePath(info.fileName());
-}
+QString vddTargetPath(const QString& chosen, const QString& account) { return accountTarget(chosen, account); }
 
 QVector<int> markedRows(MemTable& t, const QString& noRows, const QString& noMarked) {
     if (t.isEmpty()) {
@@ -145,6 +139,7 @@ void offerFile(const QString& working, const QString& offered, const QString& ac
         return;
     const QString target = vddTargetPath(chosen, account);
     try {
+        checkExportTarget(target);
         CheckDirectory(QFileInfo(target).absolutePath(), true);
         files::copyFile(working, target);
     } catch (const std::exception& e) {
@@ -163,27 +158,32 @@ void acSaveVddExecute(DistribContext& reg) {
 
     const QString account = reg.cxAccount().trimmed();
     const QString working = vddWorkingFile(dm->dataDir(), account);
+    // The records go into a work file beside the working file, which takes its place only when
+    // every record is in: a row the file refuses leaves no half-written file for the print's
+    // picker to offer, and an earlier export's file stays as it was.
     const auto write = [&] {
-        files::copyFile(QDir(dm->dataDir()).filePath(QStringLiteral("Zvdd.Dbf")), working);
-        {
-            // The template is a table of ours (Windows text); the file carries DOS text and says so,
-            // so that a reader that honours the code-page byte decodes it right.
-            TDBF header;
-            header.setTableName(working);
-            header.Open();
-            header.SetCodePage(TDBF::cpDos);
-            header.Close();
-        }
-        TXBase file;
-        file.setFilename(working);
-        file.setActive(true);
-        for (int r : marked) {
-            file.Append();
-            file.GotoRecord(file.RecordCount());
-            writeVddRecord(file, t, r);
-            file.Post();
-        }
-        file.setActive(false);
+        files::writeWhole(working, [&](const QString& work) {
+            files::copyFile(QDir(dm->dataDir()).filePath(QStringLiteral("Zvdd.Dbf")), work);
+            {
+                // The template is a table of ours (Windows text); the file carries DOS text and says
+                // so, so that a reader that honours the code-page byte decodes it right.
+                TDBF header;
+                header.setTableName(work);
+                header.Open();
+                header.SetCodePage(TDBF::cpDos);
+                header.Close();
+            }
+            TXBase file;
+            file.setFilename(work);
+            file.setActive(true);
+            for (int r : marked) {
+                file.Append();
+                file.GotoRecord(file.RecordCount());
+                writeVddRecord(file, t, r);
+                file.Post();
+            }
+            file.setActive(false);
+        }, files::WorkName::TargetsOwn);  // the writer adds ".dbf" to the name it is given
     };
     if (!writeMarkedRows(t, marked, write, marked.first()))
         return;

@@ -12,8 +12,9 @@ class TXBase;
 namespace distr {
 class DistribContext;
 
-// Writes the rows of dm->dxMemR_DR in state 4 into the working file of the data folder, clears
-// their marks once all of them are written, and copies the file to the folder the user chooses.
+// Writes the rows of dm->dxMemR_DR in state 4 into the working file of the data folder (under a
+// work name beside it, renamed into place only when every record is in), clears their marks once
+// all of them are written, and copies the file to the folder the user chooses.
 // Every failure is shown in the standard error box; a failed file is never offered nor reported
 // as formed, and then every marked row keeps its mark.
 void acSaveVddExecute(DistribContext& reg);
@@ -24,7 +25,7 @@ QString vddWorkingFile(const QString& dataDir, const QString& account);
 // Fills the current record of `file` from row `row` of `t` (the columns of the exchange file).
 void writeVddRecord(TXBase& file, const MemTable& t, int row);
 // Where the chosen file goes: the chosen folder plus a folder named after the account, unless
-// the chosen folder already carries that name.
+// the chosen folder already carries that name (accountTarget, shared with the document export).
 QString vddTargetPath(const QString& chosen, const QString& account);
 
 // What the exchange files of distributions and of orders do alike.
@@ -35,6 +36,7 @@ QVector<int> markedRows(MemTable& t, const QString& noRows, const QString& noMar
 // current. False when `write` failed: the failure is shown and every marked row keeps its mark.
 bool writeMarkedRows(MemTable& t, const QVector<int>& marked, const std::function<void()>& write, int after);
 // Offers the `working` file under the name `offered` and copies it to the chosen folder (see
-// vddTargetPath); `formed` with "%1" for the target is shown when it is there.
+// vddTargetPath); `formed` with "%1" for the target is shown when it is there. A target in the
+// data folder or in NDI is refused (checkExportTarget) before anything is written.
 void offerFile(const QString& working, const QString& offered, const QString& account, const QString& formed);
 }  // namespace distr

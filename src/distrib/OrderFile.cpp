@@ -12,6 +12,7 @@
 #include "platform/sql/Query.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QVector>
 
 namespace ord {
@@ -35,7 +36,7 @@ QString orderFileName(const QDate& dagl) {
 void writeOrderRows(const QString& fileName, const QVector<int>& rows) {
     const MemTable& t = dm->dxMemR_OR;
     const QStringList& columns = exchangeColumns();
-    sql::Query q(dm->data(), distr::insertStatement(sql::Connection::tableName(fileName), columns));
+    sql::Query q(dm->data(), distr::insertStatement(sql::Connection::fileTableName(fileName), columns));
     for (int r : rows) {
         for (const QString& c : columns) {
             const QVariant v = t.value(r, c);
@@ -60,9 +61,12 @@ void acSaveOrderFile(OrderContext& reg) {
     // The file is named after the first marked row alone; the same date writes over the same file.
     const QString name = orderFileName(t.value(marked.first(), QStringLiteral("DAGL")).toDate());
     const QString working = QDir(dm->dataDir()).filePath(name);
+    // Written under a work name beside the file and put in place only when whole.
     const auto write = [&] {
-        files::copyFile(files::resolve(QDir(dm->dataDir()).filePath(QStringLiteral("Zorder1.Dbf"))), working);
-        writeOrderRows(name, marked);
+        files::writeWhole(working, [&](const QString& work) {
+            files::copyFile(files::resolve(QDir(dm->dataDir()).filePath(QStringLiteral("Zorder1.Dbf"))), work);
+            writeOrderRows(QFileInfo(work).fileName(), marked);
+        });
     };
     if (!distr::writeMarkedRows(t, marked, write, t.rowCount() - 1))
         return;

@@ -1,5 +1,6 @@
 #include "estimates/KoshtFiles.h"
 
+#include "data/ExportTarget.h"
 #include "data/Helpers.h"
 #include "data/Settings.h"
 #include "data/clDm.h"
@@ -77,6 +78,8 @@ void acSaveZvdbExecute(TfrmR_Kosht& reg) {
         ia::ui().saveFileName(kExportCaption, QDir::homePath(), kDbfFilter + QStringLiteral("*.dbf"), offered);
     if (target.isEmpty())
         return;
+    // The offered name is the year table's own: the data folder must not take it.
+    checkExportTarget(target);
     files::copyTableFile(dataPath(made), target);
     ia::ui().message(kExportFormed.arg(QDir::toNativeSeparators(target)));
 }

@@ -8,6 +8,7 @@
 #include "platform/text/Currency.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <array>
 #include <memory>
@@ -179,16 +180,21 @@ QString exportSumCheck(sql::Connection& data, const QString& yearTable, int kind
 
 void writeYearFile(sql::Connection& data, const QString& dataDir, const QString& yearTable, const QString& target,
                    const QVariant& kpol) {
-    copyTableFile(::files::resolve(QDir(dataDir).filePath(QStringLiteral("Zzdb.Dbf"))), QDir(dataDir).filePath(target));
-    const QString columns = yearColumns().join(QStringLiteral(", "));
-    QString text = QStringLiteral("INSERT INTO %1 (%2)\nSELECT %2\nFROM %3")
-                       .arg(sql::Connection::tableName(target), columns, sql::Connection::tableName(yearTable));
-    if (kpol.isValid())
-        text += QStringLiteral("\nWHERE KPOL = :paKpol");
-    sql::Query q(data, text);
-    if (kpol.isValid())
-        q.bind(QStringLiteral("paKpol"), kpol);
-    q.exec();
+    // Filled under a work name beside the target, which takes its place only when whole: a failure
+    // leaves the earlier file of that name as it was, or none.
+    ::files::writeWhole(QDir(dataDir).filePath(target), [&](const QString& work) {
+        copyTableFile(::files::resolve(QDir(dataDir).filePath(QStringLiteral("Zzdb.Dbf"))), work);
+        const QString columns = yearColumns().join(QStringLiteral(", "));
+        QString text = QStringLiteral("INSERT INTO %1 (%2)\nSELECT %2\nFROM %3")
+                           .arg(sql::Connection::fileTableName(QFileInfo(work).fileName()), columns,
+                                sql::Connection::tableName(yearTable));
+        if (kpol.isValid())
+            text += QStringLiteral("\nWHERE KPOL = :paKpol");
+        sql::Query q(data, text);
+        if (kpol.isValid())
+            q.bind(QStringLiteral("paKpol"), kpol);
+        q.exec();
+    });
 }
 
 ImportCheckError::ImportCheckError(const QString& why) : std::runtime_error(why.toStdString()) {}

@@ -54,7 +54,8 @@ void copyTableFile(const QString& from, const QString& to);
 QString exportSumCheck(sql::Connection& data, const QString& yearTable, int kind);
 
 // Copies the template Zzdb.Dbf of `dataDir` over `target` (a file of dataDir) and fills it with the
-// rows of the year table, all of them or those of one KPOL when `kpol` is given.
+// rows of the year table, all of them or those of one KPOL when `kpol` is given. The file appears
+// whole or not at all (::files::writeWhole): a failure leaves an earlier `target` as it was.
 void writeYearFile(sql::Connection& data, const QString& dataDir, const QString& yearTable, const QString& target,
                    const QVariant& kpol = QVariant());
 

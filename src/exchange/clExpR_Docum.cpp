@@ -1,11 +1,11 @@
 #include "exchange/clExpR_Docum.h"
 
+#include "data/ExportTarget.h"
 #include "data/Helpers.h"
 #include "data/Settings.h"
 #include "data/clDm.h"
 #include "exchange/clExpR_ZPHlp.h"
 #include "platform/files/FileOps.h"
-#include "platform/files/Mounts.h"
 #include "platform/interaction/Interaction.h"
 #include "platform/memdata/MemTable.h"
 #include "platform/sql/Connection.h"
@@ -198,24 +198,23 @@ QString ofPage(Page page, const char* legal, const char* financial, const char* 
 
 QString inFolder(const QString& folder, const QString& name) { return QDir(folder).filePath(name); }
 
-// Copies the page's template over the working file. The file helpers speak English for the logs;
-// the user reads which file could not be read or made.
-void makeWorkingFile(Page page, const QString& workingPath) {
+// Copies the page's template to `path` (the working file's work name). The file helpers speak
+// English for the logs; the user reads which file could not be read or made.
+void copyTemplate(Page page, const QString& path, const QString& workingPath) {
     const QString templ = inFolder(dm->dataDir(), templateName(page));
     if (!files::exists(templ))
         throw ExportError(QStringLiteral("Неможливо відкрити файл %1").arg(QDir::toNativeSeparators(templ)));
     try {
-        files::copyFile(templ, workingPath);
+        files::copyFile(templ, path);
     } catch (const files::FileError&) {
         throw ExportError(QStringLiteral("Неможливо створити файл %1").arg(QDir::toNativeSeparators(workingPath)));
     }
 }
 
-// The working file into the account's folder at the root of the chosen medium.
+// The working file into the account's folder inside the folder the user chose.
 QString copyToMedium(const QString& workingPath, const QString& chosen, const QString& account) {
     const QString dest = destinationPath(chosen, account);
-    if (dest.isEmpty())
-        throw ExportError(QStringLiteral("Неможливо визначити носій для файлу %1").arg(QDir::toNativeSeparators(chosen)));
+    checkExportTarget(dest);
     CheckDirectory(QFileInfo(dest).path(), true);
     try {
         files::copyFile(workingPath, dest);
@@ -232,7 +231,7 @@ QString insertStatement(Page page, const QString& workingFile) {
     QStringList params;
     for (const QString& c : columns)
         params << QLatin1Char(':') + c;
-    return QStringLiteral("INSERT INTO\n") + sql::Connection::tableName(workingFile) + QStringLiteral("\n(") +
+    return QStringLiteral("INSERT INTO\n") + sql::Connection::fileTableName(workingFile) + QStringLiteral("\n(") +
            columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") + params.join(QStringLiteral(", ")) +
            QLatin1Char(')');
 }
@@ -274,12 +273,7 @@ bool isAccountText(const QString& account) {
     return !a.isEmpty() && std::all_of(a.cbegin(), a.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
-QString destinationPath(const QString& chosen, const QString& account) {
-    const QString root = files::mountRoot(chosen);
-    if (root.isEmpty())
-        return {};
-    return inFolder(inFolder(root, account.trimmed()), QFileInfo(chosen).fileName());
-}
+QString destinationPath(const QString& chosen, const QString& account) { return accountTarget(chosen, account); }
 
 QVariantMap exchangeValues(Page page, const MemTable& set, int row, const QString& vidB) {
     const RowValues values(page, set, vidB);
@@ -389,18 +383,22 @@ QString writeMarked(Page page, const QString& accountText) {
     QVector<int> written;
     try {
         MemTable::FreezeGuard freeze(t);
-        makeWorkingFile(page, workingPath);
-        sql::Query insert(dm->data(), insertStatement(page, working));
-        const RowValues values(page, t, settings().VidB);
-        for (int r = first; r < t.rowCount(); ++r) {
-            if (opOf(t, op, r) != 4)
-                continue;
-            t.setValue(r, op, 0);
-            written << r;
-            for (int i = 0; i < values.count(); ++i)
-                insert.bind(values.name(i), values.value(i, r));
-            insert.exec();
-        }
+        // The rows go into a work file beside the working file, which takes its place only when
+        // every row is in: a failure leaves the earlier export's file as it was, or none.
+        files::writeWhole(workingPath, [&](const QString& work) {
+            copyTemplate(page, work, workingPath);
+            sql::Query insert(dm->data(), insertStatement(page, QFileInfo(work).fileName()));
+            const RowValues values(page, t, settings().VidB);
+            for (int r = first; r < t.rowCount(); ++r) {
+                if (opOf(t, op, r) != 4)
+                    continue;
+                t.setValue(r, op, 0);
+                written << r;
+                for (int i = 0; i < values.count(); ++i)
+                    insert.bind(values.name(i), values.value(i, r));
+                insert.exec();
+            }
+        });
     } catch (const std::exception& e) {
         // Nothing is handed over, so nothing may look exported.
         for (int r : written)

@@ -4,14 +4,16 @@
 // The window loads the legal commitments, financial commitments and payment orders of one date and
 // one payer account into the data module's working sets, lets the user mark rows (OP 4) and writes
 // the marked rows of the active page into a copy of the page's template in the data folder (the
-// working file), which is then copied into the account's folder at the root of the medium the user
-// chose in the save dialog. The export only reads the document tables.
+// working file), which is then copied into the account's folder inside the folder the user chose
+// in the save dialog (that folder stands for the medium; a file is never written at the root of
+// the file system that holds it). The export only reads the document tables.
 //
 // What happens to the marks: a row written into the working file loses its mark, so the page shows
 // what went out, also when the user then cancels the save dialog. When the working file cannot be
 // made (the template cannot be copied, a row cannot be inserted) nothing is offered for saving and
 // every row of that write gets its mark back: a half-filled or an earlier export's file is never
-// handed over as this one.
+// handed over as this one. The rows are written into a work file beside the working file, which
+// takes its place only when whole, so a failure leaves no half-filled file in the data folder.
 
 #include <QDate>
 #include <QDialog>
@@ -42,7 +44,8 @@ enum class Page { Legal, Financial, Orders };
 QString selectCommitments(const QString& table);
 extern const QString qrSelR_ZP;
 extern const QString qrSelACC;  // the account cache, by the six masks and without a fund condition
-// The INSERT of a page into a working file (its name goes through sql::Connection::tableName).
+// The INSERT of a page into a working file (its name goes through sql::Connection::fileTableName:
+// the rows are written under the working file's hidden work name).
 QString insertStatement(Page page, const QString& workingFile);
 // The columns a page's INSERT names, in the table's order.
 const QStringList& exchangeColumns(Page page);
@@ -57,8 +60,8 @@ QString kpol5(const QVariant& kpol);
 QString offeredName(Page page, const QVariant& kpol, const QDate& date);
 // Whether an account text (trimmed) may name a folder and a working file: digits only, at least one.
 bool isAccountText(const QString& account);
-// Where the file chosen in the save dialog goes: <mount root of the chosen path>/<account>/<its
-// file name>. Empty when no mount holds the chosen path.
+// Where the file chosen in the save dialog goes: <chosen folder>/<account>/<its file name>, or the
+// chosen path itself when its folder already bears the account's name (accountTarget).
 QString destinationPath(const QString& chosen, const QString& account);
 
 // The values an exchange file gets for row `row` of a page's working set, by the value rules:

@@ -1,6 +1,7 @@
 #include "plans/PlanChecks.h"
 
 #include "app/Maintenance.h"
+#include "data/ExportTarget.h"
 #include "data/Settings.h"
 #include "data/clDm.h"
 #include "estimates/KoshtChecks.h"
@@ -16,6 +17,7 @@
 #include "platform/text/UserError.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStringList>
 
 namespace plans {
@@ -92,11 +94,14 @@ QList<qint64> differingKvks() {
 }
 
 void writeExchangeFile() {
-    const QString made = exchangeFileName(today());
-    est::files::copyTableFile(::files::resolve(dataPath(kExchangeTemplate)), dataPath(made));
-    const QString columns = TfrmR_PlanV::columns().join(QStringLiteral(", "));
-    Tdm::execute(dm->data(), QStringLiteral("INSERT INTO %1 (%2)\nSELECT %2\nFROM %3")
-                                 .arg(sql::Connection::tableName(made), columns, yearTable()));
+    // Filled under a work name beside the exchange file, which takes its place only when whole.
+    ::files::writeWhole(dataPath(exchangeFileName(today())), [](const QString& work) {
+        est::files::copyTableFile(::files::resolve(dataPath(kExchangeTemplate)), work);
+        const QString columns = TfrmR_PlanV::columns().join(QStringLiteral(", "));
+        Tdm::execute(dm->data(), QStringLiteral("INSERT INTO %1 (%2)\nSELECT %2\nFROM %3")
+                                     .arg(sql::Connection::fileTableName(QFileInfo(work).fileName()), columns,
+                                          yearTable()));
+    });
 }
 
 void checkPlan() {
@@ -123,6 +128,8 @@ void exportPlan() {
                                                  QStringLiteral("Файл бази даних (*.dbf)|*.dbf"), offered);
     if (target.isEmpty())
         return;
+    // The offered name is the year table's own: the data folder must not take it.
+    checkExportTarget(target);
     est::files::copyTableFile(dataPath(exchangeFileName(today())), target);
     ia::ui().message(kExportFormed.arg(QDir::toNativeSeparators(target)));
 }

@@ -29,7 +29,8 @@ void fillCheck();
 // The KVKs whose annual general fund (SUTVG of SK 10) differs from the monthly one (SUTVR of
 // SK 11); a KVK with rows on one side only counts 0 on the other. The special fund is not compared.
 QList<qint64> differingKvks();
-// Copies the template over the exchange file and fills it with every row of the year table.
+// Copies the template over the exchange file and fills it with every row of the year table; the
+// file appears whole or not at all (::files::writeWhole).
 void writeExchangeFile();
 
 // The commands: failures are shown, nothing escapes.

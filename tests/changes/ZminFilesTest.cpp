@@ -197,6 +197,69 @@ TEST_F(ZminFilesTest, ExportNamesFollowTheRegisterTheKindAndTheIndividualEstimat
     }
 }
 
+// The consolidated export offers the change table's own name: saved into the data folder (in any
+// spelling of its path) or into NDI it is refused, in both registers, and the table stays byte for
+// byte as it was, whatever the answer to an overwrite question would have been.
+TEST_F(ZminFilesTest, ExportAimedAtTheChangeTableOrABookIsRefused) {
+    settings().Vrosp = QStringLiteral("звед.");
+    QDir().mkpath(path("TEMP"));
+    ASSERT_TRUE(QFile::link(folder, dir.filePath("alias")));
+    for (const chg::RegisterProfile* profile : {&chg::ministryProfile(), &chg::mainUnitProfile()}) {
+        const QString table = profile == &chg::ministryProfile() ? QStringLiteral("Zminv_26.dbf")
+                                                                 : QStringLiteral("Zmglv_26.dbf");
+        SCOPED_TRACE(table.toStdString());
+        changes({change(1, "1", 2111, 10, 100), change(2, "2", 2111, 10, 200)}, table);
+        const QString book = ::files::resolve(folder + QStringLiteral("/NDI/Klstt.dbf"));
+        struct Case {
+            QString chosen, file, place;
+        } cases[] = {
+            {path(table), path(table), "папка даних програми"},
+            {path("TEMP/../" + table.toUpper()), path(table), "папка даних програми"},
+            {dir.filePath("alias") + u'/' + table, path(table), "папка даних програми"},
+            {folder + "/ndi/KLSTT.dbf", book, "папка довідників NDI"},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.chosen.toStdString());
+            const QByteArray before = bytesOf(c.file);
+            open(1, true, *profile);
+            mark({"1"});
+            ui.giveFileName(c.chosen);
+            reg->acExport->trigger();
+            ASSERT_FALSE(ui.fileAsks().isEmpty());
+            EXPECT_EQ(ui.fileAsks().back().suggestedName, table);
+            ASSERT_EQ(ui.shown().size(), 1) << ui.texts().join(u'\n').toStdString();
+            EXPECT_EQ(ui.shown().front().kind, ia::BoxKind::AppError);
+            EXPECT_EQ(ui.shown().front().text, "Файл " + c.chosen + " не записано: це " + c.place +
+                                                   ", її таблиці експорт не замінює. Виберіть іншу папку.");
+            EXPECT_EQ(bytesOf(c.file), before);
+            ui.clearShown();
+        }
+    }
+}
+
+// A working file that fails half-way leaves no file: an earlier one stays as it was.
+TEST_F(ZminFilesTest, AFailedExportLeavesTheEarlierFileAndNoWorkFile) {
+    changes({change(1, "1", 2111, 10, 100), change(2, "1", 2111, 10, 200)});
+    open();
+    mark({"1"});
+    ui.giveFileName(QString());
+    reg->acExport->trigger();
+    ASSERT_EQ(fileRows(path("fZmnv_26.dbf")).size(), 2);
+    const QByteArray earlier = bytesOf(path("fZmnv_26.dbf"));
+    // A template whose KEKV cannot hold the code.
+    QFile::remove(::files::resolve(path("Zmin.Dbf")));
+    dbf::DbfFile::create(path("Zmin.Dbf"), fieldsChanged("KEKV", 'N', 2, 0));
+    open();
+    mark({"1"});
+    reg->acExport->trigger();
+    ASSERT_EQ(ui.shown().size(), 1) << ui.texts().join(u'\n').toStdString();
+    EXPECT_EQ(ui.shown().front().kind, ia::BoxKind::AppError);
+    EXPECT_TRUE(ui.shown().front().text.contains(path("fZmnv_26.dbf"))) << ui.shown().front().text.toStdString();
+    EXPECT_EQ(ui.fileAsks().size(), 1);
+    EXPECT_EQ(bytesOf(path("fZmnv_26.dbf")), earlier);
+    EXPECT_EQ(QDir(folder).entryList({".*"}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
 TEST_F(ZminFilesTest, ExportStopsWithoutAFileWhenNothingIsLoadedMarkedOrConfirmed) {
     struct Case {
         const char* name;

@@ -6,6 +6,7 @@
 
 #include "data/Helpers.h"
 #include "distrib/OrderFile.h"
+#include "platform/files/FileOps.h"
 #include "platform/sql/Connection.h"
 #include "platform/text/Codec.h"
 
@@ -135,7 +136,37 @@ TEST_F(OrderFileTest, AFileThatFailedKeepsTheMarksAndIsNotOffered) {
         EXPECT_FALSE(ui.shown().first().text.contains("зформовано")) << c.what;
         EXPECT_TRUE(ui.fileAsks().isEmpty()) << c.what;
         EXPECT_EQ(shown({"KVKD"}), (QStringList{"4", "4"})) << c.what;
+        // Neither the file nor its work file is left in the data folder.
+        EXPECT_FALSE(files::exists(folder + "/fr010326.dbf")) << c.what;
+        EXPECT_EQ(QDir(folder).entryList({".*"}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList()) << c.what;
     }
+}
+
+// The copy never lands in the data folder, even through a folder bearing the account's name that
+// leads there: Order.dbf stays byte for byte as it was.
+TEST_F(OrderFileTest, ACopyAimedAtTheDataFolderIsRefused) {
+    makeOrders({orderRow({{"KOKPO", "111"}})});
+    TfrmR_Order& w = openOrder("7");
+    dm->dxMemR_OR.setCurrentRow(0);
+    w.acEnabledExecute();
+    const QString via = dir.filePath("via");
+    QDir().mkpath(via);
+    ASSERT_TRUE(QFile::link(folder, via + "/31420000000001"));
+    const QString table = files::resolve(folder + "/Order.dbf");
+    QFile f(table);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+    const QString chosen = via + "/31420000000001/Order.dbf";
+    ui.giveFileName(chosen);
+    w.acSaveVddExecute();
+    ASSERT_EQ(ui.shown().size(), 1);
+    EXPECT_EQ(ui.shown().first().kind, ia::BoxKind::AppError);
+    EXPECT_EQ(ui.shown().first().text, "Файл " + chosen +
+                                           " не записано: це папка даних програми, її таблиці експорт не замінює. "
+                                           "Виберіть іншу папку.");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "data/Helpers.h"
 #include "dbffile/XBase.h"
 #include "distrib/DistribFile.h"
+#include "platform/files/FileOps.h"
 
 #include <QDir>
 #include <QFile>
@@ -208,8 +209,57 @@ TEST_F(VddFileTest, ARowTheFileRefusesLeavesEveryMarkAndOffersNothing) {
         EXPECT_TRUE(ui.shown()[0].text.startsWith("Data Overflow")) << ui.shown()[0].text.toStdString();
         EXPECT_TRUE(ui.fileAsks().isEmpty());
         EXPECT_EQ(states(), QList<int>({4, 4, 4, 4, 4}));
+        // The records written before the refused one went into a work file that is gone: no
+        // half-written file is left for the print's picker to offer.
+        EXPECT_FALSE(QFile::exists(working()));
+        EXPECT_EQ(QDir(folder).entryList({".*"}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     }
     EXPECT_FALSE(QDir(medium()).exists());
+
+    // An earlier export's file stays as it was.
+    makeVdd({vddRow({{"KVKD", 4}})});
+    ui.giveFileName("");
+    distr::acSaveVddExecute(reg);
+    const QByteArray earlier = readAll(working());
+    ASSERT_EQ(readRaw(working()).count, 1);
+    QList<QVariantMap> rows{vddRow({{"KVKD", 4}}), vddRow({{"KVKD", 4}, {"POLUT", ""}})};
+    makeVdd(rows);
+    ui.clearShown();
+    distr::acSaveVddExecute(reg);
+    ASSERT_EQ(ui.shown().size(), 1);
+    EXPECT_TRUE(ui.shown()[0].text.startsWith("Data Overflow"));
+    EXPECT_EQ(readAll(working()), earlier);
+}
+
+// The copy never replaces a table of the data folder or a book of NDI, also through a folder
+// bearing the account's name that leads there; the table stays byte for byte as it was.
+TEST_F(VddFileTest, ACopyAimedAtTheDataFolderOrTheBooksIsRefused) {
+    makeVdd({vddRow({{"KVKD", 4}})});
+    const QString viaData = dir.filePath("viaData"), viaBooks = dir.filePath("viaBooks");
+    QDir().mkpath(viaData);
+    QDir().mkpath(viaBooks);
+    ASSERT_TRUE(QFile::link(folder, viaData + "/35413345123456"));
+    ASSERT_TRUE(QFile::link(folder + "/NDI", viaBooks + "/35413345123456"));
+    struct Case {
+        QString chosen, table, place;
+    } cases[] = {
+        {viaData + "/35413345123456/Vdd.dbf", folder + "/Vdd.dbf", "папка даних програми"},
+        {viaData + "/35413345123456/VDD.DBF", folder + "/Vdd.dbf", "папка даних програми"},
+        {viaBooks + "/35413345123456/Accounts.dbf", folder + "/NDI/Accounts.dbf", "папка довідників NDI"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen.toStdString());
+        ui.clearShown();
+        dm->dxMemR_DR.setValue(0, dm->dxMemR_DR.field(QStringLiteral("KVKD")), 4);
+        const QByteArray before = readAll(files::resolve(c.table));
+        ui.giveFileName(c.chosen);
+        distr::acSaveVddExecute(reg);
+        ASSERT_EQ(ui.shown().size(), 1);
+        EXPECT_EQ(ui.shown()[0].kind, BoxKind::AppError);
+        EXPECT_EQ(ui.shown()[0].text, "Файл " + c.chosen + " не записано: це " + c.place +
+                                          ", її таблиці експорт не замінює. Виберіть іншу папку.");
+        EXPECT_EQ(readAll(files::resolve(c.table)), before);
+    }
 }
 
 TEST_F(VddFileTest, AFolderThatCannotBeMadeIsShownAndNothingIsSaidFormed) {

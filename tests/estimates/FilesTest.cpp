@@ -215,6 +215,40 @@ TEST_F(FilesTest, ExportWithNothingLoadedSaysSoAndMakesNothing) {
     EXPECT_EQ(dataFiles(), before);
 }
 
+// The offered name is the year table's own: saved into the data folder (in any spelling of the
+// path) or into NDI, the export is refused and the table stays byte for byte as it was.
+TEST_F(FilesTest, ExportAimedAtALiveTableIsRefused) {
+    writeTable(path(kYear), {row(123, 2111, 0, 1)});  // no row of the checked kinds: no question
+    open();
+    const QString book = ::files::resolve(folder + QStringLiteral("/NDI/Klstt.dbf"));
+    QDir().mkpath(path("TEMP"));
+    const QString dataText = QStringLiteral("це папка даних програми");
+    const QString ndiText = QStringLiteral("це папка довідників NDI");
+    struct Case {
+        QString chosen, table, place;
+    } cases[] = {
+        {path(kYear), path(kYear), dataText},
+        {path("ZVDB_26.DBF"), path(kYear), dataText},
+        {path("TEMP/../Zvdb_26.dbf"), path(kYear), dataText},
+        {folder + QStringLiteral("/ndi/klstt.dbf"), book, ndiText},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen.toStdString());
+        const QByteArray before = bytesOf(c.table);
+        ui.clearShown();
+        ui.giveFileName(c.chosen);
+        reg->acSaveZvdb->trigger();
+        ASSERT_EQ(ui.shown().size(), 1) << ui.texts().join(u'\n').toStdString();
+        EXPECT_EQ(ui.shown().front().kind, ia::BoxKind::AppError);
+        EXPECT_EQ(ui.shown().front().text, "Файл " + c.chosen + " не записано: " + c.place +
+                                               ", її таблиці експорт не замінює. Виберіть іншу папку.");
+        EXPECT_EQ(bytesOf(c.table), before);
+    }
+    // The working file was still made, whole, and nothing else is left beside it.
+    EXPECT_EQ(fileRows(path("fZvdb_26.dbf")), fileRows(path(kYear)));
+    EXPECT_EQ(QDir(folder).entryList({".*"}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
 // A file that cannot be read or made stops the export or the split in the standard error box,
 // in Ukrainian, and nothing says the file was formed.
 TEST_F(FilesTest, FailuresOfTheFilesShowTheirTextAndNoSuccess) {
@@ -262,6 +296,35 @@ TEST_F(FilesTest, FailuresOfTheFilesShowTheirTextAndNoSuccess) {
         ui.clearShown();
     }
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/TEMP/Zvdb_26.dbf")));
+    // No work file of a failed file is left in the data folder.
+    EXPECT_EQ(QDir(folder).entryList({".*"}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+// A file that fails half-way leaves no file: an earlier export's working file stays as it was.
+TEST_F(FilesTest, AFailedExportLeavesTheEarlierFileAndNoWorkFile) {
+    writeTable(path(kYear), {row(123, 2111, 0, 1), row(123, 2111, 0, 2)});
+    open();
+    ui.giveFileName(QString());
+    reg->acSaveZvdb->trigger();
+    ASSERT_EQ(fileRows(path("fZvdb_26.dbf")).size(), 2);
+    const QByteArray earlier = bytesOf(path("fZvdb_26.dbf"));
+
+    // A template whose KEKV cannot hold the code: the first row fails.
+    QVector<dbf::Field> narrow = yearFields();
+    for (dbf::Field& f : narrow)
+        if (f.name == u"KEKV")
+            f.length = 2;
+    QFile::remove(::files::resolve(path("Zzdb.Dbf")));
+    writeTable(path("Zzdb.Dbf"), {}, narrow);
+    writeTable(path(kYear), {row(123, 2111, 0, 5)});
+    ui.clearShown();
+    reg->acSaveZvdb->trigger();
+    ASSERT_EQ(ui.shown().size(), 1) << ui.texts().join(u'\n').toStdString();
+    EXPECT_EQ(ui.shown().front().kind, ia::BoxKind::AppError);
+    EXPECT_TRUE(ui.shown().front().text.contains(path("fZvdb_26.dbf"))) << ui.shown().front().text.toStdString();
+    EXPECT_EQ(ui.fileAsks().size(), 1);  // the first export's only
+    EXPECT_EQ(bytesOf(path("fZvdb_26.dbf")), earlier);
+    EXPECT_EQ(QDir(folder).entryList({".*"}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 // The check of sums: KVK by KVK, every KVK with rows on either side, each fund named once.

@@ -6,11 +6,12 @@
 
 #include "data/Settings.h"
 #include "exchange/clExpR_Docum.h"
-#include "platform/files/Mounts.h"
 #include "platform/text/Currency.h"
 #include "platform/widgets/Editors.h"
 
 #include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QTabWidget>
 
 #include <memory>
@@ -51,11 +52,9 @@ protected:
         Tdm::load(dm->dxMemR_ZPBudg, *ndi, dmsql::qrSelBudg);
         medium = dir.filePath("medium");
         QDir().mkpath(medium);
-        files::setMountRoot(medium);
     }
     void TearDown() override {
         window.reset();
-        files::setMountRoot(QString());
         setToday(QDate());
         DocTest::TearDown();
     }
@@ -85,6 +84,10 @@ protected:
     }
     QString onMedium(const QString& name, const QString& account = kAcc) const {
         return QDir(QDir(medium).filePath(account)).filePath(name);
+    }
+    static QByteArray bytesOf(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
     }
     // The rows of a file read in place on a connection of its own, "a|b|c" per row.
     static QStringList fileRows(const QString& path, const QString& columns) {

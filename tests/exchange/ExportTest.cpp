@@ -54,15 +54,13 @@ TEST(ExportNames, OnlyDigitsNameAFolder) {
         EXPECT_FALSE(xexp::isAccountText(QString::fromUtf8(bad))) << bad;
 }
 
-TEST(ExportNames, TheFileGoesIntoTheAccountFolderAtTheMediumRoot) {
-    QTemporaryDir dir;
-    const QString medium = dir.filePath("stick");
-    files::setMountRoot(medium);
-    // The folders chosen between the root and the file name are not used.
-    EXPECT_EQ(xexp::destinationPath(medium + "/exchange/deep/my.dbf", kAcc), medium + "/" + kAcc + "/my.dbf");
-    EXPECT_EQ(xexp::destinationPath(medium + "/Fp0012305032009.dbf", kAcc),
-              medium + "/" + kAcc + "/Fp0012305032009.dbf");
-    files::setMountRoot(QString());
+TEST(ExportNames, TheFileGoesIntoTheAccountFolderInsideTheChosenFolder) {
+    // The chosen folder stands for the medium, wherever it lies.
+    EXPECT_EQ(xexp::destinationPath("/media/stick/exchange/deep/my.dbf", kAcc),
+              "/media/stick/exchange/deep/" + kAcc + "/my.dbf");
+    EXPECT_EQ(xexp::destinationPath("/home/user/Fp0012305032009.dbf", kAcc), "/home/user/" + kAcc + "/Fp0012305032009.dbf");
+    // A folder that already bears the account's name takes the file itself.
+    EXPECT_EQ(xexp::destinationPath("/media/stick/" + kAcc + "/my.dbf", kAcc), "/media/stick/" + kAcc + "/my.dbf");
 }
 
 TEST(ExportNames, TheInsertNamesEveryColumnOfItsKindAndTheWorkingFile) {
@@ -262,7 +260,7 @@ TEST_F(ExportTest, WriteAsksForALoadAndForMarks) {
     EXPECT_TRUE(ui.fileAsks().isEmpty());
 }
 
-TEST_F(ExportTest, MarkedOrdersGoIntoTheAccountFolderOfTheMedium) {
+TEST_F(ExportTest, MarkedOrdersGoIntoTheAccountFolderInsideTheChosenFolder) {
     fill("QV.dbf", {order(1), order(2), order(3)});
     TfrmExpR_Docum& w = loaded();
     onPage(w, Page::Orders);
@@ -276,7 +274,7 @@ TEST_F(ExportTest, MarkedOrdersGoIntoTheAccountFolderOfTheMedium) {
     EXPECT_EQ(ask.caption, "Зберегти документи в файлі DBF");
     EXPECT_EQ(ask.startDir, "a:\\");
     EXPECT_EQ(ask.suggestedName, "Fp0012305032009.dbf");
-    const QString dest = onMedium("my.dbf");
+    const QString dest = medium + "/exchange/" + kAcc + "/my.dbf";
     EXPECT_EQ(ui.texts(), QStringList{"Файл платіжних доручень " + dest + " зформовано!"});
     EXPECT_FALSE(QFileInfo::exists(medium + "/exchange/my.dbf"));
     EXPECT_EQ(fileRows(dest, "OP, ND"), (QStringList{"0|" + docs::padDocNo(2), "0|" + docs::padDocNo(3)}));
@@ -290,6 +288,58 @@ TEST_F(ExportTest, MarkedOrdersGoIntoTheAccountFolderOfTheMedium) {
     ui.clearShown();
     w.acSaveFplatExecute();
     EXPECT_EQ(ui.texts(), QStringList{"Відсутні відмічені платіжні доручення !"});
+}
+
+// A folder of the home directory stands for the medium: the account's folder is made inside it,
+// never at the root of the file system that holds it.
+TEST_F(ExportTest, AHomeFolderTakesTheAccountFolderInsideIt) {
+    fill("QV.dbf", {order(1)});
+    const QString home = dir.filePath("home/user");
+    QDir().mkpath(home);
+    TfrmExpR_Docum& w = loaded();
+    onPage(w, Page::Orders);
+    mark(w, {0});
+    ui.giveFileName(home + "/Fp0012305032009.dbf");
+    w.acSaveFplatExecute();
+    const QString dest = home + "/" + kAcc + "/Fp0012305032009.dbf";
+    EXPECT_EQ(ui.texts(), QStringList{"Файл платіжних доручень " + dest + " зформовано!"});
+    EXPECT_EQ(fileRows(dest, "TRIM(ND)"), QStringList{"1"});
+    EXPECT_FALSE(QFileInfo::exists("/" + kAcc));
+    EXPECT_EQ(QDir(home).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{kAcc});
+}
+
+// A target that is a table of the data folder or a book of NDI is refused before anything is
+// written, also when a folder bearing the account's name leads there.
+TEST_F(ExportTest, ATargetInTheDataFolderOrTheBooksIsRefusedAndTheTableStaysAsItWas) {
+    fill("QV.dbf", {order(1)});
+    const QString viaData = dir.filePath("viaData"), viaBooks = dir.filePath("viaBooks");
+    QDir().mkpath(viaData);
+    QDir().mkpath(viaBooks);
+    ASSERT_TRUE(QFile::link(folder, viaData + "/" + kAcc));
+    ASSERT_TRUE(QFile::link(ndiPath(""), viaBooks + "/" + kAcc));
+    TfrmExpR_Docum& w = loaded();
+    onPage(w, Page::Orders);
+    const QString table = files::resolve(folder + "/QV.dbf"), book = files::resolve(ndiPath("Accounts.dbf"));
+    const QByteArray tableBytes = bytesOf(table), bookBytes = bytesOf(book);
+    struct Case {
+        QString chosen, place;
+    } cases[] = {
+        {viaData + "/" + kAcc + "/QV.dbf", "папка даних програми"},
+        {viaData + "/" + kAcc + "/qv.DBF", "папка даних програми"},
+        {viaBooks + "/" + kAcc + "/" + QFileInfo(book).fileName(), "папка довідників NDI"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen.toStdString());
+        ui.clearShown();
+        mark(w, {0});
+        ui.giveFileName(c.chosen);
+        w.acSaveFplatExecute();
+        EXPECT_EQ(ui.shown(), (QList<Shown>{{ia::BoxKind::AppError, ia::applicationTitle(),
+                                             "Файл " + c.chosen + " не записано: це " + c.place +
+                                                 ", її таблиці експорт не замінює. Виберіть іншу папку."}}));
+        EXPECT_EQ(bytesOf(table), tableBytes);
+        EXPECT_EQ(bytesOf(book), bookBytes);
+    }
 }
 
 TEST_F(ExportTest, ThreePagesGoIntoThreeFilesEachWithItsOwnRows) {
@@ -385,6 +435,8 @@ protected:
         EXPECT_TRUE(ui.fileAsks().isEmpty());
         EXPECT_EQ(states(dm->dxMemR_ZP), (QStringList{"4", "4", "0", "4"}));
         EXPECT_TRUE(QDir(medium).isEmpty());
+        // No work file stays beside the working file.
+        EXPECT_EQ(QDir(folder).entryList({".*"}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     }
     // Rewrites the orders' template with another layout.
     void templateOf(const std::function<void(QVector<dbf::Field>&)>& change) {
@@ -408,9 +460,20 @@ TEST_F(ExportFailure, ARowThatDoesNotFitAfterOthersWereWritten) {
             if (x.name == u"NAZ")
                 x.length = 20;
     });
+    // An earlier export's working file stays as it was: the rows written before the failure went
+    // into a work file that is gone.
+    QFile::copy(folder + "/Zplat.Dbf", folder + "/fplat.dbf");
+    const QByteArray earlier = bytesOf(folder + "/fplat.dbf");
     writeExpectingFailure("Текст «Довге призначення платежу» (25 символів) не вміщується в поле NAZ (C 20) таблиці " +
                           folder + "/fplat.dbf.");
-    EXPECT_EQ(fileRows(folder + "/fplat.dbf", "TRIM(ND)"), QStringList{"1"});
+    EXPECT_EQ(bytesOf(folder + "/fplat.dbf"), earlier);
+    EXPECT_TRUE(fileRows(folder + "/fplat.dbf", "TRIM(ND)").isEmpty());
+    // Without an earlier one, nothing at all is left.
+    QFile::remove(folder + "/fplat.dbf");
+    ui.clearShown();
+    writeExpectingFailure("Текст «Довге призначення платежу» (25 символів) не вміщується в поле NAZ (C 20) таблиці " +
+                          folder + "/fplat.dbf.");
+    EXPECT_FALSE(files::exists(folder + "/fplat.dbf"));
 }
 
 TEST_F(ExportFailure, TemplateThatIsNotATable) {

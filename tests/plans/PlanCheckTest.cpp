@@ -271,6 +271,39 @@ TEST_F(PlanCheckTest, ExportWithoutItsTemplateFailsWithItsText) {
     EXPECT_EQ(ui.shown()[0].kind, BoxKind::AppError);
     EXPECT_TRUE(ui.shown()[0].text.startsWith("Неможливо відкрити файл")) << ui.shown()[0].text.toStdString();
     EXPECT_TRUE(ui.fileAsks().isEmpty());
+    EXPECT_FALSE(files::exists(path(QStringLiteral("fPvdb_26.dbf"))));
+    EXPECT_EQ(QDir(folder).entryList({".*"}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+// The offered name is the year table's own: saved into the data folder or into NDI, the export is
+// refused and the table stays byte for byte as it was.
+TEST_F(PlanCheckTest, ExportAimedAtALiveTableIsRefused) {
+    makeYear({row(2281, 2120, 10, 100), row(2281, 2120, 11, 100)});
+    auto w = openRegister(QStringLiteral("2281"));
+    w->acExecExecute();
+    const auto bytesOf = [](const QString& p) {
+        QFile f(files::resolve(p));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    };
+    const struct {
+        QString chosen, file, place;
+    } cases[] = {
+        {path(table()), path(table()), "папка даних програми"},
+        {path(table().toUpper()), path(table()), "папка даних програми"},
+        {folder + QStringLiteral("/NDI/Klstt.dbf"), folder + QStringLiteral("/NDI/Klstt.dbf"), "папка довідників NDI"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen.toStdString());
+        const QByteArray before = bytesOf(c.file);
+        ui.clearShown();
+        ui.giveFileName(c.chosen);
+        ia::guarded([&] { w->acSavePvdbExecute(); });
+        ASSERT_EQ(ui.shown().size(), 1);
+        EXPECT_EQ(ui.shown()[0].kind, BoxKind::AppError);
+        EXPECT_EQ(ui.shown()[0].text, "Файл " + c.chosen + " не записано: це " + c.place +
+                                          ", її таблиці експорт не замінює. Виберіть іншу папку.");
+        EXPECT_EQ(bytesOf(c.file), before);
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -147,6 +148,91 @@ QString tempPathBeside(const QString& target) {
         if (::lstat(nativePath(candidate).constData(), &st) != 0)
             return candidate;
     }
+}
+
+QString canonicalPath(const QString& path) {
+    if (path.isEmpty())
+        return {};
+    const QString onDisk = resolve(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    // The deepest folder that exists is asked for its real path; what lies below it is not there
+    // yet and keeps its spelling.
+    QString head = onDisk;
+    QStringList tail;
+    while (!QFileInfo::exists(head)) {
+        const QString up = QFileInfo(head).path();
+        if (up == head)
+            break;
+        tail.prepend(QFileInfo(head).fileName());
+        head = up;
+    }
+    QString out = QFileInfo(head).canonicalFilePath();
+    if (out.isEmpty())
+        out = head;
+    for (const QString& part : tail)
+        out = joined(out, part);
+    return out;
+}
+
+bool liesIn(const QString& path, const QString& folder) {
+    struct stat want;
+    if (folder.isEmpty() || ::stat(nativePath(resolve(folder)).constData(), &want) != 0 || !S_ISDIR(want.st_mode))
+        return false;
+    // The folder the system would write into when given the path as it stands, and the one its
+    // canonical text names: a symbolic link followed by ".." may part the two, and either counts.
+    const QString asGiven = QFileInfo(resolve(path)).path();
+    const QString canonical = QFileInfo(canonicalPath(path)).path();
+    for (const QString& candidate : {asGiven, canonical}) {
+        struct stat st;
+        if (!candidate.isEmpty() && ::stat(nativePath(candidate).constData(), &st) == 0 && st.st_dev == want.st_dev &&
+            st.st_ino == want.st_ino)
+            return true;
+    }
+    return false;
+}
+
+WorkFileError::WorkFileError(const QString& technical, const QString& user)
+    : std::runtime_error(technical.toStdString()), m_user(user) {}
+
+void writeWhole(const QString& target, const std::function<void(const QString& workPath)>& write, WorkName name) {
+    const QString onDisk = resolve(target);
+    QString workFolder;  // the hidden folder of a work file that keeps the target's name
+    QString work = tempPathBeside(onDisk);
+    if (name == WorkName::TargetsOwn) {
+        workFolder = work;
+        if (::mkdir(nativePath(workFolder).constData(), 0777) != 0)
+            throw WorkFileError(QStringLiteral("Cannot create folder %1").arg(QDir::toNativeSeparators(workFolder)),
+                                QStringLiteral("Неможливо створити файл %1").arg(QDir::toNativeSeparators(target)));
+        work = joined(workFolder, QFileInfo(onDisk).fileName());
+    }
+    const auto clean = [&] {
+        if (workFolder.isEmpty())
+            ::unlink(nativePath(work).constData());
+        else
+            QDir(workFolder).removeRecursively();
+    };
+    // The texts of a failure name the target where they named the work file.
+    const auto named = [&](QString text) {
+        text.replace(QDir::toNativeSeparators(work), QDir::toNativeSeparators(target));
+        text.replace(work, target);
+        if (workFolder.isEmpty())
+            text.replace(QFileInfo(work).fileName(), QFileInfo(target).fileName());
+        return text;
+    };
+    try {
+        write(work);
+    } catch (const std::exception& e) {
+        clean();
+        throw WorkFileError(named(QString::fromUtf8(e.what())), named(text::userMessageOf(e)));
+    }
+    if (!isRegularFile(work) || ::rename(nativePath(work).constData(), nativePath(onDisk).constData()) != 0) {
+        const int err = errno;
+        clean();
+        throw WorkFileError(QStringLiteral("Cannot create file %1: %2")
+                                .arg(QDir::toNativeSeparators(target), QString::fromLocal8Bit(std::strerror(err))),
+                            QStringLiteral("Неможливо створити файл %1").arg(QDir::toNativeSeparators(target)));
+    }
+    if (!workFolder.isEmpty())
+        QDir(workFolder).removeRecursively();
 }
 
 void replaceFile(const QString& temp, const QString& target) {

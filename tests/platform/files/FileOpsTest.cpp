@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
@@ -151,3 +153,130 @@ TEST_F(FileOpsTest, ReplaceFilePutsTheTempInPlace) {
 }
 
 }  // namespace
+
+// Spellings of one folder are one folder: letter case of existing names, symbolic links, "." and
+// "..", a path that runs through a folder not there yet. Only the entries directly inside count.
+TEST_F(FileOpsTest, LiesInComparesTheFoldersAsTheSystemSeesThem) {
+    QDir().mkpath(path("base/NDI"));
+    QDir().mkpath(path("base/sub"));
+    QDir().mkpath(path("other"));
+    writeFile(path("base/Zvdb_26.dbf"), "live");
+    ASSERT_TRUE(QFile::link(path("base"), path("link")));
+    const QString base = path("base");
+    struct Case {
+        QString path;
+        bool inside;
+    } cases[] = {
+        {path("base/Zvdb_26.dbf"), true},
+        {path("base/ZVDB_26.DBF"), true},
+        {path("BASE/zvdb_26.dbf"), true},
+        {path("base/new.dbf"), true},
+        {path("base/./Zvdb_26.dbf"), true},
+        {path("base/sub/../Zvdb_26.dbf"), true},
+        {path("base/missing/../Zvdb_26.dbf"), true},
+        {path("other/../base/x.dbf"), true},
+        {path("link/Zvdb_26.dbf"), true},
+        {path("LINK/x.dbf"), true},
+        {path("base/sub/Zvdb_26.dbf"), false},
+        {path("base/NDI/Bnk.dbf"), false},
+        {path("base/missing/Zvdb_26.dbf"), false},
+        {path("other/Zvdb_26.dbf"), false},
+        {path("base"), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(files::liesIn(c.path, base), c.inside) << c.path.toStdString();
+    EXPECT_TRUE(files::liesIn(path("base/NDI/Bnk.dbf"), path("link/ndi")));
+    EXPECT_FALSE(files::liesIn(path("base/x.dbf"), path("gone")));
+    EXPECT_FALSE(files::liesIn(path("base/x.dbf"), QString()));
+    EXPECT_EQ(files::canonicalPath(path("LINK/sub/../Zvdb_26.dbf")), QDir(tmp.path()).canonicalPath() + "/base/Zvdb_26.dbf");
+    EXPECT_EQ(files::canonicalPath(path("link/new/deeper.dbf")), QDir(tmp.path()).canonicalPath() + "/base/new/deeper.dbf");
+}
+
+// A file made whole or not at all: the work file is hidden beside the target, matched by no
+// "*.dbf" pattern, and gone after a success as after a failure; a failure keeps the old target and
+// names the target, never the work file.
+TEST_F(FileOpsTest, WriteWholeRenamesWhenDoneAndLeavesNothingWhenItFails) {
+    writeFile(path("fvdd345.dbf"), "earlier");
+    QString seen;
+    files::writeWhole(path("FVDD345.DBF"), [&](const QString& work) {
+        seen = work;
+        EXPECT_EQ(QFileInfo(work).path(), tmp.path());
+        EXPECT_TRUE(QFileInfo(work).fileName().startsWith(u'.'));
+        for (const char* pattern : {"*.dbf", "fvdd*.dbf", "Vdd???.dbf", "*.DBF"})
+            EXPECT_FALSE(QRegularExpression::fromWildcard(QString::fromLatin1(pattern), Qt::CaseInsensitive)
+                             .match(QFileInfo(work).fileName())
+                             .hasMatch())
+                << pattern;
+        writeFile(work, "whole");
+    });
+    EXPECT_FALSE(QFileInfo::exists(seen));
+    EXPECT_EQ(entries(tmp.path()), QStringList{"fvdd345.dbf"});
+    EXPECT_EQ(readFile(path("fvdd345.dbf")), "whole");
+
+    // Failing half-way: the target keeps what it had.
+    try {
+        files::writeWhole(path("fvdd345.dbf"), [&](const QString& work) {
+            writeFile(work, "half");
+            throw std::runtime_error(("Cannot write " + work).toStdString());
+        });
+        ADD_FAILURE() << "no failure";
+    } catch (const files::WorkFileError& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), "Cannot write " + path("fvdd345.dbf"));
+        EXPECT_EQ(e.userMessage(), "Cannot write " + path("fvdd345.dbf"));
+    }
+    EXPECT_EQ(entries(tmp.path()), QStringList{"fvdd345.dbf"});
+    EXPECT_EQ(readFile(path("fvdd345.dbf")), "whole");
+
+    // Without an earlier file nothing at all stays.
+    EXPECT_THROW(files::writeWhole(path("fr010326.dbf"),
+                                   [](const QString& work) {
+                                       writeFile(work, "half");
+                                       throw std::runtime_error("refused");
+                                   }),
+                 files::WorkFileError);
+    EXPECT_EQ(entries(tmp.path()), QStringList{"fvdd345.dbf"});
+
+    // A target that cannot be replaced (a folder holds its name) says so in the user's words.
+    QDir().mkpath(path("fplat.dbf/inside"));
+    try {
+        files::writeWhole(path("fplat.dbf"), [](const QString& work) { writeFile(work, "whole"); });
+        ADD_FAILURE() << "no failure";
+    } catch (const files::WorkFileError& e) {
+        EXPECT_EQ(e.userMessage(), "Неможливо створити файл " + path("fplat.dbf"));
+    }
+    EXPECT_EQ(entries(tmp.path()), QStringList{"fvdd345.dbf"});
+}
+
+// A writer that names a table by its stem gets the target's own name inside a hidden folder beside
+// the target; the folder goes with the work file, after a success as after a failure.
+TEST_F(FileOpsTest, WriteWholeCanKeepTheTargetsNameInAHiddenFolder) {
+    QString seen;
+    files::writeWhole(
+        path("fvdd345.dbf"),
+        [&](const QString& work) {
+            seen = work;
+            EXPECT_EQ(QFileInfo(work).fileName(), "fvdd345.dbf");
+            EXPECT_EQ(QFileInfo(QFileInfo(work).path()).path(), tmp.path());
+            EXPECT_TRUE(QFileInfo(QFileInfo(work).path()).fileName().startsWith(u'.'));
+            writeFile(work, "whole");
+        },
+        files::WorkName::TargetsOwn);
+    EXPECT_EQ(readFile(path("fvdd345.dbf")), "whole");
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"fvdd345.dbf"});
+    try {
+        files::writeWhole(
+            path("fvdd345.dbf"),
+            [&](const QString& work) {
+                writeFile(work, "half");
+                throw std::runtime_error(("Data Overflow in " + work).toStdString());
+            },
+            files::WorkName::TargetsOwn);
+        ADD_FAILURE() << "no failure";
+    } catch (const files::WorkFileError& e) {
+        EXPECT_EQ(e.userMessage(), "Data Overflow in " + path("fvdd345.dbf"));
+    }
+    EXPECT_EQ(readFile(path("fvdd345.dbf")), "whole");
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"fvdd345.dbf"});
+}
