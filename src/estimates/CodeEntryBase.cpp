@@ -460,6 +460,10 @@ bool TfrmCodeEntryBase::keyChanged() const {
 // --- save -------------------------------------------------------------------------------------
 
 bool TfrmCodeEntryBase::acSaveExecute() {
+    // F4 leaves no field: an amount typed with kopecks where whole hryvnias are kept is refused
+    // here as leaving its field would refuse it.
+    if (!MoneyEdit::acceptAll(this))
+        return false;
     if (!checkBeforeSave())
         return false;
     if (adding() && m_data.fieldCount() == 0) {

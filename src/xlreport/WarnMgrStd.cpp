@@ -17,12 +17,16 @@ TLogMem::TLogMem(QObject* parent) : MemTable(parent) {
     setFields({{QStringLiteral("ID"), MemField::Integer},
                {QStringLiteral("Type"), MemField::Integer},
                {QStringLiteral("Time"), MemField::Text, 12},
-               {QStringLiteral("ObjName"), MemField::Text, 128},
-               {QStringLiteral("Mes"), MemField::Text, 512}});
+               {QStringLiteral("ObjName"), MemField::Text, kObjNameWidth},
+               {QStringLiteral("Mes"), MemField::Text, kMesWidth}});
 }
 
 void TLogMem::Add(int type, const QString& objName, const QString& mes) {
-    appendRow({m_nextId++, type, QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz")), objName, mes});
+    // The list keeps 128 characters of the operation and 512 of the message, as its columns are
+    // declared: a longer one is listed by its head. The list is for reading only; nothing is
+    // stored from it.
+    appendRow({m_nextId++, type, QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz")), objName.left(kObjNameWidth),
+               mes.left(kMesWidth)});
 }
 
 void TLogMem::Clear() {

@@ -61,6 +61,8 @@ public:
     static QString TypeText(int type);
 
 private:
+    static constexpr int kObjNameWidth = 128;
+    static constexpr int kMesWidth = 512;
     qint64 m_nextId = 1;
 };
 

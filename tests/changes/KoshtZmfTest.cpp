@@ -8,7 +8,9 @@
 #include "changes/Register.h"
 #include "changes/clKoshtZmf.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QSpinBox>
 #include <QToolButton>
 
@@ -325,6 +327,50 @@ TEST_F(KoshtZmfTest, KopecksAreTypedAndShownByTheAmountsSetting) {
         }
         for (MoneyEdit* e : {w->cxSUTVSG, w->cxSUTVS, w->cxSUTVD, w->cxCurrencyEdit10, w->cxCurrencyEdit11})
             EXPECT_EQ(e->displayFormat(), c.mask) << c.sumK;
+    }
+}
+
+// "100.57" typed where sums are typed in whole hryvnias is refused in sight, by F4 as by leaving
+// the field, and nothing is stored: never 10057. Under kopecks the same typing is stored as typed.
+TEST_F(KoshtZmfTest, AnAmountTypedWithKopecksUnderWholeHryvniasIsRefusedNeverMultiplied) {
+    const auto keys = [](QWidget* field, const QString& text) {
+        for (QChar ch : text) {
+            QKeyEvent down(QEvent::KeyPress, ch.unicode(), Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(field, &down);
+        }
+    };
+    const struct {
+        const char* sumK;
+        bool refused;
+        const char* stored;
+    } cases[] = {{"грн.", true, "7|100"}, {"коп.", false, "7|100.57"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sumK);
+        settings().SumK = QString::fromUtf8(c.sumK);
+        changes({});
+        openRegister();
+        auto w = window<TfrmKoshtZmf>(1);
+        enterCodes(*w, "7", "2111");
+        w->cxSUTVG->selectAll();
+        keys(w->cxSUTVG, QStringLiteral("100.57"));
+        EXPECT_EQ(w->cxSUTVG->text(), "100.57");  // the separator stays in sight
+        ui.clearShown();
+        w->acSave->trigger();  // F4 from inside the field
+        if (c.refused) {
+            EXPECT_EQ(errors(), QStringList{MoneyEdit::wholeHryvniasText("100.57")});
+            EXPECT_EQ(stored("Zminv_26.dbf", "NOM, SUTVG"), QStringList());
+            EXPECT_EQ(dm->dxMemZminv_gg.rowCount(), 0);
+            EXPECT_EQ(w->cxSUTVG->text(), "100.57");
+            ui.clearShown();
+            EXPECT_FALSE(leave(w->cxSUTVG));
+            EXPECT_EQ(errors(), QStringList{MoneyEdit::wholeHryvniasText("100.57")});
+            w->cxSUTVG->selectAll();
+            keys(w->cxSUTVG, QStringLiteral("100"));
+            ui.clearShown();
+            w->acSave->trigger();
+        }
+        EXPECT_EQ(errors(), QStringList());
+        EXPECT_EQ(stored("Zminv_26.dbf", "NOM, SUTVG"), QStringList{QString::fromUtf8(c.stored)});
     }
 }
 

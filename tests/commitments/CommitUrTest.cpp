@@ -385,6 +385,26 @@ TEST_F(CommitUrTest, FailedStoreShowsTheErrorKeepsTheFieldsAndTheWorkingSetEqual
     EXPECT_EQ(working(), QStringList{"1|Д-1|500|0"});
 }
 
+// The payer's name of the settings longer than its column is refused in the words of every
+// writer, the field and its width named: no row in the working set or the table.
+TEST_F(CommitUrTest, ASettingsNameLongerThanItsColumnIsRefusedAndNothingIsStored) {
+    settings().NameR = QStringLiteral("Комунальний заклад загальної середньої освіти І-ІІІ ступенів № 125 міста");
+    reload();
+    const int rows = dm->dxMemR_ZU.rowCount();
+    auto a = adding();
+    ui.clearShown();
+    EXPECT_FALSE(a->acSaveExecute());
+    ASSERT_EQ(ui.shown().size(), 1);
+    EXPECT_EQ(ui.shown()[0].kind, ia::BoxKind::AppError);
+    EXPECT_EQ(ui.shown()[0].text.toStdString(),
+              "Текст «Комунальний заклад загальної середньої освіти І-ІІІ ступенів № 125 міста» (72 символів) не "
+              "вміщується в поле NAMER (C 38).");
+    EXPECT_EQ(dm->dxMemR_ZU.rowCount(), rows);
+    EXPECT_EQ(dm->dxMemR_ZU.state(), MemTable::State::Browse);
+    EXPECT_EQ(stored(), QStringList());
+    EXPECT_EQ(a->nDoc->text(), "Д-1");
+}
+
 TEST_F(CommitUrTest, TableOfAnotherLayoutKeepsTheAddWindowClosed) {
     schema::createTable(*schema::findTable("ZfinzbP.Dbf"), folder + "/URZB.dbf");
     int opened = 0;

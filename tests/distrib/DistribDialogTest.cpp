@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace distrib_test;
 using ia::BoxKind;
 
@@ -364,6 +366,44 @@ TEST_F(DistribDialogTest, ARowThatCannotBeFilledIsCancelledAndNeverStored) {
     EXPECT_EQ(dm->dxMemR_DR.rowCount(), 0);
     EXPECT_EQ(reg.saves, 0);
     EXPECT_TRUE(tableRows().isEmpty());
+}
+
+// The signers of the settings go into every row; one longer than its column is refused in the
+// words of every writer (the field and its width named, as the signers' replacement of the
+// register says it), and nothing reaches the working set or the table. So is the bank's name.
+TEST_F(DistribDialogTest, ASettingsTextLongerThanItsColumnIsRefusedAndNothingIsStored) {
+    const QString signer = QStringLiteral("Коваленко-Шевченко Олександра Володимирівна");  // 43
+    struct Case {
+        const char* what;
+        std::function<void(TfrmDistrib&)> set;
+        const char* message;
+    } cases[] = {
+        {"head", [&](TfrmDistrib&) { settings().Ker = signer; },
+         "Текст «Коваленко-Шевченко Олександра Володимирiвна» (43 символів) не вміщується в поле FN (C 25)."},
+        {"accountant", [&](TfrmDistrib&) { settings().Buh = signer; },
+         "Текст «Коваленко-Шевченко Олександра Володимирiвна» (43 символів) не вміщується в поле FB (C 25)."},
+        {"head's post", [&](TfrmDistrib&) { settings().PKer = signer; },
+         "Текст «Коваленко-Шевченко Олександра Володимирiвна» (43 символів) не вміщується в поле PON (C 30)."},
+        {"bank", [](TfrmDistrib& d) { d.bpMFO->setText(QStringLiteral("Акціонерний банк «Приватний» у місті Києві, відділення 5")); },
+         "Текст «Акціонерний банк «Приватний» у місті Києві, відділення 5» (56 символів) не вміщується в поле "
+         "NAZB (C 38)."},
+    };
+    const Settings kept = settings();
+    for (const Case& c : cases) {
+        settings() = kept;
+        ui.clearShown();
+        auto d = filledDialog(0, "10");
+        c.set(*d);
+        EXPECT_FALSE(d->acSaveExecute()) << c.what;
+        ASSERT_EQ(ui.shown().size(), 1) << c.what;
+        EXPECT_EQ(ui.shown()[0].kind, BoxKind::AppError);
+        EXPECT_EQ(ui.shown()[0].text.toStdString(), c.message);
+        EXPECT_EQ(dm->dxMemR_DR.rowCount(), 0) << c.what;
+        EXPECT_EQ(dm->dxMemR_DR.state(), MemTable::State::Browse);
+        EXPECT_EQ(reg.saves, 0) << c.what;
+        EXPECT_TRUE(tableRows().isEmpty()) << c.what;
+        EXPECT_EQ(d->cxPolut->text(), "Школа");  // the dialog keeps what was typed
+    }
 }
 
 TEST_F(DistribDialogTest, RecipientsBookKeptUnderFinancing) {

@@ -204,6 +204,57 @@ TEST_F(OrderDialogTest, ARowWhoseFillingFailedIsCancelled) {
     EXPECT_EQ(w.cxNrgl(), "1");
 }
 
+// A name from the settings longer than its column is refused in the words of every writer (the
+// field and its width), and nothing of the row reaches the working set or the table.
+TEST_F(OrderDialogTest, ASettingsTextLongerThanItsColumnIsRefusedAndNothingIsStored) {
+    const QString signer = QStringLiteral("Коваленко-Шевченко Олександра Володимирівна");  // 43
+    const QString treasury =
+        QStringLiteral("Головне управління Державної казначейської служби України у Київській області");  // 77
+    const QString unit = QStringLiteral("Комунальний заклад загальної середньої освіти І-ІІІ ступенів № 125 міста");
+    struct Case {
+        const char* field;
+        QString Settings::*setting;
+        QString value;
+        const char* message;
+    } cases[] = {
+        {"NOB", &Settings::NameK, treasury,
+         "Текст «Головне управління Державної казначейської служби України у Київській області» (77 символів) "
+         "не вміщується в поле NOB (C 38)."},
+        {"NAMER", &Settings::NameR, unit,
+         "Текст «Комунальний заклад загальної середньої освіти І-ІІІ ступенів № 125 міста» (72 символів) не "
+         "вміщується в поле NAMER (C 38)."},
+        {"FN", &Settings::Ker, signer,
+         "Текст «Коваленко-Шевченко Олександра Володимирівна» (43 символів) не вміщується в поле FN (C 25)."},
+        {"POB", &Settings::PBuh, signer + signer, nullptr},
+    };
+    for (const Case& c : cases) {
+        makeOrders({});
+        TfrmR_Order& w = newOrder();
+        const QString kept = settings().*c.setting;
+        settings().*c.setting = c.value;
+        auto d = filledDialog();
+        EXPECT_FALSE(d->acSaveExecute()) << c.field;
+        ASSERT_EQ(ui.shown().size(), 1) << c.field;
+        EXPECT_EQ(ui.shown().first().kind, ia::BoxKind::AppError);
+        if (c.message)
+            EXPECT_EQ(ui.shown().first().text.toStdString(), c.message);
+        else
+            EXPECT_TRUE(ui.shown().first().text.contains(QStringLiteral("в поле %1 (C 30)").arg(c.field)))
+                << ui.shown().first().text.toStdString();
+        EXPECT_EQ(dm->dxMemR_OR.rowCount(), 0) << c.field;
+        EXPECT_EQ(dm->dxMemR_OR.state(), MemTable::State::Browse);
+        EXPECT_TRUE(stored("KOKPO").isEmpty()) << c.field;
+        EXPECT_EQ(d->cxNaz->text(), "Зарплата");  // the dialog keeps what was typed
+        // With the setting put right the same dialog stores the row.
+        settings().*c.setting = kept;
+        ui.clearShown();
+        EXPECT_TRUE(d->acSaveExecute()) << c.field;
+        EXPECT_EQ(stored("KOKPO"), QStringList{"1234567890"}) << c.field;
+        ui.clearShown();
+        (void)w;
+    }
+}
+
 TEST_F(OrderDialogTest, AddOpensTheDialogFilled) {
     TfrmR_Order& w = newOrder();
     QString kpol, account;

@@ -213,6 +213,74 @@ TEST_F(PayTest, PurposeLongerThanTheColumnIsRefusedAtSaveWhateverMadeIt) {
     }
 }
 
+// A name of the settings longer than its column is refused at the save in the words of every
+// writer, the field and its width named: nothing is stored, the working set holds no half row,
+// the window keeps what was typed, and the same window stores the order once the name fits.
+TEST_F(PayTest, ASettingsNameLongerThanItsColumnIsRefusedAtSaveAndNothingIsStored) {
+    const QString unit = QStringLiteral("Комунальний заклад загальної середньої освіти І-ІІІ ступенів № 125 міста");
+    for (Kind k : kKinds) {
+        SCOPED_TRACE(kindName(k));
+        fill("QV.dbf", {});
+        reload();
+        settings().NameR = unit;
+        auto w = window(k);
+        fillValid(*w);
+        EXPECT_EQ(w->aName->text(), unit);  // shown whole, as the settings hold it
+        w->BaseDate->setFocus();
+        ui.clearShown();
+        w->acSaveExecute();
+        ASSERT_EQ(ui.shown().size(), 1);
+        EXPECT_EQ(ui.shown()[0].kind, ia::BoxKind::AppError);
+        EXPECT_EQ(ui.shown()[0].text.toStdString(),
+                  "Текст «Комунальний заклад загальної середньої освіти І-ІІІ ступенів № 125 міста» (72 символів) "
+                  "не вміщується в поле NAMER (C 38).");
+        EXPECT_EQ(dm->dxMemR_ZP.rowCount(), 0);
+        EXPECT_EQ(dm->dxMemR_ZP.state(), MemTable::State::Browse);
+        EXPECT_EQ(stored(), QStringList{});
+        EXPECT_EQ(w->cxBaseNum->value(), 7);
+        EXPECT_FALSE(w->Notes->toPlainText().isEmpty());
+
+        settings().NameR = QStringLiteral("Школа №1");
+        w->FormActivate();
+        ui.clearShown();
+        w->acSaveExecute();
+        EXPECT_TRUE(ui.texts().value(0).startsWith("Додано документ")) << ui.texts().join('/').toStdString();
+        EXPECT_EQ(rows("SELECT NAMER FROM QV"), QStringList{"Школа №1"});
+    }
+}
+
+// The cash order's recipient is the treasury body of the settings. Its name is shown whole (the
+// field's limit is for typing), an account the book lacks does not join the book under a name the
+// book cannot hold, and the save refuses it: no cut name in the book or in the order.
+TEST_F(PayTest, ATreasuryNameLongerThanItsColumnIsShownWholeAndRefused) {
+    const QString treasury =
+        QStringLiteral("Головне управління Державної казначейської служби України у Київській області");
+    const QString words = QStringLiteral("Текст «%1» (77 символів) не вміщується в поле %2 (C 38).");
+    settings().NameK = treasury;
+    fill("QV.dbf", {});
+    reload();
+    auto w = window(Kind::Cash);
+    EXPECT_EQ(w->bName->text(), treasury);
+    const QStringList book = RefBookTest::rows("SELECT SCEP, POLUT FROM Otrim");
+    const int cached = dm->dxMemR_OTR.rowCount();
+    ui.clearShown();
+    type(w->bAccount, paytest::cashAccount());
+    EXPECT_EQ(ui.texts(), QStringList{words.arg(treasury, "POLUT")});
+    EXPECT_EQ(dm->dxMemR_OTR.rowCount(), cached);
+    EXPECT_EQ(dm->dxMemR_OTR.state(), MemTable::State::Browse);
+    EXPECT_EQ(RefBookTest::rows("SELECT SCEP, POLUT FROM Otrim"), book);
+
+    fillValid(*w);
+    w->BaseDate->setFocus();
+    ui.clearShown();
+    w->acSaveExecute();
+    ASSERT_EQ(ui.shown().size(), 1) << ui.texts().join('/').toStdString();
+    EXPECT_EQ(ui.shown()[0].kind, ia::BoxKind::AppError);
+    EXPECT_EQ(ui.shown()[0].text, words.arg(treasury, "POLUT"));
+    EXPECT_EQ(dm->dxMemR_ZP.rowCount(), 0);
+    EXPECT_EQ(stored(), QStringList{});
+}
+
 TEST_F(PayTest, TypingOrPastingIntoThePurposeStopsAtTheLimitAndEnterMovesOn) {
     auto w = window(Kind::Expenditure);
     w->Notes->setPlainText(QString(158, u'a'));
@@ -388,8 +456,14 @@ TEST_F(PayTest, OrdersOfEachKindAddedAndChangedThroughTheRegistersCommands) {
 TEST_F(PayTest, EditorsTakeNoMoreThanTheirColumnsHold) {
     for (Kind k : kKinds) {
         auto w = window(k);
-        EXPECT_EQ(w->bName->maxLength(), 38) << kindName(k);
-        EXPECT_EQ(w->bCode->maxLength(), 14);
+        if (k == Kind::Cash) {
+            // The treasury's code and name come from the settings, never from typing.
+            EXPECT_TRUE(w->bName->isReadOnly());
+            EXPECT_TRUE(w->bCode->isReadOnly());
+        } else {
+            EXPECT_EQ(w->bName->maxLength(), 38) << kindName(k);
+            EXPECT_EQ(w->bCode->maxLength(), 14);
+        }
         EXPECT_EQ(w->nDoc->maxLength(), 16);
         EXPECT_EQ(w->Dop->maxLength(), 15);
         EXPECT_EQ(w->Notes->maxLength(), 160);

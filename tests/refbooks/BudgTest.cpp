@@ -141,7 +141,9 @@ TEST_F(BudgTest, CodeChecksSeeTheCodeAsTheTableKeepsIt) {
         {"990000000 ", "Не повністю заданий код бюджету!", "Не повністю заданий код бюджету!"},
         {"          ", "Не вказано код бюджету!", "Не вказано код бюджету!"},
         {"9900000001", "", ""},
-        {"99000000012", "Значення задовге: поле «Код бюджету» вміщує не більше 10 символів!", ""},
+        // Not taken by the data set either: a new row cannot hold it.
+        {"99000000012", "Значення задовге: поле «Код бюджету» вміщує не більше 10 символів!",
+         "Текст «99000000012» (11 символів) не вміщується в поле CODE (C 10)."},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.code.toStdString());
@@ -157,7 +159,13 @@ TEST_F(BudgTest, CodeChecksSeeTheCodeAsTheTableKeepsIt) {
             EXPECT_EQ(table()[0].section('|', 0, 0), k.code.left(10).trimmed());
         }
 
-        typeNewRow(w, k.code, "Бюджет", 1, 1, "", "ДБ");
+        try {
+            typeNewRow(w, k.code, "Бюджет", 1, 1, "", "ДБ");
+        } catch (const MemTableError& e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(k.rowMessage));
+            budg().cancel();
+            continue;
+        }
         ui.clearShown();
         w.BitBtn2Click();
         EXPECT_EQ(ui.texts().value(0), *k.rowMessage ? QString::fromUtf8(k.rowMessage)

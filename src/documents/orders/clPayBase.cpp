@@ -299,6 +299,9 @@ void TfrmPayBase::build() {
         for (QLineEdit* e : {static_cast<QLineEdit*>(bMFO), bCode, bName}) {
             e->setReadOnly(true);
             e->setFocusPolicy(Qt::NoFocus);
+            // Its code and name come from the settings or the book, never from typing: shown whole,
+            // so that the save refuses one its column cannot hold instead of storing its head.
+            e->setMaxLength(32767);
         }
         bMFO->button()->hide();
         QFont bold = bAccount->font();
@@ -751,6 +754,10 @@ void TfrmPayBase::bAccountExit(FocusCheck& check) {
         } else if (!IsAccountKeyValid(mfo, QString(account).remove(u' '))) {
             check.refuse(orders::kBadAccount, bMFO);
         }
+    } catch (const MemTableError& e) {
+        // The treasury's name from the settings is longer than the book's column: the account is
+        // not at fault, the name is, and the user is told so.
+        check.refuse(e.message());
     } catch (const std::exception&) {
         check.refuse(orders::kBadAccount);
     }
@@ -778,12 +785,19 @@ void TfrmPayBase::addRecipient(const QString& account, const QString& code, cons
     MemTable& otr = dm->dxMemR_OTR;
     const QVariant mfo = intOrNull(bMFO->text());
     otr.append();
-    otr.setValue(QStringLiteral("Mfop"), mfo);
-    otr.setValue(QStringLiteral("Scep"), account);
-    otr.setValue(QStringLiteral("Kokpo"), code);
-    otr.setValue(QStringLiteral("Polut"), name);
-    otr.setValue(QStringLiteral("Tag"), 0);
-    otr.post();
+    try {
+        otr.setValue(QStringLiteral("Mfop"), mfo);
+        otr.setValue(QStringLiteral("Scep"), account);
+        otr.setValue(QStringLiteral("Kokpo"), code);
+        otr.setValue(QStringLiteral("Polut"), name);
+        otr.setValue(QStringLiteral("Tag"), 0);
+        otr.post();
+    } catch (...) {
+        // A value the book cannot hold (a treasury name from the settings longer than the
+        // column): neither the cache nor the book gets a half row.
+        otr.cancel();
+        throw;
+    }
     const int added = otr.currentRow();
     try {
         dm->InsertOtr(mfo, account, code, UkrIToLatin(name), 0);

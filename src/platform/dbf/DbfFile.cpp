@@ -3,6 +3,7 @@
 #include "platform/files/FileOps.h"
 #include "platform/text/Codec.h"
 #include "platform/text/Currency.h"
+#include "platform/text/FieldFit.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -455,8 +456,9 @@ void encodeText(const Field& f, const QVariant& v, char* dest, const QString& fi
         --n;
     if (n > f.length) {
         const QString shown = text::fromCp1251(bytes.constData(), n);
-        fieldFail(fileName, f, QStringLiteral("\"%1\" is %2 characters long").arg(shown).arg(n),
-                  QStringLiteral("Текст %1 (%2 символів) не вміщується в").arg(quoted(shown)).arg(n));
+        throw DbfError(Fault::BadValue, fileName,
+                       QStringLiteral("field %1: \"%2\" is %3 characters long").arg(layoutText(f), shown).arg(n),
+                       text::textTooLongMessage(shown, n, f.name, f.length, fileName));
     }
     std::memcpy(dest, bytes.constData(), size_t(n));
     std::memset(dest + n, ' ', size_t(f.length - n));

@@ -3,6 +3,7 @@
 #include "platform/memdata/MemStore.h"
 #include "platform/memdata/MemTableModel.h"
 #include "platform/text/Codec.h"
+#include "platform/text/FieldFit.h"
 
 #include <QDateTime>
 
@@ -137,8 +138,15 @@ QVariant MemTable::convert(const MemField& f, const QVariant& v) {
     switch (f.type) {
     case MemField::Text: {
         QString s = textOf(v);
-        if (f.size > 0 && s.size() > f.size)
-            s.truncate(f.size);  // the column holds no more, as the stored field would not
+        if (f.size > 0 && s.size() > f.size) {
+            // Blanks at the end are not kept by the stored field either; anything else that does
+            // not fit is refused, never cut: a caller that means to keep only the head of a text
+            // cuts it itself.
+            const qsizetype n = text::lengthWithoutTrailingBlanks(s);
+            if (n > f.size)
+                throw MemTableError(text::textTooLongMessage(s.left(n), n, f.name, f.size));
+            s.truncate(f.size);
+        }
         return s;
     }
     case MemField::Integer: {

@@ -45,7 +45,9 @@ struct MemField {
 
     QString name;
     Type type = Text;
-    // Text columns: characters kept (0 = no limit); longer texts are cut. Integer and money
+    // Text columns: characters kept (0 = no limit); a longer text is refused with MemTableError
+    // (its message, in the user's words, names the field and its width), except for blanks at its
+    // end, which are dropped. Integer and money
     // columns loaded from a table field: the field's width N(size,decimals), which editors take
     // as their input limit; the table itself does not enforce it. 0 = not known.
     int size = 0;

@@ -4,6 +4,7 @@
 #include "platform/memdata/MemTable.h"
 #include "platform/sql/Query.h"
 #include "platform/sql/RowReader.h"
+#include "platform/text/FieldFit.h"
 
 #include <QDate>
 
@@ -256,8 +257,15 @@ private:
 
     void addText(int i, ColumnStore& c, const char16_t* text, int size) {
         const int limit = fields[i].size;
-        if (limit > 0 && size > limit)
-            size = limit;  // the column holds no more, as convert() would cut it
+        if (limit > 0 && size > limit) {
+            // Refused as convert() refuses it: the blanks at the end go, nothing else.
+            while (size > limit && text[size - 1] == u' ')
+                --size;
+            if (size > limit) {
+                const QString whole(reinterpret_cast<const QChar*>(text), size);
+                throw MemTableError(text::textTooLongMessage(whole, size, fields[i].name, limit));
+            }
+        }
         TextPool& pool = store->pool;
         char* out = pool.reserve(size_t(size), false);
         size_t bytes = size_t(size);

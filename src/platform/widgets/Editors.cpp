@@ -22,6 +22,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QToolButton>
+#include <QToolTip>
 #include <QValidator>
 #include <QVBoxLayout>
 
@@ -78,8 +79,14 @@ public:
         if (whole > kMaxWholeDigits)
             return Invalid;
         if (i < text.size() && text[i] == u'.') {
-            if (m_edit->decimals() == 0)
-                return Invalid;
+            if (m_edit->decimals() == 0) {
+                // Kept as typed, so the figure cannot silently become a hundred times larger: the
+                // field says why it will not take it and refuses to be left with it.
+                ++i;
+                for (; i < text.size() && isAsciiDigit(text[i]); ++i) {
+                }
+                return i == text.size() ? Intermediate : Invalid;
+            }
             ++i;
             int decimals = 0;
             for (; i < text.size() && isAsciiDigit(text[i]); ++i)
@@ -218,8 +225,48 @@ MoneyEdit::MoneyEdit(QWidget* parent) : QLineEdit(parent), m_validator(new Amoun
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setValidator(m_validator);
     display(m_value, false);
-    connect(this, &QLineEdit::textEdited, this, [this] { m_typed = true; });
+    connect(this, &QLineEdit::textEdited, this, [this] {
+        m_typed = true;
+        // Said at once, while the kopecks are being typed, and again by the field's check.
+        const QString why = refusal();
+        if (!why.isEmpty() && isVisible())
+            QToolTip::showText(mapToGlobal(QPoint(0, height())), why, this);
+    });
     connect(this, &QLineEdit::editingFinished, this, &MoneyEdit::commit);
+    FocusCheck::attach(this, [this] { return refusal(); });
+}
+
+QString MoneyEdit::wholeHryvniasText(const QString& typed) {
+    return QStringLiteral("Суми вводяться в цілих гривнях, без копійок: «%1» не прийнято.").arg(typed.trimmed());
+}
+
+bool MoneyEdit::hasSeparator() const {
+    return text().contains(u'.');  // the field's check turns "," into "."
+}
+
+QString MoneyEdit::refusal() const {
+    if (m_decimals > 0 || standsForValue() || !hasSeparator())
+        return {};
+    return wholeHryvniasText(text());
+}
+
+bool MoneyEdit::acceptAll(QWidget* window) {
+    if (!window)
+        return true;
+    QList<MoneyEdit*> edits = window->findChildren<MoneyEdit*>();
+    // The field being typed in comes first: it is the one the user is looking at.
+    if (auto* focused = qobject_cast<MoneyEdit*>(window->focusWidget())) {
+        edits.removeAll(focused);
+        edits.prepend(focused);
+    }
+    for (MoneyEdit* edit : edits) {
+        if (edit->refusal().isEmpty())
+            continue;
+        FocusCheck* check = FocusCheck::of(edit);
+        if (check && !check->run())
+            return false;
+    }
+    return true;
 }
 
 void MoneyEdit::display(Currency value, bool null) {
@@ -269,6 +316,8 @@ bool MoneyEdit::isNull() const { return m_allowNull && text().trimmed().isEmpty(
 Currency MoneyEdit::value() const {
     if (standsForValue())
         return m_null ? Currency() : m_value;
+    if (!refusal().isEmpty())
+        return m_null ? Currency() : m_value;  // a refused text is no amount: the last one taken stands
     bool ok = false;
     const Currency typed = Currency::parse(text(), &ok);
     return ok ? typed.rounded(m_decimals) : Currency();  // empty, "-" or "." alone: nothing typed

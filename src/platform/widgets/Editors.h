@@ -73,6 +73,10 @@ private:
 // ("," is turned into "." as it is typed or pasted, blanks of a pasted grouped amount dropped), with
 // as many decimals as the amounts setting allows: 0 (whole hryvnias) or 2. It may show the amount
 // through a mask while it does not have the focus.
+//
+// Where it takes whole hryvnias, a separator typed stays in the text with what follows it, and the
+// field refuses it visibly (a hint while typing, the error box of its check when it is left, and
+// acceptAll() before a save): dropping the separator would make "100.57" read as 10057.
 class MoneyEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -80,12 +84,21 @@ public:
 
     void setDecimals(int decimals);
     int decimals() const { return m_decimals; }
+    // Why the typed text cannot be taken (a separator in a field of whole hryvnias), or empty.
+    QString refusal() const;
+    static QString wholeHryvniasText(const QString& typed);
+    // Runs the check of every amount field of `window` whose text is refused, the focused one
+    // first, as leaving it would: the first shows its box and gets the focus back. False then.
+    // A save that may be started without leaving the field (a shortcut) calls it first.
+    static bool acceptAll(QWidget* window);
+
     // An empty field reads as 0 and shows 0 once left, unless empty is allowed.
     void setAllowNull(bool allow) { m_allowNull = allow; }
     bool allowsNull() const { return m_allowNull; }
 
     // The amount as it stands: what the program set while its text is left alone (so an amount
-    // with kopecks shown in whole hryvnias keeps its kopecks), else what the text says.
+    // with kopecks shown in whole hryvnias keeps its kopecks), else what the text says; while the
+    // text is refused, the amount last taken.
     Currency value() const;
     bool isNull() const;
     // Shows the value with the editor's decimals and fires valueChanged when it differs.
@@ -112,6 +125,7 @@ private:
     void display(Currency value, bool null);
     // The text stands for m_value until the user edits it or the program puts other text in.
     bool standsForValue() const;
+    bool hasSeparator() const;
 
     int m_decimals = 2;
     bool m_allowNull = false;

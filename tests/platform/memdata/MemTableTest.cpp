@@ -15,9 +15,9 @@ namespace {
 Currency money(const char* t) { return Currency::parse(QString::fromLatin1(t)); }
 QVariant mv(const char* t) { return QVariant::fromValue(money(t)); }
 
-// Sk (integer), Nsk (text of 10), S (money), D (date), Tag (integer).
+// Sk (integer), Nsk (text of 11), S (money), D (date), Tag (integer).
 void fill(MemTable& t) {
-    t.setFields({{"Sk", MemField::Integer}, {"Nsk", MemField::Text, 10}, {"S", MemField::Money, 0, 2},
+    t.setFields({{"Sk", MemField::Integer}, {"Nsk", MemField::Text, 11}, {"S", MemField::Money, 0, 2},
                  {"D", MemField::Date}, {"Tag", MemField::Integer}});
     t.appendRow({1, "Загальний", mv("10.50"), QDate(2024, 1, 2), 0});
     t.appendRow({2, "спеціальний", mv("0"), QVariant(), 0});
@@ -60,7 +60,7 @@ TEST(MemTable, WalksRowsWithEofAndBof) {
     EXPECT_EQ(t.currentRow(), 0);
     t.last();
     EXPECT_TRUE(t.eof());
-    EXPECT_EQ(t.text("nsk"), "Спеціальни");  // cut to the column's size
+    EXPECT_EQ(t.text("nsk"), "Спеціальний");
     EXPECT_EQ(t.money("S"), money("-3.25"));
     EXPECT_THROW(t.setCurrentRow(3), MemTableError);
     EXPECT_THROW(t.value("Nope"), MemTableError);
@@ -72,6 +72,43 @@ TEST(MemTable, WalksRowsWithEofAndBof) {
     EXPECT_EQ(empty.currentRow(), -1);
     EXPECT_FALSE(empty.value("A").isValid());
     EXPECT_THROW(empty.edit(), MemTableError);
+}
+
+// A text longer than its column is refused whichever way it is written, with the words every
+// writer uses (the field and its width named), and nothing of the row changes. Blanks at its end
+// are not part of it.
+TEST(MemTable, ATextLongerThanItsColumnIsRefusedNeverCut) {
+    const QString tooLong = QStringLiteral("Спеціальний фонд");  // 16 characters into 11
+    const QString message = QStringLiteral("Текст «Спеціальний фонд» (16 символів) не вміщується в поле Nsk (C 11).");
+    struct Way {
+        const char* name;
+        std::function<void(MemTable&, const QVariant&)> write;
+    };
+    const Way ways[] = {
+        {"current row", [](MemTable& t, const QVariant& v) { t.setValue("Nsk", v); }},
+        {"row straight", [](MemTable& t, const QVariant& v) { t.setValue(1, 1, v); }},
+        {"appended row", [](MemTable& t, const QVariant& v) { t.appendRow({5, v, mv("1"), QVariant(), 0}); }},
+    };
+    for (const Way& w : ways) {
+        MemTable t;
+        fill(t);
+        t.setCurrentRow(1);
+        try {
+            w.write(t, tooLong);
+            ADD_FAILURE() << w.name << ": the text was taken";
+        } catch (const MemTableError& e) {
+            EXPECT_EQ(e.message(), message) << w.name;
+        }
+        t.post();
+        EXPECT_EQ(t.rowCount(), 3) << w.name;
+        EXPECT_EQ(t.value(1, "Nsk").toString(), "спеціальний") << w.name;
+
+        // Trailing blanks past the width go; a text of the width is kept whole.
+        w.write(t, QStringLiteral("Загальний фонд").left(11) + QStringLiteral("      "));
+        t.post();
+        const int row = t.rowCount() == 4 ? 3 : 1;
+        EXPECT_EQ(t.value(row, "Nsk").toString(), "Загальний ф") << w.name;
+    }
 }
 
 TEST(MemTable, LocatesOnSeveralFieldsByType) {
@@ -88,8 +125,9 @@ TEST(MemTable, LocatesOnSeveralFieldsByType) {
         {"sk; tag", {"2", "3"}, 0, 2},                  // text for numbers, names in any case
         {"S", {-3.25}, 0, 2},                           // a double for money
         {"S", {"10.5"}, 0, 0},
-        {"Nsk", {"СПЕЦІАЛЬНИ"}, 0, -1},                 // case matters by default
-        {"Nsk", {"СПЕЦІАЛЬНИ"}, MemTable::CaseInsensitive, 1},
+        {"Nsk", {"СПЕЦІАЛЬНИЙ"}, 0, -1},                // case matters by default
+        {"Nsk", {"СПЕЦІАЛЬНИЙ"}, MemTable::CaseInsensitive, 1},
+        {"Nsk", {"Спеціальний тест"}, 0, -1},          // longer than the column: no row
         {"D", {QVariant()}, 0, 1},                      // NULL matches NULL only
         {"D", {"06.05.2024"}, 0, 2},
         {"D", {QDate(2024, 5, 6)}, 0, 2},

@@ -159,7 +159,7 @@ TEST(MoneyEdit, TypedAmountsAreReadAndShownWithTheSettingsDecimals) {
         {2, "", "0.00", "0"},
         {2, "-", "0.00", "0"},
         {2, "a5b", "5.00", "5"},
-        {0, "12.5", "125", "125"},          // whole hryvnias: no point at all
+        {0, "12.5", "12.5", "0"},           // whole hryvnias: the point stays in sight, nothing taken
         {0, "-40", "-40", "-40"},
         {2, "123456789012345", "12345678901234.00", "12345678901234"},
     };
@@ -172,6 +172,81 @@ TEST(MoneyEdit, TypedAmountsAreReadAndShownWithTheSettingsDecimals) {
         EXPECT_EQ(edit.text(), c.shown) << c.typed.toStdString();
         EXPECT_EQ(edit.value(), money(c.value)) << c.typed.toStdString();
         EXPECT_FALSE(edit.isNull());
+    }
+}
+
+// Where sums are typed in whole hryvnias, a typed separator is refused in sight and never dropped
+// (dropping it made "100.57" read as 10057): the text keeps it, Enter takes nothing, leaving the
+// field says why and keeps the focus, and the amount stays the one last taken. Under kopecks the
+// same typing is the amount.
+TEST(MoneyEdit, ASeparatorTypedForWholeHryvniasIsRefusedInSightNeverDropped) {
+    const struct {
+        int decimals;
+        const char* typed;
+        const char* shown;     // as typed, before leaving
+        const char* refused;   // the text named by the refusal; nullptr: let go
+        const char* value;     // once the field was left (or not)
+    } cases[] = {
+        {0, "100.57", "100.57", "100.57", "0"},
+        {0, "100,57", "100.57", "100.57", "0"},
+        {0, "-3.", "-3.", "-3.", "0"},
+        {0, "100", "100", nullptr, "100"},
+        {2, "100.57", "100.57", nullptr, "100.57"},
+        {2, "100,57", "100.57", nullptr, "100.57"},
+    };
+    QWidget window;
+    auto* edit = new MoneyEdit(&window);
+    auto* next = new QLineEdit(&window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(edit);
+    layout->addWidget(next);
+    ASSERT_TRUE(activate(&window));
+    RecordingUi ui;
+    QList<Currency> changed;
+    QObject::connect(edit, &MoneyEdit::valueChanged, [&](Currency v) { changed << v; });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        edit->setDecimals(c.decimals);
+        edit->setValue(Currency());
+        next->setFocus(Qt::OtherFocusReason);
+        settle();
+        changed.clear();
+        ui.errors.clear();
+        edit->setFocus(Qt::TabFocusReason);
+        edit->selectAll();
+        type(edit, QString::fromLatin1(c.typed));
+        EXPECT_EQ(edit->text(), c.shown);
+        pressEnter(edit);
+        settle();
+        if (c.refused) {
+            EXPECT_EQ(edit->refusal(), MoneyEdit::wholeHryvniasText(QString::fromLatin1(c.refused)));
+            EXPECT_TRUE(edit->hasFocus());  // Enter moved nowhere
+            pressTab(edit);
+            settle();
+            EXPECT_TRUE(edit->hasFocus());
+            EXPECT_EQ(ui.errors, QStringList{MoneyEdit::wholeHryvniasText(QString::fromLatin1(c.refused))});
+            EXPECT_EQ(edit->text(), c.shown);  // the typing kept for correcting
+            EXPECT_TRUE(changed.isEmpty());
+            EXPECT_EQ(edit->value(), money(c.value));  // the amount last taken, never 10057
+            EXPECT_FALSE(MoneyEdit::acceptAll(&window));
+            EXPECT_EQ(ui.errors.size(), 2);
+            // Corrected, it is taken.
+            edit->selectAll();
+            type(edit, QStringLiteral("100"));
+            pressTab(edit);
+            settle();
+            EXPECT_TRUE(next->hasFocus());
+            EXPECT_EQ(edit->value(), Currency::fromWhole(100));
+            EXPECT_TRUE(MoneyEdit::acceptAll(&window));
+        } else {
+            EXPECT_TRUE(edit->refusal().isEmpty());
+            EXPECT_TRUE(ui.errors.isEmpty());
+            EXPECT_TRUE(MoneyEdit::acceptAll(&window));
+        }
+        EXPECT_EQ(ui.errors.size(), c.refused ? 2 : 0);
+        if (!c.refused)
+            EXPECT_EQ(edit->value(), money(c.value));
+        EXPECT_NE(edit->value(), Currency::fromWhole(10057));
     }
 }
 
