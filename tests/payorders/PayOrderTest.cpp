@@ -240,6 +240,56 @@ TEST_F(PayOrder, SlotsExitsAndTheTotal) {
     EXPECT_EQ(w->Amount->text(), "130.00");
 }
 
+TEST_F(PayOrder, TheStoredTotalIsTheSumOfTheSlotsAndANegativeSlotIsRefused) {
+    fill("FINZB.dbf", {commitment("F-1", "U-1", QDate(2024, 1, 10), 2210, "1000.00"),
+                       commitment("F-1", "U-1", QDate(2024, 1, 10), 2240, "1000.00")});
+    auto w = window(Kind::Expenditure);
+    fillValid(*w, "1000.01");
+    // The pick puts the commitment's remainder into slot 1; slot 2 keeps what it held.
+    w->KEKV[1]->setText("2240");
+    w->cS[1]->setValue(Currency::parse("50"));
+    leave(w->cS[1]);
+    EXPECT_EQ(w->Amount->text(), "1050.01");
+    ui.onModal("frmFinzb", [&](QDialog*) {
+        w->dxMemR_ZFP->locate("KEKV", {2210});
+        return int(QDialog::Accepted);
+    });
+    w->SpeedButton1Click();
+    EXPECT_EQ(w->cS[0]->value(), Currency::parse("1000"));
+    EXPECT_EQ(w->Amount->text(), "1050.00");
+    // Slot 1 typed over and saved with F4 from inside it: the total follows.
+    w->Notes->setPlainText("Оплата 2210 2240");
+    w->cS[0]->setFocus();
+    w->cS[0]->setValue(Currency::parse("949.96"));
+    EXPECT_EQ(w->Amount->text(), "999.96");
+    ui.clearShown();
+    w->acSave->trigger();
+    EXPECT_EQ(rows("SELECT S, S1, S2 FROM QV"), QStringList{"999.96|949.96|50"}) << ui.texts().join('/').toStdString();
+
+    // A negative slot: refused on leaving it and by F4 from inside it or from another field.
+    fillValid(*w, "100");
+    w->KEKV[1]->setText("2240");
+    w->cS[1]->setValue(Currency::parse("-30"));
+    w->Notes->setPlainText("Оплата 2210 2240");
+    ui.clearShown();
+    EXPECT_FALSE(leave(w->cS[1]));
+    EXPECT_EQ(ui.texts(), QStringList{"Відсутня сума по КЕКВ!"});
+    for (QWidget* from : {static_cast<QWidget*>(w->cS[1]), static_cast<QWidget*>(w->BaseDate)}) {
+        from->setFocus();
+        ui.clearShown();
+        w->acSave->trigger();
+        EXPECT_EQ(ui.texts(), QStringList{"Відсутня сума по КЕКВ!"});
+        EXPECT_EQ(w->focusWidget(), w->cS[1]);
+    }
+    EXPECT_EQ(rows("SELECT S FROM QV"), QStringList{"999.96"});
+    // Slot 1 negative is refused as a zero one is.
+    w->cS[1]->setValue(Currency());
+    w->cS[0]->setValue(Currency::parse("-5"));
+    ui.clearShown();
+    EXPECT_FALSE(leave(w->cS[0]));
+    EXPECT_EQ(ui.texts(), QStringList{"Відсутня сума по КЕКВ!"});
+}
+
 TEST_F(PayOrder, RecipientExits) {
     auto w = window(Kind::Expenditure);
     ui.clearShown();
@@ -426,7 +476,7 @@ TEST_F(PayOrder, ChooserListsTheAccountsCommitmentsAndTakesThePick) {
     EXPECT_EQ(w->DateDoc->date(), QDate(2024, 2, 16));
     EXPECT_EQ(w->KEKV[0]->text(), "2210");
     EXPECT_EQ(w->cS[0]->value(), Currency::parse("500"));
-    EXPECT_EQ(w->Amount->text(), "500.00");
+    EXPECT_EQ(w->Amount->text(), "507.00");  // slot 2 keeps its amount, and the total counts it
     EXPECT_EQ(w->bAccount->text(), paytest::recipient());
     EXPECT_EQ(w->bCode->text(), paytest::kCode);
     EXPECT_EQ(w->bMFO->text(), paytest::kBankMfo);

@@ -491,6 +491,9 @@ void TfrmPayBase::attachChecks() {
     for (int i = 0; i < m_kind.slots; ++i) {
         FocusCheck::attach(KEKV[i], FocusCheck::Handler([this, i](FocusCheck& c) { KEKVExit(c, i); }));
         FocusCheck::attach(cS[i], FocusCheck::Handler([this, i](FocusCheck& c) { cSExit(c, i); }));
+        // The panel shows the slots' sum whatever changed them (typing, a pick, Clear, a fill).
+        if (m_kind.totalPanel)
+            connect(cS[i], &MoneyEdit::valueChanged, this, [this] { setTotal(total()); });
     }
     if (m_kind.commitment)
         FocusCheck::attach(nDoc, FocusCheck::Handler([this](FocusCheck& c) { nDocExit(c); }));
@@ -590,7 +593,7 @@ void TfrmPayBase::fillFromRow(MemTable& set) {
         counted[i] = cS[i]->value();
     }
     if (m_kind.totalPanel)
-        setTotal(set.money(QStringLiteral("S")));
+        setTotal(total());
     if (m_kind.typedAmount)
         AmountEdit->setValue(set.money(QStringLiteral("S")));
     if (m_kind.commitment) {
@@ -884,28 +887,29 @@ void TfrmPayBase::KEKVExit(FocusCheck& check, int slot) {
 Currency TfrmPayBase::total() const {
     if (m_kind.typedAmount)
         return AmountEdit->value();
-    if (!m_kind.totalPanel)
-        return cS[0]->value();
-    bool ok = false;
-    const Currency c = Currency::parse(Amount->text(), &ok);
-    return ok ? c : Currency();
+    // The order's total is its slots, whatever the panel last showed: a pick in the chooser or a
+    // slot changed without leaving it must not store a total its lines disagree with.
+    Currency sum;
+    for (int i = 0; i < m_kind.slots; ++i)
+        sum += cS[i]->value();
+    return sum;
 }
 
 void TfrmPayBase::setTotal(Currency value) { Amount->setText(value.toString(2)); }
 
 void TfrmPayBase::cSExit(FocusCheck& check, int slot) {
     const Currency amount = cS[slot]->value();
-    if (slot == 0) {
-        if (amount.isZero()) {
-            check.refuse(QStringLiteral("Відсутня сума по КЕКВ!"));
-            return;
-        }
-    } else if (KEKV[slot]->text().trimmed().size() < 2 && !amount.isZero()) {
+    // A negative amount is no amount: it would take the order's total below its first line.
+    if (amount < Currency() || (slot == 0 && amount.isZero())) {
+        check.refuse(QStringLiteral("Відсутня сума по КЕКВ!"));
+        return;
+    }
+    if (slot != 0 && KEKV[slot]->text().trimmed().size() < 2 && !amount.isZero()) {
         check.refuse(QStringLiteral("Відсутній КЕКВ при заданій сумі!"), KEKV[slot]);
     }
     if (m_kind.totalPanel) {
-        setTotal(total() - counted[slot] + amount);
         counted[slot] = amount;
+        setTotal(total());
     }
 }
 
@@ -1051,8 +1055,9 @@ void TfrmPayBase::SpeedButton1Click() {
         KEKV[0]->setText(numberText(list, QStringLiteral("KEKV")));
         const Currency zs = list.money(QStringLiteral("ZS"));
         cS[0]->setValue(zs);
-        setTotal(zs);
         counted[0] = zs;
+        if (m_kind.totalPanel)
+            setTotal(total());
         const std::optional<orders::CommitmentDetails> d = orders::commitmentDetails(dm->data(), account, list);
         if (d) {
             LegalDocDate = d->legal.date;
@@ -1181,6 +1186,10 @@ bool TfrmPayBase::checks(bool numberTaken) {
             return true;
         return fail(orders::numberTakenMessage(cxBaseNum->value(), r.Account), cxBaseNum);
     };
+    // A negative slot is refused as its exit refuses it, wherever the focus stood at the save.
+    for (int i = 0; i < m_kind.slots; ++i)
+        if (cS[i]->value() < Currency())
+            return fail(QStringLiteral("Відсутня сума по КЕКВ!"), cS[i]);
     const auto amountCheck = [&] { return total() > Currency() || fail(m_kind.amountMessage); };
     if (m_kind.amountBeforeNumber) {
         if (!amountCheck() || !numberCheck())
