@@ -563,6 +563,7 @@ void TfrmPayBase::fillFromRow(MemTable& set) {
     const bool tkvmb = s.VidB == QStringLiteral("ТКВМБ");
     if (m_kind.passport)
         Dop->setEnabled(set.text(QStringLiteral("KOKPO")).trimmed() == kPrivatePerson);
+    m_rowSk = set.integer(QStringLiteral("SK"));
     cxBaseNum->setValue(int(set.text(QStringLiteral("ND")).trimmed().toLongLong()));
     BaseDate->setDate(set.date(QStringLiteral("DA")));
     OperDate->setDate(today());
@@ -929,12 +930,21 @@ bool TfrmPayBase::lookUpLegal() {
     LegalDocNo = found->number;
     LegalDocDate = found->date;
     legalKey = currentLegalKey();
+    // A typed number dates the order by its commitment, as a pick does; a number that names
+    // several commitments keeps the date a pick gave (the exit opens the chooser for it).
+    lookedUpCommitments = found->commitments;
+    if (found->commitments == 1 && found->finDate.isValid())
+        DateDoc->setDate(found->finDate);
     return true;
 }
 
 void TfrmPayBase::nDocExit(FocusCheck& check) {
-    if (!lookUpLegal())
+    if (!lookUpLegal()) {
         check.refuse(kBadFinNo);
+        return;
+    }
+    if (lookedUpCommitments > 1)
+        SpeedButton1Click();
 }
 
 void TfrmPayBase::DopExit(FocusCheck& check) {
@@ -1042,7 +1052,7 @@ void TfrmPayBase::SpeedButton1Click() {
         return;
     }
     list.first();
-    if (m_mode == 0)
+    if (m_mode == 0 || !nDoc->text().trimmed().isEmpty())
         orders::locateChooserRow(list, KEKV[0]->text(), nDoc->text(), bAccount->text());
     if (SelectFinzb(list, account).Code.isEmpty())
         return;
@@ -1203,10 +1213,20 @@ bool TfrmPayBase::checks(bool numberTaken) {
     return true;
 }
 
+qint64 TfrmPayBase::orderSk() const {
+    const QString account = aAccount->text().trimmed();
+    if (m_mode == 0) {
+        if (const std::optional<qint64> fund = orders::bookFund(dm->ndi(), account))
+            return *fund;
+        return m_rowSk;
+    }
+    return orders::orderFund(dm->dxMemR_ACC, account, reg().FundDigit);
+}
+
 bool TfrmPayBase::remainderTest() {
     if (!m_kind.commitment)
         return true;
-    const qint64 sk = orders::orderFund(dm->dxMemR_ACC, aAccount->text().trimmed(), reg().FundDigit);
+    const qint64 sk = orderSk();
     if (!orders::fundHasRemainderTest(sk))
         return true;
     const QVector<orders::Shortfall> shortfalls =
@@ -1245,7 +1265,7 @@ orders::OrderValues TfrmPayBase::orderValues() const {
     v.payerAccount = aAccount->text().trimmed();
     v.payerCode = aCode->text();
     v.payerName = aName->text();
-    v.sk = orders::orderFund(dm->dxMemR_ACC, v.payerAccount, r.FundDigit);
+    v.sk = orderSk();
     v.total = total();
     v.kpol = Kpol->text();
     v.codes = orders::classCodes(orderKind(), settings().VidB, KPK->text(), KFK->text(), kvk->text(), dm->dxMemR_ZPP,
