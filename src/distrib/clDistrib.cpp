@@ -385,6 +385,21 @@ QStringList TfrmDistrib::faults() {
     return out;
 }
 
+std::vector<CodeRecheck> TfrmDistrib::codeRechecks() {
+    std::vector<CodeRecheck> out = TfrmDistribBase::codeRechecks();
+    out.push_back({cxUzl, [this] { return uzlName(); }});
+    out.push_back({cxMfo, [this] {
+                       const QString mfo = cxMfo->text().trimmed();
+                       if (mfo.isEmpty())
+                           return QString();
+                       if (!locateCode(dm->dxMemR_ZPB, QStringLiteral("MFO"), number(mfo)))
+                           return QStringLiteral("Код МФО відсутній в довіднику банків!");
+                       bpMFO->setText(nameOf(dm->dxMemR_ZPB, QStringLiteral("Naz")));
+                       return QString();
+                   }});
+    return out;
+}
+
 void TfrmDistrib::fillRow(MemTable& t) {
     fillCommon(t);
     const QString vidB = settings().VidB;

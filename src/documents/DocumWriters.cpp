@@ -226,7 +226,8 @@ QVariantMap commitValues(const MemTable& t, DocTab tab, bool insert) {
         r.date("DATETERM");
         r.date("DATEPOCH");
     } else {
-        r.text("NDOC");
+        // The legal commitment's number, stored as the legal commitments store it.
+        r.latin("NDOC");
         r.date("NOTE");  // the repayment date
         // The bank's name is converted only when the commitment is new.
         if (insert)

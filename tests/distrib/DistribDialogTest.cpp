@@ -549,6 +549,27 @@ TEST_F(DistribDialogTest, LevelOneRowStoresFunctionalCodeZeroUnderEveryKindOfBud
 // The open register and the real dialog together: the dialog takes the register's head as the
 // register shows it (number, date, account, budget, fund), and the register's writer stores the
 // row with its record number.
+TEST_F(DistribDialogTest, F4ChecksTheFieldItIsPressedInAndTheCodesAgainstTheirBooks) {
+    for (const bool fromOther : {false, true}) {
+        SCOPED_TRACE(fromOther);
+        auto d = filledDialog(1, "10.00");
+        d->cxKekv->setText("9999");
+        (fromOther ? static_cast<QWidget*>(d->cxNaz) : static_cast<QWidget*>(d->cxKekv))->setFocus();
+        ui.clearShown();
+        d->acSave->trigger();
+        EXPECT_EQ(ui.texts(), QStringList{"Введений КЕКВ відсутній в довіднику!"});
+        EXPECT_EQ(d->focusWidget(), d->cxKekv);
+        EXPECT_TRUE(tableRows().isEmpty());
+        EXPECT_EQ(dm->dxMemR_DR.rowCount(), 0);
+    }
+    // The codes in their books: the row is stored.
+    auto d = filledDialog(1, "10.00");
+    d->cxKekv->setFocus();
+    ui.clearShown();
+    d->acSave->trigger();
+    EXPECT_EQ(vddRows({"KEKV", "MFO", "NAZB"}), QStringList{"2111|311528|Банк одержувача"}) << ui.texts().join('/').toStdString();
+}
+
 TEST_F(DistribDialogTest, RegisterAndDialogStoreARowTogether) {
     fillMap("Rsk.dbf", {{{"SK", 1}, {"NSK", "Загальний"}, {"TAG", 0}}});
     makeVdd({vddRow()});

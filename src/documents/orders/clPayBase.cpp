@@ -462,7 +462,11 @@ void TfrmPayBase::build() {
 
     // F4 from any field: the focus is where the user left it, so a field whose exit never ran is
     // still checked by the save itself.
-    connect(acSave, &QAction::triggered, this, [this] { ia::guarded([this] { acSaveExecute(); }); });
+    connect(acSave, &QAction::triggered, this, [this] {
+        // The field the save is started from is checked first, as leaving it would.
+        if (entrySaveChecks(this))
+            ia::guarded([this] { acSaveExecute(); });
+    });
     connect(bSave, &QPushButton::clicked, acSave, &QAction::trigger);
     connect(acClear, &QAction::triggered, this, [this] { ia::guarded([this] { acClearExecute(); }); });
     connect(bCut, &QPushButton::clicked, acClear, &QAction::trigger);
