@@ -264,6 +264,22 @@ TEST_F(KoshtDialogTest, TheDuplicateTestIgnoresTheDepartment) {
     EXPECT_TRUE(reg.calls.empty());
 }
 
+TEST_F(KoshtDialogTest, ABlankFunctionalCodeIsCodeZeroForTheDuplicateTestAndTheTotals) {
+    // An imported row whose KFK was left blank (NULL), as a file from elsewhere brings it.
+    auto imported = row(10, 2240, {{"SUTVG", QVariant::fromValue(Currency::parse("777.77"))}});
+    imported["KFK"] = QVariant();
+    makeYearTable({imported});
+    auto w = addingWithCodes();
+    // The programme's general-fund total counts it.
+    EXPECT_EQ(w->cxCurrencyEdit12->value(), Currency::parse("777.77"));
+    w->cxSUTVG->setValue(whole(100));
+    w->cxSUTVG->setFocus();
+    w->acSave->trigger();
+    EXPECT_EQ(errors(), QStringList{"Виявлено помилки:\r\nПо розпоряднику: 00123; КПК: 1011010; КФК: 0; КЕКВ: 2240 "
+                                    "показники кошторису раніше внесені в базу!"});
+    EXPECT_EQ(storedRows("KEKV, SUTVG"), QStringList{"2240|777.77"});
+}
+
 TEST_F(KoshtDialogTest, AnEditReportsADuplicateOnlyWhenItsKeyChanges) {
     makeYearTable({row(10, 2111, {{"SUTVG", cash(50)}}), row(10, 2240, {{"SUTVG", cash(60)}})});
     {
