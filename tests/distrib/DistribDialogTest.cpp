@@ -207,16 +207,24 @@ TEST_F(DistribDialogTest, LeavingTheAccountSendsTheFocusToTheMfo) {
     QApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), d.cxMfo);
     // A good account fills the recipient from the credit accounts and goes back to the MFO too.
+    // The typed account's own recipient, not the book's first.
+    QString owned;
+    for (int k = 0; k <= 9 && owned.isEmpty(); ++k)
+        if (IsAccountKeyValid("311528", QStringLiteral("3513%1000000009").arg(k)))
+            owned = QStringLiteral("3513%1000000009").arg(k);
+    ASSERT_FALSE(owned.isEmpty());
     fillMap("AccDisKr.dbf", {{{"SK", 1}, {"UZL", 26}, {"VZL", 5}, {"MFOP", 311528}, {"ACCOUNT", "35130000000001"},
+                              {"NAZ", "Інший"}, {"KPK", 1011010}, {"KPOL", 7}, {"KOKPO", "1111111111"}, {"TAG", 0}},
+                             {{"SK", 1}, {"UZL", 26}, {"VZL", 5}, {"MFOP", 311528}, {"ACCOUNT", owned},
                               {"NAZ", "Отримувач"}, {"KPK", 1011010}, {"KPOL", 0}, {"KOKPO", "2222222222"}, {"TAG", 0}}});
     d.cxUzl->setText("26");
     ASSERT_EQ(d.cxUzlExit(), "");
     d.cxVzl->setText("5");
     ASSERT_EQ(d.cxVzlExit(), "");
-    ASSERT_EQ(dm->dxMemAccKr.rowCount(), 1);
+    ASSERT_EQ(dm->dxMemAccKr.rowCount(), 2);
     ui.clearShown();
     d.cxMfo->setText("311528");
-    d.cxNlsk->setText(validAccount("311528"));
+    d.cxNlsk->setText(owned);
     d.cxNlsk->setFocus();
     EXPECT_TRUE(FocusCheck::of(d.cxNlsk)->run());
     EXPECT_TRUE(ui.shown().isEmpty());

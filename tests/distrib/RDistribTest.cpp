@@ -535,10 +535,19 @@ TEST_F(RDistribTest, AccountChoiceSetsTheFundOrSaysTheAccountIsMissing) {
     auto w = open();
     w->acNewExecute();
     ui.clearShown();
-    w->cxAccountEdit->setText("35120000000002");
+    // Typed key by key: nothing is said until the field is left.
+    const auto type = [&](const QString& account) {
+        for (int i = 1; i <= account.size(); ++i) {
+            w->cxAccountEdit->setText(account.left(i));
+            w->cxAccountEdit->setModified(true);
+        }
+        EXPECT_TRUE(ui.texts().isEmpty());
+        Q_EMIT w->cxAccountEdit->editingFinished();
+    };
+    type("35120000000002");
     EXPECT_EQ(w->cxSk(), "2-Спеціальний");
     EXPECT_TRUE(ui.texts().isEmpty());
-    w->cxAccountEdit->setText("35190000000009");
+    type("35190000000009");
     EXPECT_EQ(ui.texts(), QStringList{"Рахунок 35190000000009 не внесено в довідник рахунків для розподілу!"});
     EXPECT_EQ(w->cxSk(), "2-Спеціальний");  // left as it was
     // The credit accounts were reloaded all the same.
