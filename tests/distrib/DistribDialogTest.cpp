@@ -349,6 +349,18 @@ TEST_F(DistribDialogTest, LocalBudgetTakesTheFunctionalCodeOfTheTypicalProgramme
     }
 }
 
+TEST_F(DistribDialogTest, AProgrammeCodeWithALeadingZeroGivesTheFunctionalCodeOfItsOwnDigits) {
+    settings().VidB = "ПКВМБ";
+    fillMap("TPklvkmb.dbf", {{{"KTPK", "1010"}, {"KFK", 910}, {"NAMEK", "Типова"}},
+                             {{"KTPK", "0100"}, {"KFK", 100}, {"NAMEK", "Інша"}}});
+    load(dm->qrSelTPklvkmb, dmsql::qrSelTPklvkmb);
+    auto d = filledDialog(1, "10");
+    // "0611010" stored as a number reads back "611010": characters 4 to 7 are "1010".
+    d->cxKpk->setText("611010");
+    ASSERT_TRUE(d->acSaveExecute()) << ui.texts().join('\n').toStdString();
+    EXPECT_EQ(vddRows({"KPK", "KFK"}), QStringList{"611010|910"});
+}
+
 TEST_F(DistribDialogTest, AWriterFailureLeavesTheWorkingSetEqualToTheTableAndTheFields) {
     auto d = filledDialog(0, "10");
     reg.failNext = true;

@@ -216,6 +216,26 @@ TEST_F(RDistribTest, NewSetsAnUnarchivedDistributionAside) {
     EXPECT_EQ(menuTexts(*w), (QStringList{"№2", "№4", "№5"}));
 }
 
+TEST_F(RDistribTest, AnOpenedDistributionKeepsItsAccountLoadsItsCreditAccountsAndLetsTheDateBeEdited) {
+    fill("AccDistr.dbf", {{1, "35110000000001", "Розподіл", 1011010, 0}});
+    makeVdd("VddArh.dbf", {row(3, "31", 2110, 1)});
+    makeVdd("Vdd.dbf", {row(4, "111", 2110, 10)});
+    auto w = open();
+    EXPECT_TRUE(w->cxDaglEdit->isEnabled());
+    EXPECT_FALSE(w->cxAccountEdit->isEnabled());
+    // The credit accounts of the account are there for the grid's recipient checks.
+    EXPECT_GE(dm->dxMemAccKr.fieldIndex("ACCOUNT"), 0);
+    // "Новий", then an archived distribution loaded: its account and kind are shown, not offered.
+    w->acNewExecute();
+    EXPECT_TRUE(w->cxAccountEdit->isEnabled());
+    dm->dxMemAccKr.setFields({});
+    w->acExecExecute(3);
+    EXPECT_FALSE(w->cxAccountEdit->isEnabled());
+    EXPECT_FALSE(w->cxDk->isEnabled());
+    EXPECT_TRUE(w->cxDaglEdit->isEnabled());
+    EXPECT_GE(dm->dxMemAccKr.fieldIndex("ACCOUNT"), 0);
+}
+
 TEST_F(RDistribTest, LoadingSetsTheCurrentAsideAndTakesStoredRowsOnly) {
     makeVdd("VddArh.dbf", {row(3, "31", 2110, 1), row(3, "32", 2110, 2, 0, 3), row(3, "33", 2120, 3), row(4, "41", 2110, 4)});
     makeVdd("Vdd.dbf", {row(7, "71", 2110, 7)});
