@@ -313,6 +313,9 @@ QStringList TfrmDovZmBase::rowFaults() const {
 }
 
 bool TfrmDovZmBase::acSaveExecute() {
+    // F4 leaves no field: the one it was pressed in is checked first, as leaving it would.
+    if (!entrySaveChecks(this))
+        return false;
     // The checks of the number and the dates, as leaving them runs them: the first that refuses
     // has shown its text and has the focus back.
     for (QWidget* field : {static_cast<QWidget*>(cxNmin), static_cast<QWidget*>(cxDtsp),
@@ -326,6 +329,10 @@ bool TfrmDovZmBase::acSaveExecute() {
         ErrorMessage(QStringLiteral("Виявлено помилки:\r\r") + faults.join(u'\r'));
         return false;
     }
+    // The codes are looked up again in their books.
+    if (!entrySaveChecks(this, {{m_local ? cxKfk : cxKpk, [this] { return m_local ? cxKfkExit() : cxKpkExit(); }},
+                                {cxKekv, [this] { return cxKekvExit(); }}}))
+        return false;
     if (!ia::guarded([this] { store(); }))
         return false;
     acClearExecute();

@@ -97,7 +97,7 @@ void TfrmDovplanZmf::cxRadioGroup1Change() {
 
 void TfrmDovplanZmf::readTotals(const QVariant& kvk, const QString& nmin) {
     sql::Query q(dm->data(),
-                 QStringLiteral("SELECT SUM(SUTVR) FROM %1 WHERE KVK = :paKvk AND NMIN = :paNmin AND SK = :paSk")
+                 QStringLiteral("SELECT SUM(SUTVR) FROM %1 WHERE IFNULL(KVK, 0) = IFNULL(:paKvk, 0) AND NMIN = :paNmin AND IFNULL(SK, 0) = IFNULL(:paSk, 0)")
                      .arg(sql::Connection::tableName(table())));
     q.bind(QStringLiteral("paKvk"), kvk);
     q.bind(QStringLiteral("paNmin"), nmin);

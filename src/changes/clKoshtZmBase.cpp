@@ -146,8 +146,8 @@ TfrmKoshtZmBase::Total TfrmKoshtZmBase::makeTotal(const QString& column, MoneyEd
 void TfrmKoshtZmBase::readTotals(const QVariant& kvk, const QString& nom, int rowSk) {
     const QString table = changeTableName();
     for (Total* total : totals()) {
-        sql::Query q(dm->data(), QStringLiteral("SELECT SUM(%1) AS S_kvk FROM %2 WHERE KVK = :paKvk AND NOM = :paNom "
-                                                "AND SK = :paSk")
+        sql::Query q(dm->data(), QStringLiteral("SELECT SUM(%1) AS S_kvk FROM %2 WHERE IFNULL(KVK, 0) = IFNULL(:paKvk, 0) AND NOM = :paNom "
+                                                "AND IFNULL(SK, 0) = IFNULL(:paSk, 0)")
                                      .arg(total->column, table));
         q.bind(QStringLiteral("paKvk"), number(kvk.toString()));
         q.bind(QStringLiteral("paNom"), nom);
@@ -294,8 +294,8 @@ QStringList TfrmKoshtZmBase::rowFaults() {
         faults << QStringLiteral("Відсутній рівень розпорядника !");
     if (m_add || keyChanged()) {
         sql::Query q(dm->data(), QStringLiteral("SELECT Nom, Kpol, Kpk, Kfk, Kekv, Sk FROM %1 WHERE NOM = :paNom AND "
-                                                "KPOL = :paKpol AND KPK = :paKpk AND KFK = :paKfk AND KEKV = :paKekv "
-                                                "AND SK = :paSk")
+                                                "IFNULL(KPOL, 0) = IFNULL(:paKpol, 0) AND IFNULL(KPK, 0) = IFNULL(:paKpk, 0) AND IFNULL(KFK, 0) = IFNULL(:paKfk, 0) AND IFNULL(KEKV, 0) = IFNULL(:paKekv, 0) "
+                                                "AND IFNULL(SK, 0) = IFNULL(:paSk, 0)")
                                      .arg(changeTableName()));
         q.bind(QStringLiteral("paNom"), cxNdov->text().trimmed());
         q.bind(QStringLiteral("paKpol"), number(kpol));

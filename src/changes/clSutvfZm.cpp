@@ -66,7 +66,7 @@ TfrmSutvfZm::TfrmSutvfZm(int mode, const ChangeRow& row, QWidget* parent)
 // whatever their economic code: a consolidated table holds other units' receipts with the same
 // codes, and a change row of kind 2 or 3 finds its own again.
 QString TfrmSutvfZm::listCondition() const {
-    return QStringLiteral("SK = :paSk AND NOM = :paNom AND KPOL = :paKpol AND KPK = :paKpk AND KFK = :paKfk");
+    return QStringLiteral("IFNULL(SK, 0) = IFNULL(:paSk, 0) AND NOM = :paNom AND IFNULL(KPOL, 0) = IFNULL(:paKpol, 0) AND IFNULL(KPK, 0) = IFNULL(:paKpk, 0) AND IFNULL(KFK, 0) = IFNULL(:paKfk, 0)");
 }
 
 QVariantMap TfrmSutvfZm::listParams() const {
@@ -78,7 +78,7 @@ QVariantMap TfrmSutvfZm::listParams() const {
 }
 
 // A new receipt is one of the change row's economic code.
-QString TfrmSutvfZm::rowCondition() const { return listCondition() + QStringLiteral(" AND KEKV = :paKekv"); }
+QString TfrmSutvfZm::rowCondition() const { return listCondition() + QStringLiteral(" AND IFNULL(KEKV, 0) = IFNULL(:paKekv, 0)"); }
 
 QVariantMap TfrmSutvfZm::rowParams() const {
     QVariantMap params = listParams();

@@ -15,6 +15,7 @@
 #include "platform/text/NumberFormat.h"
 #include "platform/widgets/Editors.h"
 #include "platform/widgets/EnterAsTab.h"
+#include "platform/widgets/EntryButtons.h"
 #include "platform/widgets/FocusCheck.h"
 #include "platform/widgets/StatusHints.h"
 #include "refbooks/clBNK.h"
@@ -313,8 +314,15 @@ void TfrmCommitFin::build() {
     acClear = new QAction(QStringLiteral("Очистити"), this);
     acClear->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
     addAction(acClear);
-    connect(acSave, &QAction::triggered, this, [this] { ia::guarded([this] { acSaveExecute(); }); });
-    connect(bSave, &QPushButton::clicked, this, [this] { ia::guarded([this] { acSaveExecute(); }); });
+    // The field the save is started from is checked first, as leaving it would; the button takes
+    // no focus from it on a click.
+    bSave->setFocusPolicy(Qt::TabFocus);
+    const auto save = [this] {
+        if (entrySaveChecks(this))
+            ia::guarded([this] { acSaveExecute(); });
+    };
+    connect(acSave, &QAction::triggered, this, save);
+    connect(bSave, &QPushButton::clicked, this, save);
     connect(acClear, &QAction::triggered, this, [this] { acClearExecute(); });
     connect(bCut, &QPushButton::clicked, this, [this] { acClearExecute(); });
     connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -535,7 +543,7 @@ QString TfrmCommitFin::account() const { return aAccount->text().trimmed(); }
 Currency TfrmCommitFin::legalRemainder() {
     const QVariantMap p{{QStringLiteral("Rrax"), account()},
                         {QStringLiteral("Kekv"), KEKV->text().trimmed().toLongLong()},
-                        {QStringLiteral("Ndoc"), nDoc->text().trimmed()}};
+                        {QStringLiteral("Ndoc"), UkrIToLatin(nDoc->text().trimmed())}};
     return sumOf(commit::sql::qrSelUrS, p) - sumOf(commit::sql::qrSelFinS, p);
 }
 
@@ -549,7 +557,7 @@ void TfrmCommitFin::SelURZB() {
         sql::Query q(dm->data(), qrSelUrzb);
         q.bind(QStringLiteral("Rrax"), acc);
         q.bind(QStringLiteral("Kekv"), code.toLongLong());
-        q.bind(QStringLiteral("Ndoc"), no);
+        q.bind(QStringLiteral("Ndoc"), UkrIToLatin(no));
         runLoad(q);
         if (q.rowCount() > 0)
             NPRZ->setText(textOfCell(q.value(0, 0)));
@@ -728,8 +736,11 @@ void TfrmCommitFin::bMFOButtonClick() {
 void TfrmCommitFin::bAccountButtonClick() {
     const PickResult r = SelectOTRIM(bAccount->text());
     bAccount->setText(r.Code);
-    if (r.Confirmed)
+    // The pick names the creditor whole: the save that follows at once must not find it unnamed.
+    if (r.Confirmed) {
         bCode->setText(dm->dxMemR_OTR.text(QStringLiteral("Kokpo")));
+        bName->setText(dm->dxMemR_OTR.text(QStringLiteral("Polut")));
+    }
 }
 
 void TfrmCommitFin::nDocButtonClick() {
@@ -915,10 +926,11 @@ bool TfrmCommitFin::acSaveExecute() {
         const MemTable& t = m_dataSet;
         const bool unchanged =
             isEditing() && dayKey(BaseDate->date()) == dayKey(t.date(QStringLiteral("DATER"))) &&
-            code == kekvText(t.value(QStringLiteral("KEKV"))) && noF == t.text(QStringLiteral("NDOCF")).trimmed() &&
+            code == kekvText(t.value(QStringLiteral("KEKV"))) &&
+            UkrIToLatin(noF) == t.text(QStringLiteral("NDOCF")).trimmed() &&
             dayKey(DateDocF->date()) == dayKey(t.date(QStringLiteral("DATEDOCF"))) &&
             bCode->text().trimmed() == t.text(QStringLiteral("EDRPOUK")).trimmed() &&
-            no == t.text(QStringLiteral("NDOC")).trimmed() && mfo == textOfCell(t.value(QStringLiteral("MFOK"))) &&
+            UkrIToLatin(no) == UkrIToLatin(t.text(QStringLiteral("NDOC")).trimmed()) && mfo == textOfCell(t.value(QStringLiteral("MFOK"))) &&
             acc == t.text(QStringLiteral("NLSK")).trimmed() &&
             dayKey(DateDoc->date()) == dayKey(t.date(QStringLiteral("DATEDOC")));
         if (!unchanged) {
@@ -926,10 +938,10 @@ bool TfrmCommitFin::acSaveExecute() {
             q.bind(QStringLiteral("Dater"), dateParam(BaseDate->date()));
             q.bind(QStringLiteral("Rrax"), account());
             q.bind(QStringLiteral("Kekv"), code.toLongLong());
-            q.bind(QStringLiteral("Ndocf"), noF);
+            q.bind(QStringLiteral("Ndocf"), UkrIToLatin(noF));
             q.bind(QStringLiteral("Datedocf"), dateParam(DateDocF->date()));
             q.bind(QStringLiteral("Edrpouk"), bCode->text().trimmed());
-            q.bind(QStringLiteral("Ndoc"), no);
+            q.bind(QStringLiteral("Ndoc"), UkrIToLatin(no));
             q.bind(QStringLiteral("Datedoc"), dateParam(DateDoc->date()));
             q.bind(QStringLiteral("Mfok"), mfo.toLongLong());
             q.bind(QStringLiteral("Nlsk"), acc);
@@ -954,7 +966,7 @@ bool TfrmCommitFin::acSaveExecute() {
         sql::Query q(dm->data(), qrSelUrzb);
         q.bind(QStringLiteral("Rrax"), account());
         q.bind(QStringLiteral("Kekv"), code.toLongLong());
-        q.bind(QStringLiteral("Ndoc"), no);
+        q.bind(QStringLiteral("Ndoc"), UkrIToLatin(no));
         runLoad(q);
         if (q.rowCount() == 0)
             return refuse(QStringLiteral("Зобов\"язання №") + nDoc->text() + QStringLiteral(" по рахунку") +

@@ -217,13 +217,13 @@ void TfrmCommitUr::build() {
     bCancel = entry.bCancel;
     acSave = entry.acSave;
     acClear = entry.acClear;
-    connect(acSave, &QAction::triggered, this, [this] {
-        // The field being left for the save is checked first, as leaving it would.
-        if (FocusCheck* check = FocusCheck::of(focusWidget()); check && !check->run())
-            return;
-        acSaveExecute();
-    });
-    connect(bSave, &QPushButton::clicked, this, [this] { acSaveExecute(); });
+    // The field the save is started from is checked first, as leaving it would.
+    const auto save = [this] {
+        if (entrySaveChecks(this))
+            acSaveExecute();
+    };
+    connect(acSave, &QAction::triggered, this, save);
+    connect(bSave, &QPushButton::clicked, this, save);
     connect(acClear, &QAction::triggered, this, [this] { acClearExecute(); });
     connect(bCut, &QPushButton::clicked, this, [this] { acClearExecute(); });
     connect(KEKV, &ButtonEdit::buttonClicked, this, [this] { pickKekv(); });

@@ -65,6 +65,8 @@ bool EntryDialog::saveRow(const QStringList& faults, const std::function<void()>
         ia::ui().appError(faultsText(faults));
         return false;
     }
+    if (!recheckCodes(codeRechecks()))
+        return false;
     if (!store) {
         ia::ui().appError(noRegister);
         return false;
@@ -90,6 +92,15 @@ bool EntryDialog::saveRow(const QStringList& faults, const std::function<void()>
 }
 
 // --- field checks --------------------------------------------------------------------------------
+
+std::vector<CodeRecheck> EntryDialog::codeRechecks() {
+    return {{cxKekv, [this] {
+                 if (!locateCode(dm->dxMemR_ZPK, QStringLiteral("KEKV"), number(cxKekv->text())))
+                     return QStringLiteral("Введений КЕКВ відсутній в довіднику!");
+                 Panel4->setText(nameOf(dm->dxMemR_ZPK));
+                 return QString();
+             }}};
+}
 
 QString EntryDialog::kekvExit() {
     cxKekv->setText(cxKekv->text().trimmed());

@@ -9,6 +9,7 @@
 // itself, so after any failure the working set equals the table and the dialog keeps its fields.
 
 #include "platform/text/UserError.h"
+#include "platform/widgets/EntryButtons.h"
 
 #include <QDate>
 #include <QDialog>
@@ -81,6 +82,9 @@ protected:
     bool saveRow(const QStringList& faults, const std::function<void()>& store, const QString& noRegister,
                  MemTable& rows);
 
+    // The codes of the row the save looks up again in their books once the row's faults are
+    // none (the economic code here; the dialogs add theirs).
+    virtual std::vector<CodeRecheck> codeRechecks();
     // Shared field checks; each returns the refusal's text, empty when the field may be left.
     QString kekvExit();
     // The EDRPOU code trimmed; an empty code is wrong too.

@@ -289,7 +289,9 @@ QString TfrmDistrib::cxNlskExit() {
     if (!IsAccountKeyValid(cxMfo->text(), account))
         return QStringLiteral("Помилка значення рахунку!");
     MemTable& acc = dm->dxMemAccKr;
-    if (acc.currentRow() >= 0) {
+    // The recipient is the one that owns the typed account, not whichever row the book stands on.
+    const bool owned = acc.fieldIndex(QStringLiteral("Account")) >= 0 && acc.locate(QStringLiteral("Account"), {account});
+    if (owned) {
         const QString kpol = acc.text(QStringLiteral("Kpol"));
         cxKpol->setText(kpol.isEmpty() ? QStringLiteral("0") : kpol);
         cxCode->setText(acc.text(QStringLiteral("Kokpo")));
@@ -385,6 +387,21 @@ QStringList TfrmDistrib::faults() {
     return out;
 }
 
+std::vector<CodeRecheck> TfrmDistrib::codeRechecks() {
+    std::vector<CodeRecheck> out = TfrmDistribBase::codeRechecks();
+    out.push_back({cxUzl, [this] { return uzlName(); }});
+    out.push_back({cxMfo, [this] {
+                       const QString mfo = cxMfo->text().trimmed();
+                       if (mfo.isEmpty())
+                           return QString();
+                       if (!locateCode(dm->dxMemR_ZPB, QStringLiteral("MFO"), number(mfo)))
+                           return QStringLiteral("Код МФО відсутній в довіднику банків!");
+                       bpMFO->setText(nameOf(dm->dxMemR_ZPB, QStringLiteral("Naz")));
+                       return QString();
+                   }});
+    return out;
+}
+
 void TfrmDistrib::fillRow(MemTable& t) {
     fillCommon(t);
     const QString vidB = settings().VidB;
@@ -403,7 +420,9 @@ void TfrmDistrib::fillRow(MemTable& t) {
         t.setValue(QStringLiteral("KPK"), number(cxKpk->text()));
         if (vidB == kVidPkvmb) {
             // The functional code of the typical programme: characters 4 to 7 of the programme code.
-            const QString kpk = cxKpk->text().trimmed();
+            // Stored as a number, the code has lost its leading zero ("0611010" read as "611010"):
+            // padded to its seven digits first, as the prints do.
+            const QString kpk = cxKpk->text().trimmed().rightJustified(7, u'0');
             const QVariant ktpk = number(kpk.mid(3, 4));
             if (ktpk.isNull())
                 throw distr::DistribFaults(QStringLiteral("Помилковий код програми: %1").arg(kpk));

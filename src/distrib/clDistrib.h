@@ -41,6 +41,7 @@ public:
     RadioGroup* cxRadioGroup1;
 
 protected:
+    std::vector<CodeRecheck> codeRechecks() override;
     void fillRow(MemTable& row) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

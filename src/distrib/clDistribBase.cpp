@@ -181,6 +181,9 @@ void TfrmDistribBase::fillCommon(MemTable& t) {
 }
 
 bool TfrmDistribBase::acSaveExecute() {
+    // F4 leaves no field: the one it was pressed in is checked first, as leaving it would.
+    if (!entrySaveChecks(this))
+        return false;
     const QStringList found = faults();
     distr::DistribContext* reg = distr::distribRegister();
     return saveRow(found, reg ? std::function<void()>([this, reg] { reg->acSaveDExecute(this); }) : nullptr,

@@ -155,6 +155,13 @@ QStringList TfrmDistribR::faults() {
     return out;
 }
 
+std::vector<CodeRecheck> TfrmDistribR::codeRechecks() {
+    std::vector<CodeRecheck> out = TfrmDistribBase::codeRechecks();
+    out.push_back({cxKpk, [this] { return cxKpkExit(); }});
+    out.push_back({cxUzl, [this] { return uzlName(); }});
+    return out;
+}
+
 void TfrmDistribR::fillRow(MemTable& t) {
     fillCommon(t);
     const distr::DistribContext* reg = distr::distribRegister();

@@ -28,6 +28,7 @@ public:
     void cxKekvCommitted();
 
 protected:
+    std::vector<CodeRecheck> codeRechecks() override;
     void fillRow(MemTable& row) override;
 
 private:

@@ -319,6 +319,13 @@ QStringList TfrmOrder::ValidateOrder() {
     return f;
 }
 
+std::vector<CodeRecheck> TfrmOrder::codeRechecks() {
+    std::vector<CodeRecheck> out = EntryDialog::codeRechecks();
+    out.push_back({cxKvk, [this] { return cxKvkExit(); }});
+    out.push_back({cxKpol, [this] { return cxKpolExit(); }});
+    return out;
+}
+
 void TfrmOrder::fillRow(MemTable& t) {
     const Settings& s = settings();
     const ord::OrderContext* reg = ord::orderRegister();
@@ -376,6 +383,9 @@ void TfrmOrder::fillRow(MemTable& t) {
 }
 
 bool TfrmOrder::acSaveExecute() {
+    // F4 leaves no field: the one it was pressed in is checked first, as leaving it would.
+    if (!entrySaveChecks(this))
+        return false;
     const QStringList found = ValidateOrder();
     ord::OrderContext* reg = ord::orderRegister();
     return saveRow(found, reg ? std::function<void()>([this, reg] { reg->acSaveDExecute(this); }) : nullptr,

@@ -54,6 +54,7 @@ public:
     static const QString kBadFile;
 
 protected:
+    std::vector<CodeRecheck> codeRechecks() override;
     void fillRow(MemTable& t) override;
 
 private:

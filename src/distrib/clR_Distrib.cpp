@@ -166,11 +166,20 @@ void TfrmR_Distrib::build() {
     connect(cxAccountEdit, &ButtonEdit::buttonClicked, this, [this] {
         ia::guarded([this] {
             const PickResult r = SelectAccD(cxAccountEdit->text());
-            if (r.Confirmed)
+            if (r.Confirmed && r.Code != cxAccountEdit->text()) {
                 cxAccountEdit->setText(r.Code);
+                cxAccountChange();
+            }
         });
     });
-    connect(cxAccountEdit, &QLineEdit::textChanged, this, [this] { ia::guarded([this] { cxAccountChange(); }); });
+    // The account is taken when it is left or picked, as in the orders register: a handler on every
+    // keystroke would refuse the first digit and send the next keys into its box.
+    connect(cxAccountEdit, &QLineEdit::editingFinished, this, [this] {
+        if (cxAccountEdit->isModified()) {
+            cxAccountEdit->setModified(false);
+            ia::guarded([this] { cxAccountChange(); });
+        }
+    });
     cxSkEdit = new QLineEdit;
     cxSkEdit->setObjectName(QStringLiteral("cxSk"));
     cxSkEdit->setReadOnly(true);
@@ -185,6 +194,8 @@ void TfrmR_Distrib::build() {
     BaseNumEdit->setToolTip(QStringLiteral("Номер розподілу в файлі VDD.dbf"));
     connect(BaseNumEdit, &QSpinBox::editingFinished, this, [this] { ia::guarded([this] { BaseNumExit(); }); });
     makeDateEdit();
+    // The number and the date of a distribution can always be edited.
+    cxDaglEdit->setEnabled(true);
 
     auto* header = new QHBoxLayout;
     header->addWidget(btNew);
@@ -341,6 +352,11 @@ void TfrmR_Distrib::headerFill() {
     setFund(ws.value(QStringLiteral("SK")));
     const QSignalBlocker block(cxAccountEdit);
     cxAccountEdit->setText(ws.text(QStringLiteral("NLSA")));
+    // A distribution opened shows its account and its kind without letting them be changed; the
+    // grid's checks of a recipient need the credit accounts of that account.
+    cxAccountEdit->setEnabled(false);
+    cxDk->setEnabled(false);
+    loadCreditAccounts();
     cxBudgetEdit->setText(ws.text(QStringLiteral("BUDGET")));
     BaseNumEdit->setValue(int(intOf(ws.value(QStringLiteral("NRGL")))));
     cxDaglEdit->setDate(ws.date(QStringLiteral("DAGL")));
@@ -390,8 +406,14 @@ void TfrmR_Distrib::cxAccountChange() {
         setFund(acc.value(QStringLiteral("SK")));
     else
         ErrorMessage(QStringLiteral("Рахунок ") + account + QStringLiteral(" не внесено в довідник рахунків для розподілу!"));
+    loadCreditAccounts();
+}
+
+void TfrmR_Distrib::loadCreditAccounts() {
+    MemTable& acc = dm->dxMemAccD;
     try {
-        const bool has = acc.currentRow() >= 0;
+        const bool has = acc.fieldIndex(QStringLiteral("ACCOUNT")) >= 0 &&
+                         acc.locate(QStringLiteral("ACCOUNT"), {cxAccountEdit->text()});
         dm->SelAccKr(accDisKrMasks(settings().VidB), has ? acc.value(QStringLiteral("KPK")) : QVariant(),
                      has ? acc.value(QStringLiteral("SK")) : QVariant());
     } catch (const std::exception&) {

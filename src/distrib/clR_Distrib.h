@@ -68,6 +68,8 @@ public:
     void cxDaglExit() override;
     void BaseNumExit();
     void cxAccountChange();
+    // The credit accounts of the account shown (dm->dxMemAccKr), which the grid's recipient checks use.
+    void loadCreditAccounts();
     // Rebuilds the archive list and its menu; throws what reading VddArh.dbf throws, the menu's
     // items then stay as they were.
     void FillArchiveMenu();

@@ -185,8 +185,10 @@ QVariantMap orderValues(const MemTable& t, bool insert) {
     // Commitment numbers go with orders of a fund other than 0 that are not inter-budget transfers.
     const bool withCommitment =
         t.integer(QStringLiteral("SK")) != 0 && t.integer(QStringLiteral("VZK")) != 5;
-    p.insert(QStringLiteral("NDOC"), withCommitment ? t.text(QStringLiteral("NDOC")) : QString());
-    p.insert(QStringLiteral("NDOCU"), withCommitment ? t.text(QStringLiteral("NDOCU")) : QString());
+    // Stored as the commitments store their numbers, so that the remainders and the cascade delete
+    // find the order by the commitment's number.
+    p.insert(QStringLiteral("NDOC"), withCommitment ? UkrIToLatin(t.text(QStringLiteral("NDOC"))) : QString());
+    p.insert(QStringLiteral("NDOCU"), withCommitment ? UkrIToLatin(t.text(QStringLiteral("NDOCU"))) : QString());
     if (insert) {
         p.insert(QStringLiteral("OP"), 0);
         p.insert(QStringLiteral("NLSA"), t.text(QStringLiteral("NLSA")));
@@ -224,7 +226,8 @@ QVariantMap commitValues(const MemTable& t, DocTab tab, bool insert) {
         r.date("DATETERM");
         r.date("DATEPOCH");
     } else {
-        r.text("NDOC");
+        // The legal commitment's number, stored as the legal commitments store it.
+        r.latin("NDOC");
         r.date("NOTE");  // the repayment date
         // The bank's name is converted only when the commitment is new.
         if (insert)

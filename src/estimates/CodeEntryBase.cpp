@@ -459,10 +459,51 @@ bool TfrmCodeEntryBase::keyChanged() const {
 
 // --- save -------------------------------------------------------------------------------------
 
+std::vector<CodeRecheck> TfrmCodeEntryBase::codeRechecks() {
+    std::vector<CodeRecheck> out;
+    ButtonEdit* programme = m_byKfk ? cxKfk : cxKpk;
+    out.push_back({programme, [this, programme] {
+                       const bool kfk = programme == cxKfk;
+                       MemTable& book = kfk ? dm->dxMemR_ZPF : kpkBook();
+                       if (programme->text().trimmed().isEmpty())
+                           return kfk ? QStringLiteral("Відсутній КФК!") : QStringLiteral("Відсутній КПК!");
+                       if (!locateCode(book, programmeColumn(kfk), number(programme->text().trimmed())))
+                           return kfk ? QStringLiteral("Введений КФК відсутній в довіднику!")
+                                      : QStringLiteral("Введений КПК відсутній в довіднику!");
+                       return QString();
+                   }});
+    // An empty department or unit is the row check's to name; a given one must be in its book.
+    out.push_back({cxUzl, [this] {
+                       const QString uzl = cxUzl->text().trimmed();
+                       if (uzl.isEmpty() || locateCode(dm->dxMemR_Uzl, QStringLiteral("Uzl"), number(uzl)))
+                           return QString();
+                       return QStringLiteral("Код ГУТОРВ відсутній в довіднику!");
+                   }});
+    out.push_back({cxKpol, [this] {
+                       const QString kpol = withoutBlanks(cxKpol->text());
+                       if (kpol.isEmpty())
+                           return QString();
+                       if (!locateCode(dm->dxMemR_FPO, QStringLiteral("Kpol"), number(kpol)))
+                           return QStringLiteral("Код одержувача(КПОЛ) відсутній в довіднику мережі(FPO.dbf) !");
+                       // The stored SRK and VZL are those of this unit's network row.
+                       cxSrk->setText(dm->dxMemR_FPO.text(QStringLiteral("Srk")));
+                       return QString();
+                   }});
+    out.push_back({cxKekv, [this] {
+                       const QString kekv = cxKekv->text().trimmed();
+                       if (kekv.isEmpty())
+                           return QStringLiteral("Відсутній КЕКВ!");
+                       if (!locateCode(dm->dxMemR_ZPK, QStringLiteral("KEKV"), number(kekv)))
+                           return QStringLiteral("Введений КЕКВ відсутній в довіднику!");
+                       return QString();
+                   }});
+    return out;
+}
+
 bool TfrmCodeEntryBase::acSaveExecute() {
-    // F4 leaves no field: an amount typed with kopecks where whole hryvnias are kept is refused
-    // here as leaving its field would refuse it.
-    if (!MoneyEdit::acceptAll(this))
+    // The focused field's exit check, then every amount field: F4 leaves no field, and an amount
+    // typed with kopecks where whole hryvnias are kept is refused here as leaving it would refuse it.
+    if (!entrySaveChecks(this))
         return false;
     if (!checkBeforeSave())
         return false;
@@ -476,7 +517,8 @@ bool TfrmCodeEntryBase::acSaveExecute() {
         if (!opened)
             return false;
     }
-    if (!validateRow())
+    // The row's faults come in one box first; then each code given is looked up again in its book.
+    if (!validateRow() || !recheckCodes(codeRechecks()))
         return false;
     if (!ia::guarded([this] { store(); }))
         return false;

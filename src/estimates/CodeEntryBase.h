@@ -8,6 +8,8 @@
 // row is stored. The derived dialogs keep their running totals, their check of the whole row and
 // their amounts; they fill in what differs through the hooks below.
 
+#include "platform/widgets/EntryButtons.h"
+
 #include <QDialog>
 #include <QString>
 #include <QVariant>
@@ -166,6 +168,11 @@ protected:
     void prefill();
     // The fill of the edited row: every code of the row looked up in its book.
     virtual void fillFromRow();
+
+    // The codes a save looks up again in their books (the shared first steps of every entry
+    // window's save): the programme, the department, the spending unit (its SRK and the network
+    // row the stored VZL comes from) and the economic code, each with its field's own message.
+    virtual std::vector<CodeRecheck> codeRechecks();
 
     // --- what each dialog does its own way
     // The year table the dialog's rows are stored in, and the columns a closed working set takes.

@@ -106,15 +106,15 @@ void TfrmKoshtBase::runTotal(Total& total, const QVariantMap& params) {
     QString alias;
     switch (total.by) {
     case Total::Kvk:
-        where = QStringLiteral("Kvk = :paKvk AND Sk = :paSk");
+        where = QStringLiteral("IFNULL(Kvk, 0) = IFNULL(:paKvk, 0) AND IFNULL(Sk, 0) = IFNULL(:paSk, 0)");
         alias = QStringLiteral("S_kvk");
         break;
     case Total::Programme:
-        where = QStringLiteral("Kpk = :paKpk AND Kfk = :paKfk AND Sk = :paSk");
+        where = QStringLiteral("IFNULL(Kpk, 0) = IFNULL(:paKpk, 0) AND IFNULL(Kfk, 0) = IFNULL(:paKfk, 0) AND IFNULL(Sk, 0) = IFNULL(:paSk, 0)");
         alias = QStringLiteral("S_kpk");
         break;
     case Total::Unit:
-        where = QStringLiteral("Kvk = :paKvk AND Kpol = :paKpol AND Sk = :paSk");
+        where = QStringLiteral("IFNULL(Kvk, 0) = IFNULL(:paKvk, 0) AND IFNULL(Kpol, 0) = IFNULL(:paKpol, 0) AND IFNULL(Sk, 0) = IFNULL(:paSk, 0)");
         alias = QStringLiteral("S_kpol");
         break;
     }
@@ -199,8 +199,8 @@ QStringList TfrmKoshtBase::rowFaults() {
         // The same spending unit, programme code, economic code and row kind: whatever the
         // department, one row only.
         const QString table = sql::Connection::tableName(est::koshtYearTable(m_kind));
-        sql::Query q(dm->data(), QStringLiteral("SELECT Kpol, Kpk, Kfk, Kekv, Sk FROM %1 WHERE Kpol = :paKpol "
-                                                "AND Kpk = :paKpk AND Kfk = :paKfk AND Kekv = :paKekv AND Sk = :paSk")
+        sql::Query q(dm->data(), QStringLiteral("SELECT Kpol, Kpk, Kfk, Kekv, Sk FROM %1 WHERE IFNULL(Kpol, 0) = IFNULL(:paKpol, 0) "
+                                                "AND IFNULL(Kpk, 0) = IFNULL(:paKpk, 0) AND IFNULL(Kfk, 0) = IFNULL(:paKfk, 0) AND IFNULL(Kekv, 0) = IFNULL(:paKekv, 0) AND IFNULL(Sk, 0) = IFNULL(:paSk, 0)")
                                      .arg(table));
         const QVariantMap prog = programmeParams(sk());
         q.bind(QStringLiteral("paKpol"), number(kpol));

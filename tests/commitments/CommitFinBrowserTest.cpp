@@ -8,6 +8,7 @@
 #include "refbooks/clBookFrame.h"
 #include "schema/Schema.h"
 
+#include <QPushButton>
 #include <QFile>
 #include <QFileInfo>
 
@@ -243,6 +244,16 @@ TEST_F(CommitFinBooks, AccountButtonTakesTheRecipientsCode) {
     w->bAccountButtonClick();
     EXPECT_EQ(w->bAccount->text(), creditorAcc);
     EXPECT_EQ(w->bCode->text(), "1234567890");
+    // The pick names the creditor at once: "Зберегти" pressed straight away goes past the name.
+    EXPECT_EQ(w->bName->text(), "Кредитор");
+    w->KEKV->setText("2240");
+    w->nDoc->setText("L-1");
+    w->nDocF->setText("F-1");
+    w->Amount->setValue(Currency::parse("100"));
+    w->Note->setDate(QDate(2026, 4, 1));
+    ui.clearShown();
+    w->bSave->click();
+    EXPECT_FALSE(ui.texts().contains("Не вказано назву кредитора.")) << ui.texts().join('/').toStdString();
 }
 
 TEST_F(CommitFinBooks, CreditorGoesIntoTheBookOnlyWhenWholeAndRightlyKeyed) {

@@ -486,3 +486,31 @@ TEST_F(CommitFinTest, SaveActionCarriesF4) {
     EXPECT_EQ(w->Amount->displayFormat(), "### ### ##0.00");
     EXPECT_EQ(w->cS1->displayFormat(), "### ### ##0.00");
 }
+
+TEST_F(CommitFinTest, NumbersWithTheUkrainianIAreLookedUpAsTheyAreStored) {
+    // The legal commitment stores "і" as the Latin letter; the user types the Ukrainian one.
+    addLegal(2, "Дог-i/15", 2240, "500.00");
+    auto w = window(1);
+    fillValid(*w, "100.00", "Ф-і/1");
+    w->nDoc->setText("Дог-і/15");
+    ui.clearShown();
+    EXPECT_TRUE(w->acSaveExecute()) << ui.texts().join('/').toStdString();
+    EXPECT_EQ(stored("NDOC, NDOCF, S, NPRZ"), QStringList{"Дог-i/15|Ф-i/1|100|2"});
+    // The same ten values again: a duplicate, whichever letter is typed.
+    for (const char* typed : {"Ф-і/1", "Ф-i/1"}) {
+        SCOPED_TRACE(typed);
+        fillValid(*w, "100.00", typed);
+        w->nDoc->setText("Дог-і/15");
+        ui.clearShown();
+        EXPECT_FALSE(w->acSaveExecute());
+        ASSERT_EQ(ui.texts().size(), 1);
+        EXPECT_TRUE(ui.texts()[0].startsWith("У реєстрі від")) << ui.texts()[0].toStdString();
+    }
+    // The remainder of the legal commitment counts what is stored against it: 400.00 left.
+    fillValid(*w, "400.01", "Ф-і/2");
+    w->nDoc->setText("Дог-і/15");
+    ui.clearShown();
+    EXPECT_FALSE(w->acSaveExecute());
+    EXPECT_EQ(ui.texts(), QStringList{" УВАГА ! Залишок коштiв юридичного зобов\"язання складає:  400 грн"});
+    EXPECT_EQ(stored("NDOCF").size(), 1);
+}

@@ -209,16 +209,24 @@ TEST_F(DistribDialogTest, LeavingTheAccountSendsTheFocusToTheMfo) {
     QApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), d.cxMfo);
     // A good account fills the recipient from the credit accounts and goes back to the MFO too.
+    // The typed account's own recipient, not the book's first.
+    QString owned;
+    for (int k = 0; k <= 9 && owned.isEmpty(); ++k)
+        if (IsAccountKeyValid("311528", QStringLiteral("3513%1000000009").arg(k)))
+            owned = QStringLiteral("3513%1000000009").arg(k);
+    ASSERT_FALSE(owned.isEmpty());
     fillMap("AccDisKr.dbf", {{{"SK", 1}, {"UZL", 26}, {"VZL", 5}, {"MFOP", 311528}, {"ACCOUNT", "35130000000001"},
+                              {"NAZ", "Інший"}, {"KPK", 1011010}, {"KPOL", 7}, {"KOKPO", "1111111111"}, {"TAG", 0}},
+                             {{"SK", 1}, {"UZL", 26}, {"VZL", 5}, {"MFOP", 311528}, {"ACCOUNT", owned},
                               {"NAZ", "Отримувач"}, {"KPK", 1011010}, {"KPOL", 0}, {"KOKPO", "2222222222"}, {"TAG", 0}}});
     d.cxUzl->setText("26");
     ASSERT_EQ(d.cxUzlExit(), "");
     d.cxVzl->setText("5");
     ASSERT_EQ(d.cxVzlExit(), "");
-    ASSERT_EQ(dm->dxMemAccKr.rowCount(), 1);
+    ASSERT_EQ(dm->dxMemAccKr.rowCount(), 2);
     ui.clearShown();
     d.cxMfo->setText("311528");
-    d.cxNlsk->setText(validAccount("311528"));
+    d.cxNlsk->setText(owned);
     d.cxNlsk->setFocus();
     EXPECT_TRUE(FocusCheck::of(d.cxNlsk)->run());
     EXPECT_TRUE(ui.shown().isEmpty());
@@ -341,6 +349,18 @@ TEST_F(DistribDialogTest, LocalBudgetTakesTheFunctionalCodeOfTheTypicalProgramme
         ASSERT_TRUE(d->acSaveExecute()) << ui.texts().join('\n').toStdString();
         EXPECT_EQ(vddRows({"KPK", "KFK"}), QStringList({QStringLiteral("1011010|") + c.kfk})) << c.ktpk;
     }
+}
+
+TEST_F(DistribDialogTest, AProgrammeCodeWithALeadingZeroGivesTheFunctionalCodeOfItsOwnDigits) {
+    settings().VidB = "ПКВМБ";
+    fillMap("TPklvkmb.dbf", {{{"KTPK", "1010"}, {"KFK", 910}, {"NAMEK", "Типова"}},
+                             {{"KTPK", "0100"}, {"KFK", 100}, {"NAMEK", "Інша"}}});
+    load(dm->qrSelTPklvkmb, dmsql::qrSelTPklvkmb);
+    auto d = filledDialog(1, "10");
+    // "0611010" stored as a number reads back "611010": characters 4 to 7 are "1010".
+    d->cxKpk->setText("611010");
+    ASSERT_TRUE(d->acSaveExecute()) << ui.texts().join('\n').toStdString();
+    EXPECT_EQ(vddRows({"KPK", "KFK"}), QStringList{"611010|910"});
 }
 
 TEST_F(DistribDialogTest, AWriterFailureLeavesTheWorkingSetEqualToTheTableAndTheFields) {
@@ -589,6 +609,27 @@ TEST_F(DistribDialogTest, LevelOneRowStoresFunctionalCodeZeroUnderEveryKindOfBud
 // The open register and the real dialog together: the dialog takes the register's head as the
 // register shows it (number, date, account, budget, fund), and the register's writer stores the
 // row with its record number.
+TEST_F(DistribDialogTest, F4ChecksTheFieldItIsPressedInAndTheCodesAgainstTheirBooks) {
+    for (const bool fromOther : {false, true}) {
+        SCOPED_TRACE(fromOther);
+        auto d = filledDialog(1, "10.00");
+        d->cxKekv->setText("9999");
+        (fromOther ? static_cast<QWidget*>(d->cxNaz) : static_cast<QWidget*>(d->cxKekv))->setFocus();
+        ui.clearShown();
+        d->acSave->trigger();
+        EXPECT_EQ(ui.texts(), QStringList{"Введений КЕКВ відсутній в довіднику!"});
+        EXPECT_EQ(d->focusWidget(), d->cxKekv);
+        EXPECT_TRUE(tableRows().isEmpty());
+        EXPECT_EQ(dm->dxMemR_DR.rowCount(), 0);
+    }
+    // The codes in their books: the row is stored.
+    auto d = filledDialog(1, "10.00");
+    d->cxKekv->setFocus();
+    ui.clearShown();
+    d->acSave->trigger();
+    EXPECT_EQ(vddRows({"KEKV", "MFO", "NAZB"}), QStringList{"2111|311528|Банк одержувача"}) << ui.texts().join('/').toStdString();
+}
+
 TEST_F(DistribDialogTest, RegisterAndDialogStoreARowTogether) {
     fillMap("Rsk.dbf", {{{"SK", 1}, {"NSK", "Загальний"}, {"TAG", 0}}});
     makeVdd({vddRow()});

@@ -216,6 +216,26 @@ TEST_F(RDistribTest, NewSetsAnUnarchivedDistributionAside) {
     EXPECT_EQ(menuTexts(*w), (QStringList{"№2", "№4", "№5"}));
 }
 
+TEST_F(RDistribTest, AnOpenedDistributionKeepsItsAccountLoadsItsCreditAccountsAndLetsTheDateBeEdited) {
+    fill("AccDistr.dbf", {{1, "35110000000001", "Розподіл", 1011010, 0}});
+    makeVdd("VddArh.dbf", {row(3, "31", 2110, 1)});
+    makeVdd("Vdd.dbf", {row(4, "111", 2110, 10)});
+    auto w = open();
+    EXPECT_TRUE(w->cxDaglEdit->isEnabled());
+    EXPECT_FALSE(w->cxAccountEdit->isEnabled());
+    // The credit accounts of the account are there for the grid's recipient checks.
+    EXPECT_GE(dm->dxMemAccKr.fieldIndex("ACCOUNT"), 0);
+    // "Новий", then an archived distribution loaded: its account and kind are shown, not offered.
+    w->acNewExecute();
+    EXPECT_TRUE(w->cxAccountEdit->isEnabled());
+    dm->dxMemAccKr.setFields({});
+    w->acExecExecute(3);
+    EXPECT_FALSE(w->cxAccountEdit->isEnabled());
+    EXPECT_FALSE(w->cxDk->isEnabled());
+    EXPECT_TRUE(w->cxDaglEdit->isEnabled());
+    EXPECT_GE(dm->dxMemAccKr.fieldIndex("ACCOUNT"), 0);
+}
+
 TEST_F(RDistribTest, LoadingSetsTheCurrentAsideAndTakesStoredRowsOnly) {
     makeVdd("VddArh.dbf", {row(3, "31", 2110, 1), row(3, "32", 2110, 2, 0, 3), row(3, "33", 2120, 3), row(4, "41", 2110, 4)});
     makeVdd("Vdd.dbf", {row(7, "71", 2110, 7)});
@@ -535,10 +555,19 @@ TEST_F(RDistribTest, AccountChoiceSetsTheFundOrSaysTheAccountIsMissing) {
     auto w = open();
     w->acNewExecute();
     ui.clearShown();
-    w->cxAccountEdit->setText("35120000000002");
+    // Typed key by key: nothing is said until the field is left.
+    const auto type = [&](const QString& account) {
+        for (int i = 1; i <= account.size(); ++i) {
+            w->cxAccountEdit->setText(account.left(i));
+            w->cxAccountEdit->setModified(true);
+        }
+        EXPECT_TRUE(ui.texts().isEmpty());
+        Q_EMIT w->cxAccountEdit->editingFinished();
+    };
+    type("35120000000002");
     EXPECT_EQ(w->cxSk(), "2-Спеціальний");
     EXPECT_TRUE(ui.texts().isEmpty());
-    w->cxAccountEdit->setText("35190000000009");
+    type("35190000000009");
     EXPECT_EQ(ui.texts(), QStringList{"Рахунок 35190000000009 не внесено в довідник рахунків для розподілу!"});
     EXPECT_EQ(w->cxSk(), "2-Спеціальний");  // left as it was
     // The credit accounts were reloaded all the same.

@@ -85,8 +85,9 @@ TEST_F(DocCommitments, FinancialCommitmentIsWrittenWithItsTextRules) {
     settings().VidB = "ПКВМБ";
     post(dm->dxMemR_ZF, financial(3), true);
     reg.acSaveFExecute(QDate());
+    // The legal commitment's number is stored as the legal commitments store it.
     EXPECT_EQ(rows("SELECT OP, NP, NAZB, NDOC, NDOCF, POLUT, NAMER, NOTE, NPRZ, S FROM FINZB"),
-              QStringList{"0|1|Банк I|Д-І/1|Р-I/5|Iнна|Лiцей|2026-05-01|1|500"});
+              QStringList{"0|1|Банк I|Д-I/1|Р-I/5|Iнна|Лiцей|2026-05-01|1|500"});
 }
 
 TEST_F(DocCommitments, EditFindsTheRowByTheOldRegisterDate) {

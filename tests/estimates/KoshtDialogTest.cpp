@@ -264,6 +264,22 @@ TEST_F(KoshtDialogTest, TheDuplicateTestIgnoresTheDepartment) {
     EXPECT_TRUE(reg.calls.empty());
 }
 
+TEST_F(KoshtDialogTest, ABlankFunctionalCodeIsCodeZeroForTheDuplicateTestAndTheTotals) {
+    // An imported row whose KFK was left blank (NULL), as a file from elsewhere brings it.
+    auto imported = row(10, 2240, {{"SUTVG", QVariant::fromValue(Currency::parse("777.77"))}});
+    imported["KFK"] = QVariant();
+    makeYearTable({imported});
+    auto w = addingWithCodes();
+    // The programme's general-fund total counts it.
+    EXPECT_EQ(w->cxCurrencyEdit12->value(), Currency::parse("777.77"));
+    w->cxSUTVG->setValue(whole(100));
+    w->cxSUTVG->setFocus();
+    w->acSave->trigger();
+    EXPECT_EQ(errors(), QStringList{"Виявлено помилки:\r\nПо розпоряднику: 00123; КПК: 1011010; КФК: 0; КЕКВ: 2240 "
+                                    "показники кошторису раніше внесені в базу!"});
+    EXPECT_EQ(storedRows("KEKV, SUTVG"), QStringList{"2240|777.77"});
+}
+
 TEST_F(KoshtDialogTest, AnEditReportsADuplicateOnlyWhenItsKeyChanges) {
     makeYearTable({row(10, 2111, {{"SUTVG", cash(50)}}), row(10, 2240, {{"SUTVG", cash(60)}})});
     {
@@ -335,6 +351,53 @@ TEST_F(KoshtDialogTest, TheSaveWorksOutTheSumsFromTheirPartsWhateverFieldItIsPre
         EXPECT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
     }
     EXPECT_EQ(storedRows("KEKV, SUTVS, SUTVD, SUTVSG"), (QStringList{"2111|21|0|21", "2210|1|30|31", "2240|1|0|6"}));
+}
+
+TEST_F(KoshtDialogTest, F4ChecksTheFieldItIsPressedInAndEveryCodeAgainstItsBook) {
+    // A code typed and saved by F4 from inside its field, or from another field: refused with the
+    // field's own text, the focus on it, nothing stored.
+    const struct {
+        const char* field;
+        const char* text;
+        const char* message;
+        bool fromOther;
+    } cases[] = {{"cxKpol", "99999", "Код одержувача(КПОЛ) відсутній в довіднику мережі(FPO.dbf) !", false},
+                 {"cxKpol", "99999", "Код одержувача(КПОЛ) відсутній в довіднику мережі(FPO.dbf) !", true},
+                 {"cxKekv", "9999", "Введений КЕКВ відсутній в довіднику!", false},
+                 {"cxKekv", "9999", "Введений КЕКВ відсутній в довіднику!", true},
+                 {"cxKpk", "1019999", "Введений КПК відсутній в довіднику!", true},
+                 {"cxUzl", "99", "Код ГУТОРВ відсутній в довіднику!", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + (c.fromOther ? " from another field" : ""));
+        auto w = addingWithCodes();
+        w->cxSUTVG->setValue(whole(100));
+        auto* field = w->findChild<ButtonEdit*>(c.field);
+        ASSERT_TRUE(field);
+        field->setText(c.text);
+        (c.fromOther ? static_cast<QWidget*>(w->cxSUTVG) : field)->setFocus();
+        ui.clearShown();
+        w->acSave->trigger();
+        EXPECT_EQ(errors(), QStringList{c.message});
+        EXPECT_EQ(w->focusWidget(), field);
+        EXPECT_TRUE(storedRows("KPOL").isEmpty());
+    }
+}
+
+TEST_F(KoshtDialogTest, TheSaveTakesTheUnitsSrkAndVzlFromTheNetworkRowOfItsOwnCode) {
+    settings().cxRiv = QStringLiteral("2");
+    settings().cxObl = QStringLiteral("06");
+    auto w = adding();
+    ASSERT_TRUE(enter(w->cxKpk, "1011010"));
+    ASSERT_TRUE(enter(w->cxUzl, "7"));
+    ASSERT_TRUE(enter(w->cxKpol, "202"));
+    ASSERT_TRUE(enter(w->cxKekv, "2240"));
+    w->cxSUTVG->setValue(whole(100));
+    // The network's current row moved on to another unit (a picker browsed it).
+    ASSERT_TRUE(dm->dxMemR_FPO.locate("Kpol", {201}));
+    w->cxSUTVG->setFocus();
+    w->acSave->trigger();
+    EXPECT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
+    EXPECT_EQ(storedRows("UZL, KPOL, SRK, VZL"), QStringList{"7|202|3|9"});
 }
 
 TEST_F(KoshtDialogTest, AnEditThatCannotBeFilledIsNotOpened) {

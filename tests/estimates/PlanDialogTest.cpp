@@ -127,6 +127,27 @@ TEST_F(PlanDialogTest, AnAddedRowIsStoredAndTheClearShowsTotalsThatHoldIt) {
     EXPECT_EQ(amount(w->cxCurrencyEdit11), 150);
 }
 
+TEST_F(PlanDialogTest, F4FromTheEconomicCodeChecksItAgainstTheBook) {
+    auto w = addingWithCodes();
+    month(*w, 3, 100);
+    w->cxKekv->setText("9999");
+    w->cxKekv->setFocus();
+    ui.clearShown();
+    w->acSave->trigger();
+    EXPECT_EQ(errors(), QStringList{"Введений КЕКВ відсутній в довіднику!"});
+    EXPECT_EQ(w->focusWidget(), w->cxKekv);
+    EXPECT_TRUE(storedRows("KEKV").isEmpty());
+    // From a month's field the save looks the code up all the same.
+    w->cxSUTV[3]->setFocus();
+    ui.clearShown();
+    w->acSave->trigger();
+    EXPECT_EQ(errors(), QStringList{"Введений КЕКВ відсутній в довіднику!"});
+    EXPECT_TRUE(storedRows("KEKV").isEmpty());
+    w->cxKekv->setText("2120");
+    w->acSave->trigger();
+    EXPECT_EQ(storedRows("KEKV, SUTVR"), QStringList{"2120|100"});
+}
+
 TEST_F(PlanDialogTest, AUnitTotalTakesTheYearOnlyUntilItsFieldIsLeft) {
     makeYearTable({plan(11, 2240, 25)});
     settings().cxRiv = QStringLiteral("2");

@@ -119,7 +119,7 @@ TEST_F(PayCash, SaveChecksRunInTheirOrder) {
         }
     }
     EXPECT_EQ(rows("SELECT VZK, S, NDOC, NDOCU, DATEDOC, DATEDOCU, MFO, KOKPO, POLUT, PRM1 FROM QV"),
-              QStringList{"7|60|C-1|UC-1|2024-03-15|2024-01-20|" + paytest::kTreasuryMfo + "|" + paytest::kTreasuryCode +
+              QStringList{"7|60|C-1|UC-1|2024-01-25|2024-01-20|" + paytest::kTreasuryMfo + "|" + paytest::kTreasuryCode +
                           "|УДКСУ у районi|"});  // the table keeps the Latin i
 }
 

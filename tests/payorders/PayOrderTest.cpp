@@ -240,6 +240,130 @@ TEST_F(PayOrder, SlotsExitsAndTheTotal) {
     EXPECT_EQ(w->Amount->text(), "130.00");
 }
 
+TEST_F(PayOrder, TheStoredTotalIsTheSumOfTheSlotsAndANegativeSlotIsRefused) {
+    fill("FINZB.dbf", {commitment("F-1", "U-1", QDate(2024, 1, 10), 2210, "1000.00"),
+                       commitment("F-1", "U-1", QDate(2024, 1, 10), 2240, "1000.00")});
+    auto w = window(Kind::Expenditure);
+    fillValid(*w, "1000.01");
+    // The pick puts the commitment's remainder into slot 1; slot 2 keeps what it held.
+    w->KEKV[1]->setText("2240");
+    w->cS[1]->setValue(Currency::parse("50"));
+    leave(w->cS[1]);
+    EXPECT_EQ(w->Amount->text(), "1050.01");
+    ui.onModal("frmFinzb", [&](QDialog*) {
+        w->dxMemR_ZFP->locate("KEKV", {2210});
+        return int(QDialog::Accepted);
+    });
+    w->SpeedButton1Click();
+    EXPECT_EQ(w->cS[0]->value(), Currency::parse("1000"));
+    EXPECT_EQ(w->Amount->text(), "1050.00");
+    // Slot 1 typed over and saved with F4 from inside it: the total follows.
+    w->Notes->setPlainText("Оплата 2210 2240");
+    w->cS[0]->setFocus();
+    w->cS[0]->setValue(Currency::parse("949.96"));
+    EXPECT_EQ(w->Amount->text(), "999.96");
+    ui.clearShown();
+    w->acSave->trigger();
+    EXPECT_EQ(rows("SELECT S, S1, S2 FROM QV"), QStringList{"999.96|949.96|50"}) << ui.texts().join('/').toStdString();
+
+    // A negative slot: refused on leaving it and by F4 from inside it or from another field.
+    fillValid(*w, "100");
+    w->KEKV[1]->setText("2240");
+    w->cS[1]->setValue(Currency::parse("-30"));
+    w->Notes->setPlainText("Оплата 2210 2240");
+    ui.clearShown();
+    EXPECT_FALSE(leave(w->cS[1]));
+    EXPECT_EQ(ui.texts(), QStringList{"Відсутня сума по КЕКВ!"});
+    for (QWidget* from : {static_cast<QWidget*>(w->cS[1]), static_cast<QWidget*>(w->BaseDate)}) {
+        from->setFocus();
+        ui.clearShown();
+        w->acSave->trigger();
+        EXPECT_EQ(ui.texts(), QStringList{"Відсутня сума по КЕКВ!"});
+        EXPECT_EQ(w->focusWidget(), w->cS[1]);
+    }
+    EXPECT_EQ(rows("SELECT S FROM QV"), QStringList{"999.96"});
+    // Slot 1 negative is refused as a zero one is.
+    w->cS[1]->setValue(Currency());
+    w->cS[0]->setValue(Currency::parse("-5"));
+    ui.clearShown();
+    EXPECT_FALSE(leave(w->cS[0]));
+    EXPECT_EQ(ui.texts(), QStringList{"Відсутня сума по КЕКВ!"});
+}
+
+TEST_F(PayOrder, AnEditKeepsTheFundAndCommitmentOfItsOwnRowWhateverFundTheRegisterShows) {
+    auto w = window(Kind::Expenditure);
+    fillValid(*w, "60.00");
+    w->acSaveExecute();
+    ASSERT_EQ(rows("SELECT S, SK, NDOC, NDOCU FROM QV"), QStringList{"60|1|F-1|U-1"});
+    // The register loaded on fund 1, then switched to fund 0 without reloading: its cache of
+    // accounts holds fund 0 only.
+    reg.FundDigit = QStringLiteral("0");
+    load(dm->dxMemR_ACC, QStringLiteral("SELECT Sk, Account, Naz, Kpk, Tag FROM Accounts WHERE Sk = 0"));
+    reload();
+    dm->dxMemR_ZP.first();
+    // 40.00 is left of F-1, plus the order's own 60.00: 100.01 is refused, F4 from the amount.
+    auto e = window(Kind::Expenditure, 0);
+    e->cS[0]->setFocus();
+    e->cS[0]->setValue(Currency::parse("100.01"));
+    ui.clearShown();
+    e->acSave->trigger();
+    EXPECT_EQ(ui.texts(), QStringList{"УВАГА! Залишок коштiв фінзобов\"язання док.№ F-1 складає:\r\n    КЕКВ 2210:  40.00 грн."});
+    EXPECT_EQ(rows("SELECT S, SK, NDOC, NDOCU FROM QV"), QStringList{"60|1|F-1|U-1"});
+    e->cS[0]->setValue(Currency::parse("100.00"));
+    ui.clearShown();
+    e->acSave->trigger();
+    EXPECT_EQ(e->result(), QDialog::Accepted) << ui.texts().join('/').toStdString();
+    EXPECT_EQ(rows("SELECT S, SK, NDOC, NDOCU FROM QV"), QStringList{"100|1|F-1|U-1"});
+}
+
+TEST_F(PayOrder, ATypedCommitmentNumberTakesTheCommitmentsDateAndSeveralOpenTheChooser) {
+    auto w = window(Kind::Expenditure);
+    fillValid(*w, "10.00");
+    // F-1 is dated five days after its legal commitment of 10.01.
+    EXPECT_EQ(w->DateDoc->date(), QDate(2024, 1, 15));
+    w->acSaveExecute();
+    EXPECT_EQ(rows("SELECT NDOC, DATEDOC FROM QV"), QStringList{"F-1|2024-01-15"});
+    // F-1 again with another date: typing the number opens the chooser on it, and the pick dates it.
+    fill("FINZB.dbf", {commitment("F-1", "U-1", QDate(2024, 1, 10), 2210, "100.00"),
+                       commitment("F-1", "U-9", QDate(2024, 3, 1), 2210, "300.00")});
+    int listed = 0;
+    ui.onModal("frmFinzb", [&](QDialog*) {
+        listed = w->dxMemR_ZFP->rowCount();
+        w->dxMemR_ZFP->locate("DATEDOCR", {QDate(2024, 3, 6)});
+        return int(QDialog::Accepted);
+    });
+    ui.clearShown();
+    fillValid(*w, "10.00");  // typing F-1 and leaving it opens the chooser
+    EXPECT_EQ(listed, 2);
+    EXPECT_EQ(w->DateDoc->date(), QDate(2024, 3, 6));
+    EXPECT_EQ(w->LegalDocNo, "U-9");
+    w->Notes->setPlainText("Оплата 2210");
+    w->cS[0]->setValue(Currency::parse("10"));
+    w->acSaveExecute();
+    EXPECT_EQ(rows("SELECT NDOC, NDOCU, DATEDOC FROM QV"),
+              (QStringList{"F-1|U-1|2024-01-15", "F-1|U-9|2024-03-06"}))
+        << ui.texts().join('/').toStdString();
+}
+
+TEST_F(PayOrder, ACommitmentNumberWithTheUkrainianIFindsItsStoredCommitment) {
+    // The commitments store "і" as the Latin letter; the user types the Ukrainian one.
+    fill("FINZB.dbf", {commitment("Дог-i/15", "Ю-i/1", QDate(2024, 1, 10), 2210, "100.00")});
+    auto w = window(Kind::Expenditure);
+    fillValid(*w, "60.00");
+    type(w->nDoc, "Дог-і/15");
+    EXPECT_EQ(w->LegalDocNo, "Ю-i/1");
+    ui.clearShown();
+    w->acSaveExecute();
+    EXPECT_EQ(rows("SELECT S, NDOC, NDOCU FROM QV"), QStringList{"60|Дог-i/15|Ю-i/1"}) << ui.texts().join('/').toStdString();
+    // The remainder counts that order: 40.00 left.
+    fillValid(*w, "40.01");
+    type(w->nDoc, "Дог-і/15");
+    ui.clearShown();
+    w->acSaveExecute();
+    EXPECT_EQ(ui.texts(), QStringList{"УВАГА! Залишок коштiв фінзобов\"язання док.№ Дог-і/15 складає:\r\n    КЕКВ 2210:  40.00 грн."});
+    EXPECT_EQ(rows("SELECT S FROM QV"), QStringList{"60"});
+}
+
 TEST_F(PayOrder, RecipientExits) {
     auto w = window(Kind::Expenditure);
     ui.clearShown();
@@ -426,7 +550,7 @@ TEST_F(PayOrder, ChooserListsTheAccountsCommitmentsAndTakesThePick) {
     EXPECT_EQ(w->DateDoc->date(), QDate(2024, 2, 16));
     EXPECT_EQ(w->KEKV[0]->text(), "2210");
     EXPECT_EQ(w->cS[0]->value(), Currency::parse("500"));
-    EXPECT_EQ(w->Amount->text(), "500.00");
+    EXPECT_EQ(w->Amount->text(), "507.00");  // slot 2 keeps its amount, and the total counts it
     EXPECT_EQ(w->bAccount->text(), paytest::recipient());
     EXPECT_EQ(w->bCode->text(), paytest::kCode);
     EXPECT_EQ(w->bMFO->text(), paytest::kBankMfo);

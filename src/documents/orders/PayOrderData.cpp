@@ -1,5 +1,6 @@
 #include "documents/orders/PayOrderData.h"
 
+#include "data/Helpers.h"
 #include "documents/DocumWriters.h"
 #include "platform/files/FileOps.h"
 #include "platform/memdata/MemTable.h"
@@ -8,6 +9,7 @@
 #include "platform/text/NumberFormat.h"
 
 #include <QDir>
+#include <QSet>
 
 #include <cmath>
 
@@ -37,7 +39,7 @@ const QString qrQvS2 = slotSum("S2", "KEKV1", "S21");
 const QString qrQvS3 = slotSum("S3", "KEKV2", "S31");
 const QString qrQvS4 = slotSum("S4", "KEKV3", "S41");
 const QString qrFin_nDoc = QStringLiteral(
-    "SELECT DATEDOC, NDOC, NDOCF FROM FINZB WHERE NDOCF = :paNdocF AND RRAX = :paRrax AND KEKV = :paKekv "
+    "SELECT DATEDOC, NDOC, NDOCF, DATEDOCF FROM FINZB WHERE NDOCF = :paNdocF AND RRAX = :paRrax AND KEKV = :paKekv "
     "AND NLSK = :paNlsk AND IFNULL(OP, 0) <> 3");
 // A list row may carry a blank date, code or recipient account (NULL): IS finds its row all the same.
 const QString qrSelFin = QStringLiteral(
@@ -139,7 +141,7 @@ Currency GetCommitFinRemainder(sql::Connection& data, const CommitRef& ref, cons
     auto bindAll = [&](sql::Query& q) {
         q.bind(QStringLiteral("paRrax"), ref.account.trimmed());
         q.bind(QStringLiteral("paKekv"), code);
-        q.bind(QStringLiteral("paNdoc"), ref.nDoc.trimmed());
+        q.bind(QStringLiteral("paNdoc"), UkrIToLatin(ref.nDoc.trimmed()));
         q.bind(QStringLiteral("paNlsk"), ref.recipientAccount.trimmed());
     };
     sql::Query fin(data, paysql::qrFinS);
@@ -251,12 +253,19 @@ std::optional<LegalCommitment> findFinCommitment(sql::Connection& data, const Co
     sql::Query q(data, paysql::qrFin_nDoc);
     q.bind(QStringLiteral("paRrax"), ref.account.trimmed());
     q.bind(QStringLiteral("paKekv"), code);
-    q.bind(QStringLiteral("paNdocF"), ref.nDoc.trimmed());
+    q.bind(QStringLiteral("paNdocF"), UkrIToLatin(ref.nDoc.trimmed()));
     q.bind(QStringLiteral("paNlsk"), ref.recipientAccount.trimmed());
     q.exec();
     if (q.rowCount() == 0)
         return std::nullopt;
-    return LegalCommitment{textOf(q.value(0, QStringLiteral("NDOC"))), q.value(0, QStringLiteral("DATEDOC")).toDate()};
+    LegalCommitment found{textOf(q.value(0, QStringLiteral("NDOC"))), q.value(0, QStringLiteral("DATEDOC")).toDate()};
+    found.finDate = q.value(0, QStringLiteral("DATEDOCF")).toDate();
+    // The rows of one commitment share its date; another date is another commitment of that number.
+    QSet<QDate> dates;
+    for (int i = 0; i < q.rowCount(); ++i)
+        dates.insert(q.value(i, QStringLiteral("DATEDOCF")).toDate());
+    found.commitments = int(dates.size());
+    return found;
 }
 
 std::optional<CommitmentDetails> commitmentDetails(sql::Connection& data, const QString& account,
@@ -360,7 +369,7 @@ bool locateChooserRow(MemTable& list, const QString& kekv1, const QString& nDoc,
     const qint64 code = kekv1.trimmed().toLongLong(&ok);
     if (!ok || list.fieldIndex(QStringLiteral("KEKV")) < 0)
         return false;
-    return list.locate(QStringLiteral("KEKV;NDOCF;NLSK"), {code, nDoc.trimmed(), recipientAccount.trimmed()});
+    return list.locate(QStringLiteral("KEKV;NDOCF;NLSK"), {code, UkrIToLatin(nDoc.trimmed()), recipientAccount.trimmed()});
 }
 
 QString chooserLoadMessage(OrderKind kind) {
@@ -511,6 +520,15 @@ qint64 orderFund(MemTable& accounts, const QString& account, const QString& fund
     bool ok = false;
     const qint64 fund = fundDigit.trimmed().toLongLong(&ok);
     return ok ? fund : 0;
+}
+
+std::optional<qint64> bookFund(sql::Connection& ndi, const QString& account) {
+    sql::Query q(ndi, QStringLiteral("SELECT Sk FROM Accounts WHERE TRIM(Account) = :paAccount AND Sk IS NOT NULL"));
+    q.bind(QStringLiteral("paAccount"), account.trimmed());
+    q.exec();
+    if (q.rowCount() == 0)
+        return std::nullopt;
+    return q.value(0, 0).toLongLong();
 }
 
 // --- the row -------------------------------------------------------------------------------------

@@ -167,6 +167,8 @@ QString kekvQuestion(const QStringList& missing);
 struct LegalCommitment {
     QString number;  // NDOC of the FINZB row ("" for a blank one)
     QDate date;      // its DATEDOC (null for a blank one)
+    QDate finDate;   // the financial commitment's own date (DATEDOCF) of the first row found
+    int commitments = 1;  // how many commitments (by their dates) the number names
 };
 // qrFin_nDoc, the exit of `nDoc` and the save's second look: the first not deleted FINZB row of
 // (account, KEKV1, nDoc, recipient account). Nothing when there is none, also for an empty or
@@ -273,6 +275,9 @@ ClassCodes classCodes(OrderKind kind, const QString& vidB, const QString& kpk, c
 // (dm->dxMemR_ACC) on `account`; when the cache lacks it, the register's fund digit (0 when that is
 // not a number).
 qint64 orderFund(MemTable& accounts, const QString& account, const QString& fundDigit);
+// The fund (Sk) of `account` in the accounts book itself, whatever fund the register's cache holds;
+// none when the book has no such account or no number in its Sk.
+std::optional<qint64> bookFund(sql::Connection& ndi, const QString& account);
 
 // --- the row written -----------------------------------------------------------------------------
 

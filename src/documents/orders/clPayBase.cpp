@@ -465,7 +465,11 @@ void TfrmPayBase::build() {
 
     // F4 from any field: the focus is where the user left it, so a field whose exit never ran is
     // still checked by the save itself.
-    connect(acSave, &QAction::triggered, this, [this] { ia::guarded([this] { acSaveExecute(); }); });
+    connect(acSave, &QAction::triggered, this, [this] {
+        // The field the save is started from is checked first, as leaving it would.
+        if (entrySaveChecks(this))
+            ia::guarded([this] { acSaveExecute(); });
+    });
     connect(bSave, &QPushButton::clicked, acSave, &QAction::trigger);
     connect(acClear, &QAction::triggered, this, [this] { ia::guarded([this] { acClearExecute(); }); });
     connect(bCut, &QPushButton::clicked, acClear, &QAction::trigger);
@@ -494,6 +498,9 @@ void TfrmPayBase::attachChecks() {
     for (int i = 0; i < m_kind.slots; ++i) {
         FocusCheck::attach(KEKV[i], FocusCheck::Handler([this, i](FocusCheck& c) { KEKVExit(c, i); }));
         FocusCheck::attach(cS[i], FocusCheck::Handler([this, i](FocusCheck& c) { cSExit(c, i); }));
+        // The panel shows the slots' sum whatever changed them (typing, a pick, Clear, a fill).
+        if (m_kind.totalPanel)
+            connect(cS[i], &MoneyEdit::valueChanged, this, [this] { setTotal(total()); });
     }
     if (m_kind.commitment)
         FocusCheck::attach(nDoc, FocusCheck::Handler([this](FocusCheck& c) { nDocExit(c); }));
@@ -563,6 +570,7 @@ void TfrmPayBase::fillFromRow(MemTable& set) {
     const bool tkvmb = s.VidB == QStringLiteral("ТКВМБ");
     if (m_kind.passport)
         Dop->setEnabled(set.text(QStringLiteral("KOKPO")).trimmed() == kPrivatePerson);
+    m_rowSk = set.integer(QStringLiteral("SK"));
     cxBaseNum->setValue(int(set.text(QStringLiteral("ND")).trimmed().toLongLong()));
     BaseDate->setDate(set.date(QStringLiteral("DA")));
     OperDate->setDate(today());
@@ -593,7 +601,7 @@ void TfrmPayBase::fillFromRow(MemTable& set) {
         counted[i] = cS[i]->value();
     }
     if (m_kind.totalPanel)
-        setTotal(set.money(QStringLiteral("S")));
+        setTotal(total());
     if (m_kind.typedAmount)
         AmountEdit->setValue(set.money(QStringLiteral("S")));
     if (m_kind.commitment) {
@@ -898,28 +906,29 @@ void TfrmPayBase::KEKVExit(FocusCheck& check, int slot) {
 Currency TfrmPayBase::total() const {
     if (m_kind.typedAmount)
         return AmountEdit->value();
-    if (!m_kind.totalPanel)
-        return cS[0]->value();
-    bool ok = false;
-    const Currency c = Currency::parse(Amount->text(), &ok);
-    return ok ? c : Currency();
+    // The order's total is its slots, whatever the panel last showed: a pick in the chooser or a
+    // slot changed without leaving it must not store a total its lines disagree with.
+    Currency sum;
+    for (int i = 0; i < m_kind.slots; ++i)
+        sum += cS[i]->value();
+    return sum;
 }
 
 void TfrmPayBase::setTotal(Currency value) { Amount->setText(value.toString(2)); }
 
 void TfrmPayBase::cSExit(FocusCheck& check, int slot) {
     const Currency amount = cS[slot]->value();
-    if (slot == 0) {
-        if (amount.isZero()) {
-            check.refuse(QStringLiteral("Відсутня сума по КЕКВ!"));
-            return;
-        }
-    } else if (KEKV[slot]->text().trimmed().size() < 2 && !amount.isZero()) {
+    // A negative amount is no amount: it would take the order's total below its first line.
+    if (amount < Currency() || (slot == 0 && amount.isZero())) {
+        check.refuse(QStringLiteral("Відсутня сума по КЕКВ!"));
+        return;
+    }
+    if (slot != 0 && KEKV[slot]->text().trimmed().size() < 2 && !amount.isZero()) {
         check.refuse(QStringLiteral("Відсутній КЕКВ при заданій сумі!"), KEKV[slot]);
     }
     if (m_kind.totalPanel) {
-        setTotal(total() - counted[slot] + amount);
         counted[slot] = amount;
+        setTotal(total());
     }
 }
 
@@ -939,12 +948,21 @@ bool TfrmPayBase::lookUpLegal() {
     LegalDocNo = found->number;
     LegalDocDate = found->date;
     legalKey = currentLegalKey();
+    // A typed number dates the order by its commitment, as a pick does; a number that names
+    // several commitments keeps the date a pick gave (the exit opens the chooser for it).
+    lookedUpCommitments = found->commitments;
+    if (found->commitments == 1 && found->finDate.isValid())
+        DateDoc->setDate(found->finDate);
     return true;
 }
 
 void TfrmPayBase::nDocExit(FocusCheck& check) {
-    if (!lookUpLegal())
+    if (!lookUpLegal()) {
         check.refuse(kBadFinNo);
+        return;
+    }
+    if (lookedUpCommitments > 1)
+        SpeedButton1Click();
 }
 
 void TfrmPayBase::DopExit(FocusCheck& check) {
@@ -1052,7 +1070,7 @@ void TfrmPayBase::SpeedButton1Click() {
         return;
     }
     list.first();
-    if (m_mode == 0)
+    if (m_mode == 0 || !nDoc->text().trimmed().isEmpty())
         orders::locateChooserRow(list, KEKV[0]->text(), nDoc->text(), bAccount->text());
     if (SelectFinzb(list, account).Code.isEmpty())
         return;
@@ -1065,8 +1083,9 @@ void TfrmPayBase::SpeedButton1Click() {
         KEKV[0]->setText(numberText(list, QStringLiteral("KEKV")));
         const Currency zs = list.money(QStringLiteral("ZS"));
         cS[0]->setValue(zs);
-        setTotal(zs);
         counted[0] = zs;
+        if (m_kind.totalPanel)
+            setTotal(total());
         const std::optional<orders::CommitmentDetails> d = orders::commitmentDetails(dm->data(), account, list);
         if (d) {
             LegalDocDate = d->legal.date;
@@ -1195,6 +1214,10 @@ bool TfrmPayBase::checks(bool numberTaken) {
             return true;
         return fail(orders::numberTakenMessage(cxBaseNum->value(), r.Account), cxBaseNum);
     };
+    // A negative slot is refused as its exit refuses it, wherever the focus stood at the save.
+    for (int i = 0; i < m_kind.slots; ++i)
+        if (cS[i]->value() < Currency())
+            return fail(QStringLiteral("Відсутня сума по КЕКВ!"), cS[i]);
     const auto amountCheck = [&] { return total() > Currency() || fail(m_kind.amountMessage); };
     if (m_kind.amountBeforeNumber) {
         if (!amountCheck() || !numberCheck())
@@ -1208,10 +1231,20 @@ bool TfrmPayBase::checks(bool numberTaken) {
     return true;
 }
 
+qint64 TfrmPayBase::orderSk() const {
+    const QString account = aAccount->text().trimmed();
+    if (m_mode == 0) {
+        if (const std::optional<qint64> fund = orders::bookFund(dm->ndi(), account))
+            return *fund;
+        return m_rowSk;
+    }
+    return orders::orderFund(dm->dxMemR_ACC, account, reg().FundDigit);
+}
+
 bool TfrmPayBase::remainderTest() {
     if (!m_kind.commitment)
         return true;
-    const qint64 sk = orders::orderFund(dm->dxMemR_ACC, aAccount->text().trimmed(), reg().FundDigit);
+    const qint64 sk = orderSk();
     if (!orders::fundHasRemainderTest(sk))
         return true;
     const QVector<orders::Shortfall> shortfalls =
@@ -1250,7 +1283,7 @@ orders::OrderValues TfrmPayBase::orderValues() const {
     v.payerAccount = aAccount->text().trimmed();
     v.payerCode = aCode->text();
     v.payerName = aName->text();
-    v.sk = orders::orderFund(dm->dxMemR_ACC, v.payerAccount, r.FundDigit);
+    v.sk = orderSk();
     v.total = total();
     v.kpol = Kpol->text();
     v.codes = orders::classCodes(orderKind(), settings().VidB, KPK->text(), KFK->text(), kvk->text(), dm->dxMemR_ZPP,

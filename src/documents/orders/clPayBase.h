@@ -110,6 +110,8 @@ public:
         bool operator==(const LegalKey&) const = default;
     };
     std::optional<LegalKey> legalKey;
+    // How many commitments (by their dates) the last lookup of a typed number found.
+    int lookedUpCommitments = 0;
 
     // --- the controls
     QSpinBox* cxBaseNum;
@@ -186,6 +188,12 @@ private:
     orders::CommitRef commitRef() const;
     static QString purposeLengthText(int length);
 
+    // The fund the order is stored and its remainder tested with. An edit keeps the fund of its own
+    // payer account as the accounts book has it (the stored fund when the book has lost the
+    // account), never the fund the register happens to show; a new order takes its account's fund
+    // from the register's cache.
+    qint64 orderSk() const;
+
     // The save's steps; false ends the save.
     bool checks(bool numberTaken);
     bool remainderTest();
@@ -195,6 +203,7 @@ private:
     const orders::PayKind& m_kind;
     int m_mode = 1;
     MemTable* m_set = nullptr;
+    qint64 m_rowSk = 0;  // SK of the edited row as it was opened
 };
 
 // Fills the window of the kind for the working set, runs it modally and frees it (the caller's).

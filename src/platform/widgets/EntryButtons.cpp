@@ -1,10 +1,13 @@
 #include "platform/widgets/EntryButtons.h"
 
+#include "platform/interaction/Interaction.h"
+#include "platform/widgets/Editors.h"
 #include "platform/widgets/FocusCheck.h"
 
 #include <QAction>
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
 
 EntryButtons makeEntryButtons(QDialog* window, const QString& saveText, const QKeySequence& clearKey) {
@@ -25,6 +28,9 @@ EntryButtons makeEntryButtons(QDialog* window, const QString& saveText, const QK
     };
     EntryButtons e;
     e.bSave = button(saveText, "bSave");
+    // A click on the save keeps the focus in the field it was made from, so that the save can
+    // run that field's exit check first (entrySaveChecks), as F4 does.
+    e.bSave->setFocusPolicy(Qt::TabFocus);
     e.bCut = button(QStringLiteral("Очистити"), "bCut");
     e.bCancel = button(QStringLiteral("Закрити"), "bCancel");
     FocusCheck::setExempt(e.bCancel);
@@ -37,4 +43,39 @@ EntryButtons makeEntryButtons(QDialog* window, const QString& saveText, const QK
     e.row->addWidget(e.bCut);
     e.row->addWidget(e.bCancel);
     return e;
+}
+
+bool entrySaveChecks(QWidget* window, const std::vector<CodeRecheck>& codes) {
+    if (!window)
+        return true;
+    QWidget* focused = window->focusWidget();
+    // The focus may sit on an editor's inner part (a line inside a composite field).
+    for (QWidget* w = focused; w && w != window; w = w->parentWidget())
+        if (FocusCheck* check = FocusCheck::of(w)) {
+            if (!check->run())
+                return false;
+            break;
+        }
+    // An amount refused in a field that was not left (a separator typed under whole hryvnias).
+    if (!MoneyEdit::acceptAll(window))
+        return false;
+    return recheckCodes(codes);
+}
+
+bool recheckCodes(const std::vector<CodeRecheck>& codes) {
+    for (const CodeRecheck& code : codes) {
+        QString refusal;
+        if (!ia::guarded([&] { refusal = code.check(); }))
+            return false;
+        if (refusal.isEmpty())
+            continue;
+        ia::ui().errorMessage(refusal);
+        if (code.field) {
+            code.field->setFocus(Qt::OtherFocusReason);
+            if (auto* edit = qobject_cast<QLineEdit*>(code.field))
+                edit->selectAll();
+        }
+        return false;
+    }
+    return true;
 }

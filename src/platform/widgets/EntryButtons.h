@@ -9,10 +9,14 @@
 #include <QKeySequence>
 #include <QString>
 
+#include <functional>
+#include <vector>
+
 class QAction;
 class QDialog;
 class QHBoxLayout;
 class QPushButton;
+class QWidget;
 
 struct EntryButtons {
     QPushButton *bSave, *bCut, *bCancel;
@@ -21,3 +25,21 @@ struct EntryButtons {
 };
 
 EntryButtons makeEntryButtons(QDialog* window, const QString& saveText, const QKeySequence& clearKey = {});
+
+// One code of the row that the save looks up again in its book: the field, and the lookup. The
+// lookup takes whatever it derives (names, a unit's SRK and VZL, ...) from the book row it found
+// for that very code, and returns the field's own refusal text, or an empty text.
+struct CodeRecheck {
+    QWidget* field;
+    std::function<QString()> check;
+};
+
+// The first steps of every entry window's save, F4 and button alike: the exit check of the field
+// that has the focus runs as leaving it would (F4 moves no focus, so it may never have run), then
+// each code of the row is looked up again, since the book row a field's exit once found may no
+// longer be the one the row's code names. A refusal is shown with its field's text and the focus
+// put on that field; true when the save may go on.
+bool entrySaveChecks(QWidget* window, const std::vector<CodeRecheck>& codes = {});
+// The second of those steps alone, for a window whose save names empty fields before it looks the
+// given codes up.
+bool recheckCodes(const std::vector<CodeRecheck>& codes);
