@@ -76,8 +76,8 @@ TEST_F(DistribPrintTest, DepartmentNameByNetworkLevel) {
         const char* nra;
         QString shown;
     };
-    // "_" is the books' stand-in that the print's fix-up turns into "і".
-    const QList<Case> cases{{"1", "Район_", "Обл_"}, {"2", "Район_", "Районі"}, {"3", "", "Облі"}};
+    // "_" is the books' stand-in that the print's fix-up turns into "і", at every level.
+    const QList<Case> cases{{"1", "Район_", "Облі"}, {"2", "Район_", "Районі"}, {"3", "", "Облі"}};
     for (const Case& c : cases) {
         settings().cxRiv = QString::fromLatin1(c.level);
         ui.clearShown();

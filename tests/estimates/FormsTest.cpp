@@ -618,12 +618,15 @@ TEST_F(FormsTest, IndividualKopecksZeroesAndALongPosition) {
     EXPECT_EQ(bandTexts(doc, "title", "approval.position").join(QString()), QString(125, u'П'));
 }
 
-TEST_F(FormsTest, ANegativeApprovedSumStopsThePrintWithItsReason) {
-    makeZdbr({line(3, 101, 12, 5, 2201010, 0, 2111, 10, {{"SUTVGR", -5}})});
-    EXPECT_FALSE(est::PreviewR_ikoshtPr());
-    EXPECT_TRUE(ui.previews().isEmpty());
-    ASSERT_EQ(ui.shown().size(), 1);
-    EXPECT_EQ(ui.shown()[0].text, QStringLiteral("Суму -5.00 не можна записати словами"));
+TEST_F(FormsTest, ANegativeApprovedSumPrintsItsFigureAndMinusWithTheWords) {
+    makeZdbr({line(3, 101, 12, 5, 2201010, 0, 2111, 10, {{"SUTVGR", -234.5}})});
+    EXPECT_TRUE(est::PreviewR_ikoshtPr());
+    ASSERT_EQ(ui.previews().size(), 1);
+    EXPECT_TRUE(ui.shown().isEmpty());
+    const report::Document& doc = preview(0);
+    EXPECT_EQ(bandTexts(doc, "title", "approval.sum"), QStringList({"Затверджений у сумі -235 грн."}));
+    EXPECT_EQ(bandTexts(doc, "title", "approval.words").join(u' '),
+              QStringLiteral("Мінус Двісті тридцять чотири грн. 50 коп."));
 }
 
 TEST_F(FormsTest, IndividualBreakdownAndPlan) {

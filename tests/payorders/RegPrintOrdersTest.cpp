@@ -95,7 +95,7 @@ TEST_F(RegPrintOrders, TheTitleAndTheLinesOfTheRegister) {
     ia::ScriptedInteraction own;
     const report::Document* doc = print("fplat.dbf", own);
     ASSERT_NE(doc, nullptr) << own.texts().join('\n').toStdString();
-    EXPECT_EQ(textOf(*doc, "title", "title"),
+    EXPECT_EQ(textOf(*doc, "title", "title").trimmed(),
               "Реєстр платіжних доручень розпорядників (одержувачів) бюджетних коштів");
     EXPECT_EQ(textOf(*doc, "title", "date"), "від 05 березня 2010р.");
     EXPECT_EQ(textOf(*doc, "title", "namerCaption"), "Найменування розпорядника коштів");

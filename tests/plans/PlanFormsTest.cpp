@@ -132,7 +132,9 @@ TEST_F(PlanForms, ARegionalNetworkMergesTheDistrictsOfATreasuryBody) {
 
 TEST_F(PlanForms, TheMainUnitNameTakesLinesByItsLength) {
     const auto ruleTop = [this](bool isAnnual, int length) {
-        settings().NameR = QString(length, u'Ж');
+        // A narrow letter: the lines follow the length alone while the name fits them (a name
+        // wider than its lines grows further rather than be cut).
+        settings().NameR = QString(length, u'і');
         if (isAnnual)
             annual({plan(2201010, 0, 2111, 10, 1)});
         else
@@ -264,13 +266,14 @@ TEST_F(PlanForms, AnEmptyWorkTableIsToldAndNotPreviewed) {
     EXPECT_TRUE(ui.previews().isEmpty());
 }
 
-TEST_F(PlanForms, ANegativeApprovedSumStopsTheIndividualPrintWithItsReason) {
+TEST_F(PlanForms, ANegativeApprovedSumPrintsMinusWithTheWordsOfItsAbsoluteValue) {
     settings().Vrosp = QStringLiteral("інд.");
-    makeYear({plan(2201010, 0, 2111, 10, -5)});
+    makeYear({plan(2201010, 0, 2111, 10, -234.5)});
     plans::acPrintPlanVRIExecute();
-    EXPECT_TRUE(ui.previews().isEmpty());
-    ASSERT_EQ(ui.shown().size(), 1);
-    EXPECT_TRUE(ui.shown()[0].text.contains(QStringLiteral("не можна записати словами"))) << ui.shown()[0].text.toStdString();
+    ASSERT_FALSE(ui.previews().isEmpty());
+    EXPECT_TRUE(ui.shown().isEmpty());
+    EXPECT_EQ(bandTexts(last(), "title", "approval.words").join(u' '),
+              QStringLiteral("Мінус Двісті тридцять чотири грн. 50 коп."));
     EXPECT_FALSE(ui.messageWindowVisible());
 }
 

@@ -1,0 +1,87 @@
+#pragma once
+// Checks of a printed form as the clerk who hands it over sees the paper: nothing cut off, and no
+// total or signature on a page without the table it closes.
+
+#include "platform/report/Document.h"
+
+#include <gtest/gtest.h>
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+namespace printcheck {
+
+// A name as long as a field of `width` characters allows, of numbered words ("Назва01 Назва02 …")
+// so that a test can find every one of them on the pages.
+inline QString longName(int width, const QString& stem = QStringLiteral("Назва")) {
+    QString text;
+    for (int i = 1;; ++i) {
+        const QString word = stem + QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+        const int room = width - int(text.size()) - (text.isEmpty() ? 0 : 1);
+        if (room < word.size())
+            break;
+        if (!text.isEmpty())
+            text += QLatin1Char(' ');
+        text += word;
+    }
+    return text;
+}
+
+// The words of every text item of the document.
+inline QSet<QString> printedWords(const report::Document& doc) {
+    QSet<QString> words;
+    for (const report::Page& p : doc.pages)
+        for (const report::Item& i : p.items)
+            if (i.kind == report::Item::Text)
+                for (const QString& w : i.text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                    words.insert(w);
+    return words;
+}
+
+// No text item is cut at its box, and every word of `texts` is printed somewhere.
+inline void expectNothingCut(const report::Document& doc, const QStringList& texts) {
+    for (int p = 0; p < doc.pageCount(); ++p)
+        for (const report::Item& i : doc.pages[p].items)
+            if (i.kind == report::Item::Text)
+                EXPECT_TRUE(i.clip.isNull()) << "page " << p + 1 << ", " << i.band.toStdString() << "/"
+                                             << i.element.toStdString() << ": " << i.text.toStdString();
+    const QSet<QString> words = printedWords(doc);
+    for (const QString& t : texts)
+        for (const QString& w : t.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            EXPECT_TRUE(words.contains(w)) << "missing \"" << w.toStdString() << "\" of \"" << t.toStdString() << "\"";
+}
+
+inline bool framing(const QString& band) {
+    return band == QLatin1String("pageHeader") || band == QLatin1String("columnHeader") ||
+           band == QLatin1String("pageFooter") || band == QLatin1String("title");
+}
+inline bool closing(const QString& band) {
+    return band.contains(QLatin1String("summary"), Qt::CaseInsensitive) ||
+           band.contains(QLatin1String("total"), Qt::CaseInsensitive) || band.endsWith(QLatin1String(".footer"));
+}
+
+// Every page that carries a total or the signatures (a summary or group-footer band) also carries
+// at least one line of the table they close.
+inline void expectNothingAlone(const report::Document& doc) {
+    for (int p = 0; p < doc.pageCount(); ++p) {
+        bool closes = false, table = false;
+        for (const report::Item& i : doc.pages[p].items) {
+            if (framing(i.band))
+                continue;
+            (closing(i.band) ? closes : table) = true;
+        }
+        EXPECT_TRUE(!closes || table) << "page " << p + 1 << " of " << doc.pageCount()
+                                      << " holds totals or signatures without a line of their table";
+    }
+}
+
+// Both checks, and that the form did break a page (the lines are enough to test the keeping).
+inline void expectHandedOverWhole(const report::Document& doc, const QStringList& texts, bool breaksPage = true) {
+    if (breaksPage)
+        EXPECT_GT(doc.pageCount(), 1) << "too few lines to break a page";
+    expectNothingCut(doc, texts);
+    expectNothingAlone(doc);
+}
+
+}  // namespace printcheck
