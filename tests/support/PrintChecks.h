@@ -3,6 +3,7 @@
 // total or signature on a page without the table it closes.
 
 #include "platform/report/Document.h"
+#include "schema/Schema.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,15 @@ inline QString longName(int width, const QString& stem = QStringLiteral("Наз�
         text += word;
     }
     return text;
+}
+
+// The width of a text field of a table in the schema registry (0 when there is none).
+inline int fieldWidth(const QString& table, const QString& field) {
+    if (const schema::TableDef* def = schema::findTable(table))
+        for (const auto& f : def->fields)
+            if (f.name.compare(field, Qt::CaseInsensitive) == 0)
+                return f.length;
+    return 0;
 }
 
 // The words of every text item of the document.
@@ -59,6 +69,19 @@ inline bool framing(const QString& band) {
 inline bool closing(const QString& band) {
     return band.contains(QLatin1String("summary"), Qt::CaseInsensitive) ||
            band.contains(QLatin1String("total"), Qt::CaseInsensitive) || band.endsWith(QLatin1String(".footer"));
+}
+
+// Of each of `texts` that prints at all (a form may leave some out) every word is printed.
+inline void expectWholeWherePrinted(const report::Document& doc, const QStringList& texts) {
+    const QSet<QString> words = printedWords(doc);
+    for (const QString& t : texts) {
+        const QStringList own = t.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        int found = 0;
+        for (const QString& w : own)
+            found += words.contains(w) ? 1 : 0;
+        EXPECT_TRUE(found == 0 || found == own.size())
+            << found << " of " << own.size() << " words printed of \"" << t.toStdString() << "\"";
+    }
 }
 
 // Every page that carries a total or the signatures (a summary or group-footer band) also carries
