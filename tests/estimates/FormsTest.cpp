@@ -2,6 +2,7 @@
 // distribution of the estimate, its special-fund breakdown and the plan, and the individual
 // estimate, breakdown and plan, read back from the page model.
 
+#include "support/PrintChecks.h"
 #include "data/BookFixture.h"
 #include "estimates/KoshtFormCons.h"
 #include "estimates/KoshtFormInd.h"
@@ -701,6 +702,42 @@ TEST_F(FormsTest, TheBuildersWorkTablesPrintInBothModes) {
 TEST_F(FormsTest, TheModeOfTheSetting) {
     EXPECT_EQ(est::formModeOf(QStringLiteral("звед.")), est::FormMode::Consolidated);
     EXPECT_EQ(est::formModeOf(QStringLiteral("інд.")), est::FormMode::Individual);
+}
+
+// The consolidated and individual estimate and plan forms printed as they are handed over: the
+// longest names the books allow and lines enough for more than a page; nothing cut, no total or
+// signature without its table.
+TEST_F(FormsTest, EveryFormPrintsTheLongestNamesWholeAndKeepsItsSignaturesWithTheTable) {
+    const QString unit = printcheck::longName(printcheck::fieldWidth("Fpo.dbf", "NPOP"), "Установа");
+    const QString body = printcheck::longName(printcheck::fieldWidth("Uzl.dbf", "NAMEK"), "Орган");
+    const QString programme = printcheck::longName(printcheck::fieldWidth("Pklvid.dbf", "NAMEP"), "Програма");
+    const QString position = printcheck::longName(125, "Посада");
+    QVariantList f = fpo(101, 12, unit);
+    f[11] = unit.left(printcheck::fieldWidth("Fpo.dbf", "NPO"));
+    fill(QStringLiteral("Fpo.dbf"), {f});
+    fill(QStringLiteral("Uzl.dbf"), {uzl(12, 5, body)});
+    module->dxMemR_ZPP.appendRow({2201010, programme});
+    Settings& st = settings();
+    st.PKer = st.PKeru = st.PBuh = position;
+    st.Ker = st.Keru = st.Buh = QStringLiteral("Іваненко-Петренко Олександра Володимирівна");
+
+    QList<Row> annual{line(3, 101, 12, 5, 2200000, 0, 0, 10, {{"SUTVGR", 5000}, {"SUTVSGR", 50}, {"SUTVSR", 50}}),
+                      line(3, 101, 12, 5, 2201010, 0, 0, 10, {{"SUTVGR", 5000}, {"SUTVSGR", 50}, {"SUTVSR", 50}})};
+    QList<Row> monthly{line(3, 101, 12, 5, 2200000, 0, 0, 12, {{"SUTVRR", 5000}, {"SUTV3R", 5000}}),
+                       line(3, 101, 12, 5, 2201010, 0, 0, 12, {{"SUTVRR", 5000}, {"SUTV3R", 5000}})};
+    for (int k = 0; k < 70; ++k) {
+        annual << line(3, 101, 12, 5, 2201010, 0, 2100 + k, 10, {{"SUTVGR", 70 + k}, {"SUTVSGR", k + 1}, {"SUTVSR", k + 1}});
+        monthly << line(3, 101, 12, 5, 2201010, 0, 2100 + k, 12, {{"SUTVRR", 70 + k}, {"SUTV3R", 70 + k}});
+    }
+    makeZdbr(annual);
+    makeZdbm(monthly);
+    est::PreviewKoshtForms(est::FormMode::Individual);
+    est::PreviewPlanForm(est::formModeOf(QStringLiteral("інд.")));
+    ASSERT_EQ(ui.previews().size(), 3) << (ui.shown().isEmpty() ? "" : ui.shown().first().text.toStdString());
+    for (int i = 0; i < ui.previews().size(); ++i) {
+        SCOPED_TRACE(i);
+        printcheck::expectHandedOverWhole(preview(i), {unit, position, st.Ker});
+    }
 }
 
 }  // namespace
