@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -38,28 +37,39 @@ inline int fieldWidth(const QString& table, const QString& field) {
     return 0;
 }
 
-// The words of every text item of the document.
-inline QSet<QString> printedWords(const report::Document& doc) {
-    QSet<QString> words;
+// All the text of the document in the order it was laid out (the lines of one text follow each
+// other), without blanks: a text printed whole, on however many lines and wherever broken, is a
+// part of it.
+inline QString bareText(const report::Document& doc) {
+    QString all;
     for (const report::Page& p : doc.pages)
         for (const report::Item& i : p.items)
             if (i.kind == report::Item::Text)
-                for (const QString& w : i.text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-                    words.insert(w);
-    return words;
+                all += i.text;
+    return all.remove(QLatin1Char(' '));
 }
+inline QString bare(QString text) { return text.remove(QLatin1Char(' ')); }
 
-// No text item is cut at its box, and every word of `texts` is printed somewhere.
+// No text item is cut at its box, and every one of `texts` is printed whole.
 inline void expectNothingCut(const report::Document& doc, const QStringList& texts) {
     for (int p = 0; p < doc.pageCount(); ++p)
         for (const report::Item& i : doc.pages[p].items)
             if (i.kind == report::Item::Text)
                 EXPECT_TRUE(i.clip.isNull()) << "page " << p + 1 << ", " << i.band.toStdString() << "/"
                                              << i.element.toStdString() << ": " << i.text.toStdString();
-    const QSet<QString> words = printedWords(doc);
+    const QString all = bareText(doc);
     for (const QString& t : texts)
-        for (const QString& w : t.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-            EXPECT_TRUE(words.contains(w)) << "missing \"" << w.toStdString() << "\" of \"" << t.toStdString() << "\"";
+        EXPECT_TRUE(all.contains(bare(t))) << "not printed whole: \"" << t.toStdString() << "\"";
+}
+
+// Of each of `texts` that prints at all (a form may leave some out) all is printed.
+inline void expectWholeWherePrinted(const report::Document& doc, const QStringList& texts) {
+    const QString all = bareText(doc);
+    for (const QString& t : texts) {
+        const QString first = t.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
+        if (all.contains(first))
+            EXPECT_TRUE(all.contains(bare(t))) << "printed in part: \"" << t.toStdString() << "\"";
+    }
 }
 
 inline bool framing(const QString& band) {
@@ -69,19 +79,6 @@ inline bool framing(const QString& band) {
 inline bool closing(const QString& band) {
     return band.contains(QLatin1String("summary"), Qt::CaseInsensitive) ||
            band.contains(QLatin1String("total"), Qt::CaseInsensitive) || band.endsWith(QLatin1String(".footer"));
-}
-
-// Of each of `texts` that prints at all (a form may leave some out) every word is printed.
-inline void expectWholeWherePrinted(const report::Document& doc, const QStringList& texts) {
-    const QSet<QString> words = printedWords(doc);
-    for (const QString& t : texts) {
-        const QStringList own = t.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        int found = 0;
-        for (const QString& w : own)
-            found += words.contains(w) ? 1 : 0;
-        EXPECT_TRUE(found == 0 || found == own.size())
-            << found << " of " << own.size() << " words printed of \"" << t.toStdString() << "\"";
-    }
 }
 
 // Every page that carries a total or the signatures (a summary or group-footer band) also carries
