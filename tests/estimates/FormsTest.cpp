@@ -738,6 +738,15 @@ TEST_F(FormsTest, EveryFormPrintsTheLongestNamesWholeAndKeepsItsSignaturesWithTh
         SCOPED_TRACE(i);
         printcheck::expectHandedOverWhole(preview(i), {unit, position, st.Ker});
     }
+    // The consolidated forms over the same lines: the unit and the treasury body in their group lines.
+    est::PreviewKoshtForms(est::FormMode::Consolidated);
+    est::PreviewPlanForm(est::FormMode::Consolidated);
+    ASSERT_EQ(ui.previews().size(), 6) << (ui.shown().isEmpty() ? "" : ui.shown().last().text.toStdString());
+    for (int i = 3; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        printcheck::expectHandedOverWhole(preview(i), {});
+        printcheck::expectWholeWherePrinted(preview(i), {unit, body});
+    }
 }
 
 }  // namespace
