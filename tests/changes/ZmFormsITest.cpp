@@ -179,6 +179,8 @@ TEST_F(ZmFormsITest, ALocalBudgetWithoutItsKvkBookPrintsTheNameFromTheSettings) 
     printCertificate();
     ASSERT_EQ(ui.previews().size(), 2);  // the annual register (no special fund), the certificate
     EXPECT_EQ(texts(0, "title", "kvkName"), QStringList{"Назва з настройок"});
+    // Under the local programme classification the code column carries the programme code.
+    EXPECT_TRUE(previewLines(0).contains("2201010 2111 10 10")) << previewLines(0).join('\n').toStdString();
     EXPECT_EQ(texts(1, "title", "kvk"), QStringList{"Назва з настройок"});
 }
 
@@ -235,6 +237,10 @@ TEST_F(ZmFormsITest, EveryFormPrintsTheLongestNamesWholeAndKeepsItsSignaturesWit
         printcheck::expectHandedOverWhole(doc, whole, i != 3 && i != 1);
         printcheck::expectWholeWherePrinted(doc, kekvNames);
     }
+    // The estimate certificate names the institution with its EDRPOU code, the plan certificate
+    // by its name alone.
+    EXPECT_TRUE(printcheck::bareText(ui.previews().at(2).document).contains("12345678"));
+    EXPECT_FALSE(printcheck::bareText(ui.previews().at(3).document).contains("12345678"));
 }
 
 }  // namespace
