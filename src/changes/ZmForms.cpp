@@ -164,9 +164,10 @@ void TfrmR_koshtZmCons::buildTitle() {
                 return QVariant(planSubtitle(number(QStringLiteral("SKR")), stateBudget(), today().year())[k]);
             }, kTitleFont, Qt::AlignHCenter);
     }
-    // The general and monthly registers of the state budget leave the certificate line blank.
+    // The general and monthly registers name the Ministry's certificate for the state budget only;
+    // the special-fund register names it for every kind of budget.
     titles.field(QStringLiteral("certificate"), [this] {
-        if (m_variant != SpecialFund && stateBudget())
+        if (m_variant != SpecialFund && !stateBudget())
             return QVariant(QString());
         return QVariant(QStringLiteral("( згідно з довідкою № ") + value(QStringLiteral("NOM")).toString().trimmed() +
                         QStringLiteral(" від ") + dateText(value(QStringLiteral("DAT")).toDate()) + u')');
@@ -212,8 +213,6 @@ void TfrmR_koshtZmCons::buildGroups() {
     Group& kvk = report.addGroup(QStringLiteral("kvk"), [] { return QVariant(0); });
     Element& kc = kvk.header.text(QStringLiteral("caption"), QRectF(0, 0, lead, 2 * lh), kvkCaption, kHeadFont,
                                   Qt::AlignLeft | Qt::AlignVCenter);
-    kc.wrap = true;
-    kc.maxLines = 2;
     kc.frame = AllSides;
     kc.padding = kit::kCellPadding;
     m_spec.addAmounts(kvk.header, 0, 2 * lh, [this](int k) {

@@ -20,6 +20,9 @@ namespace chg {
 namespace {
 
 bool stateBudget() { return settings().BudgKind == QStringLiteral("ДБ"); }
+// The rows of a local budget under its programme classification carry the programme code (with a
+// functional code of 0), so only the temporary classification prints the functional code.
+bool programmeCodes() { return stateBudget() || settings().VidB == QStringLiteral("ПКВМБ"); }
 
 TableSpec estimateSpec() {
     TableSpec s = individualEstimateSpec();
@@ -94,7 +97,7 @@ private:
     QString cellText(const Column& c) const {
         switch (c.kind) {
         case Column::Code:
-            return QString::number(number(stateBudget() ? QStringLiteral("KPKR") : QStringLiteral("KFKR")));
+            return QString::number(number(programmeCodes() ? QStringLiteral("KPKR") : QStringLiteral("KFKR")));
         case Column::Kekv: {
             const qint64 kekv = number(QStringLiteral("KEKVR"));
             return kekv == 0 ? QString() : QString::number(kekv);

@@ -207,7 +207,7 @@ void TfrmR_iZm2::buildTitle() {
         return QVariant(plan ? QStringLiteral("про зміни до плану асигнувань (за винятком надання кредитів з бюджету)  "
                                               "загального фонду бюджету")
                              : QStringLiteral("про зміни до кошторису"));
-    }, kTitleFont, 2, Qt::AlignHCenter);
+    }, kTitleFont, Qt::AlignHCenter);
     head.text(QStringLiteral("title3"), QStringLiteral("на ") + QString::number(today().year()) + QStringLiteral(" рік"),
               kTitleFont, Qt::AlignHCenter);
     const double numberTop = approval.y() + 2;
@@ -222,17 +222,14 @@ void TfrmR_iZm2::buildTitle() {
     double line = head.y();
     const auto classification = [&](const QString& name, const QString& label, kit::Value code, kit::Value text,
                                     double labelLines, const Font& font) {
-        Element& l = t.text(name + QStringLiteral(".label"), QRectF(0, line, labelWidth, 4), label, kLabelFont);
-        l.wrap = true;
-        l.maxLines = int(labelLines);
+        t.text(name + QStringLiteral(".label"), QRectF(0, line, labelWidth, 4), label, kLabelFont);
         const double bottom = line + 4 * labelLines;
         if (code)
             t.field(name + QStringLiteral(".code"), QRectF(codeLeft, bottom - 4.5, codeWidth, 4.5), code, kBoldFont,
                     Qt::AlignHCenter | Qt::AlignBottom);
-        Element& n = t.field(name, QRectF(code ? nameLeft : codeLeft, bottom - 4.5,
-                                          width - (code ? nameLeft : codeLeft), 4.5),
-                             text, font, Qt::AlignLeft | Qt::AlignBottom);
-        n.wrap = false;
+        t.field(name, QRectF(code ? nameLeft : codeLeft, bottom - 4.5,
+                             width - (code ? nameLeft : codeLeft), 4.5),
+                text, font, Qt::AlignLeft | Qt::AlignBottom);
         t.hline(name + QStringLiteral(".rule"), codeLeft, bottom, width - codeLeft);
         line = bottom + 2;
     };
@@ -241,7 +238,10 @@ void TfrmR_iZm2::buildTitle() {
                                                                  : QStringLiteral("місцевий"));
     }, 1, kBoldFont);
     classification(QStringLiteral("institution"), QStringLiteral("код за ЄДРПОУ та найменування бюджетної установи"),
-                   [this] { return QVariant(value(QStringLiteral("N_kokpo")).toString().trimmed()); },
+                   // The plan certificate names the institution without its EDRPOU code.
+                   plan ? kit::Value() : kit::Value([this] {
+                       return QVariant(value(QStringLiteral("N_kokpo")).toString().trimmed());
+                   }),
                    [this, plan] {
                        const QString n = FixUkrLetters(value(QStringLiteral("N_kpol")).toString());
                        return QVariant(plan ? n : n.trimmed());
@@ -292,8 +292,6 @@ void TfrmR_iZm2::buildDetail() {
         return {};
     }, kNameFont, kAmountFont);
     Element& name = d.element(QStringLiteral("name"));
-    name.wrap = true;
-    name.maxLines = 4;
     name.align = Qt::AlignLeft | Qt::AlignVCenter;
     if (plan) {
         d.afterPrint = [this](bool printed) {

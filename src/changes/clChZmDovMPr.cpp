@@ -83,9 +83,7 @@ void TfrmChZmDovMPr::build() {
 
     // The title: number, date, KVK and SK are those of every row.
     Band& t = r.title;
-    Element& title = t.text(QStringLiteral("title"), QRectF(0, 0, width, 6), kTitle, kTitleFont, Qt::AlignHCenter);
-    title.wrap = true;
-    title.maxLines = 2;
+    t.text(QStringLiteral("title"), QRectF(0, 0, width, 6), kTitle, kTitleFont, Qt::AlignHCenter);
     t.field(QStringLiteral("fund"), QRectF(0, 7, width, 5),
             [this] { return fundHeading(int(VarNvl(value(QStringLiteral("SK")), 0).toLongLong())); }, kLineFont,
             Qt::AlignHCenter);

@@ -56,9 +56,7 @@ void TfrmChZmDovRPr::build() {
 
     // The title: number, date and KVK are those of every row.
     Band& t = r.title;
-    Element& title = t.text(QStringLiteral("title"), QRectF(0, 0, width, 6), kTitle, kTitleFont, Qt::AlignHCenter);
-    title.wrap = true;
-    title.maxLines = 2;
+    t.text(QStringLiteral("title"), QRectF(0, 0, width, 6), kTitle, kTitleFont, Qt::AlignHCenter);
     t.field(QStringLiteral("certificate"), QRectF(0, 7, width, 5),
             [this] {
                 return cp::certificateLine(value(QStringLiteral("NOM")).toString(),

@@ -124,6 +124,13 @@ QString AmountInWords(Currency amount) {
     return text;
 }
 
+QString SignedAmountInWords(Currency amount) {
+    const Currency rounded = amount.rounded(2);
+    if (rounded.units() < 0)
+        return QStringLiteral("Мінус ") + AmountInWords(Currency::fromUnits(-rounded.units()));
+    return AmountInWords(rounded);
+}
+
 QString AmountInWords(double amount) {
     if (!std::isfinite(amount) || amount < 0 || amount >= 1e15)
         noWords(QString::number(amount, 'f', 2));

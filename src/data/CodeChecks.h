@@ -17,6 +17,9 @@ bool IsAccountKeyValid(const QString& mfo, const QString& account);
 // "Одна тисяча двісті тридцять чотири грн. 56 коп.": the amount rounded half away from zero to
 // kopecks. A negative amount has no words and throws std::out_of_range.
 QString AmountInWords(Currency amount);
+// The same for an amount that may be negative, as the prints write it: "Мінус " and the words of
+// its absolute value ("Мінус Двісті тридцять чотири грн. 50 коп.").
+QString SignedAmountInWords(Currency amount);
 // The double is taken at its shortest decimal spelling, so 2.675 is 2 hryvnias 68 kopecks even
 // though the nearest binary value lies just below. Throws std::out_of_range for a negative amount,
 // 10^15 hryvnias or more, or a value that is not a number.

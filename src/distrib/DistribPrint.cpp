@@ -360,7 +360,8 @@ private:
             const QString nra = rows().text(QStringLiteral("NRA"));
             return FixUkrLettersPrint(nra.trimmed().isEmpty() ? nob : nra);
         }
-        return nob;
+        // A file written under DOS carries its stand-ins for "і" at every level.
+        return FixUkrLettersPrint(nob);
     }
 
     // The budget of the first row by its code and KVK, looked up without moving the current
@@ -496,9 +497,7 @@ protected:
                             Qt::AlignRight | Qt::AlignVCenter, kMoneyMask, report::AllSides);
         s.text(QStringLiteral("wordsLabel"), QRectF(0, 7, 30, 5), QStringLiteral("Суму словами:"), kTitleFont);
         const QString words = distr::totalInWords(m_summaryTotal);
-        Element& w = s.text(QStringLiteral("words"), QRectF(30, 7, width() - 30, 5), words, kTitleFont);
-        w.wrap = true;
-        w.maxLines = 3;
+        s.text(QStringLiteral("words"), QRectF(30, 7, width() - 30, 5), words, kTitleFont);
         addSignatures(s, 20, QStringLiteral("(ініціали, прізвище)"));
     }
 

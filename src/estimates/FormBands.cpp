@@ -29,8 +29,6 @@ void addFooterCaption(Band& band, double lead, double height, double codeWidth, 
                       kit::Value code, const Font& font) {
     Element& c = band.text(QStringLiteral("caption"), QRectF(0, 0, lead - codeWidth, height), caption, font,
                            Qt::AlignLeft | Qt::AlignVCenter);
-    c.wrap = true;
-    c.maxLines = 2;
     c.padding = kit::kCellPadding;
     band.field(QStringLiteral("code"), QRectF(lead - codeWidth, 0, codeWidth, height), std::move(code), font,
                Qt::AlignRight | Qt::AlignVCenter)

@@ -153,8 +153,6 @@ void TfrmR_koshtCons::buildGroups() {
     Group& kvk = report.addGroup(QStringLiteral("kvk"), [this] { return QVariant(number(QStringLiteral("KVKR"))); });
     Element& kc = kvk.header.text(QStringLiteral("caption"), QRectF(0, 0, lead, 2 * lh), kvkCaption, kHeadFont,
                                   Qt::AlignLeft | Qt::AlignVCenter);
-    kc.wrap = true;
-    kc.maxLines = 2;
     kc.frame = AllSides;
     kc.padding = kit::kCellPadding;
     m_spec.addAmounts(kvk.header, 0, 2 * lh, [this](int k) {

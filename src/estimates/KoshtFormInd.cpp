@@ -57,9 +57,9 @@ Currency TfrmR_ikoshtInd::approvedSum() const {
 report::Document TfrmR_ikoshtInd::layout() {
     m_approved = approvedSum();
     try {
-        m_words = AmountInWords(m_approved);
+        m_words = SignedAmountInWords(m_approved);  // a negative sum prints "Мінус" and its words
     } catch (const std::out_of_range& e) {
-        throw FormError(e.what());  // a negative sum has no words: the print stops here
+        throw FormError(e.what());
     }
     build();
     return report.layout();
@@ -115,7 +115,7 @@ void TfrmR_ikoshtInd::buildTitle() {
         return QVariant(QStringLiteral("Затверджений у сумі ") + approvedText(m_approved) + QStringLiteral(" грн."));
     }, kPlainFont);
     approval.paragraph(QStringLiteral("approval.words"), [this] { return QVariant(m_words); },
-                       Font(Family::TimesNewRoman, 10, true, true), 2);
+                       Font(Family::TimesNewRoman, 10, true, true));
     approval.gap(1);
     approval.captioned(QStringLiteral("approval.position"), [] { return QVariant(position125(settings().PKer)); },
                        kPlainFont, QStringLiteral("( посада )"), kSmallFont);

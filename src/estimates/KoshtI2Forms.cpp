@@ -216,9 +216,9 @@ report::Document TfrmR_i2Form::layout() {
     m_words.clear();
     if (m_variant != SpecialFund) {
         try {
-            m_words = AmountInWords(approvedForWords());
+            m_words = SignedAmountInWords(approvedForWords());  // a negative sum prints "Мінус" and its words
         } catch (const std::out_of_range& e) {
-            throw FormError(e.what());  // a negative sum has no words: the print stops here
+            throw FormError(e.what());
         }
     }
     m_nameStyle = m_codeStyle = LineStyle::Regular;
@@ -311,7 +311,7 @@ void TfrmR_i2Form::buildTitle() {
                                                                      : QStringLiteral("СПЕЦІАЛЬНОГО");
             return QVariant(QStringLiteral("ПЛАН АСИГНУВАНЬ (ЗА ВИНЯТКОМ НАДАННЯ КРЕДИТІВ З БЮДЖЕТУ) ") + fund +
                             QStringLiteral(" ФОНДУ БЮДЖЕТУ на ") + year + QStringLiteral(" рік"));
-        }, kTitleFont, 2, Qt::AlignHCenter);
+        }, kTitleFont, Qt::AlignHCenter);
     }
     head.gap(2);
     head.captioned(QStringLiteral("institution"), [this] {
@@ -329,16 +329,13 @@ void TfrmR_i2Form::buildTitle() {
     double line = head.y();
     const auto classification = [&](const QString& name, const QString& label, kit::Value code, kit::Value text,
                                      double labelLines) {
-        Element& l = t.text(name + QStringLiteral(".label"), QRectF(0, line, labelWidth, 4), label, kLabelFont);
-        l.wrap = true;
-        l.maxLines = int(labelLines);
+        t.text(name + QStringLiteral(".label"), QRectF(0, line, labelWidth, 4), label, kLabelFont);
         const double bottom = line + 4 * labelLines;
         if (code)
             t.field(name + QStringLiteral(".code"), QRectF(codeLeft, bottom - 4.5, codeWidth, 4.5), code, kUnitFont,
                     Qt::AlignHCenter | Qt::AlignBottom);
-        Element& n = t.field(name, QRectF(code ? nameLeft : codeLeft, bottom - 4.5, width - (code ? nameLeft : codeLeft), 4.5),
-                             text, kUnitFont, Qt::AlignLeft | Qt::AlignBottom);
-        n.wrap = false;
+        t.field(name, QRectF(code ? nameLeft : codeLeft, bottom - 4.5, width - (code ? nameLeft : codeLeft), 4.5),
+                text, kUnitFont, Qt::AlignLeft | Qt::AlignBottom);
         t.hline(name + QStringLiteral(".rule"), codeLeft, bottom, width - codeLeft);
         line = bottom + 2;
     };
@@ -377,8 +374,6 @@ void TfrmR_i2Form::buildDetail() {
         return {};
     }, kNameFont, kAmountFont);
     Element& name = d.element(QStringLiteral("name"));
-    name.wrap = true;
-    name.maxLines = 4;
     name.align = Qt::AlignLeft | Qt::AlignVCenter;
 
     if (m_variant != Plan) {

@@ -87,8 +87,6 @@ void addFooterCaption(Band& band, double lead, double height, const QString& cap
     const double codeWidth = qMin(17.0, lead / 2);
     Element& c = band.text(QStringLiteral("caption"), QRectF(0, 0, lead - codeWidth, height), caption,
                            Font(Family::TimesNewRoman, 7, true), Qt::AlignLeft | Qt::AlignVCenter);
-    c.wrap = true;
-    c.maxLines = 3;
     c.padding = kit::kCellPadding;
     band.field(QStringLiteral("code"), QRectF(lead - codeWidth, 0, codeWidth, height), std::move(code), kCodeFont,
                Qt::AlignRight | Qt::AlignVCenter)

@@ -189,8 +189,6 @@ void TfrmR_PlanVCons::buildGroups() {
                                   m_annual ? QStringLiteral("Разом щодо головного розпорядника бюджетних коштів")
                                            : QStringLiteral("Разом щодо голов. розпор. бюдж. коштів"),
                                   kHeadFont, Qt::AlignLeft | Qt::AlignVCenter);
-    kc.wrap = true;
-    kc.maxLines = 2;
     kc.frame = AllSides;
     kc.padding = kit::kCellPadding;
     m_spec.addAmounts(kvk.header, 0, 2 * lh, [this, cols](int k) {

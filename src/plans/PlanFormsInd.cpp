@@ -152,7 +152,7 @@ void TfrmR_iPlanV::open(sql::Connection& db) {
 
 report::Document TfrmR_iPlanV::layout() {
     try {
-        m_words = AmountInWords(m_approved);
+        m_words = SignedAmountInWords(m_approved);  // a negative sum prints "Мінус" and its words
     } catch (const std::out_of_range& e) {
         throw FormError(e.what());
     }
@@ -196,7 +196,7 @@ void TfrmR_iPlanV::buildTitle() {
     kit::Stack approval(t, width - blockWidth, 0, blockWidth);
     approval.field(QStringLiteral("approval.sum"), approvedSum, kPlainFont);
     approval.paragraph(QStringLiteral("approval.words"), [this] { return QVariant(m_words); },
-                       Font(Family::TimesNewRoman, 10, true, true), 2);
+                       Font(Family::TimesNewRoman, 10, true, true));
     approval.text(QStringLiteral("approval.wordsCaption"), QStringLiteral("(сума літерами і цифрами)"), kSmallFont,
                   Qt::AlignHCenter);
     approval.gap(1);
@@ -264,7 +264,7 @@ void TfrmR_iPlanV::buildTitle() {
                                  : QStringLiteral("код та назва програмної класифікації видатків та кредитування державного "
                                                   "бюджету (код та назва тимчасової  класифікації видатків та "
                                                   "кредитування місцевих бюджетів)"));
-    }, kPlainFont, 2);
+    }, kPlainFont);
     body.field(QStringLiteral("code"), [this] {
         const qint64 kpk = number(QStringLiteral("KPKR")), kfk = number(QStringLiteral("KFKR"));
         return QVariant(individualCode(kpk, kfk) + u' ' + individualCodeName(kpk, kfk));

@@ -2,6 +2,7 @@
 // writers and the delete by record, the routes to the entry windows, footers, tool bar, the Excel
 // report, the second profile and the help windows.
 
+#include "support/WorkbookCaptions.h"
 #include "ChangesFixture.h"
 
 #include "app/EntryPoints.h"
@@ -493,6 +494,21 @@ TEST_F(ChangesExcel, WritesTheLoadedChangesWithoutTheRecordNumber) {
     EXPECT_EQ(book->cellValue(0, 3, 38), QVariant(3.0));
     EXPECT_EQ(book->cellText(0, 4, 4), "13");
     EXPECT_EQ(book->cellText(0, 6, 1), "Разом");
+}
+
+TEST_F(ChangesExcel, EveryAmountCaptionHeadsItsOwnField) {
+    const QVariantMap amounts = wbcaption::distinctAmounts();
+    Row r = change(5, "12", 2111, 10, 0);
+    for (auto it = amounts.cbegin(); it != amounts.cend(); ++it)
+        r[it.key()] = it.value();
+    changes({r});
+    TfrmR_KoshtZm w;
+    w.acExecExecute();
+    EXPECT_TRUE(ia::guarded([&] { w.Excel_ExportExecute(); }));
+    ASSERT_EQ(ui.openedWithShell().size(), 1);
+    auto book = wb::Workbook::open(ui.openedWithShell().first());
+    ASSERT_TRUE(book);
+    wbcaption::expectCaptionsOverTheirFields(*book, 0, 2, 3, amounts);
 }
 
 TEST_F(ChangesExcel, AWorkbookThatCannotBeWrittenIsShown) {

@@ -2,6 +2,7 @@
 // driven through the print actions: titles, which lines print, amounts, styles, totals.
 
 #include "ZmReportsFixture.h"
+#include "support/PrintChecks.h"
 
 #include "changes/ZmFormsI.h"
 #include "changes/ZmReportsI.h"
@@ -178,7 +179,68 @@ TEST_F(ZmFormsITest, ALocalBudgetWithoutItsKvkBookPrintsTheNameFromTheSettings) 
     printCertificate();
     ASSERT_EQ(ui.previews().size(), 2);  // the annual register (no special fund), the certificate
     EXPECT_EQ(texts(0, "title", "kvkName"), QStringList{"Назва з настройок"});
+    // Under the local programme classification the code column carries the programme code.
+    EXPECT_TRUE(previewLines(0).contains("2201010 2111 10 10")) << previewLines(0).join('\n').toStdString();
     EXPECT_EQ(texts(1, "title", "kvk"), QStringList{"Назва з настройок"});
+}
+
+// Every form of the individual changes printed as it is handed over: the longest names the books
+// allow, enough lines to fill more than a page; nothing cut, nothing closing a table left alone.
+TEST_F(ZmFormsITest, EveryFormPrintsTheLongestNamesWholeAndKeepsItsSignaturesWithTheTable) {
+    const QString unit = printcheck::longName(printcheck::fieldWidth("Fpo.dbf", "NPOP"), "Установа");
+    const QString programme = printcheck::longName(printcheck::fieldWidth("Pklvid.dbf", "NAMEP"), "Програма");
+    const int kekvWidth = printcheck::fieldWidth("Klstt.dbf", "NA");
+    const QString position = printcheck::longName(125, "Посада");
+    fillMap("Fpo.dbf", {{{"KVK", 220}, {"KPOL", 11}, {"UZL", 6}, {"VZL", 5}, {"SRK", 3}, {"NPOP", unit}, {"KOKPO", "12345678"}}});
+    module->dxMemR_ZPP.setFields({{QStringLiteral("Kpk"), MemField::Integer}, {QStringLiteral("Namep"), MemField::Text}});
+    module->dxMemR_ZPP.appendRow({2201010, programme});
+    settings().PKer = settings().PKeru = settings().PBuh = position;
+    settings().Ker = settings().Keru = settings().Buh = QStringLiteral("Іваненко-Петренко Олександра Володимирівна");
+
+    QList<QVariantList> book;
+    QStringList kekvNames;
+    QList<Row> annual, monthly;
+    int n = 0;
+    for (int code : {2000, 2100, 2110, 2111, 2112, 2120, 2200, 2210, 2220, 2230, 2240, 2250, 2260, 2270, 2271, 2272,
+                     2273, 2274, 2275, 2280, 2281, 2282, 2700, 2710, 2720, 2730, 2800, 3000, 3100, 3110, 3120, 3121,
+                     3122, 3130, 3131, 3132, 3140, 3141, 3142, 3143, 3150, 3160, 3200, 3210, 3220, 3230, 3240, 5000}) {
+        const QString name = printcheck::longName(kekvWidth, QStringLiteral("Стаття%1_").arg(++n));
+        book << QVariantList{code, "", name, ""};
+        kekvNames << name;
+        annual << line("5", 2201010, 0, code, 10, {{"SUTVG", 1000 + n}, {"SUTVSG", n}, {"SUTVS", n}, {"S101", n}});
+        monthly << line("5", 2201010, 0, code, 11, {{"SUTVR", 12 * n}, {"SUTV1", n}, {"SUTV12", 11 * n}});
+    }
+    fixture::fillBook(folder, QStringLiteral("Klstt.dbf"), book);
+    changes(annual + monthly);
+
+    printAnnual();
+    printCertificate();
+    {
+        StandInRegister reg;
+        answerPicker(QStringLiteral("5"));
+        ia::guarded([&] { chg::acPrintPlanZmZFI2Execute(reg); });
+    }
+    {
+        StandInRegister reg;
+        answerPicker(QStringLiteral("5"), 11);
+        ia::guarded([&] { chg::acPrintPlanZmZfExecute(reg); });
+    }
+    ASSERT_EQ(ui.previews().size(), 5) << (ui.shown().isEmpty() ? "" : ui.shown().first().text.toStdString());
+    const QStringList people{position, settings().Ker};
+    for (int i = 0; i < ui.previews().size(); ++i) {
+        SCOPED_TRACE(i);
+        const report::Document& doc = ui.previews().at(i).document;
+        QStringList whole = people;
+        if (i == 2 || i == 3)  // the certificates name the unit and the programme
+            whole << unit << programme;
+        // The plan certificate has its nine lines and the special fund only the lines of that fund.
+        printcheck::expectHandedOverWhole(doc, whole, i != 3 && i != 1);
+        printcheck::expectWholeWherePrinted(doc, kekvNames);
+    }
+    // The estimate certificate names the institution with its EDRPOU code, the plan certificate
+    // by its name alone.
+    EXPECT_TRUE(printcheck::bareText(ui.previews().at(2).document).contains("12345678"));
+    EXPECT_FALSE(printcheck::bareText(ui.previews().at(3).document).contains("12345678"));
 }
 
 }  // namespace

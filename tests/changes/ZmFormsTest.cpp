@@ -68,7 +68,8 @@ TEST_F(ZmFormsTest, TheAnnualActionPreviewsTheGeneralThenTheSpecialFundRegister)
     EXPECT_TRUE(previewLines(0).contains("Разом по органу Варнейства (6 05) 1 234.50 266 1 500.50"));
     EXPECT_TRUE(previewLines(0).contains("РЕЄСТР ЗМІН № 7 від 14 травня 2026р."));
     EXPECT_TRUE(previewLines(0).contains("розподілу показників зведених кошторисів на 2026 рік"));
-    EXPECT_TRUE(linesStarting(0, "( згідно").isEmpty());  // the state budget's general register
+    // The state budget's general register names the certificate and leaves the budget block blank.
+    EXPECT_EQ(linesStarting(0, "( згідно"), QStringList{"( згідно з довідкою № 5 від 02 березня 2026р.)"});
     EXPECT_TRUE(linesStarting(0, "(код бюджету)").isEmpty());
     // The special fund: its own rows only, and the certificate line.
     EXPECT_EQ(linesStarting(1, "2800 "), (QStringList{"2800 2201010 266 266 266 0 0 0 0 0 0 0 0", "2800 3 2201010 266 266 266"}));
@@ -111,9 +112,9 @@ TEST_F(ZmFormsTest, UnderTheFunctionalClassificationTheDepartmentHeaderCarriesTh
     ASSERT_GE(header, 0);
     EXPECT_EQ(lines.mid(header + 1, 3), (QStringList{"10000 100 0 100", "10116 100 0 100", "10116 2111 100 0 100"}));
     EXPECT_TRUE(linesStarting(0, "0 ").isEmpty());
-    // Outside the state budget the budget block and the certificate line print.
+    // Outside the state budget the budget block prints and the general register names no certificate.
     EXPECT_EQ(linesStarting(0, "(код бюджету)").size(), 1);
-    EXPECT_TRUE(lines.contains("( згідно з довідкою № 5 від 02 березня 2026р.)"));
+    EXPECT_TRUE(linesStarting(0, "( згідно").isEmpty());
 }
 
 TEST_F(ZmFormsTest, ByRegionTwoDistrictsFormOneTreasuryBody) {

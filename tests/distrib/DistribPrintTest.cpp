@@ -2,6 +2,7 @@
 // their totals, the codes, the summary, the totals in words, the names of the treasury's exchange
 // files, the budget of the title, and the files that cannot be printed.
 
+#include "support/PrintChecks.h"
 #include "PrintFixture.h"
 
 #include "data/CodeChecks.h"
@@ -77,8 +78,8 @@ TEST_F(DistribPrintTest, DepartmentNameByNetworkLevel) {
         const char* nra;
         QString shown;
     };
-    // "_" is the books' stand-in that the print's fix-up turns into "і".
-    const QList<Case> cases{{"1", "Район_", "Обл_"}, {"2", "Район_", "Районі"}, {"3", "", "Облі"}};
+    // "_" is the books' stand-in that the print's fix-up turns into "і", at every level.
+    const QList<Case> cases{{"1", "Район_", "Облі"}, {"2", "Район_", "Районі"}, {"3", "", "Облі"}};
     for (const Case& c : cases) {
         settings().cxRiv = QString::fromLatin1(c.level);
         ui.clearShown();
@@ -416,6 +417,34 @@ TEST_F(DistribPrintTest, RegisterPrintsByKindOfBudget) {
     ui.giveFileName(bad);
     w.acPrintDistrExecute();
     EXPECT_EQ(ui.texts(), QStringList{distr::kPrintLoadError});
+}
+
+// A distribution file printed at every level and under both forms, as it is handed over: the
+// longest names the file holds and lines enough for more than a page; nothing cut, no total or
+// signature without its table.
+TEST_F(DistribPrintTest, EveryFormPrintsTheLongestNamesWholeAndKeepsItsSignaturesWithTheTable) {
+    const int width = printcheck::fieldWidth("Vdd.dbf", "NOB");
+    const QString body = printcheck::longName(width, "Орган");
+    const QString district = printcheck::longName(width, "Район");
+    const QString recipient = printcheck::longName(printcheck::fieldWidth("Vdd.dbf", "POLUT"), "Одержувач");
+    const QString note = printcheck::longName(printcheck::fieldWidth("Vdd.dbf", "NAZ"), "Примітка");
+    const QString signer = printcheck::longName(printcheck::fieldWidth("Vdd.dbf", "PON"), "Посада");
+    QList<QVariantMap> rows;
+    for (int k = 0; k < 70; ++k)
+        rows << QVariantMap{{"UZL", 26 + k / 35}, {"VZL", 5 + k % 2}, {"NOB", body}, {"NRA", district},
+                            {"POLUT", recipient}, {"NAZ", note}, {"PON", signer}, {"KEKV", 2111 + k},
+                            {"S0", cash(QByteArray::number(100 + k).constData())}, {"S1", cash(QByteArray::number(100 + k).constData())}};
+    const QString path = makeFile("VddLong.dbf", rows);
+    for (const char* level : {"1", "2", "3"})
+        for (const char* vidb : {"ПКВМБ", "ДБ"}) {
+            SCOPED_TRACE(std::string(level) + vidb);
+            settings().cxRiv = QString::fromLatin1(level);
+            settings().VidB = QString::fromUtf8(vidb);
+            const report::Document& doc =
+                printed(settings().VidB == u"ДБ" ? PrintDistrPrDb : PrintDistrPr, path);
+            printcheck::expectHandedOverWhole(doc, {});
+            printcheck::expectWholeWherePrinted(doc, {body, district, recipient, note, signer});
+        }
 }
 
 }  // namespace

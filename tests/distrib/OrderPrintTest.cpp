@@ -3,6 +3,7 @@
 // numbering of the lines, the total in words, the budget's name, and the files that cannot be
 // printed, none of which leaves a trace anywhere.
 
+#include "support/PrintChecks.h"
 #include "PrintFixture.h"
 
 #include "data/CodeChecks.h"
@@ -240,6 +241,23 @@ TEST_F(OrderPrintTest, FilesThatCannotBePrintedLeaveEverythingAsItWas) {
     for (const Case& c : cases) {
         expectRefused(PrintOrderPr, c.make(), c.what);
     }
+}
+
+// An order printed as it is handed over: the longest names its file holds and lines enough for
+// more than a page; nothing cut, the total and the signatures kept with the table.
+TEST_F(OrderPrintTest, PrintsTheLongestNamesWholeAndKeepsItsSignaturesWithTheTable) {
+    const auto longest = [](const char* field, const char* stem) {
+        return printcheck::longName(printcheck::fieldWidth("Zorder1.Dbf", QString::fromLatin1(field)), QString::fromUtf8(stem));
+    };
+    const QString recipient = longest("POLUT", "Одержувач"), bank = longest("NAZB", "Банк"), note = longest("NAZ", "Мета"),
+                  body = longest("NOB", "Орган"), unit = longest("NAMER", "Розпорядник");
+    QList<QVariantMap> rows;
+    for (int k = 0; k < 70; ++k)
+        rows << QVariantMap{{"KPOL", 1 + k}, {"POLUT", recipient}, {"NAZB", bank}, {"NAZ", note}, {"NOB", body},
+                            {"NAMER", unit}, {"KEKV", 2111 + k}, {"S0", cash(QByteArray::number(10 + k).constData())}};
+    const report::Document& doc = printed(makeFile("frlong.dbf", rows));
+    printcheck::expectHandedOverWhole(doc, {});
+    printcheck::expectWholeWherePrinted(doc, {recipient, bank, note, body, unit});
 }
 
 }  // namespace

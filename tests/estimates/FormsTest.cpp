@@ -2,6 +2,7 @@
 // distribution of the estimate, its special-fund breakdown and the plan, and the individual
 // estimate, breakdown and plan, read back from the page model.
 
+#include "support/PrintChecks.h"
 #include "data/BookFixture.h"
 #include "estimates/KoshtFormCons.h"
 #include "estimates/KoshtFormInd.h"
@@ -618,12 +619,15 @@ TEST_F(FormsTest, IndividualKopecksZeroesAndALongPosition) {
     EXPECT_EQ(bandTexts(doc, "title", "approval.position").join(QString()), QString(125, u'П'));
 }
 
-TEST_F(FormsTest, ANegativeApprovedSumStopsThePrintWithItsReason) {
-    makeZdbr({line(3, 101, 12, 5, 2201010, 0, 2111, 10, {{"SUTVGR", -5}})});
-    EXPECT_FALSE(est::PreviewR_ikoshtPr());
-    EXPECT_TRUE(ui.previews().isEmpty());
-    ASSERT_EQ(ui.shown().size(), 1);
-    EXPECT_EQ(ui.shown()[0].text, QStringLiteral("Суму -5.00 не можна записати словами"));
+TEST_F(FormsTest, ANegativeApprovedSumPrintsItsFigureAndMinusWithTheWords) {
+    makeZdbr({line(3, 101, 12, 5, 2201010, 0, 2111, 10, {{"SUTVGR", -234.5}})});
+    EXPECT_TRUE(est::PreviewR_ikoshtPr());
+    ASSERT_EQ(ui.previews().size(), 1);
+    EXPECT_TRUE(ui.shown().isEmpty());
+    const report::Document& doc = preview(0);
+    EXPECT_EQ(bandTexts(doc, "title", "approval.sum"), QStringList({"Затверджений у сумі -235 грн."}));
+    EXPECT_EQ(bandTexts(doc, "title", "approval.words").join(u' '),
+              QStringLiteral("Мінус Двісті тридцять чотири грн. 50 коп."));
 }
 
 TEST_F(FormsTest, IndividualBreakdownAndPlan) {
@@ -698,6 +702,51 @@ TEST_F(FormsTest, TheBuildersWorkTablesPrintInBothModes) {
 TEST_F(FormsTest, TheModeOfTheSetting) {
     EXPECT_EQ(est::formModeOf(QStringLiteral("звед.")), est::FormMode::Consolidated);
     EXPECT_EQ(est::formModeOf(QStringLiteral("інд.")), est::FormMode::Individual);
+}
+
+// The consolidated and individual estimate and plan forms printed as they are handed over: the
+// longest names the books allow and lines enough for more than a page; nothing cut, no total or
+// signature without its table.
+TEST_F(FormsTest, EveryFormPrintsTheLongestNamesWholeAndKeepsItsSignaturesWithTheTable) {
+    const QString unit = printcheck::longName(printcheck::fieldWidth("Fpo.dbf", "NPOP"), "Установа");
+    const QString body = printcheck::longName(printcheck::fieldWidth("Uzl.dbf", "NAMEK"), "Орган");
+    const QString programme = printcheck::longName(printcheck::fieldWidth("Pklvid.dbf", "NAMEP"), "Програма");
+    const QString position = printcheck::longName(125, "Посада");
+    QVariantList f = fpo(101, 12, unit);
+    f[11] = unit.left(printcheck::fieldWidth("Fpo.dbf", "NPO"));
+    fill(QStringLiteral("Fpo.dbf"), {f});
+    fill(QStringLiteral("Uzl.dbf"), {uzl(12, 5, body)});
+    module->dxMemR_ZPP.appendRow({2201010, programme});
+    Settings& st = settings();
+    st.PKer = st.PKeru = st.PBuh = position;
+    st.Ker = st.Keru = st.Buh = QStringLiteral("Іваненко-Петренко Олександра Володимирівна");
+
+    QList<Row> annual{line(3, 101, 12, 5, 2200000, 0, 0, 10, {{"SUTVGR", 5000}, {"SUTVSGR", 50}, {"SUTVSR", 50}}),
+                      line(3, 101, 12, 5, 2201010, 0, 0, 10, {{"SUTVGR", 5000}, {"SUTVSGR", 50}, {"SUTVSR", 50}})};
+    QList<Row> monthly{line(3, 101, 12, 5, 2200000, 0, 0, 12, {{"SUTVRR", 5000}, {"SUTV3R", 5000}}),
+                       line(3, 101, 12, 5, 2201010, 0, 0, 12, {{"SUTVRR", 5000}, {"SUTV3R", 5000}})};
+    for (int k = 0; k < 70; ++k) {
+        annual << line(3, 101, 12, 5, 2201010, 0, 2100 + k, 10, {{"SUTVGR", 70 + k}, {"SUTVSGR", k + 1}, {"SUTVSR", k + 1}});
+        monthly << line(3, 101, 12, 5, 2201010, 0, 2100 + k, 12, {{"SUTVRR", 70 + k}, {"SUTV3R", 70 + k}});
+    }
+    makeZdbr(annual);
+    makeZdbm(monthly);
+    est::PreviewKoshtForms(est::FormMode::Individual);
+    est::PreviewPlanForm(est::formModeOf(QStringLiteral("інд.")));
+    ASSERT_EQ(ui.previews().size(), 3) << (ui.shown().isEmpty() ? "" : ui.shown().first().text.toStdString());
+    for (int i = 0; i < ui.previews().size(); ++i) {
+        SCOPED_TRACE(i);
+        printcheck::expectHandedOverWhole(preview(i), {unit, position, st.Ker});
+    }
+    // The consolidated forms over the same lines: the unit and the treasury body in their group lines.
+    est::PreviewKoshtForms(est::FormMode::Consolidated);
+    est::PreviewPlanForm(est::FormMode::Consolidated);
+    ASSERT_EQ(ui.previews().size(), 6) << (ui.shown().isEmpty() ? "" : ui.shown().last().text.toStdString());
+    for (int i = 3; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        printcheck::expectHandedOverWhole(preview(i), {});
+        printcheck::expectWholeWherePrinted(preview(i), {unit, body});
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // from the page model: which lines print, their "x" marks, their fonts by code, the heading and the
 // approval block.
 
+#include "support/PrintChecks.h"
 #include "data/BookFixture.h"
 #include "data/CodeChecks.h"
 #include "estimates/KoshtI2Data.h"
@@ -301,6 +302,49 @@ TEST_F(SecondFormPrints, AMissingWorkTableIsTold) {
     ASSERT_EQ(ui.shown().size(), 1);
     EXPECT_EQ(ui.shown().first().text, est::kReportDataFailed);
     EXPECT_TRUE(ui.previews().isEmpty());
+}
+
+// The second-form estimate, its special-fund summary and its plan printed as they are handed over:
+// the longest names the books allow and lines enough for more than a page; nothing cut (the
+// programme name, the unit's name, the three-line caption of the programme line), no total or
+// signature without its table.
+TEST_F(SecondFormPrints, EveryFormPrintsTheLongestNamesWholeAndKeepsItsSignaturesWithTheTable) {
+    const QString unit = printcheck::longName(printcheck::fieldWidth("Fpo.dbf", "NPOP"), "Установа");
+    const QString programme = printcheck::longName(printcheck::fieldWidth("Pklvid.dbf", "NAMEP"), "Програма");
+    const QString position = printcheck::longName(125, "Посада");
+    fillMap(QStringLiteral("Fpo.dbf"), {{{"KPOL", 11}, {"UZL", 5}, {"NPOP", unit}, {"KOKPO", "01234567"}}});
+    module->dxMemR_ZPP.setFields({{QStringLiteral("Kpk"), MemField::Integer}, {QStringLiteral("Namep"), MemField::Text}});
+    module->dxMemR_ZPP.appendRow({kKpk, programme});
+    Settings& st = settings();
+    st.PKer = st.PKeru = st.PBuh = position;
+    st.Ker = st.Keru = st.Buh = QStringLiteral("Іваненко-Петренко Олександра Володимирівна");
+    const QString lineName = printcheck::longName(printcheck::fieldWidth("Zzdbri.Dbf", "NKEKVR"), "Рядок");
+    const QString caption = QStringLiteral("код та назва програмної класифікації видатків та кредитування державного "
+                                           "бюджету (код та назва тимчасової класифікації видатків та кредитування "
+                                           "місцевих бюджетів)");
+
+    QList<Row> rows, planRows;
+    for (int k = 0; k < 60; ++k) {
+        Row r = line(2111 + k, funds(100 + k, k + 1, 101 + 2 * k));
+        r["NKEKVR"] = lineName;
+        rows << r;
+        Row p = line(2111 + k, {{"SUTVRR", 100 + k}, {"SUTV1R", 100 + k}});
+        p.remove("SUTVGR");
+        p["SKR"] = 11;
+        planRows << p;
+    }
+    estimate(rows);
+    plan(planRows);
+    est::PreviewR_ikoshtPr2(kKpk, 0);
+    est::PreviewR_ikoshtzsfPr2();
+    est::PreviewR_iplanPr2(kKpk, 0);
+    ASSERT_EQ(ui.previews().size(), 3) << (ui.shown().isEmpty() ? "" : ui.shown().first().text.toStdString());
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const report::Document& doc = ui.previews().at(i).document;
+        printcheck::expectHandedOverWhole(doc, {unit, programme, position, st.Ker});
+        printcheck::expectWholeWherePrinted(doc, {lineName, caption});
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // help window and the window as the forms' context.
 
 #include "KoshtUzFixture.h"
+#include "support/WorkbookCaptions.h"
 
 #include "app/EntryPoints.h"
 #include "estimates/Register.h"
@@ -330,6 +331,23 @@ TEST_F(KoshtUzExcel, WritesTheLoadedRowsOnOneSheet) {
     EXPECT_FALSE(book->cellText(0, 3, 37).isEmpty());
     EXPECT_EQ(book->cellText(0, 6, 1), "Разом");
     EXPECT_EQ(book->cellFormula(0, 6, 12), "SUM(L3:L5)");
+}
+
+TEST_F(KoshtUzExcel, EveryAmountCaptionHeadsItsOwnField) {
+    const QVariantMap amounts = wbcaption::distinctAmounts();
+    makeBase({base(2111, 10, amounts)});
+    makeChanges(Certificates::Ministry, {});
+    TfrmR_KoshtUz w;
+    run(w, &TfrmR_KoshtUz::acSumAllExecute);
+    run(w, &TfrmR_KoshtUz::acExecExecute);
+    ui.clearShown();
+
+    run(w, &TfrmR_KoshtUz::Excel_Export_1Execute);
+
+    ASSERT_EQ(ui.openedWithShell().size(), 1);
+    auto book = wb::Workbook::open(ui.openedWithShell().first());
+    ASSERT_TRUE(book);
+    wbcaption::expectCaptionsOverTheirFields(*book, 0, 2, 3, amounts);
 }
 
 TEST_F(KoshtUzExcel, AReportThatCannotBeWrittenIsShown) {

@@ -2,6 +2,7 @@
 // shows) and its Excel report read back from the written workbook.
 
 #include "ReportDataFixture.h"
+#include "support/WorkbookCaptions.h"
 
 #include "data/Settings.h"
 #include "estimates/KoshtPrints.h"
@@ -232,6 +233,23 @@ TEST_F(ExcelReport, WritesTheScheduleAndTheEstimateOnTwoSheets) {
     // The totals row moved below the records and sums them.
     EXPECT_EQ(book->cellText(1, 6, 1), "Разом");
     EXPECT_EQ(book->cellFormula(1, 6, 24), "SUM(X3:X5)");
+}
+
+TEST_F(ExcelReport, EveryAmountCaptionOfTheEstimateSheetHeadsItsOwnField) {
+    const QVariantMap amounts = wbcaption::distinctAmounts();
+    Row r = row(2201010, 0, 2111, 10, "SUTVG", 0);
+    for (auto it = amounts.cbegin(); it != amounts.cend(); ++it)
+        r[it.key()] = it.value();
+    makeTable(kZvdb, {r});
+    TfrmR_Kosht w;
+    w.acExecExecute();
+
+    run(est::Excel_Export_2Execute, w);
+
+    ASSERT_EQ(ui.openedWithShell().size(), 1);
+    auto book = wb::Workbook::open(ui.openedWithShell().first());
+    ASSERT_TRUE(book);
+    wbcaption::expectCaptionsOverTheirFields(*book, 1, 2, 3, amounts);
 }
 
 TEST_F(ExcelReport, AWorkbookThatCannotBeWrittenIsShown) {

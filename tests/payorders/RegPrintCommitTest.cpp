@@ -2,6 +2,7 @@
 // the title band from the first row, the settings and the reference caches (codes, padding, names
 // by the kind of budget, the level line, the fund, the budget's name), the lines and the summary.
 
+#include "support/PrintChecks.h"
 #include "RegPrintFixture.h"
 
 #include "data/Helpers.h"
@@ -265,6 +266,33 @@ TEST_F(RegPrintCommit, AnEmptyFileShowsNothing) {
         EXPECT_EQ(printRows(k, {}, own), nullptr);
         EXPECT_TRUE(own.previews().isEmpty());
         EXPECT_TRUE(own.shown().isEmpty());
+    }
+}
+
+// Both commitment registers printed as they are handed over: the longest names the tables hold and
+// lines enough for more than a page; nothing cut, the signatures kept with the table.
+TEST_F(RegPrintCommit, BothRegistersPrintTheLongestNamesWholeAndKeepTheirSignaturesWithTheTable) {
+    const QString position = printcheck::longName(155, "Посада");
+    settings().PBuh = position;
+    for (Kind k : kKinds) {
+        SCOPED_TRACE(k == Kind::Legal ? "legal" : "financial");
+        const QString table = k == Kind::Legal ? QStringLiteral("URZB.dbf") : QStringLiteral("FINZB.dbf");
+        const QString unit = printcheck::longName(printcheck::fieldWidth(table, "NAMER"), "Розпорядник");
+        const QString recipient = printcheck::longName(printcheck::fieldWidth(table, "POLUT"), "Одержувач");
+        const QString note = k == Kind::Legal ? printcheck::longName(printcheck::fieldWidth(table, "NOTE"), "Умова")
+                                              : QString();
+        QList<QVariantMap> rows;
+        for (int np = 1; np <= 60; ++np) {
+            QVariantMap more{{"NAMER", unit}, {"POLUT", recipient}};
+            if (!note.isEmpty())
+                more.insert("NOTE", note);
+            rows << row(k, np, more);
+        }
+        ia::ScriptedInteraction own;
+        const report::Document* doc = printRows(k, rows, own);
+        ASSERT_NE(doc, nullptr) << own.texts().join('\n').toStdString();
+        printcheck::expectHandedOverWhole(*doc, {unit, position});
+        printcheck::expectWholeWherePrinted(*doc, {recipient, note});
     }
 }
 

@@ -2,6 +2,7 @@
 // model: the totals in the order in which they first appear, the slots without an amount, the
 // fund code, the signatures and the page numbers of the two reports as one document.
 
+#include "support/PrintChecks.h"
 #include "RegPrintFixture.h"
 
 #include "documents/orders/clR_ZPRPrint.h"
@@ -95,7 +96,7 @@ TEST_F(RegPrintOrders, TheTitleAndTheLinesOfTheRegister) {
     ia::ScriptedInteraction own;
     const report::Document* doc = print("fplat.dbf", own);
     ASSERT_NE(doc, nullptr) << own.texts().join('\n').toStdString();
-    EXPECT_EQ(textOf(*doc, "title", "title"),
+    EXPECT_EQ(textOf(*doc, "title", "title").trimmed(),
               "Реєстр платіжних доручень розпорядників (одержувачів) бюджетних коштів");
     EXPECT_EQ(textOf(*doc, "title", "date"), "від 05 березня 2010р.");
     EXPECT_EQ(textOf(*doc, "title", "namerCaption"), "Найменування розпорядника коштів");
@@ -170,6 +171,26 @@ TEST_F(RegPrintOrders, AnEmptyFileShowsNothing) {
     EXPECT_EQ(print("fplat.dbf", own), nullptr);
     EXPECT_TRUE(own.previews().isEmpty());
     EXPECT_TRUE(own.shown().isEmpty());
+}
+
+// The register of payment orders printed as it is handed over: the longest names the table holds
+// and lines enough for more than a page; nothing cut, the totals and signatures with the table.
+TEST_F(RegPrintOrders, PrintsTheLongestNamesWholeAndKeepsItsTotalsWithTheTable) {
+    const QString unit = printcheck::longName(printcheck::fieldWidth("QV.dbf", "NAMER"), "Розпорядник");
+    const QString recipient = printcheck::longName(printcheck::fieldWidth("QV.dbf", "POLUT"), "Одержувач");
+    const QString position = printcheck::longName(155, "Посада");
+    settings().PKeru = settings().PBuh = position;
+    settings().Keru = settings().Buh = QStringLiteral("Іваненко-Петренко Олександра Володимирівна");
+    QList<QVariantMap> rows;
+    for (int k = 0; k < 60; ++k)
+        rows << order(QStringLiteral("%1").arg(10 + k, 10), kAcc1, "100.5", 2210 + k % 5, "100.5",
+                      {{"NAMER", unit}, {"POLUT", recipient}});
+    writeFile("QV.dbf", "fplat.dbf", rows);
+    ia::ScriptedInteraction own;
+    const report::Document* doc = print("fplat.dbf", own);
+    ASSERT_NE(doc, nullptr) << own.texts().join('\n').toStdString();
+    printcheck::expectHandedOverWhole(*doc, {unit, position, settings().Keru});
+    printcheck::expectWholeWherePrinted(*doc, {recipient});
 }
 
 }  // namespace

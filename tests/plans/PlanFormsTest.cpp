@@ -1,5 +1,6 @@
 // The print forms of the plans of use, read from the page model of each recorded preview.
 
+#include "support/PrintChecks.h"
 #include "PlanFixture.h"
 
 #include "data/CodeChecks.h"
@@ -132,7 +133,9 @@ TEST_F(PlanForms, ARegionalNetworkMergesTheDistrictsOfATreasuryBody) {
 
 TEST_F(PlanForms, TheMainUnitNameTakesLinesByItsLength) {
     const auto ruleTop = [this](bool isAnnual, int length) {
-        settings().NameR = QString(length, u'Ж');
+        // A narrow letter: the lines follow the length alone while the name fits them (a name
+        // wider than its lines grows further rather than be cut).
+        settings().NameR = QString(length, u'і');
         if (isAnnual)
             annual({plan(2201010, 0, 2111, 10, 1)});
         else
@@ -264,14 +267,62 @@ TEST_F(PlanForms, AnEmptyWorkTableIsToldAndNotPreviewed) {
     EXPECT_TRUE(ui.previews().isEmpty());
 }
 
-TEST_F(PlanForms, ANegativeApprovedSumStopsTheIndividualPrintWithItsReason) {
+TEST_F(PlanForms, ANegativeApprovedSumPrintsMinusWithTheWordsOfItsAbsoluteValue) {
     settings().Vrosp = QStringLiteral("інд.");
-    makeYear({plan(2201010, 0, 2111, 10, -5)});
+    makeYear({plan(2201010, 0, 2111, 10, -234.5)});
     plans::acPrintPlanVRIExecute();
-    EXPECT_TRUE(ui.previews().isEmpty());
-    ASSERT_EQ(ui.shown().size(), 1);
-    EXPECT_TRUE(ui.shown()[0].text.contains(QStringLiteral("не можна записати словами"))) << ui.shown()[0].text.toStdString();
+    ASSERT_FALSE(ui.previews().isEmpty());
+    EXPECT_TRUE(ui.shown().isEmpty());
+    EXPECT_EQ(bandTexts(last(), "title", "approval.words").join(u' '),
+              QStringLiteral("Мінус Двісті тридцять чотири грн. 50 коп."));
     EXPECT_FALSE(ui.messageWindowVisible());
+}
+
+// Every plan-of-use form printed as it is handed over: the longest names the books allow and lines
+// enough for more than a page; nothing cut, no total or signature without its table.
+TEST_F(PlanForms, EveryFormPrintsTheLongestNamesWholeAndKeepsItsSignaturesWithTheTable) {
+    const QString unit = printcheck::longName(printcheck::fieldWidth("Fpo.dbf", "NPOP"), "Установа");
+    const QString programme = printcheck::longName(printcheck::fieldWidth("Pklvid.dbf", "NAMEP"), "Програма");
+    const QString department = printcheck::longName(300, "Міністерство");
+    const QString position = printcheck::longName(125, "Посада");
+    fillMap("Fpo.dbf", {{{"KVK", 100}, {"KPOL", 123}, {"UZL", 5}, {"VZL", 1}, {"SRK", 3}, {"NPOP", unit}, {"KOKPO", "12345678"}}});
+    module->dxMemR_ZPP.setFields({{QStringLiteral("Kpk"), MemField::Integer}, {QStringLiteral("Namep"), MemField::Text}});
+    module->dxMemR_ZPP.appendRow({2201010, programme});
+    settings().NameR = department;
+    settings().PKer = settings().PKeru = settings().PBuh = position;
+    settings().Ker = settings().Keru = settings().Buh = QStringLiteral("Іваненко-Петренко Олександра Володимирівна");
+
+    const int kekvWidth = printcheck::fieldWidth("Klstt.dbf", "NA");
+    QList<QVariantList> book{{17, "", "", ""}};
+    QStringList kekvNames;
+    QList<Row> rows;
+    int n = 0;
+    for (int code : {2000, 2100, 2110, 2111, 2112, 2120, 2200, 2210, 2220, 2230, 2240, 2250, 2260, 2270, 2271, 2272,
+                     2273, 2274, 2275, 2280, 2281, 2282, 2700, 2710, 2720, 2730, 2800}) {
+        const QString name = printcheck::longName(kekvWidth, QStringLiteral("Стаття%1_").arg(++n));
+        book << QVariantList{code, name.left(printcheck::fieldWidth("Klstt.dbf", "NAMEK")), name, ""};
+        kekvNames << name;
+        rows << plan(2201010, 0, code, 10, 1000 + n, n) << plan(2201010, 0, code, 11, 12 * n);
+    }
+    fixture::fillBook(folder, QStringLiteral("Klstt.dbf"), book);
+
+    annual(rows);
+    monthly(rows);
+    settings().Vrosp = QStringLiteral("інд.");
+    makeYear(rows);
+    plans::acPrintPlanVRIExecute();
+    plans::acPrintPlanVMIExecute();
+    ASSERT_EQ(ui.previews().size(), 4) << (ui.shown().isEmpty() ? "" : ui.shown().first().text.toStdString());
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const report::Document& doc = preview(i);
+        QStringList whole{position, settings().Ker};
+        whole << (i < 2 ? department : unit);
+        if (i >= 2)
+            whole << programme;
+        printcheck::expectHandedOverWhole(doc, whole);
+        printcheck::expectWholeWherePrinted(doc, kekvNames);
+    }
 }
 
 }  // namespace

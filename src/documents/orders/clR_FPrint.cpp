@@ -121,23 +121,17 @@ void TCommitRegisterForm::buildFrame(const TitleTexts& texts) {
     Band& t = r.title;
     const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
     const Qt::Alignment centre = Qt::AlignHCenter | Qt::AlignVCenter;
-    const auto wrapped = [](Element& e, int lines = 1) -> Element& {
-        e.wrap = true;
-        e.maxLines = lines;
-        return e;
-    };
-
     // The treasury's receipt, top right.
     const double rx = 112, rw = w - rx;
     t.text(QStringLiteral("annex"), QRectF(rx, 0, rw, 4), texts.annex, arial(8), left);
-    wrapped(t.text(QStringLiteral("order"), QRectF(rx, 4, rw, 12),
+    t.text(QStringLiteral("order"), QRectF(rx, 4, rw, 12),
                    QStringLiteral("до Порядку реєстрації та обліку бюджетних зобов'язань розпорядників бюджетних коштів "
                                   "та одержувачів бюджетних коштів в органах Державної варнейської служби України"),
-                   arial(7), Qt::AlignLeft | Qt::AlignTop));
-    wrapped(t.text(QStringLiteral("received"), QRectF(rx, 17, rw, 9),
+                   arial(7), Qt::AlignLeft | Qt::AlignTop);
+    t.text(QStringLiteral("received"), QRectF(rx, 17, rw, 9),
                    QStringLiteral("Одержано Державною варнейською службою України (органом Державної варнейської служби "
                                   "України)"),
-                   arial(7), Qt::AlignLeft | Qt::AlignTop));
+                   arial(7), Qt::AlignLeft | Qt::AlignTop);
     t.text(QStringLiteral("receivedDate"), QRectF(rx, 27, rw, 4.5),
            QStringLiteral("\"____\" ________________ 20___ року"), arial(8), left);
     t.hline(QStringLiteral("signatureRule"), rx + 20, 37, rw - 20);
@@ -145,7 +139,7 @@ void TCommitRegisterForm::buildFrame(const TitleTexts& texts) {
            QStringLiteral("(підпис відповідальної особи)"), arial(6), centre);
 
     // The heading, its date and number.
-    wrapped(t.text(QStringLiteral("heading"), QRectF(0, 42, w, 10), texts.heading, arial(10, true), centre));
+    t.text(QStringLiteral("heading"), QRectF(0, 42, w, 10), texts.heading, arial(10, true), centre);
     t.field(QStringLiteral("date"), QRectF(0, 52, w, 5),
             [this] { return dateHeading(m_rows->date(QStringLiteral("DATER")), QStringLiteral(" року")); },
             arial(9, true), centre);
@@ -164,8 +158,8 @@ void TCommitRegisterForm::buildFrame(const TitleTexts& texts) {
     const auto caption = [&](const QString& name, const QString& main, const QString& small) {
         t.text(name + QStringLiteral("Caption"), QRectF(0, y, labelW, 4), main, arial(8), left);
         if (!small.isEmpty())
-            wrapped(t.text(name + QStringLiteral("Note"), QRectF(0, y + 3.8, labelW, 5.5), small, arial(6),
-                           Qt::AlignLeft | Qt::AlignTop));
+            t.text(name + QStringLiteral("Note"), QRectF(0, y + 3.8, labelW, 5.5), small, arial(6),
+                           Qt::AlignLeft | Qt::AlignTop);
     };
     const auto boxed = [](Element& e) -> Element& {
         e.frame = report::AllSides;
@@ -180,7 +174,7 @@ void TCommitRegisterForm::buildFrame(const TitleTexts& texts) {
     };
     const auto named = [&](const QString& name, kit::Value value) {
         t.text(name + QStringLiteral("Label"), QRectF(nameCaptionX, y, 12, 5), QStringLiteral("Назва"), arial(8), left);
-        wrapped(boxed(t.field(name, QRectF(nameX, y, nameW, 5), std::move(value), arial(8), left)), 3);
+        boxed(t.field(name, QRectF(nameX, y, nameW, 5), std::move(value), arial(8), left));
     };
 
     caption(QStringLiteral("edrpou"), QStringLiteral("Код за ЄДРПОУ клієнта"),
@@ -189,9 +183,8 @@ void TCommitRegisterForm::buildFrame(const TitleTexts& texts) {
     y += rowH;
     caption(QStringLiteral("client"), QStringLiteral("Клієнт"),
             QStringLiteral("(найменування розпорядника (одержувача) бюджетних коштів)"));
-    wrapped(boxed(t.field(QStringLiteral("NAMER"), QRectF(codeX, y, w - codeX, 5), text(QStringLiteral("NAMER")),
-                          arial(8, true), left)),
-            2);
+    boxed(t.field(QStringLiteral("NAMER"), QRectF(codeX, y, w - codeX, 5), text(QStringLiteral("NAMER")),
+                          arial(8, true), left));
     y += rowH;
     caption(QStringLiteral("obl"), QStringLiteral("ОТОРВ"), QString());
     code(QStringLiteral("oblCode"), [] { return QVariant(padded(settings().cxObl, 2)); });
@@ -242,10 +235,8 @@ double TCommitRegisterForm::addSignatures(Band& s, double top) {
     // The name is written from the left of its rule, so the two words of the caption line, which is
     // one text, sit under the signature and under the name.
     const auto line = [&](const QString& name, kit::Value position, kit::Value person) {
-        Element& p = s.field(name + QStringLiteral(".position"), QRectF(0, top, 82, 5), std::move(position), font,
-                             Qt::AlignLeft | Qt::AlignBottom);
-        p.wrap = true;
-        p.maxLines = 4;  // a position of up to 155 characters
+        s.field(name + QStringLiteral(".position"), QRectF(0, top, 82, 5), std::move(position), font,
+                Qt::AlignLeft | Qt::AlignBottom);
         s.hline(name + QStringLiteral(".sign"), 85, top + 5, 19);
         s.field(name + QStringLiteral(".person"), QRectF(107, top, 78, 5), std::move(person), font,
                 Qt::AlignLeft | Qt::AlignBottom);
@@ -344,14 +335,12 @@ TfrmR_FPrint::TfrmR_FPrint() {
     grid.field(d, QStringLiteral("EDRPOUK"), 8, 0, 4.5, text(QStringLiteral("EDRPOUK")), cell, centre, QString(), all);
     grid.field(d, QStringLiteral("MFOK"), 9, 0, 4.5, text(QStringLiteral("MFOK")), cell, centre, QString(), all);
     grid.field(d, QStringLiteral("NLSK"), 10, 0, 4.5, text(QStringLiteral("NLSK")), cell, centre, QString(), all);
-    Element& note = grid.field(
+    grid.field(
         d, QStringLiteral("note"), 11, 0, 4.5,
         [this] {
             return QVariant(noteText(m_rows->date(QStringLiteral("NOTE")), m_rows->date(QStringLiteral("DATERZ"))));
         },
         cell, centre, QString(), all);
-    note.wrap = true;
-    note.maxLines = 2;
 
     Band& s = r.addSummary(QStringLiteral("summary"));
     s.keepWithPrevious = true;

@@ -222,10 +222,8 @@ void TfrmR_ZPDPrint::buildCopy(Band& d, const QString& p, double top) {
     // 11: the amount in words, up to two lines.
     d.text(p + QStringLiteral("wordsCaption"), at(0, 76.5, 24, 5), QStringLiteral("Сума словами"), arial(9),
            Qt::AlignVCenter);
-    Element& words = d.field(p + QStringLiteral("words"), at(24, 76.5, kFormWidth - 24, 9),
-                             [this] { return m_row.words; }, arial(10, false, true), Qt::AlignLeft | Qt::AlignTop);
-    words.wrap = true;
-    words.maxLines = 2;
+    d.field(p + QStringLiteral("words"), at(24, 76.5, kFormWidth - 24, 9),
+            [this] { return m_row.words; }, arial(10, false, true), Qt::AlignLeft | Qt::AlignTop);
 
     // 12: the purpose.
     d.hline(p + QStringLiteral("rule3"), 0, top + 87, kFormWidth, report::kThick);

@@ -168,21 +168,16 @@ void TfrmR_ZPRPrint::buildRegister() {
     };
 
     Band& t = r.title;
-    Element& title =
-        t.text(QStringLiteral("title"), QRectF(0, 0, w, 6),
+    t.text(QStringLiteral("title"), QRectF(0, 0, w, 6),
                QStringLiteral("Реєстр платіжних доручень розпорядників (одержувачів) бюджетних коштів "), arial(11, true),
                Qt::AlignHCenter | Qt::AlignTop);
-    title.wrap = true;
-    title.maxLines = 2;
     t.field(QStringLiteral("date"), QRectF(0, 7, w, 5),
             [this] { return regprint::dateHeading(m_orders->date(QStringLiteral("DA")), QStringLiteral("р.")); },
             arial(10, true), Qt::AlignHCenter | Qt::AlignTop);
     t.text(QStringLiteral("namerCaption"), QRectF(0, 14, 62, 5), QStringLiteral("Найменування розпорядника коштів"),
            arial(9), Qt::AlignLeft | Qt::AlignVCenter);
-    Element& namer = t.field(QStringLiteral("NAMER"), QRectF(63, 14, w - 63, 5), column(QStringLiteral("NAMER")),
-                             arial(9, true), Qt::AlignLeft | Qt::AlignVCenter);
-    namer.wrap = true;
-    namer.maxLines = 2;
+    t.field(QStringLiteral("NAMER"), QRectF(63, 14, w - 63, 5), column(QStringLiteral("NAMER")),
+            arial(9, true), Qt::AlignLeft | Qt::AlignVCenter);
     t.text(QStringLiteral("nlsaCaption"), QRectF(0, 19.5, 62, 5), QStringLiteral("Номер реєстраційного рахунку"),
            arial(9), Qt::AlignLeft | Qt::AlignVCenter);
     t.field(QStringLiteral("NLSA"), QRectF(63, 19.5, 60, 5), column(QStringLiteral("NLSA")), arial(9, true),
@@ -289,8 +284,6 @@ void TfrmR_ZPRPrint::buildTotals() {
         {[] { return QVariant(regprint::positionText(settings().PBuh)); }, [] { return QVariant(settings().Buh.trimmed()); }},
         QStringLiteral("підпис"), QStringLiteral("прізвище"), sign, small);
     // A position of up to 155 characters takes four lines of its column.
-    s.element(QStringLiteral("head.position")).maxLines = 4;
-    s.element(QStringLiteral("accountant.position")).maxLines = 4;
     s.text(QStringLiteral("seal"), QRectF(0, y + 3, 20, 5), QStringLiteral("М.П."), arial(9),
            Qt::AlignLeft | Qt::AlignVCenter);
 

@@ -72,13 +72,11 @@ TfrmR_ZPrint::TfrmR_ZPrint() {
 
     Band& s = r.addSummary(QStringLiteral("summary"));
     s.keepWithPrevious = true;
-    Element& footnote = s.text(
+    s.text(
         QStringLiteral("footnote"), QRectF(0, 3, r.page.bodyWidth(), 7),
         QStringLiteral("* Заповнюється розпорядниками (одержувачами) бюджетних коштів, якщо сума проставлена в договорі, "
                        "за відсутності - сума проставляється розрахункова."),
         Font(Family::Arial, 7), Qt::AlignLeft | Qt::AlignTop);
-    footnote.wrap = true;
-    footnote.maxLines = 3;
     addSignatures(s, 13);
 }
 

@@ -73,7 +73,6 @@ Element& CaptionGrid::caption(Band& band, const QString& name, int col, int row,
     const double top = rowTop(row);
     const double height = rowTop(row + rowSpan) - top;
     Element& e = band.text(name, m_columns.cell(col, top, height, colSpan), text, font, Qt::AlignCenter);
-    e.wrap = true;
     e.padding = kCellPadding;
     e.frame = AllSides;
     e.penWidth = pen;
@@ -119,11 +118,9 @@ Element& Stack::field(const QString& name, Value value, const Font& font, Qt::Al
     return e;
 }
 
-Element& Stack::paragraph(const QString& name, Value value, const Font& font, int maxLines, Qt::Alignment align) {
+Element& Stack::paragraph(const QString& name, Value value, const Font& font, Qt::Alignment align) {
     const double h = lineHeight(font);
     Element& e = m_band.field(name, QRectF(m_left, m_y, m_width, h), std::move(value), font, align);
-    e.wrap = true;
-    e.maxLines = maxLines;
     m_y += h;
     return e;
 }
@@ -159,10 +156,8 @@ double addSignatureLine(Band& band, const QString& name, double top, const Signa
                         const QString& signCaption, const QString& personCaption, const Font& font,
                         const Font& captionFont) {
     const double h = lineHeight(font);
-    Element& position = band.field(name + QStringLiteral(".position"), QRectF(c.positionLeft, top, c.positionWidth, h),
-                                   who.position, font, Qt::AlignLeft | Qt::AlignBottom);
-    position.wrap = true;
-    position.maxLines = 3;
+    band.field(name + QStringLiteral(".position"), QRectF(c.positionLeft, top, c.positionWidth, h), who.position, font,
+               Qt::AlignLeft | Qt::AlignBottom);
     CaptionedField sign;
     sign.name = name + QStringLiteral(".sign");
     sign.rect = QRectF(c.signLeft, top, c.signWidth, h);

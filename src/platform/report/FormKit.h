@@ -93,9 +93,8 @@ public:
     Element& text(const QString& name, const QString& text, const Font& font, Qt::Alignment align = Qt::AlignLeft);
     Element& field(const QString& name, Value value, const Font& font, Qt::Alignment align = Qt::AlignLeft,
                    const QString& mask = QString());
-    // A wrapped text of up to `maxLines` lines.
-    Element& paragraph(const QString& name, Value value, const Font& font, int maxLines,
-                       Qt::Alignment align = Qt::AlignLeft);
+    // A text of one line that grows by as many lines as it needs.
+    Element& paragraph(const QString& name, Value value, const Font& font, Qt::Alignment align = Qt::AlignLeft);
     Element& captioned(const QString& name, Value value, const Font& font, const QString& caption,
                        const Font& captionFont, const QList<int>& thresholds = {});
     void gap(double mm) { m_y += mm; }

@@ -53,14 +53,36 @@ QStringList explicitLines(const QString& text) {
     return s.split(QLatin1Char('\n'));
 }
 
+// The lines of a text: its own line breaks kept; a line wider than the box broken at words. A
+// line that fits keeps its trailing blanks (the masks of amounts end in one to keep a gap).
+QStringList textLines(const Element& e) {
+    if (e.text.isEmpty())
+        return {};
+    TextMetrics& m = TextMetrics::instance();
+    const double room = e.rect.width() - 2 * e.padding;
+    QStringList lines;
+    for (const QString& line : explicitLines(e.text)) {
+        if (m.width(e.font, line) <= room + kEps)
+            lines << line;
+        else
+            lines << m.wrap(e.font, line, room);
+    }
+    return lines;
+}
+
 TextPlan planText(const Element& e, bool mayGrow) {
     TextMetrics& m = TextMetrics::instance();
     TextPlan plan;
     plan.lineHeight = m.lineHeight(e.font);
     plan.ascent = m.ascent(e.font);
-    const bool multi = e.wrap || e.lines > 0 || !e.lineThresholds.isEmpty() || e.maxLines > 1;
-    if (!e.text.isEmpty())
-        plan.lines = multi ? m.wrap(e.font, e.text, e.rect.width() - 2 * e.padding) : explicitLines(e.text);
+    // A text whose lines the form counts (by thresholds or exactly) is always set as a paragraph.
+    const bool counted = e.lines > 0 || !e.lineThresholds.isEmpty();
+    if (!mayGrow)
+        plan.lines = explicitLines(e.text);
+    else if (counted && !e.text.isEmpty())
+        plan.lines = m.wrap(e.font, e.text, e.rect.width() - 2 * e.padding);
+    else
+        plan.lines = textLines(e);
     const int fit = qMax(1, int(std::floor((e.rect.height() + kEps) / plan.lineHeight)));
     int shown = fit;
     if (mayGrow) {
@@ -71,9 +93,8 @@ TextPlan planText(const Element& e, bool mayGrow) {
             for (int t : e.lineThresholds)
                 if (e.text.size() > t)
                     ++shown;
-        } else if (e.maxLines > fit) {
-            shown = std::clamp(int(plan.lines.size()), fit, e.maxLines);
         }
+        shown = qMax(shown, int(plan.lines.size()));
     }
     plan.shown = shown;
     plan.height = e.rect.height() + qMax(0, shown - fit) * plan.lineHeight;

@@ -142,6 +142,7 @@ Group& Report::addGroup(const QString& name, std::function<QVariant()> key) {
     g.key = std::move(key);
     g.header.name = name + QStringLiteral(".header");
     g.footer.name = name + QStringLiteral(".footer");
+    g.footer.keepWithPrevious = true;
     m_groups.push_back(std::move(g));
     return m_groups.back();
 }
@@ -153,6 +154,7 @@ Band& Report::addDetail(const QString& name, double height) {
 
 Band& Report::addSummary(const QString& name, double height) {
     m_summaries.emplace_back(name, height);
+    m_summaries.back().keepWithPrevious = true;
     return m_summaries.back();
 }
 

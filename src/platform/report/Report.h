@@ -53,15 +53,14 @@ struct Element {
     Font font;
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop;
     double padding = 0;                // blank kept inside the box at the left and right
-    // Text that does not fit on one line is cut at the box unless `wrap` is set; a wrapped text
-    // shows as many lines as its box holds, or grows (pushing what lies below down) up to
-    // `maxLines` lines.
-    bool wrap = false;
-    int maxLines = 1;
-    // When set, the number of lines is chosen by the length of the text instead: one line, and
-    // one more for every threshold the length exceeds (125, 250: one, two or three lines).
+    // Nothing a form prints is ever cut: a line wider than its box breaks at words (inside a word
+    // only when it does not fit alone) and the box grows by as many lines as the text needs,
+    // pushing what lies below down and stretching what reaches across it. A box high enough for
+    // several lines shows them without growing.
+    // When set, the box is at least this many lines high, chosen by the length of the text: one
+    // line, and one more for every threshold the length exceeds (125, 250: one, two or three lines).
     QList<int> lineThresholds;
-    // Set by a hook: exactly this many lines (0: decided as above).
+    // Set by a hook: at least this many lines (0: decided as above).
     int lines = 0;
     // The text is followed by the number of the page the band lands on.
     bool pageNumber = false;
@@ -156,6 +155,8 @@ public:
 
     // Groups nest in the order they are added (outermost first). Bands are named after the group:
     // "<name>.header", "<name>.footer".
+    // A total or a signature never stands on a page without the table it closes: group footers and
+    // summary bands come kept with the band before them (a form may unset it).
     Group& addGroup(const QString& name, std::function<QVariant()> key);
     Band& addDetail(const QString& name = QStringLiteral("detail"), double height = 0);
     Band& addSummary(const QString& name = QStringLiteral("summary"), double height = 0);

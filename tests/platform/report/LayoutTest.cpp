@@ -237,6 +237,7 @@ TEST_P(KeepTogether, ChainsMoveToTheNextPageWhole) {
     line(r.addDetail(), QStringLiteral("d"), [&] { return QStringLiteral("row %1").arg(rows.current().number); }, 10);
     g.footer.text(QStringLiteral("f"), QRectF(0, 0, 50, 10), QStringLiteral("FOOTER"));
     g.footer.keepWithNext = c.footerKeepsWithNext;
+    g.footer.keepWithPrevious = false;  // the chains under test alone
     Band& s = r.addSummary();
     s.text(QStringLiteral("s"), QRectF(0, 0, 50, 10), QStringLiteral("SUMMARY"));
     s.keepWithPrevious = c.summaryKeepsWithPrevious;
@@ -278,6 +279,7 @@ TEST_P(KeepWithNamed, AFooterKeptWithTheSummaryDoesNotFollowTheNextGroupsHeader)
     Group& g = r.addGroup(QStringLiteral("g"), [&] { return rows.current().keys[0]; });
     g.header.field(QStringLiteral("h"), QRectF(0, 0, 50, 10), [&] { return QStringLiteral("HEAD ") + rows.current().keys[0]; });
     g.footer.field(QStringLiteral("f"), QRectF(0, 0, 50, 10), [&] { return QStringLiteral("FOOT ") + rows.current().keys[0]; });
+    g.footer.keepWithPrevious = false;  // the named link under test alone
     if (c.keepWithAnyNext)
         g.footer.keepWithNext = true;
     else
@@ -310,6 +312,25 @@ TEST(Paging, SummaryKeptWithPreviousTakesTheLastDetailAlong) {
     ASSERT_EQ(doc.pageCount(), 2);
     EXPECT_EQ(doc.pageOf(QStringLiteral("row 26")), 0);
     EXPECT_EQ(doc.texts(1), (QStringList{"row 27", "SUMMARY", "Стор.2"}));
+}
+
+// A full first page: the footer of the last group and the summary come kept with the line they
+// close, so the next page starts with that line, never with a total or the signatures alone.
+TEST(Paging, FootersAndSummariesAreKeptWithTheirLastLineByDefault) {
+    Rows rows(QList<QStringList>(27, QStringList{"A"}));
+    Report r;
+    rows.attach(r);
+    addPageFooter(r);
+    Group& g = r.addGroup(QStringLiteral("g"), [&] { return rows.current().keys[0]; });
+    line(r.addDetail(), QStringLiteral("d"), [&] { return QStringLiteral("row %1").arg(rows.current().number); }, 10);
+    g.footer.text(QStringLiteral("f"), QRectF(0, 0, 50, 10), QStringLiteral("FOOTER"));
+    r.addSummary().text(QStringLiteral("s"), QRectF(0, 0, 50, 10), QStringLiteral("SIGNATURES"));
+    EXPECT_TRUE(g.footer.keepWithPrevious);
+    EXPECT_TRUE(r.summaries().front().keepWithPrevious);
+
+    const Document doc = r.layout();
+    ASSERT_EQ(doc.pageCount(), 2);
+    EXPECT_EQ(doc.texts(1), (QStringList{"row 27", "FOOTER", "SIGNATURES", "Стор.2"}));
 }
 
 TEST(Paging, AFullPageBandPrintsOneRowPerPage) {
@@ -407,33 +428,61 @@ INSTANTIATE_TEST_SUITE_P(ByThresholds, Growth,
                                            GrowCase{"far_past", 60, 3}),
                          [](const ::testing::TestParamInfo<GrowCase>& info) { return std::string(info.param.name); });
 
-TEST(Growth, AWrappedTextGrowsByWidthUpToItsLimitAndASingleLineIsCut) {
+struct OverflowCase {
+    const char* name;
+    QString text;      // what the element prints
+    double height;     // of its box, in lines
+    int lines;         // lines it ends up with
+};
+
+class Overflow : public ::testing::TestWithParam<OverflowCase> {};
+
+// Nothing is cut: a text wider than its box breaks at words and the box grows by the lines it
+// needs; what reaches across its bottom stretches with it and the band grows.
+TEST_P(Overflow, ATextWiderThanItsBoxWrapsAndGrowsItsBand) {
+    const OverflowCase& c = GetParam();
     const Font font(Family::Arial, 8);
     const double lh = TextMetrics::instance().lineHeight(font);
     Report r;
     Rows rows = Rows::count(1);
     rows.attach(r);
     Band& b = r.addDetail(QStringLiteral("b"));
-    const QString words = QStringLiteral("Найменування розпорядника бюджетних коштів нижчого рівня та його код");
-    Element& w = b.text(QStringLiteral("wrapped"), QRectF(0, 0, 30, lh), words, font);
-    w.wrap = true;
-    w.maxLines = 3;
-    b.text(QStringLiteral("single"), QRectF(40, 0, 30, lh), words, font);
-    b.hline(QStringLiteral("rule"), 0, lh, 70);
+    Element& e = b.text(QStringLiteral("name"), QRectF(0, 0, 30, c.height * lh), c.text, font);
+    e.padding = 0.5;
+    e.frame = AllSides;
+    b.text(QStringLiteral("beside"), QRectF(40, 0, 30, lh), QStringLiteral("beside"), font);
+    b.hline(QStringLiteral("rule"), 0, c.height * lh, 70);
+    r.addDetail(QStringLiteral("next"), 5).text(QStringLiteral("n"), QRectF(0, 0, 50, 5), QStringLiteral("NEXT"));
 
     const Document doc = r.layout();
-    const auto wrapped = doc.itemsTagged(QStringLiteral("b"), QStringLiteral("wrapped"));
-    ASSERT_EQ(wrapped.size(), 3);  // more would be needed: the rest is cut
-    EXPECT_TRUE(words.startsWith(wrapped[0].item.text + QLatin1Char(' ') + wrapped[1].item.text));
-    for (const auto& t : wrapped)
-        EXPECT_LE(t.item.rect.width(), 30.01);
-    const auto single = doc.itemsTagged(QStringLiteral("b"), QStringLiteral("single"));
-    ASSERT_EQ(single.size(), 1);
-    EXPECT_EQ(single[0].item.text, words);
-    // A cell beside a grown one belongs to the same row and stretches with it.
-    EXPECT_EQ(single[0].item.clip, QRectF(10 + 40, 10, 30, 3 * lh));
-    EXPECT_NEAR(doc.itemsTagged(QStringLiteral("b"), QStringLiteral("rule")).first().item.line.y1(), 10 + 3 * lh, 0.01);
+    const auto shown = doc.itemsTagged(QStringLiteral("b"), QStringLiteral("name"));
+    QStringList texts;
+    for (const auto& t : shown) {
+        if (t.item.kind != Item::Text)
+            continue;
+        texts << t.item.text;
+        EXPECT_TRUE(t.item.clip.isNull()) << t.item.text.toStdString();
+        EXPECT_LE(t.item.rect.width(), 29.01);
+    }
+    EXPECT_EQ(texts.size(), c.lines);
+    // Every character is there, in order (blanks and breaks aside).
+    const auto bare = [](QString s) { return s.remove(QLatin1Char(' ')).remove(QLatin1Char('\n')); };
+    EXPECT_EQ(bare(texts.join(QString())), bare(c.text));
+    const double height = qMax(c.height, double(c.lines)) * lh;
+    EXPECT_NEAR(doc.itemsTagged(QStringLiteral("b"), QStringLiteral("rule")).first().item.line.y1(), 10 + height, 0.01);
+    EXPECT_NEAR(doc.itemsTagged(QStringLiteral("b"), QStringLiteral("name")).first().item.rect.top(), 10, 0.01);
+    EXPECT_NEAR(doc.itemsTagged(QStringLiteral("next")).first().item.rect.top(), 10 + height, 0.01);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, Overflow,
+    ::testing::Values(
+        OverflowCase{"fits", QStringLiteral("Назва"), 1, 1},
+        OverflowCase{"long_name", QStringLiteral("Найменування розпорядника бюджетних коштів нижчого рівня та його код"), 1, 5},
+        OverflowCase{"long_name_in_a_taller_box", QStringLiteral("Найменування розпорядника бюджетних коштів"), 4, 3},
+        OverflowCase{"more_lines_than_the_box", QStringLiteral("код та назва\nтимчасової класифікації\nмісцевих бюджетів"), 2, 4},
+        OverflowCase{"one_long_word", QStringLiteral("0123456789012345678901234567890123456789"), 1, 3}),
+    [](const ::testing::TestParamInfo<OverflowCase>& info) { return std::string(info.param.name); });
 
 // --- looking into a document
 
