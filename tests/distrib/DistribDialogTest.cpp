@@ -390,7 +390,8 @@ TEST_F(DistribDialogTest, ARowThatCannotBeFilledIsCancelledAndNeverStored) {
 
 // The signers of the settings go into every row; one longer than its column is refused in the
 // words of every writer (the field and its width named, as the signers' replacement of the
-// register says it), and nothing reaches the working set or the table. So is the bank's name.
+// register says it), and nothing reaches the working set or the table. (The bank's name is taken from
+// the bank book's row of the MFO at the save, whose column is as wide as the row's.)
 TEST_F(DistribDialogTest, ASettingsTextLongerThanItsColumnIsRefusedAndNothingIsStored) {
     const QString signer = QStringLiteral("Коваленко-Шевченко Олександра Володимирівна");  // 43
     struct Case {
@@ -404,9 +405,6 @@ TEST_F(DistribDialogTest, ASettingsTextLongerThanItsColumnIsRefusedAndNothingIsS
          "Текст «Коваленко-Шевченко Олександра Володимирiвна» (43 символів) не вміщується в поле FB (C 25)."},
         {"head's post", [&](TfrmDistrib&) { settings().PKer = signer; },
          "Текст «Коваленко-Шевченко Олександра Володимирiвна» (43 символів) не вміщується в поле PON (C 30)."},
-        {"bank", [](TfrmDistrib& d) { d.bpMFO->setText(QStringLiteral("Акціонерний банк «Приватний» у місті Києві, відділення 5")); },
-         "Текст «Акціонерний банк «Приватний» у місті Києві, відділення 5» (56 символів) не вміщується в поле "
-         "NAZB (C 38)."},
     };
     const Settings kept = settings();
     for (const Case& c : cases) {
