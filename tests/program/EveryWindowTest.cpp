@@ -32,6 +32,7 @@
 #include "platform/interaction/ScriptedInteraction.h"
 #include "platform/widgets/Editors.h"
 #include "platform/widgets/EnterAsTab.h"
+#include "platform/widgets/NamePanel.h"
 #include "platform/widgets/ToolBars.h"
 #include "refbooks/Register.h"
 
@@ -155,6 +156,27 @@ protected:
             const QStringList lost = ToolBars::unreachable(bar);
             if (!lost.isEmpty())
                 faults << QStringLiteral("%1: commands out of reach: %2").arg(name, lost.join(u'|'));
+        }
+        // The window keeps its size, so its buttons stay under the mouse, when its name panels
+        // fill with long names.
+        const QList<NamePanel*> panels = d->findChildren<NamePanel*>();
+        if (!panels.isEmpty()) {
+            const QSize before = d->size();
+            QStringList kept;
+            for (NamePanel* p : panels) {
+                kept << p->text();
+                p->setText(QString(200, u'Ш'));
+            }
+            settle();
+            if (d->size() != before)
+                faults << QStringLiteral("%1: grew from %2x%3 to %4x%5 with long names")
+                              .arg(name)
+                              .arg(before.width())
+                              .arg(before.height())
+                              .arg(d->width())
+                              .arg(d->height());
+            for (int i = 0; i < panels.size(); ++i)
+                panels[i]->setText(kept[i]);
         }
         // A code field shows its whole code beside its button.
         for (ButtonEdit* e : d->findChildren<ButtonEdit*>()) {
