@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("MIRVOLKA"));
     QApplication::setApplicationVersion(programVersion());
+    ia::useUkrainianLocale();
     ia::installQtTranslations();
 
     registerRefbooks();

@@ -98,7 +98,7 @@ void renew(const QString& templ, const QString& table) {
 bool isAnnualKind(int sk) { return sk == 10 || sk == 20 || sk == 21; }
 
 QString noCertificateText(const CertificateRef& ref) {
-    return kCheckNoCertificate.arg(ref.nom.trimmed(), QLocale::system().toString(ref.dat, QLocale::ShortFormat),
+    return kCheckNoCertificate.arg(ref.nom.trimmed(), QLocale().toString(ref.dat, QLocale::ShortFormat),
                                    QString::number(ref.kvk));
 }
 

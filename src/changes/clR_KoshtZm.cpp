@@ -13,6 +13,7 @@
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/EnterAsTab.h"
 #include "platform/widgets/StatusHints.h"
+#include "platform/widgets/ToolBars.h"
 #include "refbooks/clBookFrame.h"
 #include "schema/Schema.h"
 #include "xlreport/Comm.h"
@@ -356,7 +357,7 @@ void TfrmR_KoshtZm::build() {
     tbPrint->setMenu(pmPrint);
     tbPrint->setPopupMode(QToolButton::InstantPopup);
 
-    ToolBar1 = new QToolBar;
+    ToolBar1 = ToolBars::make();
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
     ToolBar1->addAction(acExec);

@@ -13,6 +13,7 @@
 #include "platform/sql/Connection.h"
 #include "platform/sql/Query.h"
 #include "platform/text/NumberFormat.h"
+#include "platform/widgets/NamePanel.h"
 #include "platform/widgets/Editors.h"
 #include "platform/widgets/EnterAsTab.h"
 #include "platform/widgets/EntryButtons.h"
@@ -172,7 +173,7 @@ void TfrmCommitFin::build() {
     BaseNum->setRange(0, 999999);
     BaseNum->setFocusPolicy(Qt::ClickFocus);  // Tab passes it by
     aCode = panel(gReg);
-    aName = panel(gReg);
+    aName = new NamePanel(gReg, 60);  // a long name must not widen the window
     aAccount = panel(gReg);
     SpeedButton1 = new QToolButton(gReg);
     SpeedButton1->setText(QStringLiteral("…"));

@@ -10,6 +10,7 @@
 #include "platform/memdata/MemTable.h"
 #include "platform/sql/Query.h"
 #include "platform/text/NumberFormat.h"
+#include "platform/widgets/NamePanel.h"
 #include "platform/widgets/EntryButtons.h"
 #include "platform/widgets/EnterAsTab.h"
 #include "platform/widgets/Editors.h"
@@ -117,7 +118,8 @@ void TfrmCommitUr::build() {
     // Tab passes the register number by: it is set by the window and rarely changed.
     BaseNum->setFocusPolicy(Qt::ClickFocus);
     aCode = panel("aCode");
-    aName = panel("aName", 240);
+    aName = new NamePanel(nullptr, 240);  // a long name must not widen the window
+    aName->setObjectName(QStringLiteral("aName"));
     aAccount = panel("aAccount", 120);
     aBal = panel("aBal", 110);
     aBal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -16,6 +16,7 @@
 #include "platform/widgets/Editors.h"
 #include "platform/widgets/FocusCheck.h"
 #include "platform/widgets/StatusHints.h"
+#include "platform/widgets/ToolBars.h"
 #include "refbooks/clKEKVn.h"
 #include "schema/Schema.h"
 
@@ -138,7 +139,7 @@ void TfrmR_ZalDoc::build(int level) {
     });
     FocusCheck::attach(KEKV, [this] { return KEKVExit(); });
 
-    ToolBar1 = new QToolBar;
+    ToolBar1 = ToolBars::make();
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
     acZalZ = new QAction(QStringLiteral("Залишки"), this);

@@ -15,6 +15,7 @@
 #include "platform/widgets/Editors.h"
 #include "platform/widgets/EnterAsTab.h"
 #include "platform/widgets/StatusHints.h"
+#include "platform/widgets/ToolBars.h"
 #include "refbooks/clBNK.h"
 #include "refbooks/clBookFrame.h"
 
@@ -50,8 +51,8 @@ void RegisterWindow::acRecallAllExecute() { recallAll(rows()); }
 QAction* RegisterWindow::makeAction(const char* name, const QString& text, const QString& hint) {
     auto* a = new QAction(text, this);
     a->setObjectName(QString::fromLatin1(name));
-    a->setToolTip(hint.isEmpty() ? text : hint);
-    a->setStatusTip(hint.isEmpty() ? text : hint);
+    a->setToolTip(hint.isEmpty() ? StatusHints::withoutMnemonic(text) : hint);
+    a->setStatusTip(hint.isEmpty() ? StatusHints::withoutMnemonic(text) : hint);
     return a;
 }
 
@@ -90,7 +91,7 @@ void RegisterWindow::buildGridMenu() {
 }
 
 void RegisterWindow::makeToolBar() {
-    ToolBar1 = new QToolBar;
+    ToolBar1 = ToolBars::make();
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
 }

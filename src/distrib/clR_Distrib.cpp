@@ -276,7 +276,7 @@ void TfrmR_Distrib::FillArchiveMenu() {
     pmArchive->clear();
     for (const TNumDate& d : list) {
         QAction* a = pmArchive->addAction(QStringLiteral("№") + QString::number(d.Num) + QStringLiteral(" від ") +
-                                          QLocale::system().toString(d.Date, QLocale::ShortFormat));
+                                          QLocale().toString(d.Date, QLocale::ShortFormat));
         const int num = d.Num;
         connect(a, &QAction::triggered, this, [this, num] { ia::guarded([this, num] { acExecExecute(num); }); });
     }

@@ -10,6 +10,7 @@
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/Editors.h"
 #include "platform/widgets/EnterAsTab.h"
+#include "platform/widgets/ToolBars.h"
 #include "refbooks/clAcc.h"
 #include "refbooks/clBookFrame.h"
 #include "refbooks/clRSK.h"
@@ -265,7 +266,7 @@ TfrmR_Docum::TfrmR_Docum(QWidget* parent) : QDialog(parent) {
     connect(acExit, &QAction::triggered, this, &QDialog::reject);
 
     // --- tool bar
-    ToolBar1 = new QToolBar(this);
+    ToolBar1 = ToolBars::make(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     ToolBar1->addAction(acExec);

@@ -8,6 +8,7 @@
 #include "platform/memdata/MemTable.h"
 #include "platform/sql/Connection.h"
 #include "platform/text/Currency.h"
+#include "platform/widgets/NamePanel.h"
 #include "platform/widgets/EnterAsTab.h"
 #include "platform/widgets/EntryButtons.h"
 #include "platform/widgets/Editors.h"
@@ -78,10 +79,8 @@ MoneyEdit* amountEdit(const char* name, bool editable) {
 }
 
 QLabel* namePanel(const char* name, int minWidth) {
-    auto* l = new QLabel;
+    auto* l = new NamePanel(nullptr, minWidth);
     l->setObjectName(QString::fromLatin1(name));
-    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    l->setMinimumWidth(minWidth);
     return l;
 }
 

@@ -4,6 +4,7 @@
 #include "data/clDm.h"
 #include "platform/interaction/Interaction.h"
 #include "platform/widgets/DataGrid.h"
+#include "platform/widgets/StatusHints.h"
 
 #include <QAction>
 #include <QDialog>
@@ -15,8 +16,8 @@ namespace est {
 QAction* registerAction(QObject* owner, const char* name, const QString& text, const QString& hint) {
     auto* a = new QAction(text, owner);
     a->setObjectName(QString::fromLatin1(name));
-    a->setToolTip(hint.isEmpty() ? text : hint);
-    a->setStatusTip(hint.isEmpty() ? text : hint);
+    a->setToolTip(hint.isEmpty() ? StatusHints::withoutMnemonic(text) : hint);
+    a->setStatusTip(hint.isEmpty() ? StatusHints::withoutMnemonic(text) : hint);
     return a;
 }
 

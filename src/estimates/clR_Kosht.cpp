@@ -19,6 +19,7 @@
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/EnterAsTab.h"
 #include "platform/widgets/StatusHints.h"
+#include "platform/widgets/ToolBars.h"
 #include "refbooks/clBookFrame.h"
 #include "schema/Schema.h"
 
@@ -168,9 +169,9 @@ void TfrmR_Kosht::build() {
     acUpdateItem = action("acUpdateItem", QStringLiteral("Змінити"),
                           QStringLiteral("Перегляд та зміна значень полів річного кошторису або помісячного плану "));
     acDelete = action("acDelete", QStringLiteral("&Вилучити"));
-    acCheckZf = action("acCheckZf", QStringLiteral("Відповідність помісячному плану"));
-    acCheckSf = action("acCheckSf", QStringLiteral("Відповідність розпису витрат СФ"));
-    acCheckRv = action("acCheckRv", QStringLiteral("Відповідність розпису асигнувань"));
+    acCheckZf = action("acCheckZf", QStringLiteral("Перевірка кошторису на відповідність помісячному плану (ЗФ)"));
+    acCheckSf = action("acCheckSf", QStringLiteral("Перевірка кошторису на відповідність розпису витрат (СФ)"));
+    acCheckRv = action("acCheckRv", QStringLiteral("Перевірка кошторису на відповідність розпису асигнувань"));
     acAddllAll = action("acAddllAll", QStringLiteral("Дозапис"),
                         QStringLiteral("Дозапис інформації з магнітного носія в БД кошторису та помісячного плану"));
     acSaveZvdb = action("acSaveZvdb", QStringLiteral("Запис"), QStringLiteral("Запис кошторису на змінний магнітний носій "));
@@ -238,7 +239,7 @@ void TfrmR_Kosht::build() {
     tbPrint = est::menuButton("tbPrint", QStringLiteral("Друк кошторису"),
                               QStringLiteral("Друк зведеного річного кошторису та помісячного плану"), pmPrint);
 
-    ToolBar1 = new QToolBar;
+    ToolBar1 = ToolBars::make();
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
     ToolBar1->addAction(acExec);

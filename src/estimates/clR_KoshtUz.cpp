@@ -15,6 +15,7 @@
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/EnterAsTab.h"
 #include "platform/widgets/StatusHints.h"
+#include "platform/widgets/ToolBars.h"
 #include "xlreport/Comm.h"
 #include "xlreport/XlRpt.h"
 
@@ -139,7 +140,7 @@ void TfrmR_KoshtUz::build() {
     tbPrint = est::menuButton("tbPrint", QStringLiteral("Друк уточненого кошторису та помісячного плану"),
                               QStringLiteral("Друк уточненого річного кошторису та помісячного плану"), pmPrint);
 
-    ToolBar1 = new QToolBar;
+    ToolBar1 = ToolBars::make();
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
     ToolBar1->addAction(acExec);

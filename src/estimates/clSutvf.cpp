@@ -13,6 +13,7 @@
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/Editors.h"
 #include "platform/widgets/StatusHints.h"
+#include "platform/widgets/ToolBars.h"
 #include "refbooks/clBookFrame.h"
 
 #include <QAction>
@@ -82,7 +83,7 @@ TSutvfGrid::TSutvfGrid(QWidget* parent) : QDialog(parent) {
     cxRadioGroup1->setToolTip(QStringLiteral("Вибір виду інших надходжень та введення сум"));
     layout->addWidget(cxRadioGroup1);
 
-    ToolBar1 = new QToolBar(this);
+    ToolBar1 = ToolBars::make(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setIconSize(QSize(20, 20));
     auto tool = [this](const QString& name, int image, const QString& hint) {

@@ -14,6 +14,7 @@
 #include "platform/widgets/Editors.h"
 #include "platform/widgets/EnterAsTab.h"
 #include "platform/widgets/StatusHints.h"
+#include "platform/widgets/ToolBars.h"
 #include "refbooks/clAcc.h"
 #include "refbooks/clBookFrame.h"
 
@@ -553,7 +554,7 @@ TfrmExpR_Docum::TfrmExpR_Docum(QWidget* parent) : QDialog(parent) {
     acEnable->setIcon(formButtonImage(3));
     ToolButton28->setIcon(formButtonImage(19));
 
-    ToolBar1 = new QToolBar(this);
+    ToolBar1 = ToolBars::make(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     ToolBar1->addActions({acExec, acEnable, acEnableAll, acRecallAll, acSaveFplat, ToolButton28, acExit});

@@ -13,6 +13,7 @@
 #include "platform/widgets/Editors.h"
 #include "platform/widgets/EnterAsTab.h"
 #include "platform/widgets/StatusHints.h"
+#include "platform/widgets/ToolBars.h"
 #include "refbooks/clAcc.h"
 #include "refbooks/clBookFrame.h"
 #include "refbooks/clRSK.h"
@@ -365,7 +366,7 @@ TfrmFndR_Docum::TfrmFndR_Docum(QWidget* parent) : QDialog(parent) {
                     &TfrmFndR_Docum::acExitExecute);
     acHelp->setIcon(formButtonImage(19));
 
-    ToolBar1 = new QToolBar(this);
+    ToolBar1 = ToolBars::make(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     ToolBar1->addAction(acExec);

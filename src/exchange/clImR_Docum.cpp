@@ -12,6 +12,7 @@
 #include "platform/sql/Connection.h"
 #include "platform/sql/Query.h"
 #include "platform/widgets/DataGrid.h"
+#include "platform/widgets/ToolBars.h"
 #include "refbooks/clBookFrame.h"
 #include "schema/Schema.h"
 
@@ -276,7 +277,7 @@ TfrmImR_Docum::TfrmImR_Docum(QWidget* parent) : QDialog(parent) {
     Action8->setIcon(formButtonImage(19));
 
     // --- tool bar: open, delete, print, help, exit
-    ToolBar1 = new QToolBar(this);
+    ToolBar1 = ToolBars::make(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     ToolBar1->addActions({Action1, acDelete});

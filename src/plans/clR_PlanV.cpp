@@ -20,6 +20,7 @@
 #include "platform/widgets/Editors.h"
 #include "platform/widgets/FocusCheck.h"
 #include "platform/widgets/StatusHints.h"
+#include "platform/widgets/ToolBars.h"
 #include "refbooks/clBookFrame.h"
 #include "refbooks/clKEKVn.h"
 #include "schema/Schema.h"
@@ -92,6 +93,9 @@ GridColumn code(const QString& field, const QString& caption, int width = 60) {
 }
 GridColumn amount(const QString& field, bool sum = false) {
     GridColumn c = column(field, field, 90, GridColumn::Money);
+    // The cells show what was typed: kopecks when the sums are kept in kopecks, as the footers do.
+    if (settings().SumK == u"коп.")
+        c.format = DataGrid::kopecksFormat();
     c.footerSum = sum;
     if (sum)
         c.footerFormatOf = &TfrmR_PlanV::footerFormatOf;
@@ -176,7 +180,7 @@ void TfrmR_PlanV::build() {
     cxKekvbEdit->setStatusTip(QStringLiteral(
         "Виберіть код економічної класифікації видатків бюджету, за яким передбачені бюджетні асигнування"));
     cxKekvbEdit->setToolTip(cxKekvbEdit->statusTip());
-    cxKekvbEdit->setMaximumWidth(90);
+    cxKekvbEdit->setMaximumWidth(qMax(90, cxKekvbEdit->minimumWidth()));
     lbNameKekvb = new QLabel;
     lbNameKekvb->setObjectName(QStringLiteral("lbNameKekvb"));
     lbNameKekvb->setFrameShape(QFrame::Panel);
@@ -265,7 +269,7 @@ void TfrmR_PlanV::build() {
         "tbPrint", QStringLiteral("Друк плану використання бюджетних коштів"),
         QStringLiteral("Друк зведеного річного та помісячного плану використання бюджетних коштів"), pmPrint);
 
-    ToolBar1 = new QToolBar;
+    ToolBar1 = ToolBars::make();
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
     ToolBar1->addAction(acExec);

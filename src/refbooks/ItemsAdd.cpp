@@ -70,8 +70,15 @@ QString TItemsAddBase::codeExit() const {
 }
 
 void TItemsAddBase::fillFromCache() {
-    if (code)
-        code->setText(m_cache.text(m_member.keyField));
+    if (code) {
+        // The book keeps its codes as numbers: a code shows with the width of its book again
+        // ("0611021", as it was typed, not "611021").
+        QString key = m_cache.text(m_member.keyField).trimmed();
+        if (!key.isEmpty() && m_member.codeDigits > 0 && key.size() < m_member.codeDigits &&
+            key.front().isDigit())
+            key = key.rightJustified(m_member.codeDigits, QLatin1Char('0'));
+        code->setText(key);
+    }
     Namek->setText(m_cache.text(QStringLiteral("Namek")));
     Namep->setText(m_cache.text(m_member.fullField));
     if (Prim)

@@ -5,6 +5,7 @@
 #include "platform/memdata/MemTable.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/StatusHints.h"
+#include "platform/widgets/ToolBars.h"
 
 #include <QAction>
 #include <QApplication>
@@ -62,7 +63,7 @@ TBookFrame::TBookFrame(MemTable& cache, const QString& caption, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 0);
 
-    ToolBar1 = new QToolBar(this);
+    ToolBar1 = ToolBars::make(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setIconSize(QSize(20, 20));
     ToolBar1->hide();

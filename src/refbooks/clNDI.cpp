@@ -9,6 +9,7 @@
 #include "platform/sql/Connection.h"
 #include "platform/sql/Query.h"
 #include "platform/widgets/DataGrid.h"
+#include "platform/widgets/ToolBars.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -32,7 +33,7 @@ TfrmNDI::TfrmNDI(QWidget* parent) : QDialog(parent) {
     Panel1 = new QLabel(QStringLiteral(" Довідники"), this);
     layout->addWidget(Panel1);
 
-    auto* toolBar = new QToolBar(this);
+    auto* toolBar = ToolBars::make(this);
     toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     ToolButton2 = new QToolButton(toolBar);
     ToolButton2->setObjectName(QStringLiteral("ToolButton2"));

@@ -7,6 +7,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/interaction/ScriptedInteraction.h"
 #include "platform/sql/Connection.h"
+#include "platform/text/UserError.h"
 #include "platform/widgets/Editors.h"
 
 #include <QAction>
@@ -409,7 +410,8 @@ TEST_F(MainFormTest, BooksOpenAfterTheirPreparationByTheFailureRule) {
     EXPECT_EQ(f.cxBudget->text(), "9900000000-750-Державний бюджет");
     EXPECT_EQ(settings().VidB, "ДБ");
     EXPECT_EQ(settings().BudgKind, "ДБ");
-    EXPECT_EQ(ui.texts(), QStringList({"book failed."}));
+    // A text of no words for the user (an English one) is not shown as it stands.
+    EXPECT_EQ(ui.texts(), QStringList({text::internalFaultText()}));
 
     // Emptied in the book: the field asks for it to be filled.
     entryPoints().books[int(Book::Budg)] = [this](bool) { m().dxMemR_ZPBudg.clear(); };

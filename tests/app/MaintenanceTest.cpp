@@ -234,7 +234,7 @@ TEST_F(MaintenanceTest, AFailedGroupLeavesItsTableWholeAndIsNeverReportedAsSucce
                 expectCompacted(inData(t), live[t], old[t], inData(bakName(t)));
         }
         EXPECT_EQ(run.shown(), (QList<Shown>{{ia::BoxKind::Message, "MIRVOLKA",
-                                              "Cannot create file " + QDir::toNativeSeparators(inData(c.blocked))}}));
+                                              "Не вдається створити файл " + QDir::toNativeSeparators(inData(c.blocked)) + "."}}));
         EXPECT_EQ(run.windowCalls().size(), c.windowHidden ? 6 : 5);
         EXPECT_EQ(run.messageWindowVisible(), !c.windowHidden);
         ASSERT_TRUE(QDir(inData(c.blocked)).removeRecursively());
@@ -431,7 +431,7 @@ TEST_F(MaintenanceTest, YearTablesOfTheCurrentYearAreCompacted) {
     QFile::remove(inData("Zmin.Dbf"));
     ia::ScriptedInteraction failing;
     CompressYearTables(*data);
-    const QString missing = "Cannot open file " + QDir::toNativeSeparators(inData("Zmin.Dbf"));
+    const QString missing = "Файл " + QDir::toNativeSeparators(inData("Zmin.Dbf")) + " не знайдено.";
     EXPECT_EQ(failing.texts(), QStringList({missing, missing}));
     EXPECT_EQ(failing.windowCalls().size(), 5);
     EXPECT_TRUE(files::exists(inData("Zvdb_24.Bak")));
@@ -463,7 +463,7 @@ TEST_F(MaintenanceTest, DocumentsAreArchivedUnderTheNamesOfTheList) {
     EXPECT_TRUE(files::exists(inData("ARCHIVE/URZB.dbf")));
     EXPECT_FALSE(files::exists(inData("ARCHIVE/QV.dbf")));
     EXPECT_EQ(ui.shown(), (QList<Shown>{{ia::BoxKind::Message, "MIRVOLKA",
-                                         "Cannot open file " + QDir::toNativeSeparators(inData("FINZB.dbf"))}}));
+                                         "Файл " + QDir::toNativeSeparators(inData("FINZB.dbf")) + " не знайдено."}}));
 
     // An archive folder that cannot be made is the folder check's error; nothing is copied.
     ASSERT_TRUE(QDir(inData("ARCHIVE")).removeRecursively());
@@ -590,7 +590,7 @@ TEST_F(MaintenanceTest, AFailedClearingStopsThereAndKeepsWhatWasCleared) {
     EXPECT_EQ(ui.shown(), (QList<Shown>{{ia::BoxKind::Warning, "Warning",
                                          "Ви дійсно бажаєте очистити відмічені бази документів?"},
                                         {ia::BoxKind::Message, "MIRVOLKA",
-                                         "Cannot open file " + QDir::toNativeSeparators(inData("Zplat.Dbf"))}}));
+                                         "Файл " + QDir::toNativeSeparators(inData("Zplat.Dbf")) + " не знайдено."}}));
 }
 
 // Another copy of the program inserts rows one by one while this one compacts the table: the

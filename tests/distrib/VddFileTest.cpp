@@ -206,7 +206,8 @@ TEST_F(VddFileTest, ARowTheFileRefusesLeavesEveryMarkAndOffersNothing) {
         distr::acSaveVddExecute(reg);
         ASSERT_EQ(ui.shown().size(), 1);
         EXPECT_EQ(ui.shown()[0].kind, BoxKind::AppError);
-        EXPECT_TRUE(ui.shown()[0].text.startsWith("Data Overflow")) << ui.shown()[0].text.toStdString();
+        // The xBase layer's own English words never reach the box.
+        EXPECT_EQ(ui.shown()[0].text, text::internalFaultText()) << ui.shown()[0].text.toStdString();
         EXPECT_TRUE(ui.fileAsks().isEmpty());
         EXPECT_EQ(states(), QList<int>({4, 4, 4, 4, 4}));
         // The records written before the refused one went into a work file that is gone: no

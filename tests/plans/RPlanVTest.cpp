@@ -399,6 +399,26 @@ TEST_F(RPlanVTest, FooterShowsKopecksOnlyWhereASumHasThem) {
     EXPECT_FALSE(g->footerText(sutvr).contains('.')) << g->footerText(sutvr).toStdString();
 }
 
+TEST_F(RPlanVTest, AmountCellsShowWhatWasTypedByTheSumsSetting) {
+    makeYear({row(2281, 2282, 10, 400.4)});
+    const struct {
+        const char* sumK;
+        const char* shown;
+    } cases[] = {{"коп.", "400.40"}, {"грн.", "400"}};
+    for (const auto& c : cases) {
+        settings().SumK = QString::fromUtf8(c.sumK);
+        auto w = openRegister(QStringLiteral("2281"));
+        w->acExecExecute();
+        DataGrid* g = w->cxGrid1DBTableView1;
+        int sutvg = -1;
+        for (int col = 0; col < g->columns().size(); ++col)
+            if (g->columns()[col].field == u"SUTVG")
+                sutvg = col;
+        ASSERT_GE(sutvg, 0);
+        EXPECT_EQ(g->cellText(0, sutvg), QString::fromUtf8(c.shown)) << c.sumK;
+    }
+}
+
 // --- footers -------------------------------------------------------------------------------------
 
 TEST(RPlanVFooter, FormatFollowsTheSumAndTheSetting) {

@@ -1,5 +1,6 @@
 // Test main for folders whose tests need widgets: one QApplication for the whole run.
 #include <QApplication>
+#include <QLocale>
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,8 @@ int main(int argc, char** argv) {
                                                                      : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("MIRVOLKA"));
+    // The program's windows run in the Ukrainian locale whatever the machine's (see main.cpp).
+    QLocale::setDefault(QLocale(QLocale::Ukrainian, QLocale::Ukraine));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -358,7 +358,7 @@ void loadCommitmentChooser(sql::Connection& data, const QString& account, MemTab
     } catch (const MemTableError& e) {
         throw PayDataError(e.message(), e.message());
     } catch (const files::FileError& e) {
-        throw PayDataError(e.message(), e.message());
+        throw PayDataError(e.message(), e.userMessage());
     } catch (const std::exception& e) {
         throw PayDataError(QString::fromUtf8(e.what()), text::userMessageOf(e));
     }

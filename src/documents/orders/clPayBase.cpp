@@ -18,6 +18,7 @@
 #include "platform/widgets/Editors.h"
 #include "platform/widgets/EnterAsTab.h"
 #include "platform/widgets/FocusCheck.h"
+#include "platform/widgets/ScreenFit.h"
 #include "platform/widgets/StatusHints.h"
 
 #include <QAction>
@@ -462,6 +463,8 @@ void TfrmPayBase::build() {
     auto* status = new QLabel(this);
     root->addWidget(status);
     StatusHints::attach(this, status);
+    // Taller than a laptop's screen with every group shown: the fields scroll, the buttons stay.
+    screenfit::scrollFields(root, 2);
 
     // F4 from any field: the focus is where the user left it, so a field whose exit never ran is
     // still checked by the save itself.

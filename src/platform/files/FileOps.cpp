@@ -14,18 +14,23 @@
 
 namespace files {
 
-FileError::FileError(const QString& message)
-    : std::runtime_error(message.toStdString()), m_message(message) {}
+FileError::FileError(const QString& message, const QString& userText)
+    : std::runtime_error(message.toStdString()), m_message(message), m_userText(userText) {}
 
 namespace {
 
 QByteArray nativePath(const QString& path) { return QFile::encodeName(path); }
 
 [[noreturn]] void cannotOpen(const QString& path) {
-    throw FileError(QStringLiteral("Cannot open file %1").arg(QDir::toNativeSeparators(path)));
+    const QString shown = QDir::toNativeSeparators(path);
+    throw FileError(QStringLiteral("Cannot open file %1").arg(shown),
+                    QFileInfo::exists(path) ? QStringLiteral("Не вдається відкрити файл %1.").arg(shown)
+                                            : QStringLiteral("Файл %1 не знайдено.").arg(shown));
 }
 [[noreturn]] void cannotCreate(const QString& path) {
-    throw FileError(QStringLiteral("Cannot create file %1").arg(QDir::toNativeSeparators(path)));
+    const QString shown = QDir::toNativeSeparators(path);
+    throw FileError(QStringLiteral("Cannot create file %1").arg(shown),
+                    QStringLiteral("Не вдається створити файл %1.").arg(shown));
 }
 
 bool isRegularFile(const QString& path, struct stat* st = nullptr) {

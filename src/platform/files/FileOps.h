@@ -13,13 +13,16 @@
 
 namespace files {
 
-class FileError : public std::runtime_error {
+// what() and message() keep the technical text for logs and tests; a box shows userMessage().
+class FileError : public std::runtime_error, public text::UserError {
 public:
-    explicit FileError(const QString& message);
+    explicit FileError(const QString& message, const QString& userText = QString());
     const QString& message() const { return m_message; }
+    QString userMessage() const override { return m_userText.isEmpty() ? m_message : m_userText; }
 
 private:
     QString m_message;
+    QString m_userText;
 };
 
 // The name of the entry of `folder` equal to `name` without regard to case (an exact match wins),

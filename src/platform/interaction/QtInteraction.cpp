@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -84,6 +85,8 @@ bool installQtTranslations() {
     }
     return installed;
 }
+
+void useUkrainianLocale() { QLocale::setDefault(QLocale(QLocale::Ukrainian, QLocale::Ukraine)); }
 
 QString boxText(const QString& text) {
     QString result = text;

@@ -87,6 +87,10 @@ QPrintPreviewDialog* makePreviewDialog(const report::Document& doc, int zoomPerc
 // translations are installed on this machine. Returns whether they are in use.
 bool installQtTranslations();
 
+// Makes Ukrainian (Ukraine) the default locale, whatever the machine's own (C.UTF-8 included):
+// calendars, month and day names and the short date ("06.03.26") of every window follow it.
+void useUkrainianLocale();
+
 // A box's text with the old "\r" and "\r\n" line breaks turned into "\n".
 QString boxText(const QString& text);
 

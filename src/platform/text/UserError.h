@@ -17,12 +17,21 @@ public:
     virtual QString userMessage() const = 0;
 };
 
+// What a box says for a fault whose own text is not meant for a user.
+inline QString internalFaultText() { return QStringLiteral("Не вдалося виконати дію: внутрішня помилка програми."); }
+
 // The text a box shows for any exception: the Ukrainian text of a UserError, else what() (the
-// program's own exceptions carry their Ukrainian texts there).
+// program's own exceptions carry their Ukrainian texts there). A text without a single Cyrillic
+// letter came from a library or a layer below the windows (English, or technical), so the box
+// says that the action failed instead.
 inline QString userMessageOf(const std::exception& e) {
     if (const auto* u = dynamic_cast<const UserError*>(&e))
         return u->userMessage();
-    return QString::fromUtf8(e.what());
+    const QString text = QString::fromUtf8(e.what());
+    for (const QChar c : text)
+        if (c.script() == QChar::Script_Cyrillic)
+            return text;
+    return internalFaultText();
 }
 
 }  // namespace text

@@ -125,6 +125,12 @@ void ButtonEdit::setButtonText(const QString& text) {
 void ButtonEdit::setDigitsMask(int maxLength) {
     m_digits = qMax(0, maxLength);
     setAcceptDrops(m_digits == 0);
+    if (m_digits > 0) {
+        // A code field shows its whole code: room for every digit beside the button.
+        const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+        const int digits = fontMetrics().horizontalAdvance(QString(m_digits + 1, QLatin1Char('0')));
+        setMinimumWidth(qMax(minimumWidth(), digits + 2 * frame + 4 + m_button->sizeHint().width()));
+    }
 }
 
 void ButtonEdit::resizeEvent(QResizeEvent* event) {

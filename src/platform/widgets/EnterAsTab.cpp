@@ -2,9 +2,12 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QButtonGroup>
+#include <QCheckBox>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QTextEdit>
 #include <QWidget>
 
@@ -23,7 +26,32 @@ struct FocusMover : QWidget {
     }
 };
 
-void moveOn(QWidget* widget) { FocusMover::next(widget); }
+// Radio buttons of one group: those of its QButtonGroup, else the auto-exclusive ones of its parent.
+bool sameGroup(const QWidget* a, const QAbstractButton* b) {
+    const auto* r = qobject_cast<const QRadioButton*>(a);
+    if (!r || !b || r == b)
+        return r == b && r;
+    if (r->group() || b->group())
+        return r->group() == b->group();
+    return r->autoExclusive() && b->autoExclusive() && r->parentWidget() == b->parentWidget();
+}
+
+// A radio group is one field: Enter leaves the whole group, not only the button that has the focus.
+void moveOn(QWidget* widget) {
+    const auto* radio = qobject_cast<const QRadioButton*>(widget);
+    FocusMover::next(widget);
+    if (!radio)
+        return;
+    QWidget* first = QApplication::focusWidget();
+    for (int guard = 0; guard < 64; ++guard) {
+        QWidget* now = QApplication::focusWidget();
+        if (!now || !sameGroup(now, radio))
+            return;
+        FocusMover::next(now);
+        if (QApplication::focusWidget() == first || QApplication::focusWidget() == now)
+            return;  // the group is all there is to move to
+    }
+}
 
 }  // namespace
 
@@ -52,6 +80,9 @@ bool EnterAsTab::movesFocus(const QWidget* widget) {
     const QVariant set = widget->property(kMovesProperty);
     if (set.isValid())
         return set.toBool();
+    // Radio buttons and check boxes are fields: Enter does nothing of their own there.
+    if (qobject_cast<const QRadioButton*>(widget) || qobject_cast<const QCheckBox*>(widget))
+        return true;
     if (qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QTextEdit*>(widget) ||
         qobject_cast<const QPlainTextEdit*>(widget))
         return false;

@@ -34,12 +34,26 @@ StatusHints* StatusHints::attach(QWidget* window, QLabel* label) {
     });
 }
 
+QString StatusHints::withoutMnemonic(const QString& caption) {
+    QString plain;
+    plain.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == QLatin1Char('&')) {
+            if (i + 1 < caption.size() && caption[i + 1] == QLatin1Char('&'))
+                plain += caption[++i];
+            continue;
+        }
+        plain += caption[i];
+    }
+    return plain;
+}
+
 QString StatusHints::hintOf(const QWidget* widget) {
     for (const QWidget* w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
         if (!w->statusTip().isEmpty())
-            return w->statusTip();
+            return withoutMnemonic(w->statusTip());
         if (!w->toolTip().isEmpty())
-            return w->toolTip();
+            return withoutMnemonic(w->toolTip());
     }
     return {};
 }

@@ -20,6 +20,9 @@ public:
     static StatusHints* attach(QWidget* window, QLabel* label);
 
     static QString hintOf(const QWidget* widget);
+    // A caption as a hint shows it: without the marks of its keyboard mnemonic ("&Вилучити" is
+    // "Вилучити"; "&&" stands for one "&").
+    static QString withoutMnemonic(const QString& caption);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

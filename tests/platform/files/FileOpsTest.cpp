@@ -106,6 +106,8 @@ TEST_F(FileOpsTest, ErrorsNameThePathAndLoseNothing) {
         FAIL() << "copy of a missing file succeeded";
     } catch (const files::FileError& e) {
         EXPECT_EQ(e.message(), "Cannot open file " + path("missing.dbf"));
+        // The user reads it in Ukrainian, whoever catches it on the way to a box.
+        EXPECT_EQ(text::userMessageOf(e), "Файл " + path("missing.dbf") + " не знайдено.");
     }
     EXPECT_THROW(files::moveFile(path("missing.dbf"), path("keep.dbf")), files::FileError);
     EXPECT_EQ(readFile(path("keep.dbf")), "precious");
@@ -116,6 +118,7 @@ TEST_F(FileOpsTest, ErrorsNameThePathAndLoseNothing) {
         FAIL() << "copy under a file succeeded";
     } catch (const files::FileError& e) {
         EXPECT_EQ(e.message(), "Cannot create file " + path("keep.dbf/inner.dbf"));
+        EXPECT_EQ(e.userMessage(), "Не вдається створити файл " + path("keep.dbf/inner.dbf") + ".");
     }
     EXPECT_EQ(entries(tmp.path()), QStringList{"keep.dbf"});
 }

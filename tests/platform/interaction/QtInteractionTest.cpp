@@ -2,9 +2,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QDate>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
@@ -100,6 +103,24 @@ QStringList buttonTexts(QMessageBox* box) {
 }
 
 }  // namespace
+
+TEST(UkrainianLocale, MonthAndDayNamesAndTheShortDateAreUkrainianWhateverTheMachine) {
+    const QLocale before;
+    QLocale::setDefault(QLocale::c());  // a machine on C.UTF-8
+    ia::useUkrainianLocale();
+    const QLocale locale;
+    EXPECT_EQ(locale.language(), QLocale::Ukrainian);
+    EXPECT_EQ(locale.standaloneMonthName(12), QStringLiteral("грудень"));
+    EXPECT_EQ(locale.standaloneMonthName(3), QStringLiteral("березень"));
+    EXPECT_EQ(locale.standaloneDayName(1), QStringLiteral("понеділок"));
+    EXPECT_EQ(locale.toString(QDate(2026, 3, 6), QLocale::ShortFormat), QStringLiteral("06.03.26"));
+    // A calendar pop-up made afterwards speaks it too.
+    QCalendarWidget calendar;
+    EXPECT_EQ(calendar.locale().language(), QLocale::Ukrainian);
+    EXPECT_EQ(calendar.locale().standaloneMonthName(12), QStringLiteral("грудень"));
+    EXPECT_EQ(calendar.firstDayOfWeek(), Qt::Monday);
+    QLocale::setDefault(before);
+}
 
 TEST(QtInteraction, BoxesCarryTheirCaptionIconAndText) {
     ia::QtInteraction ui;

@@ -69,6 +69,18 @@ TEST(Guarded, ShowsALayersErrorInItsWordsForTheUser) {
     EXPECT_EQ(ui.shown(), expected);
 }
 
+TEST(Guarded, NoLibraryTextReachesTheUser) {
+    // A text without a Cyrillic letter came from a library or a layer below the windows.
+    ScriptedInteraction ui;
+    for (const char* english : {"Cannot open file /data/Zdvdr.Dbf", "std::bad_alloc", "vector::_M_range_check"})
+        EXPECT_FALSE(ia::guarded([english] { throw std::runtime_error(english); }));
+    ASSERT_EQ(ui.shown().size(), 3);
+    for (const Shown& s : ui.shown()) {
+        EXPECT_EQ(s.text, text::internalFaultText());
+        EXPECT_FALSE(s.text.contains("Cannot")) << s.text.toStdString();
+    }
+}
+
 TEST(Guarded, ShowsNothingForSilentAbort) {
     ScriptedInteraction ui;
     EXPECT_FALSE(ia::guarded([] { throw ia::SilentAbort(); }));

@@ -8,7 +8,11 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGroupBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -108,6 +112,51 @@ TEST_F(EnterAsTabTest, EnterLeavesTheFieldLikeTabForItsCheckAndItsValue) {
     EXPECT_EQ(ui.errors.size(), 1);
     EXPECT_TRUE(memo->hasFocus());
     EXPECT_EQ(values, QList<Currency>{Currency::parse("12.5")});
+}
+
+TEST(EnterAsTab, EnterLeavesARadioGroupAndACheckBoxLikeAnyField) {
+    // A group in a box (auto-exclusive by parent) and a group held by a QButtonGroup side by side.
+    QDialog window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* box = new QGroupBox(QStringLiteral("Фонд"), &window);
+    auto* boxLayout = new QVBoxLayout(box);
+    auto* general = new QRadioButton(QStringLiteral("загальний"), box);
+    auto* special = new QRadioButton(QStringLiteral("спеціальний"), box);
+    boxLayout->addWidget(general);
+    boxLayout->addWidget(special);
+    general->setChecked(true);
+    auto* code = new QLineEdit(&window);
+    auto* one = new QRadioButton(QStringLiteral("1"), &window);
+    auto* two = new QRadioButton(QStringLiteral("2"), &window);
+    auto* three = new QRadioButton(QStringLiteral("3"), &window);
+    auto* kinds = new QButtonGroup(&window);
+    for (QRadioButton* r : {one, two, three})
+        kinds->addButton(r);
+    auto* check = new QCheckBox(QStringLiteral("так"), &window);
+    auto* last = new QLineEdit(&window);
+    auto* ok = new QPushButton(QStringLiteral("OK"), &window);
+    ok->setDefault(true);
+    int clicks = 0;
+    QObject::connect(ok, &QPushButton::clicked, [&] { ++clicks; });
+    layout->addWidget(box);
+    for (QWidget* w : std::initializer_list<QWidget*>{code, one, two, three, check, last, ok})
+        layout->addWidget(w);
+    EnterAsTab::install(&window);
+    ASSERT_TRUE(activate(&window));
+
+    const struct {
+        QWidget* from;
+        QWidget* to;
+    } cases[] = {{general, code}, {special, code}, {one, check}, {two, check}, {three, check}, {check, last}};
+    for (const auto& c : cases) {
+        c.from->setFocus(Qt::OtherFocusReason);
+        pressEnter(c.from);
+        EXPECT_TRUE(c.to->hasFocus()) << c.from->objectName().toStdString()
+                                      << qobject_cast<QAbstractButton*>(c.from)->text().toStdString();
+    }
+    EXPECT_TRUE(general->isChecked());
+    EXPECT_EQ(clicks, 0);
+    EXPECT_TRUE(window.isVisible());
 }
 
 TEST(EnterAsTab, OnlyTheWindowItWasInstalledOn) {

@@ -64,6 +64,25 @@ TEST(StatusHints, BarShowsTheHintOfTheControlUnderTheMouse) {
     }
 }
 
+TEST(StatusHints, HintsShowNoMnemonicMarks) {
+    const struct {
+        QString caption, hint;
+    } cases[] = {{"&Вилучити", "Вилучити"}, {"Додати", "Додати"}, {"Друк && вихід", "Друк & вихід"}, {"", ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(StatusHints::withoutMnemonic(c.caption), c.hint) << c.caption.toStdString();
+
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* button = new QLineEdit(&window);
+    button->setStatusTip("&Вилучити");
+    auto* bar = new QStatusBar(&window);
+    layout->addWidget(button);
+    layout->addWidget(bar);
+    StatusHints::attach(&window, bar);
+    enter(button);
+    EXPECT_EQ(bar->currentMessage(), "Вилучити");
+}
+
 TEST(StatusHints, LabelPanelAndOtherWindowsLeftAlone) {
     QWidget window, other;
     auto* label = new QLabel(&window);

@@ -1,0 +1,28 @@
+#include "platform/widgets/NamePanel.h"
+
+#include <QPainter>
+#include <QStyle>
+
+NamePanel::NamePanel(QWidget* parent, int minWidth) : QLabel(parent), m_width(minWidth) {
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setMinimumWidth(minWidth);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    setTextFormat(Qt::PlainText);
+}
+
+QSize NamePanel::sizeHint() const {
+    return QSize(m_width, QLabel::sizeHint().height());
+}
+
+QSize NamePanel::minimumSizeHint() const {
+    return QSize(m_width, QLabel::minimumSizeHint().height());
+}
+
+void NamePanel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    drawFrame(&p);
+    const QRect r = contentsRect().adjusted(margin() + 2, margin(), -margin() - 2, -margin());
+    const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, r.width());
+    const Qt::Alignment a = QStyle::visualAlignment(layoutDirection(), alignment());
+    style()->drawItemText(&p, r, int(a), palette(), isEnabled(), shown, foregroundRole());
+}

@@ -1,0 +1,417 @@
+// Every window the main window reaches, and the entry windows its registers open, on a laptop's
+// 1366x768 screen: the window with its title bar fits above a task bar, every command of its tool
+// bars is on the bar or in its overflow list, and Enter moves on from every radio group of an entry
+// window as from any field.
+#include "app/EntryPoints.h"
+#include "app/clClear.h"
+#include "app/clMainForm.h"
+#include "changes/Register.h"
+#include "commitments/Register.h"
+#include "commitments/clCommitFin.h"
+#include "commitments/clCommitUr.h"
+#include "commitments/clR_ZalDoc.h"
+#include "data/BookFixture.h"
+#include "data/Settings.h"
+#include "data/clDm.h"
+#include "distrib/Register.h"
+#include "distrib/clDistrib.h"
+#include "distrib/clDistribR.h"
+#include "distrib/clOrder.h"
+#include "documents/Register.h"
+#include "documents/orders/Register.h"
+#include "documents/orders/clPayCash.h"
+#include "documents/orders/clPayOrder.h"
+#include "documents/orders/clPayOther.h"
+#include "documents/orders/clPaySubv.h"
+#include "estimates/Register.h"
+#include "exchange/Register.h"
+#include "plans/Register.h"
+#include "plans/clVPlanR.h"
+#include "plans/clVPlanm.h"
+#include "platform/ini/IniFile.h"
+#include "platform/interaction/ScriptedInteraction.h"
+#include "platform/widgets/Editors.h"
+#include "platform/widgets/EnterAsTab.h"
+#include "platform/widgets/NamePanel.h"
+#include "platform/widgets/ToolBars.h"
+#include "refbooks/Register.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QDialog>
+#include <QHash>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+namespace {
+
+// 768 lines less a task bar of 28, and the window's own title bar of 30 (the offscreen platform
+// draws no frame, so the title bar is counted here).
+constexpr int kScreenWidth = 1366;
+constexpr int kWorkHeight = 740;
+constexpr int kTitleBar = 30;
+
+const QList<QVariantList> kBudgets{
+    {"9900000000", "Державний бюджет", 750, 7501, 0, QVariant(), "ДБ"},
+    {"0920100000", "Бюджет міста Івано-Франківськ", 992, QVariant(), 0, QVariant(), "ТКВМБ"},
+};
+
+// The commands of a register that open its entry windows.
+const QSet<QString> kEntryCommands{"acInsertItem", "acInsertItem1", "acInsertItem2", "acInsertItem3",
+                                   "acInsertItemUF", "acInsert", "acInsertKosht", "acInsertPlan", "acNew"};
+
+void settle() {
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+void pressEnter(QWidget* w) {
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(w, &down);
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(w, &up);
+}
+
+bool sameGroup(const QRadioButton* a, const QWidget* b) {
+    const auto* r = qobject_cast<const QRadioButton*>(b);
+    if (!r)
+        return false;
+    if (a->group() || r->group())
+        return a->group() == r->group();
+    return a->parentWidget() == r->parentWidget();
+}
+
+class EveryWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetSettings();
+        entryPoints() = MainEntryPoints();
+        registerRefbooks();
+        registerDocuments();
+        registerCommitments();
+        registerPayOrders();
+        registerExchange();
+        registerEstimates();
+        registerDistrib();
+        registerChanges();
+        registerPlans();
+        folder = dir.filePath("base");
+        fixture::makeDataFolder(folder);
+        fixture::fillBook(folder, "Budget", kBudgets);
+        setProgramFolder(folder);
+    }
+    void TearDown() override {
+        form.reset();
+        module.reset();
+        entryPoints() = MainEntryPoints();
+        resetSettings();
+    }
+
+    void start(const QString& budg) {
+        IniFile ini(folder + "/QZ5Svr.INI");
+        ini.writeString("DBConnection", "BUDG", budg);
+        // The settings the registers want before they open.
+        ini.writeString("DBConnection", "cxObl", "10");
+        ini.writeString("DBConnection", "cxRiv", "1");
+        ini.writeString("DBConnection", "cxSrk", "1");
+        form = std::make_unique<TfrmMainForm>();
+        module = std::make_unique<Tdm>();
+        form->FormShow();
+        form->FormActivate();
+    }
+
+    // Looks a window over as a user of a small laptop would meet it.
+    void inspect(QDialog* d) {
+        const QString name = QString::fromLatin1(d->metaObject()->className());
+        opened << name;
+        for (QAction* a : d->findChildren<QAction*>())
+            if (!a->objectName().isEmpty())
+                captions.insert(name + u'/' + a->objectName(), a->text());
+        for (QToolButton* b : d->findChildren<QToolButton*>())
+            if (!b->objectName().isEmpty() && !b->objectName().startsWith(u"qt_"))
+                captions.insert(name + u'/' + b->objectName(), b->text());
+        d->show();
+        QApplication::setActiveWindow(d);
+        settle();
+        const QSize size = d->frameGeometry().size();
+        if (size.width() > kScreenWidth || size.height() + kTitleBar > kWorkHeight)
+            faults << QStringLiteral("%1: %2x%3").arg(name).arg(size.width()).arg(size.height());
+        for (QToolBar* bar : d->findChildren<QToolBar*>()) {
+            if (!bar->isVisibleTo(d))
+                continue;
+            const QStringList lost = ToolBars::unreachable(bar);
+            if (!lost.isEmpty())
+                faults << QStringLiteral("%1: commands out of reach: %2").arg(name, lost.join(u'|'));
+        }
+        // The window keeps its size, so its buttons stay under the mouse, when its name panels
+        // fill with long names.
+        const QList<NamePanel*> panels = d->findChildren<NamePanel*>();
+        if (!panels.isEmpty()) {
+            const QSize before = d->size();
+            QStringList kept;
+            for (NamePanel* p : panels) {
+                kept << p->text();
+                p->setText(QString(200, u'Ш'));
+            }
+            settle();
+            if (d->size() != before)
+                faults << QStringLiteral("%1: grew from %2x%3 to %4x%5 with long names")
+                              .arg(name)
+                              .arg(before.width())
+                              .arg(before.height())
+                              .arg(d->width())
+                              .arg(d->height());
+            for (int i = 0; i < panels.size(); ++i)
+                panels[i]->setText(kept[i]);
+        }
+        // A code field shows its whole code beside its button.
+        for (ButtonEdit* e : d->findChildren<ButtonEdit*>()) {
+            if (!e->isVisibleTo(d) || e->digitsMask() <= 0 || e->digitsMask() > 12)
+                continue;
+            const int needed = e->fontMetrics().horizontalAdvance(QString(e->digitsMask(), u'8')) +
+                               e->button()->width() + 4;
+            if (e->width() < needed)
+                faults << QStringLiteral("%1: code field %2 is %3 px, its %4 digits want %5")
+                              .arg(name, e->objectName())
+                              .arg(e->width())
+                              .arg(e->digitsMask())
+                              .arg(needed);
+        }
+        if (d->findChild<EnterAsTab*>(QString(), Qt::FindDirectChildrenOnly))
+            checkRadioGroups(d, name);
+    }
+
+    void checkRadioGroups(QDialog* d, const QString& name) {
+        QList<QRadioButton*> seen;
+        for (QRadioButton* r : d->findChildren<QRadioButton*>()) {
+            if (!r->isVisibleTo(d) || !r->isEnabled() || r->focusPolicy() == Qt::NoFocus)
+                continue;
+            bool grouped = false;
+            for (QRadioButton* s : seen)
+                grouped = grouped || sameGroup(s, r);
+            if (grouped)
+                continue;
+            seen << r;
+            ++radioGroups;
+            r->setFocus(Qt::TabFocusReason);
+            settle();
+            if (QApplication::focusWidget() != r)
+                continue;  // a group the window keeps out of the focus chain
+            pressEnter(r);
+            settle();
+            QWidget* now = QApplication::focusWidget();
+            if (!now || now == r || sameGroup(r, now))
+                faults << QStringLiteral("%1: Enter stays in the radio group of \"%2\"").arg(name, r->text());
+        }
+    }
+
+    int handle(QDialog* d) {
+        ++depth;
+        try {
+            inspect(d);
+            if (depth == 1) {
+                for (QAction* a : d->findChildren<QAction*>()) {
+                    if (!kEntryCommands.contains(a->objectName()) || !a->isEnabled())
+                        continue;
+                    try {
+                        a->trigger();
+                    } catch (const ia::ScriptError& e) {
+                        // An entry window that wants more than an empty register gives: it is
+                        // missed here, and the list of windows looked at below says so.
+                        missed << a->objectName() + QStringLiteral(": ") + e.message();
+                    }
+                    settle();
+                }
+            }
+        } catch (...) {
+            --depth;
+            throw;
+        }
+        --depth;
+        return QDialog::Rejected;
+    }
+
+    void run(const std::function<void()>& command) {
+        ModalHandler any = [this, &any](QDialog* d) {
+            ui.onModal(any);
+            return handle(d);
+        };
+        ui.onModal(any);
+        try {
+            command();
+        } catch (const ia::ScriptError& e) {
+            missed << e.message();
+        }
+        settle();
+    }
+    using ModalHandler = ia::ScriptedInteraction::ModalHandler;
+
+    QTemporaryDir dir;
+    QString folder;
+    ia::ScriptedInteraction ui;
+    std::unique_ptr<TfrmMainForm> form;
+    std::unique_ptr<Tdm> module;
+    int depth = 0;
+    int radioGroups = 0;
+    QStringList opened, faults, missed;
+    QHash<QString, QString> captions;  // "<window class>/<command name>" -> caption
+};
+
+TEST_F(EveryWindowTest, EveryWindowFitsALaptopAndKeepsItsCommandsAndKeys) {
+    // ctest runs this on an offscreen screen of 1366x768 (see CMakeLists.txt).
+    if (QGuiApplication::primaryScreen()->size() != QSize(kScreenWidth, 768))
+        GTEST_SKIP() << "not on the 1366x768 offscreen screen";
+    start("0920100000-992-ТКВМБ-Бюджет міста Івано-Франківськ");
+    TfrmMainForm& f = *form;
+    std::vector<std::function<void()>> commands;
+    for (int i : {0, 1, 2, 3, 4, 5})
+        commands.push_back([&f, i] { f.kosht[i]->trigger(); });
+    for (QPushButton* b : {f.btOrder, f.btDistrib, f.btFind, f.btExport, f.btImport, f.btNastr})
+        commands.push_back([b] { b->click(); });
+    commands.push_back([this, &f] {
+        ui.answer(true);  // the spending-unit question: go on
+        f.btDocum->click();
+    });
+    for (QAction* a : f.books)
+        commands.push_back([a] { a->trigger(); });
+    commands.push_back([&f] { f.service[3]->trigger(); });
+    for (const auto& c : commands)
+        run(c);
+
+    // The entry windows that want a register filled beyond an empty database (an account, a
+    // loaded year), built the way their registers build them.
+    const std::vector<std::function<QDialog*()>> entries{
+        [] { return new TfrmPayOrder; },
+        [] { return new TfrmPaySubv; },
+        [] { return new TfrmPayCash; },
+        [] { return new TfrmPayOther; },
+        [] { return new TfrmCommitUr(dm->dxMemR_ZU, 1); },
+        [] { return new TfrmCommitFin(dm->dxMemR_ZF, 1); },
+        [] { return new TfrmDistrib; },
+        [] { return new TfrmDistribR; },
+        [] { return new TfrmOrder; },
+        [] { return new TfrmVPlanR(dm->dxMemPvdb_gg, 1); },
+        [] { return new TfrmVPlanm(dm->dxMemPvdb_gg, 1); },
+        [] { return new TfrmR_ZalDoc(1); },
+        [this] { return new TfrmClear(folder); },
+    };
+    for (const auto& make : entries) {
+        try {
+            std::unique_ptr<QDialog> window(make());
+            ui.onModal([](QDialog*) { return int(QDialog::Rejected); });
+            inspect(window.get());
+            window->hide();
+        } catch (const std::exception& e) {
+            missed << QString::fromUtf8(e.what());
+        }
+    }
+
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+    EXPECT_TRUE(missed.isEmpty()) << missed.join(u'\n').toStdString();
+    opened.removeDuplicates();
+    std::sort(opened.begin(), opened.end());
+    // Every window of the command table and of its registers was looked at.
+    const QStringList all{
+        "TfrmAcc", "TfrmAccD", "TfrmAccKr", "TfrmBNK", "TfrmBnp", "TfrmBudg", "TfrmClear", "TfrmCommitFin",
+        "TfrmCommitUr", "TfrmConfsum", "TfrmDistrib", "TfrmDistribR", "TfrmDovKoshtZmf", "TfrmExpR_Docum",
+        "TfrmFndR_Docum", "TfrmFpo", "TfrmImR_Docum", "TfrmKEKVn", "TfrmKPK", "TfrmKfk", "TfrmKosht",
+        "TfrmKoshtZmf", "TfrmKpkMb", "TfrmKvkmb", "TfrmNDI", "TfrmNastr", "TfrmOTRIM", "TfrmOrder",
+        "TfrmPayCash", "TfrmPayOrder", "TfrmPayOther", "TfrmPaySubv", "TfrmPlan", "TfrmPlanZmf", "TfrmRSK",
+        "TfrmR_Distrib", "TfrmR_Docum", "TfrmR_Kosht", "TfrmR_KoshtUz", "TfrmR_KoshtZm", "TfrmR_KoshtZmGl",
+        "TfrmR_Order", "TfrmR_PlanV", "TfrmR_ZalDoc", "TfrmVPlanR", "TfrmVPlanm"};
+    EXPECT_EQ(opened.join(u' ').toStdString(), all.join(u' ').toStdString());
+    EXPECT_GT(radioGroups, 0);
+
+    // The captions of the registers' commands, as the program's description gives them.
+    const struct {
+        const char* command;
+        const char* caption;
+    } expected[] = {
+        // The estimates register and its checks.
+        {"TfrmR_Kosht/acExec", "Завантажити"},
+        {"TfrmR_Kosht/tbInsert", "Додати запис "},
+        {"TfrmR_Kosht/acInsertItem", "річний кошторис"},
+        {"TfrmR_Kosht/acInsertItem1", "помісячний план"},
+        {"TfrmR_Kosht/acDelete", "&Вилучити"},
+        {"TfrmR_Kosht/tbCheck", "Перевірка кошторису"},
+        {"TfrmR_Kosht/acCheckZf", "Перевірка кошторису на відповідність помісячному плану (ЗФ)"},
+        {"TfrmR_Kosht/acCheckSf", "Перевірка кошторису на відповідність розпису витрат (СФ)"},
+        {"TfrmR_Kosht/acCheckRv", "Перевірка кошторису на відповідність розпису асигнувань"},
+        {"TfrmR_Kosht/acPrintKosht", "Річний кошторис"},
+        {"TfrmR_Kosht/acPrintPlanZF", "Помісячний план ЗФ"},
+        {"TfrmR_Kosht/acPrintPlanSF", "Помісячний план CФ"},
+        {"TfrmR_Kosht/acPrintKoshtI2", "Річний індивід. кошторис"},
+        {"TfrmR_Kosht/acPrintPlanI2_11", "Помісячний індивід. план ЗФ"},
+        {"TfrmR_Kosht/acPrintPlanI2_12", "Помісячний індивід. план СФ"},
+        {"TfrmR_Kosht/acHelp", "Допомога"},
+        {"TfrmR_Kosht/acExit", "Вихід"},
+        // The plan-of-use register.
+        {"TfrmR_PlanV/acExec", "Завантажити"},
+        {"TfrmR_PlanV/tbInsert", "Додати запис "},
+        {"TfrmR_PlanV/acInsertItem", "річний план використання"},
+        {"TfrmR_PlanV/acInsertItem1", "помісячний план використання"},
+        {"TfrmR_PlanV/acUpdateItem", "Виправити"},
+        {"TfrmR_PlanV/acDelete", "&Вилучити"},
+        {"TfrmR_PlanV/acCheckPv", "Перевірка плану використання"},
+        {"TfrmR_PlanV/acSavePvdb", "Записати дані в файл Dbf"},
+        {"TfrmR_PlanV/tbPrint", "Друк плану використання бюджетних коштів"},
+        {"TfrmR_PlanV/acPrintPlanVr", "Зведений план використання "},
+        {"TfrmR_PlanV/acPrintPlanVm", "Зведений помісячний план використання"},
+        {"TfrmR_PlanV/acPrintPlanVRI", "План використання "},
+        {"TfrmR_PlanV/acPrintPlanVMI", "Помісячний план використання "},
+        {"TfrmR_PlanV/acExit", "Вихід"},
+        // The document register.
+        {"TfrmR_Docum/acExec", "Завантажити"},
+        {"TfrmR_Docum/acInsertItem", "за видатками"},
+        {"TfrmR_Docum/acInsertItem2", "за рахунками інших клієнтів"},
+        {"TfrmR_Docum/acInsertItem1", "за виплатою готівки"},
+        {"TfrmR_Docum/acUpdate", "&Змінити"},
+        {"TfrmR_Docum/acEnable", "&Відмітити"},
+        {"TfrmR_Docum/acEnableAll", "Відмітити всі записи "},
+        {"TfrmR_Docum/acRecallAll", "Зняти відмітку з записів "},
+        {"TfrmR_Docum/acDelete", "&Вилучити"},
+        {"TfrmR_Docum/acPrintPd", "Друк ПД"},
+        {"TfrmR_Docum/acZal", "Залишки"},
+        {"TfrmR_Docum/acHelp", "Допомога"},
+        {"TfrmR_Docum/acExit", "Вихід"},
+        // The distribution register.
+        {"TfrmR_Distrib/acInsert", "Додати"},
+        {"TfrmR_Distrib/acDelete", "Вилучити"},
+        {"TfrmR_Distrib/acEnabled", "Відмітити"},
+        {"TfrmR_Distrib/acEnableAll", "Відмітити всі записи "},
+        {"TfrmR_Distrib/acRecallAll", "Зняти відмітку"},
+        {"TfrmR_Distrib/acSaveVdd", "Записати"},
+        {"TfrmR_Distrib/acPrintDistr", "Друк"},
+        {"TfrmR_Distrib/acHelp", "Допомога"},
+        {"TfrmR_Distrib/acExit", "Вихід"},
+        // The export window.
+        {"TfrmExpR_Docum/acEnable", "&Відмітити"},
+        {"TfrmExpR_Docum/acEnableAll", "Відмітити всі записи "},
+        {"TfrmExpR_Docum/acRecallAll", "Зняти відмітку з записів "},
+    };
+    QStringList wrong;
+    for (const auto& e : expected) {
+        const QString key = QString::fromUtf8(e.command);
+        if (!captions.contains(key))
+            wrong << key + QStringLiteral(": missing");
+        else if (captions.value(key) != QString::fromUtf8(e.caption))
+            wrong << key + QStringLiteral(": \"") + captions.value(key) + u'"';
+    }
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
+}
+
+}  // namespace
