@@ -2,6 +2,7 @@
 
 #include "platform/text/Codec.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -44,8 +45,10 @@ const char* const kReadHeader = "Error Reading Header Info.";
 
 }  // namespace
 
-EXBaseException::EXBaseException(const QString& message)
-    : std::runtime_error(message.toStdString()), m_message(message) {}
+EXBaseException::EXBaseException(const QString& message, const QString& userText)
+    : std::runtime_error(message.toStdString()), m_message(message), m_user(userText) {}
+
+QString EXBaseException::userMessage() const { return m_user.isEmpty() ? text::internalFaultText() : m_user; }
 
 TXBase::TXBase(QObject* owner) : QObject(owner) {}
 
@@ -251,11 +254,17 @@ void TXBase::setPlainField(int n, const QByteArray& value) {
     // Text may be cut to its field; a number or a memo block number may not: a cut amount is a
     // wrong amount, with no error to tell.
     const bool numeric = f.type == 'N' || f.type == 'F' || f.type == 'M';
+    // The component's own words stay in the log; the box names the field and the file.
+    const auto overflow = [&] {
+        throw EXBaseException(QStringLiteral("Data Overflow"),
+                              QStringLiteral("Значення поля %1 не вміщується у файл %2 (Data Overflow).")
+                                  .arg(QString::fromLatin1(f.name), QDir::toNativeSeparators(Filename())));
+    };
     if (numeric && v.size() > f.length)
-        fail("Data Overflow");
+        overflow();
     v.truncate(f.length);
     if (v.isEmpty())
-        fail("Data Overflow");
+        overflow();
     const QByteArray pad(f.length - v.size(), ' ');
     const QByteArray cell = f.type == 'N' || f.type == 'M' ? pad + v : v + pad;
     m_buffer.replace(f.position - 1, f.length, cell);

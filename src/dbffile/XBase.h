@@ -12,16 +12,21 @@
 #include <QString>
 #include <QVector>
 
+#include "platform/text/UserError.h"
+
 #include <functional>
 #include <stdexcept>
 
-class EXBaseException : public std::runtime_error {
+class EXBaseException : public std::runtime_error, public text::UserError {
 public:
-    explicit EXBaseException(const QString& message);
+    // `userText`: the Ukrainian words for the box; without them the box says the action failed.
+    explicit EXBaseException(const QString& message, const QString& userText = QString());
     const QString& message() const { return m_message; }
+    QString userMessage() const override;
 
 private:
     QString m_message;
+    QString m_user;
 };
 
 class TXBase;

@@ -206,8 +206,9 @@ TEST_F(VddFileTest, ARowTheFileRefusesLeavesEveryMarkAndOffersNothing) {
         distr::acSaveVddExecute(reg);
         ASSERT_EQ(ui.shown().size(), 1);
         EXPECT_EQ(ui.shown()[0].kind, BoxKind::AppError);
-        // The xBase layer's own English words never reach the box.
-        EXPECT_EQ(ui.shown()[0].text, text::internalFaultText()) << ui.shown()[0].text.toStdString();
+        // The box names the field in Ukrainian; the xBase layer's words are only quoted.
+        EXPECT_TRUE(ui.shown()[0].text.startsWith(QStringLiteral("Значення поля %1 не вміщується у файл ").arg(c.column)))
+            << ui.shown()[0].text.toStdString();
         EXPECT_TRUE(ui.fileAsks().isEmpty());
         EXPECT_EQ(states(), QList<int>({4, 4, 4, 4, 4}));
         // The records written before the refused one went into a work file that is gone: no
@@ -228,7 +229,8 @@ TEST_F(VddFileTest, ARowTheFileRefusesLeavesEveryMarkAndOffersNothing) {
     ui.clearShown();
     distr::acSaveVddExecute(reg);
     ASSERT_EQ(ui.shown().size(), 1);
-    EXPECT_TRUE(ui.shown()[0].text.startsWith("Data Overflow"));
+    EXPECT_TRUE(ui.shown()[0].text.contains("не вміщується у файл")) << ui.shown()[0].text.toStdString();
+    EXPECT_FALSE(ui.shown()[0].text.contains("/.")) << "a work file named in the box";
     EXPECT_EQ(readAll(working()), earlier);
 }
 

@@ -220,12 +220,12 @@ TEST_F(FileOpsTest, WriteWholeRenamesWhenDoneAndLeavesNothingWhenItFails) {
     try {
         files::writeWhole(path("fvdd345.dbf"), [&](const QString& work) {
             writeFile(work, "half");
-            throw std::runtime_error(("Cannot write " + work).toStdString());
+            throw std::runtime_error(("Не вдалося записати " + work).toStdString());
         });
         ADD_FAILURE() << "no failure";
     } catch (const files::WorkFileError& e) {
-        EXPECT_EQ(QString::fromUtf8(e.what()), "Cannot write " + path("fvdd345.dbf"));
-        EXPECT_EQ(e.userMessage(), "Cannot write " + path("fvdd345.dbf"));
+        EXPECT_EQ(QString::fromUtf8(e.what()), "Не вдалося записати " + path("fvdd345.dbf"));
+        EXPECT_EQ(e.userMessage(), "Не вдалося записати " + path("fvdd345.dbf"));
     }
     EXPECT_EQ(entries(tmp.path()), QStringList{"fvdd345.dbf"});
     EXPECT_EQ(readFile(path("fvdd345.dbf")), "whole");
@@ -272,12 +272,12 @@ TEST_F(FileOpsTest, WriteWholeCanKeepTheTargetsNameInAHiddenFolder) {
             path("fvdd345.dbf"),
             [&](const QString& work) {
                 writeFile(work, "half");
-                throw std::runtime_error(("Data Overflow in " + work).toStdString());
+                throw std::runtime_error(("Переповнення у " + work).toStdString());
             },
             files::WorkName::TargetsOwn);
         ADD_FAILURE() << "no failure";
     } catch (const files::WorkFileError& e) {
-        EXPECT_EQ(e.userMessage(), "Data Overflow in " + path("fvdd345.dbf"));
+        EXPECT_EQ(e.userMessage(), "Переповнення у " + path("fvdd345.dbf"));
     }
     EXPECT_EQ(readFile(path("fvdd345.dbf")), "whole");
     EXPECT_EQ(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
