@@ -399,6 +399,7 @@ std::vector<CodeRecheck> TfrmDistrib::codeRechecks() {
                        bpMFO->setText(nameOf(dm->dxMemR_ZPB, QStringLiteral("Naz")));
                        return QString();
                    }});
+    out.push_back({cxKpol, [this] { return kpolRecheck(financing()); }});
     return out;
 }
 

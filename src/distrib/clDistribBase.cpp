@@ -124,6 +124,28 @@ QString TfrmDistribBase::kpolExit(bool inNetwork) {
     return {};
 }
 
+QString TfrmDistribBase::kpolRecheck(bool inNetwork) {
+    const QString kpol = withoutBlanks(cxKpol->text());
+    if (!inNetwork || kpol.isEmpty())
+        return {};
+    MemTable& fpo = dm->dxMemR_FPO;
+    const QVariant uzl = number(cxUzl->text());
+    const bool loaded = fpo.fieldIndex(QStringLiteral("Uzl")) >= 0 && fpo.rowCount() > 0 &&
+                        fpo.value(0, QStringLiteral("Uzl")).toInt() == uzl.toInt();
+    if (!loaded && !uzl.isNull()) {
+        try {
+            dm->SelFpo(uzl);
+        } catch (const std::exception&) {
+            return kBadNetwork;
+        }
+    }
+    if (!locateCode(fpo, QStringLiteral("Kpol"), number(kpol)))
+        return QStringLiteral("Код одержувача(КПОЛ) відсутній в довіднику мережі(FPO.dbf) !");
+    setNetworkCodes(fpo.value(QStringLiteral("Kobl")).toInt(), fpo.value(QStringLiteral("Kraj")).toInt(),
+                    fpo.value(QStringLiteral("Ksel")).toInt());
+    return {};
+}
+
 void TfrmDistribBase::raiseFaults() {
     const QStringList found = faults();
     if (!found.isEmpty())

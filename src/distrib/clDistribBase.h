@@ -78,6 +78,10 @@ protected:
     QString uzlName();  // the department looked up, cxNob filled
     // The recipient's network code: blanks removed, looked up in the network when `inNetwork`.
     QString kpolExit(bool inNetwork);
+    // The same code looked up again at the save: the network of the row's department is loaded
+    // first when the book holds another one (it is loaded only when the department is left), and
+    // the network codes come from the recipient found.
+    QString kpolRecheck(bool inNetwork);
 
     // The row's columns both dialogs fill alike.
     void fillCommon(MemTable& row);

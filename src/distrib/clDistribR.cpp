@@ -159,6 +159,7 @@ std::vector<CodeRecheck> TfrmDistribR::codeRechecks() {
     std::vector<CodeRecheck> out = TfrmDistribBase::codeRechecks();
     out.push_back({cxKpk, [this] { return cxKpkExit(); }});
     out.push_back({cxUzl, [this] { return uzlName(); }});
+    out.push_back({cxKpol, [this] { return kpolRecheck(true); }});
     return out;
 }
 

@@ -7,6 +7,7 @@
 #include "changes/clPlanZmf.h"
 
 #include <QAction>
+#include <QLineEdit>
 
 using namespace chg_test;
 
@@ -138,6 +139,42 @@ TEST_F(PlanZmfTest, F4InAMonthStoresTheYearOfTheMonthsAndNoEstimateAmounts) {
         EXPECT_EQ(stored("Zminv_26.dbf", "NOM, SK, SUTV4, SUTV5, SUTVR, SUTVG, SUTVSG, SUTVS, S101, SUTVD, SUTVI"),
                   *c.refusal ? QStringList() : QStringList{"7|11|7|8|15|0|0|0|0|0|0"});
     }
+}
+
+// A code typed and saved by F4 from inside its field, never left: refused with the field's own
+// text, the focus kept on it, nothing stored; the row with its codes in their books is stored.
+TEST_F(PlanZmfTest, F4FromACodeFieldChecksItAgainstItsBookAndStoresNothing) {
+    const struct {
+        const char* field;
+        const char* text;
+        const char* message;
+    } cases[] = {{"cxKekv", "9999", "Введений КЕКВ відсутній в довіднику!"},
+                 {"cxKpk", "2209999", "Введений КПК відсутній в довіднику!"}};
+    changes({});
+    openRegister();
+    auto w = window<TfrmPlanZmf>(1);
+    enterCodes(*w, "7", "2110");
+    w->cxSUTV[1]->setValue(whole(3));
+    ASSERT_TRUE(leave(w->cxSUTV[1]));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        auto* field = w->findChild<QLineEdit*>(QString::fromLatin1(c.field));
+        ASSERT_TRUE(field);
+        const QString was = field->text();
+        field->setText(QString::fromLatin1(c.text));
+        field->setFocus();
+        ui.clearShown();
+        w->acSave->trigger();
+        EXPECT_EQ(errors(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(w->focusWidget(), field);
+        EXPECT_TRUE(stored("Zminv_26.dbf", "KEKV").isEmpty());
+        field->setText(was);
+    }
+    w->cxSUTV[1]->setFocus();
+    ui.clearShown();
+    w->acSave->trigger();
+    EXPECT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
+    EXPECT_EQ(stored("Zminv_26.dbf", "KPK, KEKV, SUTVR"), QStringList{"2201010|2110|3"});
 }
 
 TEST_F(PlanZmfTest, TheMainUnitsRegisterStoresIntoItsOwnTable) {

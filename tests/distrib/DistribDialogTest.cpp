@@ -263,7 +263,8 @@ TEST_F(DistribDialogTest, SaveWritesTheRowByPaymentTypeAndClearsTheDialog) {
         int payment;
         const char* s1;
         const char* s2;
-    } cases[] = {{0, "150.25", "0.00"}, {1, "0.00", "150.25"}};
+        const char* network;  // KOBL|KRAJ|KSEL: the recipient's own under financing, where it is looked up
+    } cases[] = {{0, "150.25", "0.00", "18|4|7"}, {1, "0.00", "150.25", "0|0|0"}};
     for (const Case& c : cases) {
         makeVdd({});
         ui.clearShown();
@@ -271,10 +272,11 @@ TEST_F(DistribDialogTest, SaveWritesTheRowByPaymentTypeAndClearsTheDialog) {
         const QString account = d->cxNlsk->text();
         ASSERT_TRUE(d->acSaveExecute()) << ui.texts().join('\n').toStdString();
         const QString want = QStringLiteral(
-                                 "0|2026-03-10|5|35413345123456|1|9900000000|101|26|ГУ області|5|УК району|0|0|0|0|0|"
+                                 "0|2026-03-10|5|35413345123456|1|9900000000|101|26|ГУ області|5|УК району|0|%4|0|"
                                  "1234567890|201|Школа|Банк одержувача|311528|%1|2111|0|1011010||0|150.25|%2|%3|"
                                  "Примiтка i|Iванов|Керiвник|Петрова|Бухгалтер|2")
-                                 .arg(account, QString::fromLatin1(c.s1), QString::fromLatin1(c.s2));
+                                 .arg(account, QString::fromLatin1(c.s1), QString::fromLatin1(c.s2),
+                                      QString::fromLatin1(c.network));
         EXPECT_EQ(tableRows().join('\n').toStdString(), want.toStdString());
         EXPECT_EQ(workingRows().join('\n').toStdString(), tableRows().join('\n').toStdString());
         EXPECT_EQ(reg.saves, 1 + (c.payment == 1 ? 1 : 0));
@@ -626,6 +628,48 @@ TEST_F(DistribDialogTest, F4ChecksTheFieldItIsPressedInAndTheCodesAgainstTheirBo
     ui.clearShown();
     d->acSave->trigger();
     EXPECT_EQ(vddRows({"KEKV", "MFO", "NAZB"}), QStringList{"2111|311528|Банк одержувача"}) << ui.texts().join('/').toStdString();
+}
+
+// The recipient's network code is looked up again at the save, in the network of the row's
+// department, even when the department was never left (the network is loaded only then): an
+// unknown code stores nothing and says what leaving the field would; a known one stores the
+// network codes of its own recipient.
+TEST_F(DistribDialogTest, F4ChecksTheRecipientCodeAgainstTheNetworkOfTheDepartment) {
+    const QString refusal = QStringLiteral("Код одержувача(КПОЛ) відсутній в довіднику мережі(FPO.dbf) !");
+    const std::function<std::unique_ptr<distr::EntryDialog>()> dialogs[] = {
+        [this] { return std::unique_ptr<distr::EntryDialog>(filledDialog(0, "10.00")); },
+        [] {
+            auto d = std::make_unique<TfrmDistribR>();
+            d->prefill();
+            d->cxKekv->setText("2240");
+            d->cxUzl->setText("26");
+            d->cxKpol->setText("201");
+            d->cxCode->setText("1234567890");
+            d->cxPolut->setText("Школа");
+            d->cxS->setValue(Currency::parse(QStringLiteral("10.00")));
+            return std::unique_ptr<distr::EntryDialog>(std::move(d));
+        }};
+    for (const auto& make : dialogs) {
+        makeVdd({});
+        dm->dxMemR_FPO.clear();
+        auto d = make();
+        auto* base = static_cast<TfrmDistribBase*>(d.get());
+        SCOPED_TRACE(d->metaObject()->className());
+        base->cxKpol->setText("99999");
+        d->cxNaz->setFocus();
+        ui.clearShown();
+        d->acSave->trigger();
+        EXPECT_EQ(ui.texts(), QStringList{refusal});
+        EXPECT_EQ(d->focusWidget(), base->cxKpol);
+        EXPECT_TRUE(tableRows().isEmpty());
+        EXPECT_EQ(dm->dxMemR_DR.rowCount(), 0);
+        // The same row with a code of the network is stored with its recipient's network codes.
+        base->cxKpol->setText("201");
+        ui.clearShown();
+        d->acSave->trigger();
+        EXPECT_EQ(vddRows({"KPOL", "KOBL", "KRAJ", "KSEL"}), QStringList{"201|18|4|7"})
+            << ui.texts().join('/').toStdString();
+    }
 }
 
 TEST_F(DistribDialogTest, RegisterAndDialogStoreARowTogether) {

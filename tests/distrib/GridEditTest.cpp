@@ -144,6 +144,24 @@ TEST_F(GridEditTest, RecipientCodeStoresItsNameAsInTheBook) {
     EXPECT_EQ(shown(0, "KPOL,POLUT,KOKPO"), "305|Ліцей і школа|87654321");
 }
 
+// Opening a stored distribution loads the credit accounts of its account, which the grid's
+// recipient check uses: a code of that book typed into the grid is stored with its name, and a
+// code outside it is refused with the stored one kept.
+TEST_F(GridEditTest, AnOpenedDistributionTakesARecipientCodeOfItsCreditAccounts) {
+    fillMap("AccDistr.dbf", {{{"SK", 1}, {"ACCOUNT", "35110000000001"}, {"NAZ", "Розподіл"}, {"KPK", 1011010}, {"TAG", 0}}});
+    fillMap("AccDisKr.dbf", {{{"SK", 1}, {"KPK", 1011010}, {"ACCOUNT", "35210000000001"}, {"KPOL", 305},
+                              {"NAZ", "Ліцей"}, {"KOKPO", "87654321"}, {"TAG", 0}}});
+    makeVdd("Vdd.dbf", {row("12345678", 2110, 1, 0)});
+    auto w = open();
+    ASSERT_TRUE(type(*w, 0, "KPOL", "305")) << ui.texts().join('/').toStdString();
+    EXPECT_EQ(stored(1, "KPOL,POLUT,KOKPO"), "305|Ліцей|87654321");
+    EXPECT_EQ(shown(0, "KPOL,POLUT,KOKPO"), "305|Ліцей|87654321");
+    EXPECT_FALSE(type(*w, 0, "KPOL", "306"));
+    ASSERT_FALSE(ui.shown().isEmpty());
+    EXPECT_EQ(ui.shown().last().text, "Запис №1\r\n\r\nНе вірний код одержувача(КПОЛ)!");
+    EXPECT_EQ(stored(1, "KPOL"), "305");
+}
+
 TEST_F(GridEditTest, OneCharacterBankCodeClearsTheBank) {
     // The row's department is not the unit's own, so no bank is required.
     settings().cxObl = QStringLiteral("611");

@@ -303,6 +303,53 @@ TEST_F(VPlanWindowsTest, TheMonthsMakeTheYearAlsoWhenSavedFromAMonthField) {
               (QStringList{"11|2281|300|100|200|0|0|0", "11|2282|300|100|200|0|0|0"}));
 }
 
+// A code typed and saved by F4 from inside its field, never left: refused with the field's own
+// text, the focus kept on it, nothing stored; in the annual and the monthly window alike.
+TEST_F(VPlanWindowsTest, F4FromACodeFieldChecksItAgainstItsBookAndStoresNothing) {
+    const struct {
+        const char* field;
+        const char* text;
+        const char* message;
+    } cases[] = {{"cxKekv", "9999", "Введений КЕКВ відсутній в довіднику!"},
+                 {"cxKpk", "1019999", "Введений КПК відсутній в довіднику!"}};
+    const auto check = [&](auto& w, QWidget* amountField, const char* window) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(window) + " " + c.field);
+            auto* field = w.template findChild<QLineEdit*>(QString::fromLatin1(c.field));
+            ASSERT_TRUE(field);
+            const QString was = field->text();
+            field->setText(QString::fromLatin1(c.text));
+            field->setFocus();
+            ui.clearShown();
+            w.acSave->trigger();
+            EXPECT_EQ(errors(), QStringList{QString::fromUtf8(c.message)});
+            EXPECT_EQ(w.focusWidget(), field);
+            EXPECT_TRUE(stored("KPOL").isEmpty());
+            EXPECT_TRUE(reg.calls.empty());
+            field->setText(was);
+        }
+        // The same row with its codes in their books is stored.
+        amountField->setFocus();
+        ui.clearShown();
+        w.acSave->trigger();
+        EXPECT_TRUE(errors().isEmpty()) << window << ": " << errors().join('\n').toStdString();
+        EXPECT_EQ(stored("KPK, KEKV"), QStringList{"1011010|2282"}) << window;
+        makeTable();
+        reg.calls.clear();
+    };
+    {
+        auto w = addingWithCodes<TfrmVPlanR>("2282");
+        w->cxSUTVG->setValue(whole(100));
+        check(*w, w->cxSUTVG, "annual");
+    }
+    {
+        auto w = addingWithCodes<TfrmVPlanm>("2282");
+        w->cxSUTV[1]->setValue(whole(100));
+        ASSERT_TRUE(leave(w->cxSUTV[1]));
+        check(*w, w->cxSUTV[1], "monthly");
+    }
+}
+
 TEST_F(VPlanWindowsTest, AMonthlyRowMayChangeItsFundUnlessTheOtherFundHoldsTheKey) {
     makeTable({monthly(11, 2281, 10), monthly(12, 2281, 20), monthly(11, 2282, 30)});
     {
