@@ -121,7 +121,8 @@ bool oneUnitOfAppropriations(ChangesWriter& reg) {
 QVector<QPair<qint64, qint64>> programmes(const QString& table, const ChosenCertificate& c) {
     QVector<QPair<qint64, qint64>> out;
     for (const QVariantList& r :
-         run(QStringLiteral("SELECT DISTINCT KPK, KFK FROM %1 WHERE SK = :sk AND NOM = :nom ORDER BY KPK, KFK").arg(table),
+         run(QStringLiteral("SELECT DISTINCT IFNULL(KPK, 0), IFNULL(KFK, 0) FROM %1 WHERE SK = :sk AND NOM = :nom "
+                            "ORDER BY 1, 2").arg(table),
              {{QStringLiteral("sk"), c.sk}, {QStringLiteral("nom"), c.nom}}))
         out.append({r[0].toLongLong(), r[1].toLongLong()});
     return out;
@@ -192,7 +193,9 @@ private:
     QList<QVariantList> m_lines;
 };
 
-const QString kProgrammeRows = QStringLiteral("NOM = :nom AND KPK = :kpk AND KFK = :kfk");
+// A blank code of an imported row is code 0, as the programmes are listed.
+const QString kProgrammeRows =
+    QStringLiteral("NOM = :nom AND IFNULL(KPK, 0) = IFNULL(:kpk, 0) AND IFNULL(KFK, 0) = IFNULL(:kfk, 0)");
 
 QVariantList CertificateLines::totals() {
     // ZmnriT: the sums of the appropriations and of the granted credits; ZmnriTm: their total.
@@ -266,7 +269,8 @@ void CertificateLines::otherReceipts(const QVariantList& tc, const QString& kind
     const QString other = sqlName(otherTable(m_profile, today()));
     QVariantMap params{{QStringLiteral("kpk"), tc.value(9)}, {QStringLiteral("kfk"), tc.value(10)},
                        {QStringLiteral("nom"), m_entry.nom}};
-    const QString where = QStringLiteral("SK = 10 AND NOM = :nom AND KPK = :kpk AND KFK = :kfk AND ") + kind;
+    const QString where = QStringLiteral("SK = 10 AND NOM = :nom AND IFNULL(KPK, 0) = IFNULL(:kpk, 0) AND "
+                                               "IFNULL(KFK, 0) = IFNULL(:kfk, 0) AND ") + kind;
     const auto total = run(QStringLiteral("SELECT %1, SUM(SUTVF) FROM %2 WHERE %3").arg(kCodeMax, other, where), params);
     QVariantList codes = total.value(0);
     codes[4] = m_entry.dat;

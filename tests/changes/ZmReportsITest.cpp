@@ -185,6 +185,21 @@ TEST_F(ZmReportsITest, TheKekvPatternsTakeTheCodesThatBeginWithTheGroup) {
         EXPECT_EQ(chg::kekvPattern(c.code), QString::fromLatin1(c.pattern)) << c.code;
 }
 
+// An imported row whose functional code is blank belongs to the programme of code 0 with the others:
+// one certificate, whose line holds both rows.
+TEST_F(ZmReportsITest, ABlankFunctionalCodeIsCodeZeroInTheCertificate) {
+    Row blank = line("5", 2201010, 0, 2111, 10, {{"SUTVG", 10}});
+    blank["KFK"] = QVariant();
+    changes({line("5", 2201010, 0, 2111, 10, {{"SUTVG", 20}}), blank});
+    makeTable(QStringLiteral("Zmnvf_26.dbf"), QStringLiteral("Zzminf.Dbf"), {});
+    StandInRegister reg;
+    answerPicker(QStringLiteral("5"));
+    ia::guarded([&] { chg::acPrintKoshtZmI2Execute(reg); });
+    EXPECT_EQ(ui.previews().size(), 1);
+    const QStringList lines = certificateLines();
+    EXPECT_EQ(lines.filter(QStringLiteral("2201010|2111|30|")).size(), 1) << lines.join(u'\n').toStdString();
+}
+
 TEST_F(ZmReportsITest, ACertificateOverTwoProgrammesPreviewsEach) {
     changes({line("5", 2201010, 0, 2111, 10, {{"SUTVG", 10}}), line("5", 2201020, 0, 2111, 10, {{"SUTVG", 20}})});
     makeTable(QStringLiteral("Zmnvf_26.dbf"), QStringLiteral("Zzminf.Dbf"), {});
