@@ -2,16 +2,8 @@
 // loads the data folder, and closing it ends the program.
 #include "app/clMainForm.h"
 #include "data/clDm.h"
-#include "changes/Register.h"
-#include "commitments/Register.h"
-#include "distrib/Register.h"
-#include "documents/Register.h"
-#include "documents/orders/Register.h"
-#include "estimates/Register.h"
-#include "exchange/Register.h"
-#include "plans/Register.h"
+#include "RegisterParts.h"
 #include "platform/interaction/QtInteraction.h"
-#include "refbooks/Register.h"
 
 #include <QApplication>
 
@@ -22,15 +14,7 @@ int main(int argc, char** argv) {
     ia::useUkrainianLocale();
     ia::installQtTranslations();
 
-    registerRefbooks();
-    registerDocuments();
-    registerCommitments();
-    registerPayOrders();
-    registerExchange();
-    registerEstimates();
-    registerDistrib();
-    registerChanges();
-    registerPlans();
+    registerEveryPart();
     TfrmMainForm mainForm;
     Tdm dataModule;  // reads the settings
     mainForm.show();

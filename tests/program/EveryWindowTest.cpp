@@ -2,30 +2,23 @@
 // 1366x768 screen: the window with its title bar fits above a task bar, every command of its tool
 // bars is on the bar or in its overflow list, and Enter moves on from every radio group of an entry
 // window as from any field.
+#include "RegisterParts.h"
 #include "app/EntryPoints.h"
 #include "app/clClear.h"
 #include "app/clMainForm.h"
-#include "changes/Register.h"
-#include "commitments/Register.h"
 #include "commitments/clCommitFin.h"
 #include "commitments/clCommitUr.h"
 #include "commitments/clR_ZalDoc.h"
 #include "data/BookFixture.h"
 #include "data/Settings.h"
 #include "data/clDm.h"
-#include "distrib/Register.h"
 #include "distrib/clDistrib.h"
 #include "distrib/clDistribR.h"
 #include "distrib/clOrder.h"
-#include "documents/Register.h"
-#include "documents/orders/Register.h"
 #include "documents/orders/clPayCash.h"
 #include "documents/orders/clPayOrder.h"
 #include "documents/orders/clPayOther.h"
 #include "documents/orders/clPaySubv.h"
-#include "estimates/Register.h"
-#include "exchange/Register.h"
-#include "plans/Register.h"
 #include "plans/clVPlanR.h"
 #include "plans/clVPlanm.h"
 #include "platform/ini/IniFile.h"
@@ -34,7 +27,6 @@
 #include "platform/widgets/EnterAsTab.h"
 #include "platform/widgets/NamePanel.h"
 #include "platform/widgets/ToolBars.h"
-#include "refbooks/Register.h"
 
 #include <QAction>
 #include <QApplication>
@@ -100,15 +92,7 @@ protected:
     void SetUp() override {
         resetSettings();
         entryPoints() = MainEntryPoints();
-        registerRefbooks();
-        registerDocuments();
-        registerCommitments();
-        registerPayOrders();
-        registerExchange();
-        registerEstimates();
-        registerDistrib();
-        registerChanges();
-        registerPlans();
+        registerEveryPart();
         folder = dir.filePath("base");
         fixture::makeDataFolder(folder);
         fixture::fillBook(folder, "Budget", kBudgets);
