@@ -412,3 +412,91 @@ TEST_F(RegisterReportTest, AMissingTemplateReachesTheWarningManager) {
 }
 
 }  // namespace
+
+namespace {
+
+// A value of the working set as the workbook's cell shows it: dates as dates, amounts and codes as
+// numbers, texts trimmed.
+bool sameCell(const QVariant& cell, const QVariant& value) {
+    if (value.metaType().id() == QMetaType::QDate) {
+        if (cell.metaType().id() == QMetaType::QDate || cell.metaType().id() == QMetaType::QDateTime)
+            return cell.toDate() == value.toDate();
+        return qRound(cell.toDouble()) == QDate(1899, 12, 30).daysTo(value.toDate());
+    }
+    if (value.canConvert<Currency>() && value.metaType() == QMetaType::fromType<Currency>())
+        return qFuzzyCompare(cell.toDouble(), value.value<Currency>().toDouble());
+    bool numeric = false;
+    const double number = value.toString().trimmed().toDouble(&numeric);
+    if (numeric && cell.metaType().id() == QMetaType::Double)
+        return cell.toDouble() == number;
+    return cell.toString().trimmed() == value.toString().trimmed();
+}
+
+// Every caption of the three sheets stands over the field the register names it by: each field gets
+// a value no other field has, and the column under the caption must hold it.
+TEST_F(RegisterReportTest, EveryCaptionStandsOverItsOwnField) {
+    QVariantMap legal = commitment(11, QDate(2026, 4, 2), 4);
+    legal.insert({{"NREE", 12}, {"KEKV", 2210}, {"DATEDOC", QDate(2026, 3, 13)}, {"NDOC", "Д-14"},
+                  {"S", QVariant::fromValue(Currency::fromWhole(15))}, {"SO", QVariant::fromValue(Currency::fromWhole(16))},
+                  {"EDRPOUK", "17171717"}, {"POLUT", "Одержувач юр."}, {"DATEPOCH", QDate(2026, 3, 18)},
+                  {"DATETERM", QDate(2026, 12, 19)}, {"NOTE", "Умови двадцять"}});
+    QVariantMap fin = commitment(21, QDate(2026, 4, 3), 4);
+    fin.insert({{"NREE", 22}, {"KEKV", 2230}, {"DATEDOC", QDate(2026, 3, 23)}, {"NDOC", "Д-24"},
+                {"DATEDOCF", QDate(2026, 3, 25)}, {"NDOCF", "Ф-26"}, {"S", QVariant::fromValue(Currency::fromWhole(27))},
+                {"SO", QVariant::fromValue(Currency::fromWhole(28))}, {"NOTE", QDate(2026, 5, 29)},
+                {"EDRPOUK", "30303030"}, {"POLUT", "Одержувач фін."}, {"NAZB", "Банк тридцять два"},
+                {"MFOK", 333333}, {"NLSK", "34343434343434"}});
+    QVariantMap pay = order(41, QDate(2026, 4, 4), 6, 4);
+    pay.insert({{"S", QVariant::fromValue(Currency::fromWhole(43))}, {"KOKPO", "44444444"},
+                {"POLUT", "Одержувач ПД"}, {"MFO", 464646}, {"NAZB", "Банк сорок сім"}, {"NLSK", "48484848484848"},
+                {"NAZ", "Призначення сорок дев'ять"}, {"KEKV", 2250}, {"NDOC", "Д-51"}, {"DATEDOC", QDate(2026, 3, 22)}});
+    fill("URZB.dbf", {legal});
+    fill("FINZB.dbf", {fin});
+    fill("QV.dbf", {pay});
+    TfrmR_Docum& w = loaded();
+    w.Excel_Export_3();
+    ASSERT_EQ(ui.openedWithShell().size(), 1);
+    auto book = wb::Workbook::open(ui.openedWithShell().front());
+    ASSERT_TRUE(book);
+
+    using Captions = QList<QPair<QString, QString>>;
+    const Captions legalCaptions{{"Стан", "OP"}, {"№ реєстру", "NREE"}, {"№ з/п", "NP"}, {"Дата реєстру", "DATER"},
+                                 {"КЕКВ", "KEKV"}, {"Дата док-та", "DATEDOC"}, {"№ док-та", "NDOC"}, {"Сума", "S"},
+                                 {"Сума передоплати", "SO"}, {"ЄДРПОУ_К", "EDRPOUK"}, {"Одержувач", "POLUT"},
+                                 {"Дата початку", "DATEPOCH"}, {"Термін дії", "DATETERM"},
+                                 {"Інші суттєві умови", "NOTE"}};
+    const Captions finCaptions{{"Стан", "OP"}, {"№ реєстру", "NREE"}, {"№ з/п", "NP"}, {"Дата реєстру", "DATER"},
+                               {"КЕКВ", "KEKV"}, {"Дата док-та", "DATEDOC"}, {"№ док-та", "NDOC"},
+                               {"Дата док.фінзобов.", "DATEDOCF"}, {"№ док.фінзобов.", "NDOCF"}, {"Сума", "S"},
+                               {"Сума передоплати", "SO"}, {"Дата погашення", "NOTE"}, {"ЄДРПОУ_К", "EDRPOUK"},
+                               {"Одержувач", "POLUT"}, {"Назва банку", "NAZB"}, {"МФО_К", "MFOK"},
+                               {"Рахунок_К", "NLSK"}};
+    const Captions payCaptions{{"Стан", "OP"}, {"№ док-та", "ND"}, {"Дата док-та", "DA"},
+                               {"Сума по документу", "S"}, {"ЄДРПОУ_К", "KOKPO"}, {"Одержувач", "POLUT"},
+                               {"МФО_К", "MFO"}, {"Назва банку", "NAZB"}, {"Рахунок_К", "NLSK"},
+                               {"Призначення платежу", "NAZ"}, {"КЕКВ", "KEKV"}, {"№ док.", "NDOC"},
+                               {"Дата док.", "DATEDOC"}};
+    const QVariantMap* rows[] = {&legal, &fin, &pay};
+    const Captions* captions[] = {&legalCaptions, &finCaptions, &payCaptions};
+    for (int sheet = 0; sheet < 3; ++sheet) {
+        QStringList seen;
+        for (int col = 1; col <= 30; ++col) {
+            const QString caption = book->cellText(sheet, 2, col).trimmed();
+            if (caption.isEmpty())
+                continue;
+            const auto it = std::find_if(captions[sheet]->cbegin(), captions[sheet]->cend(),
+                                         [&](const auto& c) { return c.first == caption; });
+            ASSERT_NE(it, captions[sheet]->cend()) << "sheet " << sheet + 1 << ": caption \"" << caption.toStdString()
+                                                   << "\" names no field of its sheet";
+            seen << caption;
+            const QVariant expected = rows[sheet]->value(it->second);
+            EXPECT_TRUE(sameCell(book->cellValue(sheet, 3, col), expected))
+                << "sheet " << sheet + 1 << ", \"" << caption.toStdString() << "\" (column " << col << ") holds "
+                << book->cellValue(sheet, 3, col).toString().toStdString() << ", not " << it->second.toStdString()
+                << " = " << expected.toString().toStdString();
+        }
+        EXPECT_EQ(seen.size(), captions[sheet]->size()) << "sheet " << sheet + 1 << ": " << seen.join(", ").toStdString();
+    }
+}
+
+}  // namespace
