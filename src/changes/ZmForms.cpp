@@ -41,20 +41,8 @@ TableSpec generalSpec() {
     return s;
 }
 
-// Sets the width of a column of the table.
-void setWidth(TableSpec& s, const QString& column, double width) {
-    for (Column& c : s.columns)
-        if (c.name == column)
-            c.width = width;
-}
-
-// The level column is wide enough for the longest word of its caption ("розпорядника"), so that
-// no word of it is broken across lines.
-constexpr double kLevelWidth = 17;
-
 TableSpec specialSpec() {
     TableSpec s = consolidatedSpecialSpec();
-    setWidth(s, QStringLiteral("level"), kLevelWidth);
     retitle(s, QStringLiteral("h.code"), kCodeShort);
     retitle(s, QStringLiteral("h.own"), QStringLiteral("інші джерела власних надходжень бюджетних установ"));
     addChangeRow(s, 5);
@@ -63,19 +51,6 @@ TableSpec specialSpec() {
 
 TableSpec planSpec() {
     TableSpec s = consolidatedPlanSpec();
-    // The landscape page holds the wider level column with a code column as wide as its caption's
-    // longest word ("кредитування") and the months sharing what is left.
-    setWidth(s, QStringLiteral("level"), kLevelWidth);
-    setWidth(s, QStringLiteral("code"), 20);
-    PageSetup page;
-    page.orientation = QPageLayout::Landscape;
-    double rest = page.bodyWidth();
-    for (const Column& c : s.columns)
-        if (c.kind != Column::Amount || c.name == QLatin1String("SUTVRR"))
-            rest -= c.width;
-    for (Column& c : s.columns)
-        if (c.kind == Column::Amount && c.name != QLatin1String("SUTVRR"))
-            c.width = rest / 12;
     retitle(s, QStringLiteral("h.code"), kCodeShort);
     retitle(s, QStringLiteral("h.SUTVRR"), QStringLiteral("Разом на рік"));
     retitle(s, QStringLiteral("h.months"), QStringLiteral("У  тому числі за місяцями"));

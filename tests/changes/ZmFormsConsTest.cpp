@@ -12,8 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QSet>
-
 #include <iterator>
 
 namespace chg_test {
@@ -177,17 +175,16 @@ protected:
         EXPECT_GE(pairs, 2) << "the footers did not print";
     }
 
-    // Every word of the column captions stands whole on its line: a caption broken inside a word
-    // ("розпоряд" over "ника") is a column too narrow for it.
-    static void expectCaptionWordsWhole(const report::Document& doc) {
-        static const QStringList captions{
+    // The captions of the three forms' column headers.
+    static const QStringList& captions() {
+        static const QStringList texts{
             QStringLiteral("Рівень розпорядника бюджетних коштів"),
             QStringLiteral("Код програмної класифікації видатків та кредитування (КПКВК)"),
             QStringLiteral("Код програм. класифікації видатків та кредитування (КПКВК)"),
             QStringLiteral("КЕКВ/ ККК"),
             QStringLiteral("Сума змін (зменшення \"-\", збільшення \"+\")"),
             QStringLiteral("загальний фонд спеціальний фонд Усього"),
-            QStringLiteral("Показ- ники Разом за спеціальним фондом"),
+            QStringLiteral("Показ-ники Разом за спеціальним фондом"),
             QStringLiteral("Надходження від плати за послуги, що надаються бюджетними установами згідно із "
                            "законодавством"),
             QStringLiteral("разом у т.ч. за підгрупами 25010100 25010200 25010300 25010400 25020100 25020200 "
@@ -197,18 +194,7 @@ protected:
             QStringLiteral("січень лютий березень квітень травень червень липень серпень вересень жовтень листопад "
                            "грудень"),
         };
-        QSet<QString> words;
-        for (const QString& c : captions)
-            for (const QString& w : c.split(u' ', Qt::SkipEmptyParts))
-                words << w;
-        words << QStringLiteral("Показ-ники");
-        for (const auto& t : doc.itemsTagged(QStringLiteral("columnHeader"))) {
-            if (t.item.kind != report::Item::Text)
-                continue;
-            for (const QString& w : t.item.text.split(u' ', Qt::SkipEmptyParts))
-                EXPECT_TRUE(words.contains(w)) << "a caption broken inside a word: \"" << t.item.text.toStdString()
-                                               << "\" (" << t.item.element.toStdString() << ")";
-        }
+        return texts;
     }
 
     // No two lines of text print over each other (a grown name pushed into its neighbour).
@@ -232,7 +218,7 @@ protected:
         const report::Document& doc = ui.previews().at(preview).document;
         printcheck::expectHandedOverWhole(doc, whole);
         expectFootersKeptTogether(doc);
-        expectCaptionWordsWhole(doc);
+        printcheck::expectWordsWhole(doc, QStringLiteral("columnHeader"), captions());
         expectNoTextOverlaps(doc);
     }
 
