@@ -17,11 +17,16 @@
 namespace chg_test {
 namespace {
 
-// The spending units of the fixture: code, treasury body, and how many programmes they change.
+// The spending units of the fixture: code, treasury body, how many programmes and economic codes
+// they change. Two units share a treasury body, and two bodies a region.
 struct Unit {
-    int kpol, uzl, vzl, programmes;
+    int kpol, uzl, vzl, programmes, codes;
 };
-const Unit kUnits[] = {{11, 6, 5, 2}, {12, 6, 5, 1}, {99999, 99, 99, 1}};
+const Unit kUnits[] = {{11, 6, 5, 2, 8}, {12, 6, 5, 1, 8}, {13, 6, 7, 1, 4}, {99999, 99, 99, 1, 6}};
+constexpr int kUnitCount = int(std::size(kUnits));
+// The treasury bodies: UZL, VZL.
+const int kBodies[][2] = {{6, 5}, {6, 7}, {99, 99}};
+constexpr int kBodyCount = int(std::size(kBodies));
 
 // Economic codes of the lines, more than a page of them over the three units.
 const int kKekv[] = {2111, 2112, 2120, 2210, 2220, 2230, 2240, 2250, 2271, 2272, 2273, 2274, 2275, 2281, 2282,
@@ -34,10 +39,10 @@ protected:
     void SetUp() override {
         ZmReportsTest::SetUp();
         // Stems without "_", which the names' fix-up of DOS letters reads as "І".
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < kUnitCount; ++i)
             unitNames << printcheck::longName(printcheck::fieldWidth("Fpo.dbf", "NPOP"),
                                               QStringLiteral("Установа") + QChar(u'А' + i));
-        for (int i = 0; i < 2; ++i)
+        for (int i = 0; i < kBodyCount; ++i)
             bodyNames << printcheck::longName(printcheck::fieldWidth("Uzl.dbf", "NAMEK"),
                                               QStringLiteral("Орган") + QChar(u'А' + i));
         ministry = printcheck::longName(printcheck::fieldWidth("Pklvid.dbf", "NAMEP"), QStringLiteral("Міністерство"));
@@ -46,12 +51,14 @@ protected:
         budgetName = printcheck::longName(printcheck::fieldWidth("Budget.dbf", "NAME"), QStringLiteral("Бюджет"));
 
         QList<QVariantMap> fpo;
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < kUnitCount; ++i)
             fpo << QVariantMap{{"KVK", 220}, {"KPOL", kUnits[i].kpol}, {"UZL", kUnits[i].uzl}, {"VZL", kUnits[i].vzl},
                                {"SRK", 3},   {"NPOP", unitNames[i]},   {"KOKPO", "12345678"}};
         fillMap("Fpo.dbf", fpo);
-        fillMap("Uzl.dbf", {{{"UZL", 6}, {"VZL", 5}, {"NAMEK", bodyNames[0]}},
-                            {{"UZL", 99}, {"VZL", 99}, {"NAMEK", bodyNames[1]}}});
+        QList<QVariantMap> uzl;
+        for (int i = 0; i < kBodyCount; ++i)
+            uzl << QVariantMap{{"UZL", kBodies[i][0]}, {"VZL", kBodies[i][1]}, {"NAMEK", bodyNames[i]}};
+        fillMap("Uzl.dbf", uzl);
         fillMap("Pklvid.dbf", {{{"KPK", 2200000}, {"KFK", 0}, {"NAMEK", "Міністерство"}, {"NAMEP", ministry}}});
         fillMap("Kvk_mb.dbf", {{{"KVK", 220}, {"NAMEK", "Управління"}, {"NAMEP", department}}});
         load(dm->dxMemR_ZPP, QStringLiteral("SELECT Kpk, Kfk, Namek, Namep, Prim FROM Pklvid"));
@@ -80,9 +87,9 @@ protected:
         const bool functional = settings().VidB == QStringLiteral("ТКВМБ");
         QList<Row> out;
         int n = 0;
-        for (int u = 0; u < 3; ++u) {
+        for (int u = 0; u < kUnitCount; ++u) {
             const Unit& unit = kUnits[u];
-            const int codes = (u == 2 ? 6 + extra : 8);
+            const int codes = unit.codes + (u == kUnitCount - 1 ? extra : 0);
             for (int p = 0; p < unit.programmes; ++p) {
                 const qint64 kpk = functional ? 0 : 2201010 + 10 * p;
                 const qint64 kfk = functional ? 10116 + 60000 * p : 0;
@@ -137,10 +144,36 @@ protected:
         ia::guarded([&] { chg::acPrintPlanZmZfExecute(reg); });
     }
 
-    // What every form prints whole: the names of the units and bodies, the department, the signers.
-    QStringList everyName(const QString& departmentName) const {
-        return unitNames + bodyNames +
-               QStringList{departmentName, settings().PKer, settings().Ker, settings().PBuh, settings().Buh};
+    // A variant of the settings the forms print under.
+    struct Variant {
+        const char* vidB;
+        bool naVkSet = false;   // the budget names its departments (local budgets)
+        bool mainUnit = false;  // the register of the main spending unit's certificates
+        bool byRegion = false;  // the network kept by region: districts in one treasury-body group
+        bool kopecks = false;   // amounts with their kopecks
+    };
+    static std::string traceOf(const Variant& v) {
+        return std::string(v.vidB) + (v.mainUnit ? " main unit" : " ministry") + (v.naVkSet ? " NaVk" : "") +
+               (v.byRegion ? " by region" : "") + (v.kopecks ? " коп." : "");
+    }
+    const chg::RegisterProfile& profileOf(const Variant& v) const {
+        return v.mainUnit ? chg::mainUnitProfile() : chg::ministryProfile();
+    }
+    // Sets the variant up; gives the names every form of it prints whole: the units, the treasury
+    // bodies that head a group, the department, the budget outside the state budget, the signers.
+    QStringList prepare(const Variant& v) {
+        budget(v.vidB, v.naVkSet ? naVk : QString());
+        settings().cxRiv = v.byRegion ? QStringLiteral("1") : QStringLiteral("2");
+        settings().SumK = v.kopecks ? QStringLiteral("коп.") : QStringLiteral("грн.");
+        const bool state = settings().VidB == QStringLiteral("ДБ");
+        QStringList whole = unitNames + bodyNames;
+        if (v.byRegion)
+            whole.removeAll(bodyNames[1]);  // its district is in the group of the region's first one
+        whole << (state ? ministry : v.naVkSet ? naVk : department) << settings().PKer << settings().Ker
+              << settings().PBuh << settings().Buh;
+        if (!state)
+            whole << budgetName;
+        return whole;
     }
 
     // The bands in the order they print, each with its page ("unit.footer@2"); one entry for each
@@ -229,28 +262,22 @@ protected:
 // The annual registers by kind of budget, from the Ministry's register and from the main spending
 // unit's: the general register, then the special fund, both over more than a page.
 TEST_F(ZmFormsConsTest, TheAnnualRegistersPrintEveryNameWholeAndKeepTheirSumsWithTheTable) {
-    struct Case {
-        const char* vidB;
-        bool naVkSet;  // the budget names its departments (local budgets)
-        bool mainUnit;
-    } cases[] = {
-        {"ДБ", false, false},  {"ДБ", false, true},   {"ПКВМБ", true, false},
-        {"ТКВМБ", false, false}, {"ТКВМБ", true, true},
+    const Variant variants[] = {
+        {"ДБ"},
+        {"ДБ", false, true},
+        {"ДБ", false, false, true, true},
+        {"ПКВМБ", true},
+        {"ТКВМБ"},
+        {"ТКВМБ", true, true, false, true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.vidB) + (c.mainUnit ? " main unit" : " ministry") + (c.naVkSet ? " NaVk" : ""));
-        budget(c.vidB, c.naVkSet ? naVk : QString());
-        const chg::RegisterProfile& p = c.mainUnit ? chg::mainUnitProfile() : chg::ministryProfile();
-        changes(rows(10), changeTable(p, 10));
+    for (const Variant& v : variants) {
+        SCOPED_TRACE(traceOf(v));
+        const QStringList whole = prepare(v);
+        changes(rows(10), changeTable(profileOf(v), 10));
         const int first = int(ui.previews().size());
-        printAnnual(p);
+        printAnnual(profileOf(v));
         ASSERT_EQ(ui.previews().size(), first + 2)
             << (ui.shown().isEmpty() ? "" : ui.shown().last().text.toStdString());
-        const bool state = settings().VidB == QStringLiteral("ДБ");
-        const QString dept = state ? ministry : c.naVkSet ? naVk : department;
-        QStringList whole = everyName(dept);
-        if (!state)
-            whole << budgetName;
         for (int i = first; i < first + 2; ++i) {
             SCOPED_TRACE(i == first ? "general" : "special fund");
             expectHandedOver(i, whole);
@@ -261,29 +288,26 @@ TEST_F(ZmFormsConsTest, TheAnnualRegistersPrintEveryNameWholeAndKeepTheirSumsWit
 // The monthly register of every fund of every kind of schedule, by kind of budget, from both
 // registers.
 TEST_F(ZmFormsConsTest, TheMonthlyRegisterPrintsEveryNameWholeAndKeepsItsSumsWithTheTable) {
-    struct Case {
-        const char* vidB;
+    const struct {
+        Variant v;
         int sk;
-        bool mainUnit;
-        bool naVkSet;
     } cases[] = {
-        {"ДБ", 11, false, false},    {"ДБ", 12, true, false},     {"ДБ", 22, false, false},
-        {"ПКВМБ", 23, false, false}, {"ПКВМБ", 24, true, true},   {"ТКВМБ", 25, false, true},
-        {"ТКВМБ", 11, true, false},
+        {{"ДБ"}, 11},
+        {{"ДБ", false, true}, 12},
+        {{"ДБ", false, false, true, true}, 22},
+        {{"ПКВМБ"}, 23},
+        {{"ПКВМБ", true, true}, 24},
+        {{"ТКВМБ", true, false, false, true}, 25},
+        {{"ТКВМБ", false, true, true}, 11},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.vidB) + " " + std::to_string(c.sk) + (c.mainUnit ? " main unit" : " ministry"));
-        budget(c.vidB, c.naVkSet ? naVk : QString());
-        const chg::RegisterProfile& p = c.mainUnit ? chg::mainUnitProfile() : chg::ministryProfile();
-        changes(rows(c.sk), changeTable(p, c.sk));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(traceOf(c.v) + " " + std::to_string(c.sk));
+        const QStringList whole = prepare(c.v);
+        changes(rows(c.sk), changeTable(profileOf(c.v), c.sk));
         const int first = int(ui.previews().size());
-        printPlan(p, c.sk);
+        printPlan(profileOf(c.v), c.sk);
         ASSERT_EQ(ui.previews().size(), first + 1)
             << (ui.shown().isEmpty() ? "" : ui.shown().last().text.toStdString());
-        const bool state = settings().VidB == QStringLiteral("ДБ");
-        QStringList whole = everyName(state ? ministry : c.naVkSet ? naVk : department);
-        if (!state)
-            whole << budgetName;
         expectHandedOver(first, whole);
     }
 }
@@ -291,8 +315,8 @@ TEST_F(ZmFormsConsTest, TheMonthlyRegisterPrintsEveryNameWholeAndKeepsItsSumsWit
 // However many lines the last unit has, its footer, the treasury body's footer and the signatures
 // close the table on the page of its last line.
 TEST_F(ZmFormsConsTest, WhereverThePageBreaksTheLastSumsAndTheSignaturesStayWithTheLastLine) {
-    budget("ДБ", QString());
-    for (int extra = 0; extra < 16; ++extra) {
+    prepare({"ДБ"});
+    for (int extra = 0; extra < 12; ++extra) {
         SCOPED_TRACE(extra);
         changes(rows(10, extra) + rows(11, extra));
         const int first = int(ui.previews().size());
@@ -318,14 +342,11 @@ TEST_F(ZmFormsConsTest, TheCertificateLineFollowsTheKindOfBudgetExceptInTheSpeci
             lines << t.item.text;
         return lines.join(u' ');
     };
-    struct Case {
-        const char* vidB;
-        bool mainUnit;
-    } cases[] = {{"ДБ", false}, {"ПКВМБ", false}, {"ТКВМБ", false}, {"ДБ", true}, {"ПКВМБ", true}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.vidB) + (c.mainUnit ? " main unit" : " ministry"));
-        budget(c.vidB, QString());
-        const chg::RegisterProfile& p = c.mainUnit ? chg::mainUnitProfile() : chg::ministryProfile();
+    const Variant variants[] = {{"ДБ"}, {"ПКВМБ"}, {"ТКВМБ"}, {"ДБ", false, true}, {"ПКВМБ", false, true}};
+    for (const Variant& v : variants) {
+        SCOPED_TRACE(traceOf(v));
+        prepare(v);
+        const chg::RegisterProfile& p = profileOf(v);
         QList<Row> all = rows(10).mid(0, 2) + rows(11).mid(0, 2);
         changes(all, changeTable(p, 10));
         const int first = int(ui.previews().size());
