@@ -28,7 +28,7 @@ constexpr int kUnitCount = int(std::size(kUnits));
 const int kBodies[][2] = {{6, 5}, {6, 7}, {99, 99}};
 constexpr int kBodyCount = int(std::size(kBodies));
 
-// Economic codes of the lines, more than a page of them over the three units.
+// Economic codes of the lines, more than a page of them over the four units.
 const int kKekv[] = {2111, 2112, 2120, 2210, 2220, 2230, 2240, 2250, 2271, 2272, 2273, 2274, 2275, 2281, 2282,
                      2610, 2620, 2630, 2700, 2730, 2800, 3110, 3122, 3132, 3142, 3210, 3220, 3240};
 
@@ -114,9 +114,9 @@ protected:
                         r["S203"] = 10 * n;
                         r["SUTVI"] = 20 * n;
                     } else {
-                        r["SUTVR"] = 1200000 * n;
+                        r["SUTVR"] = 1200000 * n + 0.25;
                         for (int m = 1; m <= 12; ++m)
-                            r[QStringLiteral("SUTV%1").arg(m)] = 100000 * n;
+                            r[QStringLiteral("SUTV%1").arg(m)] = 100000 * n + (m == 1 ? 0.25 : 0);
                     }
                     out << r;
                 }
