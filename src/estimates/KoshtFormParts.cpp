@@ -296,6 +296,9 @@ void addFunds(TableSpec& s, int first, double fund, double sum, int rows) {
 }
 
 const QString kLevelCaption = QStringLiteral("Рівень розпорядника бюджетних коштів");
+// The level column of the landscape forms is as wide as the longest word of its caption
+// ("розпорядника"), so that no word of it breaks across lines.
+constexpr double kLevelWidth = 17;
 const QString kCodeShort = QStringLiteral("Код програм. класифікації видатків та кредитування (КПКВК) ");
 
 }  // namespace
@@ -340,8 +343,8 @@ TableSpec consolidatedEstimateSpec() {
 
 TableSpec consolidatedSpecialSpec() {
     TableSpec s;
-    s.columns << lead(Column::Kekv, "kekv", 14) << lead(Column::Level, "level", 16) << lead(Column::Code, "code", 22)
-              << amount("SUTVSGR", 22);
+    s.columns << lead(Column::Kekv, "kekv", 14) << lead(Column::Level, "level", kLevelWidth)
+              << lead(Column::Code, "code", 22) << amount("SUTVSGR", 22);
     s.headerRows = {14, 8, 5};
     s.captions << HeaderCaption{QStringLiteral("h.kekv"), 0, 0, QStringLiteral("Показ-ники"), 1, 3}
                << HeaderCaption{QStringLiteral("h.level"), 1, 0, kLevelCaption, 1, 3}
@@ -356,12 +359,16 @@ TableSpec consolidatedSpecialSpec() {
 
 TableSpec consolidatedPlanSpec() {
     TableSpec s;
-    s.columns << lead(Column::Level, "level", 12) << lead(Column::Code, "code", 22) << lead(Column::Kekv, "kekv", 12);
+    // The code column as wide as its caption's longest word ("кредитування"); the months share
+    // what the landscape body (277 mm) leaves beside the lead columns and the year's total (22 mm).
+    constexpr double code = 20, kekv = 12;
+    s.columns << lead(Column::Level, "level", kLevelWidth) << lead(Column::Code, "code", code)
+              << lead(Column::Kekv, "kekv", kekv);
     s.headerRows = {10, 8};
     s.captions << HeaderCaption{QStringLiteral("h.level"), 0, 0, kLevelCaption, 1, 2}
                << HeaderCaption{QStringLiteral("h.code"), 1, 0, kCodeShort, 1, 2}
                << HeaderCaption{QStringLiteral("h.kekv"), 2, 0, QStringLiteral("КЕКВ/ ККК"), 1, 2};
-    addMonths(s, 3, 17.4);
+    addMonths(s, 3, (277 - kLevelWidth - code - kekv - 22) / 12);
     return s;
 }
 

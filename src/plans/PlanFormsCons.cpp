@@ -48,8 +48,10 @@ TableSpec annualSpec() {
 
 TableSpec monthlySpec() {
     TableSpec s;
-    s.columns << leadColumn(Column::Level, "level", 12) << leadColumn(Column::Code, "code", 18)
-              << leadColumn(Column::Kekv, "kekv", 40) << amountColumn(QStringLiteral("SUTVRR"), 20);
+    // The level column as wide as its caption's longest word ("розпорядника"), so that no word of
+    // it breaks across lines.
+    s.columns << leadColumn(Column::Level, "level", 17) << leadColumn(Column::Code, "code", 18)
+              << leadColumn(Column::Kekv, "kekv", 35) << amountColumn(QStringLiteral("SUTVRR"), 20);
     for (int m = 1; m <= 12; ++m)
         s.columns << amountColumn(QStringLiteral("SUTV%1R").arg(m), 15.7);
     s.headerRows = {10, 8};

@@ -742,10 +742,17 @@ TEST_F(FormsTest, EveryFormPrintsTheLongestNamesWholeAndKeepsItsSignaturesWithTh
     est::PreviewKoshtForms(est::FormMode::Consolidated);
     est::PreviewPlanForm(est::FormMode::Consolidated);
     ASSERT_EQ(ui.previews().size(), 6) << (ui.shown().isEmpty() ? "" : ui.shown().last().text.toStdString());
+    // Their column captions break no word (the landscape forms' level column is the narrowest).
+    QStringList captions;
+    for (auto spec : {est::forms::consolidatedEstimateSpec, est::forms::consolidatedSpecialSpec,
+                      est::forms::consolidatedPlanSpec})
+        for (const est::forms::HeaderCaption& c : spec().captions)
+            captions << c.text;
     for (int i = 3; i < 6; ++i) {
         SCOPED_TRACE(i);
         printcheck::expectHandedOverWhole(preview(i), {});
         printcheck::expectWholeWherePrinted(preview(i), {unit, body});
+        printcheck::expectWordsWhole(preview(i), QStringLiteral("columnHeader"), captions);
     }
 }
 

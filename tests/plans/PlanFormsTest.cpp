@@ -313,6 +313,18 @@ TEST_F(PlanForms, EveryFormPrintsTheLongestNamesWholeAndKeepsItsSignaturesWithTh
     plans::acPrintPlanVRIExecute();
     plans::acPrintPlanVMIExecute();
     ASSERT_EQ(ui.previews().size(), 4) << (ui.shown().isEmpty() ? "" : ui.shown().first().text.toStdString());
+    // The consolidated forms' column captions break no word.
+    const QStringList captions{"Рівень розпорядника бюджетних коштів",
+                               "Код програмної класифікації видатків та кредитування (КПКВК)",
+                               "Код програм. класифікації видатків та кредитування (КПКВК)",
+                               "Показники плану використання бюджетних коштів",
+                               "Показники помісячного плану використання бюджетних коштів",
+                               "Усього на рік, у т.ч. загальний фонд спеціальний фонд Разом на рік",
+                               "У тому числі за місяцями",
+                               "січень лютий березень квітень травень червень липень серпень вересень жовтень "
+                               "листопад грудень"};
+    for (int i = 0; i < 2; ++i)
+        printcheck::expectWordsWhole(preview(i), QStringLiteral("columnHeader"), captions);
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         const report::Document& doc = preview(i);

@@ -104,4 +104,27 @@ inline void expectHandedOverWhole(const report::Document& doc, const QStringList
     expectNothingAlone(doc);
 }
 
+// Every word a band prints is a whole word of one of `texts` (its captions): a caption broken
+// inside a word ("розпоряд" over "ника") stands in a column too narrow for it. A word written with
+// a hyphen may break after the hyphen.
+inline void expectWordsWhole(const report::Document& doc, const QString& band, const QStringList& texts) {
+    QStringList words;
+    for (const QString& t : texts)
+        for (const QString& w : t.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            words << w;
+            const qsizetype hyphen = w.indexOf(QLatin1Char('-'));
+            if (hyphen > 0 && hyphen + 1 < w.size())
+                words << w.left(hyphen + 1) << w.mid(hyphen + 1);
+        }
+    for (int p = 0; p < doc.pageCount(); ++p)
+        for (const report::Item& i : doc.pages[p].items) {
+            if (i.kind != report::Item::Text || i.band != band)
+                continue;
+            for (const QString& w : i.text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                EXPECT_TRUE(words.contains(w)) << "page " << p + 1 << ", " << band.toStdString() << "/"
+                                               << i.element.toStdString() << ": \"" << i.text.toStdString()
+                                               << "\" breaks a word";
+        }
+}
+
 }  // namespace printcheck
