@@ -2,6 +2,7 @@
 // PDF, the print of an exchange file with its bad inputs, and the print from the register.
 
 #include "documents/DocFixture.h"
+#include "support/PrintChecks.h"
 
 #include "data/CodeChecks.h"
 #include "documents/clR_Docum.h"
@@ -10,6 +11,7 @@
 #include "platform/dbf/DbfFile.h"
 #include "platform/report/Painter.h"
 #include "platform/text/Currency.h"
+#include "platform/text/NumberFormat.h"
 #include "schema/Schema.h"
 
 #include <QAction>
@@ -177,6 +179,14 @@ protected:
                 parts << t.item.text;
         return parts.join(u' ');
     }
+    // The lines of one element on a page, each as laid out.
+    static QStringList linesOf(const report::Document& doc, int page, const QString& element) {
+        QStringList lines;
+        for (const report::Document::Tagged& t : doc.itemsTagged("DetailBand1", element))
+            if (t.page == page && t.item.kind == report::Item::Text)
+                lines << t.item.text;
+        return lines;
+    }
     static int countOf(const report::Document& doc, int page, const QString& element) {
         int n = 0;
         for (const report::Document::Tagged& t : doc.itemsTagged("DetailBand1", element))
@@ -222,8 +232,8 @@ TEST_F(PrintTest, TheFormShowsBothCopiesOfTheOrder) {
         EXPECT_EQ(textOf(doc, 0, p + "words"), AmountInWords(Currency::parse("1234567.80")));
         const PaymentPurposeLines purpose = SplitPaymentPurpose(kPurpose);
         EXPECT_FALSE(purpose.Line2.isEmpty());
-        EXPECT_EQ(textOf(doc, 0, p + "NAZ1"), purpose.Line1);
-        EXPECT_EQ(textOf(doc, 0, p + "NAZ2"), purpose.Line2);
+        // The purpose's lines one under the other, in one text of the form.
+        EXPECT_EQ(linesOf(doc, 0, p + "NAZ"), (QStringList{purpose.Line1, purpose.Line2}));
         EXPECT_EQ(textOf(doc, 0, p + "PRM1"), "СН123456");
         EXPECT_EQ(textOf(doc, 0, p + "drCaption"), "ДР");
         EXPECT_EQ(textOf(doc, 0, p + "purposeCaption"), "Призначення платежу ");
@@ -260,7 +270,7 @@ TEST_F(PrintTest, TheFormShowsBothCopiesOfTheOrder) {
         {"POLUT", Font(Family::Arial, 10)},          {"KOKPOR", Font(Family::Arial, 10, true)},
         {"MFO", Font(Family::Arial, 10, true)},      {"NLSK", Font(Family::Arial, 10, true)},
         {"S", Font(Family::Arial, 10, true)},        {"payerBank1", Font(Family::Arial, 9)},
-        {"recipientBank2", Font(Family::Arial, 9)},  {"NAZ1", Font(Family::Arial, 9)},
+        {"recipientBank2", Font(Family::Arial, 9)},  {"NAZ", Font(Family::Arial, 9)},
         {"words", Font(Family::Arial, 10, false, true)}, {"stamp", Font(Family::Arial, 10)},
         {"passed", Font(Family::Arial, 10)},         {"PRM1", Font(Family::Arial, 10)},
     };
@@ -291,8 +301,9 @@ TEST_F(PrintTest, ValueRules) {
         {"no passport", {{"PRM1", QVariant()}}, "PRM1", ""},
         {"a number of ten digits", {{"ND", "1234567890"}}, "ND", "1234567890"},
         {"December 31", {{"DA", QDate(2026, 12, 31)}}, "DA", "від 31 грудня 2026р."},
-        {"a short purpose: one line", {{"NAZ", "Оплата"}}, "NAZ1", "Оплата"},
-        {"a short purpose: no second line", {{"NAZ", "Оплата"}}, "NAZ2", ""},
+        {"a short purpose: one line", {{"NAZ", "Оплата"}}, "NAZ", "Оплата"},
+        {"a purpose without a separator prints whole", {{"NAZ", QString(80, u'д') + " за товар"}}, "NAZ",
+         QString(80, u'д') + " за товар"},
     };
     for (const ValueCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -456,6 +467,100 @@ TEST_F(PrintTest, ANegativeAmountStopsThePrintWithTheWordsError) {
         words = e.what();
     }
     EXPECT_EQ(ui.shown().front().text, ia::appErrorText(QString::fromStdString(words)));
+}
+
+// --- as handed over ----------------------------------------------------------------------------------
+
+// Every item of one copy of the form ("c1." or "c2.") on a page, in the order laid out.
+QList<report::Item> copyItems(const report::Document& doc, int page, const QString& copy) {
+    QList<report::Item> items;
+    for (const report::Item& i : doc.pages[page].items)
+        if (i.element.startsWith(copy))
+            items << i;
+    return items;
+}
+
+// The orders of an exchange file printed with the longest values their columns and the bank book
+// allow: every text whole, each order on a page of its own with both copies on it, the first
+// wholly in the upper half of the sheet and the second in the lower, all within the printable area.
+TEST_F(PrintTest, TheLongestValuesPrintWholeWithBothCopiesOnTheirOrdersPage) {
+    const int name = printcheck::fieldWidth("QV.dbf", "NAMER");
+    const int purpose = printcheck::fieldWidth("QV.dbf", "NAZ");
+    const int bank = printcheck::fieldWidth("Bnk.dbf", "NAZ");
+    const int passport = printcheck::fieldWidth("QV.dbf", "PRM1");
+    const int number = printcheck::fieldWidth("QV.dbf", "ND");
+    ASSERT_GT(name, 0);
+    ASSERT_GT(purpose, 0);
+    struct Case {
+        const char* name;
+        QString payer, recipient, payerBank, recipientBank, purpose, passport;
+    };
+    const Case cases[] = {
+        {"words as long as the columns allow", printcheck::longName(name, "Платник"),
+         printcheck::longName(printcheck::fieldWidth("QV.dbf", "POLUT"), "Отримувач"),
+         printcheck::longName(bank, "Банк"), printcheck::longName(bank, "Філія"),
+         printcheck::longName(purpose, "Призначення"), QString(passport, u'Н')},
+        {"capitals, the widest letters", printcheck::longName(name, "ЖШЮЩМ"),
+         printcheck::longName(name, "МЩЮШЖ"), printcheck::longName(bank, "ЩЖМШ"), QString(bank, u'Ж'),
+         printcheck::longName(purpose, "ЖЩШЮМЖЩШ"), QString(passport, u'Ш')},
+        {"a purpose without a separator", QString(name, u'Ш'), QString(name, u'Ж'), QString(bank, u'Щ'),
+         QString(bank, u'М'), QString(purpose, u'Ж'), QString(passport, u'Ж')},
+    };
+    // The largest amount the column holds: its words take two lines.
+    const QString most = QString(printcheck::fieldWidth("QV.dbf", "S") - 3, u'9') + QStringLiteral(".99");
+    const report::PageSetup page = TfrmR_ZPDPrint().qrR_ZPD.page;
+    const QRectF printable(page.margins.left(), page.margins.top(), page.bodyWidth(), page.bodyHeight());
+    const double half = page.paperSize().height() / 2;
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fill("Bnk.dbf", {{{"MFO", 820172}, {"NAZ", c.payerBank}, {"NCKS", "1"}},
+                         {{"MFO", 300711}, {"NAZ", c.recipientBank}, {"NCKS", "2"}}});
+        QList<QVariantMap> orders;
+        QStringList numbers;
+        for (int k = 0; k < 4; ++k) {
+            numbers << QString::number(k + 1) + QString(number - 1, u'7');
+            orders << stored(numbers.back(), QDate(2026, 9, 28), most,
+                             {{"NAMER", c.payer}, {"POLUT", c.recipient}, {"NAZ", c.purpose}, {"PRM1", c.passport}});
+        }
+        const QString file = QStringLiteral("Fp%1.dbf").arg(++n);
+        const QString folder = exchangeFile(file, orders);
+        ia::ScriptedInteraction own;
+        PrintPayOrdersFile(file, folder);
+        ASSERT_TRUE(own.shown().isEmpty()) << own.texts().join('\n').toStdString();
+        ASSERT_EQ(own.previews().size(), 1);
+        const report::Document& doc = own.previews().front().document;
+        ASSERT_EQ(doc.pageCount(), orders.size());
+
+        const BankNameLines payerBank = SplitBankName(c.payerBank), recipientBank = SplitBankName(c.recipientBank);
+        printcheck::expectHandedOverWhole(doc, {c.payer, c.recipient, c.purpose, c.passport, payerBank.Line1,
+                                                payerBank.Line2, recipientBank.Line1, recipientBank.Line2,
+                                                AmountInWords(Currency::parse(most)),
+                                                text::formatNumber(Currency::parse(most), "### ### ### ##0.00", u',')});
+        for (int p = 0; p < doc.pageCount(); ++p) {
+            SCOPED_TRACE(p + 1);
+            EXPECT_EQ(textOf(doc, p, "c1.ND"), numbers[p]);
+            EXPECT_EQ(textOf(doc, p, "c2.ND"), numbers[p]);
+            const QList<report::Item> first = copyItems(doc, p, "c1."), second = copyItems(doc, p, "c2.");
+            ASSERT_EQ(first.size(), second.size());
+            for (int i = 0; i < first.size(); ++i) {
+                // The second copy repeats the first, line for line.
+                EXPECT_EQ(second[i].element.mid(3), first[i].element.mid(3));
+                EXPECT_EQ(second[i].text, first[i].text);
+                EXPECT_LE(first[i].rect.bottom(), half + 0.01) << first[i].element.toStdString();
+                EXPECT_GE(second[i].rect.top(), half - 0.01) << second[i].element.toStdString();
+            }
+            for (const report::Item& i : doc.pages[p].items)
+                if (i.element != u"cut") {
+                    // Rules have no height: compare the edges, not QRectF::contains.
+                    const QRectF r = i.rect.normalized();
+                    EXPECT_TRUE(r.left() >= printable.left() - 0.01 && r.right() <= printable.right() + 0.01 &&
+                                r.top() >= printable.top() - 0.01 && r.bottom() <= printable.bottom() + 0.01)
+                        << i.element.toStdString() << " " << i.text.toStdString() << " at " << i.rect.top() << ".."
+                        << i.rect.bottom();
+                }
+        }
+    }
 }
 
 // --- through the register ------------------------------------------------------------------------

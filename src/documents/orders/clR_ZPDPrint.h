@@ -15,9 +15,9 @@ void PrintPayOrder(MemTable& order);
 void PrintPayOrdersFile(const QString& FileName, const QString& Folder);
 
 // The purpose as the form prints it: line 1 of at most 72 characters, line 2 of at most 74, the
-// rest on line 3 (cut by the print area, never shortened here). A line ends at a separator (blank
-// - . , ; :), which stays on it; a text without a separator where a line must end leaves that
-// line empty and goes on to the next.
+// rest on line 3 (never shortened: the form wraps a line wider than the sheet). A line ends at a
+// separator (blank - . , ; :), which stays on it; a text without a separator where a line must
+// end leaves that line empty and goes on to the next.
 struct PaymentPurposeLines {
     QString Line1, Line2, Line3;
     bool operator==(const PaymentPurposeLines&) const = default;
