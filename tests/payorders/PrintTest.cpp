@@ -453,20 +453,38 @@ TEST_F(PrintTest, ABadFileShowsTheErrorBoxAndPrintsNothing) {
     }
 }
 
-TEST_F(PrintTest, ANegativeAmountStopsThePrintWithTheWordsError) {
+// An exchange file from outside may carry an order with a negative amount, which the bank form
+// cannot write in words: the whole print is refused with the order named, and nothing is written.
+TEST_F(PrintTest, ANegativeAmountIsRefusedNamingTheOrder) {
     const QString folder = exchangeFile("Fp00014.dbf", {stored("         1", QDate(2026, 2, 1), "1.00"),
-                                                        stored("         2", QDate(2026, 2, 2), "-5.00")});
+                                                        stored("         2", QDate(2026, 2, 2), "-1234.5"),
+                                                        stored("         3", QDate(2026, 2, 3), "-7.00")});
+    const auto bytes = [&] {
+        QFile f(folder + "/Fp00014.dbf");
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    };
+    const QByteArray before = bytes();
     PrintPayOrdersFile("Fp00014.dbf", folder);
     EXPECT_TRUE(ui.previews().isEmpty());
     ASSERT_EQ(ui.shown().size(), 1);
     EXPECT_EQ(ui.shown().front().kind, ia::BoxKind::AppError);
-    std::string words;
-    try {
-        AmountInWords(Currency::parse("-5.00"));
-    } catch (const std::out_of_range& e) {
-        words = e.what();
-    }
-    EXPECT_EQ(ui.shown().front().text, ia::appErrorText(QString::fromStdString(words)));
+    EXPECT_EQ(ui.shown().front().text,
+              ia::appErrorText("Платіжне доручення № 2 від 02.02.2026 у файлі Fp00014.dbf має від'ємну суму -1 234,50: "
+                               "її не можна написати словами на бланку банку, друк не виконано"));
+    EXPECT_EQ(bytes(), before);
+
+    // The register's own order, should QV.dbf hold one, is refused the same way.
+    ui.clearShown();
+    fill("QV.dbf", {stored("        15", QDate(2026, 3, 4), "-0.01")});
+    MemTable order;
+    Tdm::load(order, *data, "SELECT * FROM QV");
+    PrintPayOrder(order);
+    EXPECT_TRUE(ui.previews().isEmpty());
+    ASSERT_EQ(ui.shown().size(), 1);
+    EXPECT_EQ(ui.shown().front().text,
+              ia::appErrorText("Платіжне доручення № 15 від 04.03.2026 у файлі QV.dbf має від'ємну суму -0,01: "
+                               "її не можна написати словами на бланку банку, друк не виконано"));
 }
 
 // --- as handed over ----------------------------------------------------------------------------------

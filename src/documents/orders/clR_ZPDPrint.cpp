@@ -290,6 +290,23 @@ void TfrmR_ZPDPrint::setDataSet(MemTable& data, const QString& source) {
                                   QStringLiteral(" не є файлом платіжних доручень: поля ") + wrong.join(u", ") +
                                   QStringLiteral(" відсутні або мають інший тип"))
                                      .toStdString());
+    // The bank form has no words for a negative amount, and writing "Мінус" on it would make a
+    // document the bank does not take. The entry windows refuse such an order; a file from outside
+    // may still carry one: name it, and print none of the file.
+    for (int row = 0; row < data.rowCount(); ++row) {
+        const Currency s = data.value(row, QStringLiteral("S")).value<Currency>().rounded(2);
+        if (s.units() >= 0)
+            continue;
+        const QDate da = data.value(row, QStringLiteral("DA")).toDate();
+        const QString nd = data.value(row, QStringLiteral("ND")).toString().trimmed();
+        throw std::runtime_error((QStringLiteral("Платіжне доручення № ") + nd +
+                                  (da.isValid() ? QStringLiteral(" від ") + da.toString(QStringLiteral("dd.MM.yyyy"))
+                                                : QString()) +
+                                  QStringLiteral(" у файлі ") + source + QStringLiteral(" має від'ємну суму ") +
+                                  text::formatNumber(s, kAmountMask, u',') +
+                                  QStringLiteral(": її не можна написати словами на бланку банку, друк не виконано"))
+                                     .toStdString());
+    }
     m_data = &data;
     qrR_ZPD.setData(data.rowCount(), [this](int row) { moveTo(row); });
 }
@@ -337,7 +354,7 @@ void TfrmR_ZPDPrint::moveTo(int row) {
                           .arg(da.year(), 4, 10, QLatin1Char('0'));
     const Currency s = m_data->money(QStringLiteral("S"));
     d.amount = text::formatNumber(s, kAmountMask, u',');
-    d.words = AmountInWords(s);  // a negative amount has no words: the print stops here
+    d.words = AmountInWords(s);  // never negative: setDataSet refused such a data set
     d.prm1 = column(QStringLiteral("PRM1")).remove(u'#').remove(u'ф');
     d.payerBank = bankName(m_data->value(QStringLiteral("MFOP")));
     d.recipientBank = bankName(m_data->value(QStringLiteral("MFO")));

@@ -44,10 +44,10 @@ public:
     TfrmR_ZPDPrint();
 
     // Sets the report's data set; throws std::runtime_error with the user's text when it lacks a
-    // column the form reads or holds one of another type.
+    // column the form reads or holds one of another type, or when an order of it has a negative
+    // amount (named by its number and date; the form has no words for it).
     void setDataSet(MemTable& data, const QString& source);
-    // Lays the report out (amounts in words, bank names and purposes made for every row); throws
-    // std::out_of_range with AmountInWords's text for a negative amount.
+    // Lays the report out (amounts in words, bank names and purposes made for every row).
     report::Document layout();
     // Lays out and shows the preview; returns when it is closed.
     void preview();
