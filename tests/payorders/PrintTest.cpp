@@ -507,22 +507,23 @@ TEST_F(PrintTest, TheLongestValuesPrintWholeWithBothCopiesOnTheirOrdersPage) {
     const int bank = printcheck::fieldWidth("Bnk.dbf", "NAZ");
     const int passport = printcheck::fieldWidth("QV.dbf", "PRM1");
     const int number = printcheck::fieldWidth("QV.dbf", "ND");
+    const int code = printcheck::fieldWidth("QV.dbf", "KOKPO");
     ASSERT_GT(name, 0);
     ASSERT_GT(purpose, 0);
     struct Case {
         const char* name;
-        QString payer, recipient, payerBank, recipientBank, purpose, passport;
+        QString payer, recipient, payerBank, recipientBank, purpose, passport, code;
     };
     const Case cases[] = {
         {"words as long as the columns allow", printcheck::longName(name, "Платник"),
          printcheck::longName(printcheck::fieldWidth("QV.dbf", "POLUT"), "Отримувач"),
          printcheck::longName(bank, "Банк"), printcheck::longName(bank, "Філія"),
-         printcheck::longName(purpose, "Призначення"), QString(passport, u'Н')},
+         printcheck::longName(purpose, "Призначення"), QString(passport, u'Н'), QString(code, u'9')},
         {"capitals, the widest letters", printcheck::longName(name, "ЖШЮЩМ"),
          printcheck::longName(name, "МЩЮШЖ"), printcheck::longName(bank, "ЩЖМШ"), QString(bank, u'Ж'),
-         printcheck::longName(purpose, "ЖЩШЮМЖЩШ"), QString(passport, u'Ш')},
+         printcheck::longName(purpose, "ЖЩШЮМЖЩШ"), QString(passport, u'Ш'), QString(code, u'Ш')},
         {"a purpose without a separator", QString(name, u'Ш'), QString(name, u'Ж'), QString(bank, u'Щ'),
-         QString(bank, u'М'), QString(purpose, u'Ж'), QString(passport, u'Ж')},
+         QString(bank, u'М'), QString(purpose, u'Ж'), QString(passport, u'Ж'), QString(code, u'Ж')},
     };
     // The largest amount the column holds: its words take two lines.
     const QString most = QString(printcheck::fieldWidth("QV.dbf", "S") - 3, u'9') + QStringLiteral(".99");
@@ -539,7 +540,8 @@ TEST_F(PrintTest, TheLongestValuesPrintWholeWithBothCopiesOnTheirOrdersPage) {
         for (int k = 0; k < 4; ++k) {
             numbers << QString::number(k + 1) + QString(number - 1, u'7');
             orders << stored(numbers.back(), QDate(2026, 9, 28), most,
-                             {{"NAMER", c.payer}, {"POLUT", c.recipient}, {"NAZ", c.purpose}, {"PRM1", c.passport}});
+                             {{"NAMER", c.payer}, {"POLUT", c.recipient}, {"NAZ", c.purpose}, {"PRM1", c.passport},
+                              {"KOKPOR", c.code}, {"KOKPO", c.code}});
         }
         const QString file = QStringLiteral("Fp%1.dbf").arg(++n);
         const QString folder = exchangeFile(file, orders);
@@ -551,7 +553,7 @@ TEST_F(PrintTest, TheLongestValuesPrintWholeWithBothCopiesOnTheirOrdersPage) {
         ASSERT_EQ(doc.pageCount(), orders.size());
 
         const BankNameLines payerBank = SplitBankName(c.payerBank), recipientBank = SplitBankName(c.recipientBank);
-        printcheck::expectHandedOverWhole(doc, {c.payer, c.recipient, c.purpose, c.passport, payerBank.Line1,
+        printcheck::expectHandedOverWhole(doc, {c.payer, c.recipient, c.purpose, c.passport, c.code, payerBank.Line1,
                                                 payerBank.Line2, recipientBank.Line1, recipientBank.Line2,
                                                 AmountInWords(Currency::parse(most)),
                                                 text::formatNumber(Currency::parse(most), "### ### ### ##0.00", u',')});

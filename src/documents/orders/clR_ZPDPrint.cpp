@@ -105,6 +105,7 @@ const int kUnknownBankWidth = 38;
 // high) enough for the longest value its column holds in the widest capitals, so no copy ever
 // grows: a copy that grew would push the second one off the lower half of the sheet.
 constexpr double kBoxH = 5.5;          // boxed values
+constexpr double kCodeW = 52;          // the payer's and recipient's codes: fourteen characters
 constexpr double kMidX = 98;           // the bank codes
 constexpr double kMidW = 22;
 constexpr double kRightX = 122;        // the accounts: fourteen digits
@@ -172,7 +173,7 @@ void TfrmR_ZPDPrint::buildCopy(Band& d, const QString& p, double top) {
             Qt::AlignVCenter);
     d.text(p + QStringLiteral("payerCode"), at(0, 25.5, 18, kBoxH), QStringLiteral("Код "), arial(9),
            Qt::AlignVCenter);
-    boxed(d.field(p + QStringLiteral("KOKPOR"), at(18, 25.5, 36, kBoxH), value(QStringLiteral("KOKPOR")),
+    boxed(d.field(p + QStringLiteral("KOKPOR"), at(18, 25.5, kCodeW, kBoxH), value(QStringLiteral("KOKPOR")),
                   arial(10, true), centre));
 
     // 5, 6: the payer's bank, its code, the debit account; the amount's tall box.
@@ -212,7 +213,7 @@ void TfrmR_ZPDPrint::buildCopy(Band& d, const QString& p, double top) {
                   arial(10, true), centre));
     d.text(p + QStringLiteral("recipientCode"), at(0, 56.5, 18, kBoxH), QStringLiteral("Код "), arial(9),
            Qt::AlignVCenter);
-    boxed(d.field(p + QStringLiteral("KOKPO"), at(18, 56.5, 36, kBoxH), value(QStringLiteral("KOKPO")),
+    boxed(d.field(p + QStringLiteral("KOKPO"), at(18, 56.5, kCodeW, kBoxH), value(QStringLiteral("KOKPO")),
                   arial(10, true), centre));
 
     // 9, 10: the recipient's bank and its code; the empty box under the credit account.
