@@ -537,11 +537,13 @@ TEST_F(PrintTest, TheLongestValuesPrintWholeWithBothCopiesOnTheirOrdersPage) {
                          {{"MFO", 300711}, {"NAZ", c.recipientBank}, {"NCKS", "2"}}});
         QList<QVariantMap> orders;
         QStringList numbers;
+        // One order of each kind: expenditures, cash, other clients, transfers.
+        const int kinds[] = {6, 2, 7, 5};
         for (int k = 0; k < 4; ++k) {
             numbers << QString::number(k + 1) + QString(number - 1, u'7');
             orders << stored(numbers.back(), QDate(2026, 9, 28), most,
                              {{"NAMER", c.payer}, {"POLUT", c.recipient}, {"NAZ", c.purpose}, {"PRM1", c.passport},
-                              {"KOKPOR", c.code}, {"KOKPO", c.code}});
+                              {"KOKPOR", c.code}, {"KOKPO", c.code}, {"VZK", kinds[k]}});
         }
         const QString file = QStringLiteral("Fp%1.dbf").arg(++n);
         const QString folder = exchangeFile(file, orders);
