@@ -525,8 +525,10 @@ TEST_F(PrintTest, TheLongestValuesPrintWholeWithBothCopiesOnTheirOrdersPage) {
         {"a purpose without a separator", QString(name, u'Ш'), QString(name, u'Ж'), QString(bank, u'Щ'),
          QString(bank, u'М'), QString(purpose, u'Ж'), QString(passport, u'Ж'), QString(code, u'Ж')},
     };
-    // The largest amount the column holds: its words take two lines.
-    const QString most = QString(printcheck::fieldWidth("QV.dbf", "S") - 3, u'9') + QStringLiteral(".99");
+    // An amount of all the digits the column holds whose words are the widest of any such amount
+    // (each group of three the one with the widest words): they take the form's two lines.
+    ASSERT_EQ(printcheck::fieldWidth("QV.dbf", "S"), 17);
+    const QString most = QStringLiteral("99469469464469.99");
     const report::PageSetup page = TfrmR_ZPDPrint().qrR_ZPD.page;
     const QRectF printable(page.margins.left(), page.margins.top(), page.bodyWidth(), page.bodyHeight());
     const double half = page.paperSize().height() / 2;
