@@ -110,7 +110,7 @@ constexpr double kMidX = 98;           // the bank codes
 constexpr double kMidW = 22;
 constexpr double kRightX = 122;        // the accounts: fourteen digits
 constexpr double kRightW = 31;
-constexpr double kSumX = 155;          // the amount: seventeen digits with their blanks
+constexpr double kSumX = 155;          // the amount: the column's sixteen digits with their blanks
 constexpr double kSumW = 40;
 constexpr double kFormWidth = 195;
 // A bank name's second line runs on under the codes and accounts, up to the amount's box.
@@ -295,7 +295,11 @@ void TfrmR_ZPDPrint::setDataSet(MemTable& data, const QString& source) {
     // document the bank does not take. The entry windows refuse such an order; a file from outside
     // may still carry one: name it, and print none of the file.
     for (int row = 0; row < data.rowCount(); ++row) {
-        const Currency s = data.value(row, QStringLiteral("S")).value<Currency>().rounded(2);
+        const QVariant stored = data.value(row, QStringLiteral("S"));
+        if (!stored.isValid() || stored.isNull())
+            continue;
+        const Currency s =
+            MemTable::convert({QStringLiteral("S"), MemField::Money}, stored).value<Currency>().rounded(2);
         if (s.units() >= 0)
             continue;
         const QDate da = data.value(row, QStringLiteral("DA")).toDate();
