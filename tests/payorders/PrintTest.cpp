@@ -487,6 +487,32 @@ TEST_F(PrintTest, ANegativeAmountIsRefusedNamingTheOrder) {
                                "її не можна написати словами на бланку банку, друк не виконано"));
 }
 
+// A data set whose amount column holds whole hryvnias (a file of another program may declare it
+// so) is checked the same way.
+TEST_F(PrintTest, ANegativeWholeAmountIsRefusedToo) {
+    MemTable rows;
+    QVector<MemField> fields;
+    for (const QString& name : TfrmR_ZPDPrint::printedColumns)
+        fields << MemField{name, name == u"DA" ? MemField::Date : name == u"S" ? MemField::Integer : MemField::Text};
+    rows.setFields(fields);
+    for (const auto& [nd, s] : {std::pair<const char*, int>{"         1", 5}, {"        31", -12}}) {
+        rows.append();
+        rows.setValue("ND", nd);
+        rows.setValue("DA", QDate(2026, 5, 6));
+        rows.setValue("S", s);
+        rows.post();
+    }
+    TfrmR_ZPDPrint form;
+    try {
+        form.setDataSet(rows, QStringLiteral("Fp00015.dbf"));
+        ADD_FAILURE() << "a negative amount was taken";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(QString::fromStdString(e.what()),
+                  "Платіжне доручення № 31 від 06.05.2026 у файлі Fp00015.dbf має від'ємну суму -12,00: "
+                  "її не можна написати словами на бланку банку, друк не виконано");
+    }
+}
+
 // --- as handed over ----------------------------------------------------------------------------------
 
 // Every item of one copy of the form ("c1." or "c2.") on a page, in the order laid out.
