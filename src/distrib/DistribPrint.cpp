@@ -68,13 +68,7 @@ QString longDate(const QDate& date) {
 
 const QString kMoneyMask = QStringLiteral("### ### ### ##0.00");
 
-QString totalInWords(Currency total) {
-    const QString printed = text::NumberFormat(kMoneyMask).format(total).remove(u' ');
-    const int minus = printed.indexOf(u'-');
-    if (minus >= 0)
-        return QStringLiteral("Мінус ") + AmountInWords(Currency::parse(printed.mid(minus + 1)));
-    return AmountInWords(Currency::parse(printed));
-}
+QString totalInWords(Currency total) { return SignedAmountInWords(total); }
 
 void previewChosenFile(const QString& caption, const QString& filter,
                        const std::function<bool(const QString& path, report::Document& doc)>& layout) {

@@ -146,6 +146,30 @@ TEST(AmountInWords, DoubleIsTakenAtItsDecimalSpelling) {
         EXPECT_EQ(AmountInWords(c.amount), c.words) << c.amount;
 }
 
+// The prints' words of a total that may be negative: "Мінус" and the words of its absolute value;
+// an amount that rounds to zero kopecks has no sign.
+TEST(SignedAmountInWords, Table) {
+    const struct {
+        const char* amount;
+        QString words;
+    } cases[] = {
+        {"-234.5", "Мінус Двісті тридцять чотири грн. 50 коп."},
+        {"234.5", "Двісті тридцять чотири грн. 50 коп."},
+        {"0", "Нуль грн. 00 коп."},
+        {"-0.004", "Нуль грн. 00 коп."},
+        {"-0.005", "Мінус Нуль грн. 01 коп."},
+        {"-1234567.891", "Мінус Один мільйон двісті тридцять чотири тисячі п'ятсот шістдесят сім грн. 89 коп."},
+        {"-921337203685477.58", "Мінус Дев'ятсот двадцять один трильйон триста тридцять сім мільярдів двісті три "
+                                "мільйони шістсот вісімдесят п'ять тисяч чотириста сімдесят сім грн. 58 коп."},
+    };
+    for (const auto& c : cases) {
+        bool ok = false;
+        const Currency amount = Currency::parse(QString::fromLatin1(c.amount), &ok);
+        ASSERT_TRUE(ok) << c.amount;
+        EXPECT_EQ(SignedAmountInWords(amount), c.words) << c.amount;
+    }
+}
+
 TEST(AmountInWords, AmountsWithoutWordsAreRefused) {
     EXPECT_THROW(AmountInWords(Currency::fromWhole(-1)), std::out_of_range);
     EXPECT_THROW(AmountInWords(-0.01), std::out_of_range);

@@ -235,6 +235,25 @@ TEST_F(DistribPrintTest, TotalInWordsOfTheStateForm) {
     EXPECT_EQ(distr::totalInWords(Currency::parse("-1234567.891")), "Мінус " + AmountInWords(Currency::parse("1234567.89")));
 }
 
+// The words under a distribution's or an order's total, negative totals and totals that round to
+// zero included, as the forms have always written them.
+TEST(DistribTotalInWords, NegativeAndRoundedTotals) {
+    const struct {
+        const char* total;
+        QString words;
+    } cases[] = {
+        {"-234.5", "Мінус Двісті тридцять чотири грн. 50 коп."},
+        {"-0.004", "Нуль грн. 00 коп."},
+        {"-0.005", "Мінус Нуль грн. 01 коп."},
+        {"-0.01", "Мінус Нуль грн. 01 коп."},
+        {"0", "Нуль грн. 00 коп."},
+        {"-5000000000000", "Мінус П'ять трильйонів грн. 00 коп."},
+        {"1001.01", "Одна тисяча одна грн. 01 коп."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(distr::totalInWords(Currency::parse(QString::fromLatin1(c.total))), c.words) << c.total;
+}
+
 // Names written by the distributions' exchange file and printed back from it: the DOS letters
 // come back through cp866 and the fix-ups; the same rows of our own table print through cp1251.
 TEST_F(DistribPrintTest, NamesOfTheTreasuryExchangeFile) {

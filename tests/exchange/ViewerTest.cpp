@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QMenu>
 #include <QRegularExpression>
@@ -704,6 +705,30 @@ TEST_F(ViewerTest, PrintsOnAnEmptyPageDoNothingAndTheBankFormReadsTheFileInPlace
     EXPECT_EQ(ui.previews().front().document.pageCount(), 2);  // every order of the file
     EXPECT_EQ(dm->dxMemR_ZP.currentRow(), 0);
     EXPECT_EQ(bytesOf(path), before);
+}
+
+// A file from outside with an order of a negative amount: the viewer shows it, and its bank form
+// print says which order has no words, prints nothing and writes nothing.
+TEST_F(ViewerTest, TheBankFormOfAFileWithANegativeOrderNamesItAndPrintsNothing) {
+    TfrmImR_Docum w;
+    w.FormShow();
+    const QMap<QString, QByteArray> dataBefore = snapshot(folder);
+    const QString path = writePageFile(Page::Orders, {order("         1", QDate(2009, 3, 5), "10.00"),
+                                                      order("        27", QDate(2009, 3, 6), "-20.50")});
+    open(w, Page::Orders, path);
+    ASSERT_EQ(dm->dxMemR_ZP.rowCount(), 2);
+    const QByteArray before = bytesOf(path);
+    ui.clearShown();
+    w.acPrintPd->trigger();
+    EXPECT_TRUE(ui.previews().isEmpty());
+    ASSERT_EQ(ui.shown().size(), 1);
+    EXPECT_EQ(ui.shown().front().kind, ia::BoxKind::AppError);
+    EXPECT_EQ(ui.shown().front().text,
+              ia::appErrorText("Платіжне доручення № 27 від 06.03.2009 у файлі " + QFileInfo(path).fileName() +
+                               " має від'ємну суму -20,50: її не можна написати словами на бланку банку, "
+                               "друк не виконано"));
+    EXPECT_EQ(bytesOf(path), before);
+    EXPECT_EQ(snapshot(folder), dataBefore);
 }
 
 TEST_F(ViewerTest, TheRegisterPrintsReadTheShownFileInPlace) {

@@ -2,6 +2,7 @@
 // PDF, the print of an exchange file with its bad inputs, and the print from the register.
 
 #include "documents/DocFixture.h"
+#include "support/PrintChecks.h"
 
 #include "data/CodeChecks.h"
 #include "documents/clR_Docum.h"
@@ -10,6 +11,7 @@
 #include "platform/dbf/DbfFile.h"
 #include "platform/report/Painter.h"
 #include "platform/text/Currency.h"
+#include "platform/text/NumberFormat.h"
 #include "schema/Schema.h"
 
 #include <QAction>
@@ -177,6 +179,14 @@ protected:
                 parts << t.item.text;
         return parts.join(u' ');
     }
+    // The lines of one element on a page, each as laid out.
+    static QStringList linesOf(const report::Document& doc, int page, const QString& element) {
+        QStringList lines;
+        for (const report::Document::Tagged& t : doc.itemsTagged("DetailBand1", element))
+            if (t.page == page && t.item.kind == report::Item::Text)
+                lines << t.item.text;
+        return lines;
+    }
     static int countOf(const report::Document& doc, int page, const QString& element) {
         int n = 0;
         for (const report::Document::Tagged& t : doc.itemsTagged("DetailBand1", element))
@@ -222,8 +232,8 @@ TEST_F(PrintTest, TheFormShowsBothCopiesOfTheOrder) {
         EXPECT_EQ(textOf(doc, 0, p + "words"), AmountInWords(Currency::parse("1234567.80")));
         const PaymentPurposeLines purpose = SplitPaymentPurpose(kPurpose);
         EXPECT_FALSE(purpose.Line2.isEmpty());
-        EXPECT_EQ(textOf(doc, 0, p + "NAZ1"), purpose.Line1);
-        EXPECT_EQ(textOf(doc, 0, p + "NAZ2"), purpose.Line2);
+        // The purpose's lines one under the other, in one text of the form.
+        EXPECT_EQ(linesOf(doc, 0, p + "NAZ"), (QStringList{purpose.Line1, purpose.Line2}));
         EXPECT_EQ(textOf(doc, 0, p + "PRM1"), "СН123456");
         EXPECT_EQ(textOf(doc, 0, p + "drCaption"), "ДР");
         EXPECT_EQ(textOf(doc, 0, p + "purposeCaption"), "Призначення платежу ");
@@ -260,7 +270,7 @@ TEST_F(PrintTest, TheFormShowsBothCopiesOfTheOrder) {
         {"POLUT", Font(Family::Arial, 10)},          {"KOKPOR", Font(Family::Arial, 10, true)},
         {"MFO", Font(Family::Arial, 10, true)},      {"NLSK", Font(Family::Arial, 10, true)},
         {"S", Font(Family::Arial, 10, true)},        {"payerBank1", Font(Family::Arial, 9)},
-        {"recipientBank2", Font(Family::Arial, 9)},  {"NAZ1", Font(Family::Arial, 9)},
+        {"recipientBank2", Font(Family::Arial, 9)},  {"NAZ", Font(Family::Arial, 9)},
         {"words", Font(Family::Arial, 10, false, true)}, {"stamp", Font(Family::Arial, 10)},
         {"passed", Font(Family::Arial, 10)},         {"PRM1", Font(Family::Arial, 10)},
     };
@@ -291,8 +301,9 @@ TEST_F(PrintTest, ValueRules) {
         {"no passport", {{"PRM1", QVariant()}}, "PRM1", ""},
         {"a number of ten digits", {{"ND", "1234567890"}}, "ND", "1234567890"},
         {"December 31", {{"DA", QDate(2026, 12, 31)}}, "DA", "від 31 грудня 2026р."},
-        {"a short purpose: one line", {{"NAZ", "Оплата"}}, "NAZ1", "Оплата"},
-        {"a short purpose: no second line", {{"NAZ", "Оплата"}}, "NAZ2", ""},
+        {"a short purpose: one line", {{"NAZ", "Оплата"}}, "NAZ", "Оплата"},
+        {"a purpose without a separator prints whole", {{"NAZ", QString(80, u'д') + " за товар"}}, "NAZ",
+         QString(80, u'д') + " за товар"},
     };
     for (const ValueCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -442,20 +453,164 @@ TEST_F(PrintTest, ABadFileShowsTheErrorBoxAndPrintsNothing) {
     }
 }
 
-TEST_F(PrintTest, ANegativeAmountStopsThePrintWithTheWordsError) {
+// An exchange file from outside may carry an order with a negative amount, which the bank form
+// cannot write in words: the whole print is refused with the order named, and nothing is written.
+TEST_F(PrintTest, ANegativeAmountIsRefusedNamingTheOrder) {
     const QString folder = exchangeFile("Fp00014.dbf", {stored("         1", QDate(2026, 2, 1), "1.00"),
-                                                        stored("         2", QDate(2026, 2, 2), "-5.00")});
+                                                        stored("         2", QDate(2026, 2, 2), "-1234.5"),
+                                                        stored("         3", QDate(2026, 2, 3), "-7.00")});
+    const auto bytes = [&] {
+        QFile f(folder + "/Fp00014.dbf");
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    };
+    const QByteArray before = bytes();
     PrintPayOrdersFile("Fp00014.dbf", folder);
     EXPECT_TRUE(ui.previews().isEmpty());
     ASSERT_EQ(ui.shown().size(), 1);
     EXPECT_EQ(ui.shown().front().kind, ia::BoxKind::AppError);
-    std::string words;
-    try {
-        AmountInWords(Currency::parse("-5.00"));
-    } catch (const std::out_of_range& e) {
-        words = e.what();
+    EXPECT_EQ(ui.shown().front().text,
+              ia::appErrorText("Платіжне доручення № 2 від 02.02.2026 у файлі Fp00014.dbf має від'ємну суму -1 234,50: "
+                               "її не можна написати словами на бланку банку, друк не виконано"));
+    EXPECT_EQ(bytes(), before);
+
+    // The register's own order, should QV.dbf hold one, is refused the same way.
+    ui.clearShown();
+    fill("QV.dbf", {stored("        15", QDate(2026, 3, 4), "-0.01")});
+    MemTable order;
+    Tdm::load(order, *data, "SELECT * FROM QV");
+    PrintPayOrder(order);
+    EXPECT_TRUE(ui.previews().isEmpty());
+    ASSERT_EQ(ui.shown().size(), 1);
+    EXPECT_EQ(ui.shown().front().text,
+              ia::appErrorText("Платіжне доручення № 15 від 04.03.2026 у файлі QV.dbf має від'ємну суму -0,01: "
+                               "її не можна написати словами на бланку банку, друк не виконано"));
+}
+
+// A data set whose amount column holds whole hryvnias (a file of another program may declare it
+// so) is checked the same way.
+TEST_F(PrintTest, ANegativeWholeAmountIsRefusedToo) {
+    MemTable rows;
+    QVector<MemField> fields;
+    for (const QString& name : TfrmR_ZPDPrint::printedColumns)
+        fields << MemField{name, name == u"DA" ? MemField::Date : name == u"S" ? MemField::Integer : MemField::Text};
+    rows.setFields(fields);
+    for (const auto& [nd, s] : {std::pair<const char*, int>{"         1", 5}, {"        31", -12}}) {
+        rows.append();
+        rows.setValue("ND", nd);
+        rows.setValue("DA", QDate(2026, 5, 6));
+        rows.setValue("S", s);
+        rows.post();
     }
-    EXPECT_EQ(ui.shown().front().text, ia::appErrorText(QString::fromStdString(words)));
+    TfrmR_ZPDPrint form;
+    try {
+        form.setDataSet(rows, QStringLiteral("Fp00015.dbf"));
+        ADD_FAILURE() << "a negative amount was taken";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(QString::fromStdString(e.what()),
+                  "Платіжне доручення № 31 від 06.05.2026 у файлі Fp00015.dbf має від'ємну суму -12,00: "
+                  "її не можна написати словами на бланку банку, друк не виконано");
+    }
+}
+
+// --- as handed over ----------------------------------------------------------------------------------
+
+// Every item of one copy of the form ("c1." or "c2.") on a page, in the order laid out.
+QList<report::Item> copyItems(const report::Document& doc, int page, const QString& copy) {
+    QList<report::Item> items;
+    for (const report::Item& i : doc.pages[page].items)
+        if (i.element.startsWith(copy))
+            items << i;
+    return items;
+}
+
+// The orders of an exchange file printed with the longest values their columns and the bank book
+// allow: every text whole, each order on a page of its own with both copies on it, the first
+// wholly in the upper half of the sheet and the second in the lower, all within the printable area.
+TEST_F(PrintTest, TheLongestValuesPrintWholeWithBothCopiesOnTheirOrdersPage) {
+    const int name = printcheck::fieldWidth("QV.dbf", "NAMER");
+    const int purpose = printcheck::fieldWidth("QV.dbf", "NAZ");
+    const int bank = printcheck::fieldWidth("Bnk.dbf", "NAZ");
+    const int passport = printcheck::fieldWidth("QV.dbf", "PRM1");
+    const int number = printcheck::fieldWidth("QV.dbf", "ND");
+    const int code = printcheck::fieldWidth("QV.dbf", "KOKPO");
+    ASSERT_GT(name, 0);
+    ASSERT_GT(purpose, 0);
+    struct Case {
+        const char* name;
+        QString payer, recipient, payerBank, recipientBank, purpose, passport, code;
+    };
+    const Case cases[] = {
+        {"words as long as the columns allow", printcheck::longName(name, "Платник"),
+         printcheck::longName(printcheck::fieldWidth("QV.dbf", "POLUT"), "Отримувач"),
+         printcheck::longName(bank, "Банк"), printcheck::longName(bank, "Філія"),
+         printcheck::longName(purpose, "Призначення"), QString(passport, u'Н'), QString(code, u'9')},
+        {"capitals, the widest letters", printcheck::longName(name, "ЖШЮЩМ"),
+         printcheck::longName(name, "МЩЮШЖ"), printcheck::longName(bank, "ЩЖМШ"), QString(bank, u'Ж'),
+         printcheck::longName(purpose, "ЖЩШЮМЖЩШ"), QString(passport, u'Ш'), QString(code, u'Ш')},
+        {"a purpose without a separator", QString(name, u'Ш'), QString(name, u'Ж'), QString(bank, u'Щ'),
+         QString(bank, u'М'), QString(purpose, u'Ж'), QString(passport, u'Ж'), QString(code, u'Ж')},
+    };
+    // An amount of all the digits the column holds whose words are the widest of any such amount
+    // (each group of three the one with the widest words): they take the form's two lines.
+    ASSERT_EQ(printcheck::fieldWidth("QV.dbf", "S"), 17);
+    const QString most = QStringLiteral("99469469464469.99");
+    const report::PageSetup page = TfrmR_ZPDPrint().qrR_ZPD.page;
+    const QRectF printable(page.margins.left(), page.margins.top(), page.bodyWidth(), page.bodyHeight());
+    const double half = page.paperSize().height() / 2;
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fill("Bnk.dbf", {{{"MFO", 820172}, {"NAZ", c.payerBank}, {"NCKS", "1"}},
+                         {{"MFO", 300711}, {"NAZ", c.recipientBank}, {"NCKS", "2"}}});
+        QList<QVariantMap> orders;
+        QStringList numbers;
+        // One order of each kind: expenditures, cash, other clients, transfers.
+        const int kinds[] = {6, 2, 7, 5};
+        for (int k = 0; k < 4; ++k) {
+            numbers << QString::number(k + 1) + QString(number - 1, u'7');
+            orders << stored(numbers.back(), QDate(2026, 9, 28), most,
+                             {{"NAMER", c.payer}, {"POLUT", c.recipient}, {"NAZ", c.purpose}, {"PRM1", c.passport},
+                              {"KOKPOR", c.code}, {"KOKPO", c.code}, {"VZK", kinds[k]}});
+        }
+        const QString file = QStringLiteral("Fp%1.dbf").arg(++n);
+        const QString folder = exchangeFile(file, orders);
+        ia::ScriptedInteraction own;
+        PrintPayOrdersFile(file, folder);
+        ASSERT_TRUE(own.shown().isEmpty()) << own.texts().join('\n').toStdString();
+        ASSERT_EQ(own.previews().size(), 1);
+        const report::Document& doc = own.previews().front().document;
+        ASSERT_EQ(doc.pageCount(), orders.size());
+
+        const BankNameLines payerBank = SplitBankName(c.payerBank), recipientBank = SplitBankName(c.recipientBank);
+        printcheck::expectHandedOverWhole(doc, {c.payer, c.recipient, c.purpose, c.passport, c.code, payerBank.Line1,
+                                                payerBank.Line2, recipientBank.Line1, recipientBank.Line2,
+                                                AmountInWords(Currency::parse(most)),
+                                                text::formatNumber(Currency::parse(most), "### ### ### ##0.00", u',')});
+        for (int p = 0; p < doc.pageCount(); ++p) {
+            SCOPED_TRACE(p + 1);
+            EXPECT_EQ(textOf(doc, p, "c1.ND"), numbers[p]);
+            EXPECT_EQ(textOf(doc, p, "c2.ND"), numbers[p]);
+            const QList<report::Item> first = copyItems(doc, p, "c1."), second = copyItems(doc, p, "c2.");
+            ASSERT_EQ(first.size(), second.size());
+            for (int i = 0; i < first.size(); ++i) {
+                // The second copy repeats the first, line for line.
+                EXPECT_EQ(second[i].element.mid(3), first[i].element.mid(3));
+                EXPECT_EQ(second[i].text, first[i].text);
+                EXPECT_LE(first[i].rect.bottom(), half + 0.01) << first[i].element.toStdString();
+                EXPECT_GE(second[i].rect.top(), half - 0.01) << second[i].element.toStdString();
+            }
+            for (const report::Item& i : doc.pages[p].items)
+                if (i.element != u"cut") {
+                    // Rules have no height: compare the edges, not QRectF::contains.
+                    const QRectF r = i.rect.normalized();
+                    EXPECT_TRUE(r.left() >= printable.left() - 0.01 && r.right() <= printable.right() + 0.01 &&
+                                r.top() >= printable.top() - 0.01 && r.bottom() <= printable.bottom() + 0.01)
+                        << i.element.toStdString() << " " << i.text.toStdString() << " at " << i.rect.top() << ".."
+                        << i.rect.bottom();
+                }
+        }
+    }
 }
 
 // --- through the register ------------------------------------------------------------------------

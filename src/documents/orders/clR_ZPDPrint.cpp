@@ -101,16 +101,25 @@ const QString kPassedBlank = QStringLiteral("\"___\"_________20__ року");
 // The name printed for a bank the book does not hold: blanks the width of the name column.
 const int kUnknownBankWidth = 38;
 
-// Geometry of one copy, in millimetres from the copy's top-left corner.
-constexpr double kCopyHeight = 140;    // the second copy starts this far below the first
+// Geometry of one copy, in millimetres from the copy's top-left corner. Every box is wide (or
+// high) enough for the longest value its column holds in the widest capitals, so no copy ever
+// grows: a copy that grew would push the second one off the lower half of the sheet.
 constexpr double kBoxH = 5.5;          // boxed values
+constexpr double kCodeW = 52;          // the payer's and recipient's codes: fourteen characters
 constexpr double kMidX = 98;           // the bank codes
 constexpr double kMidW = 22;
-constexpr double kRightX = 122;        // the accounts
-constexpr double kRightW = 38;
-constexpr double kSumX = 162;          // the amount
-constexpr double kSumW = 33;
+constexpr double kRightX = 122;        // the accounts: fourteen digits
+constexpr double kRightW = 31;
+constexpr double kSumX = 155;          // the amount: the column's sixteen digits with their blanks
+constexpr double kSumW = 40;
 constexpr double kFormWidth = 195;
+// A bank name's second line runs on under the codes and accounts, up to the amount's box.
+constexpr double kBankLine2W = kRightX + kRightW;
+// The purpose's three lines, set one under the other in room for five: a line of wide capitals
+// may take two.
+constexpr int kPurposeLines = 5;
+// The second copy starts this far below the cut at the middle of the sheet.
+constexpr double kBelowCut = 1.5;
 
 Font arial(double size, bool bold = false, bool italic = false) { return Font(Family::Arial, size, bold, italic); }
 
@@ -124,11 +133,11 @@ void TfrmR_ZPDPrint::build() {
     r.page.margins = QMarginsF(10, 6, 5, 6);
     Band& band = r.addDetail(QStringLiteral("DetailBand1"));
     band.fullPage = true;  // one order a page, both copies on it
+    // The line the two copies are cut apart at, across the whole sheet at its middle.
+    const double cut = r.page.paperSize().height() / 2 - r.page.margins.top();
     buildCopy(band, QStringLiteral("c1."), 0);
-    buildCopy(band, QStringLiteral("c2."), kCopyHeight + 5);
-    // The line the two copies are cut apart at, across the whole sheet.
-    band.hline(QStringLiteral("cut"), -r.page.margins.left(), kCopyHeight + 2, r.page.paperSize().width(),
-               report::kThin);
+    buildCopy(band, QStringLiteral("c2."), cut + kBelowCut);
+    band.hline(QStringLiteral("cut"), -r.page.margins.left(), cut, r.page.paperSize().width(), report::kThin);
 }
 
 void TfrmR_ZPDPrint::buildCopy(Band& d, const QString& p, double top) {
@@ -160,11 +169,11 @@ void TfrmR_ZPDPrint::buildCopy(Band& d, const QString& p, double top) {
 
     // 3, 4: the payer.
     d.text(p + QStringLiteral("payer"), at(0, 19, 18, 5), QStringLiteral("Платник "), arial(9), Qt::AlignVCenter);
-    d.field(p + QStringLiteral("NAMER"), at(18, 19, 118, 5), value(QStringLiteral("NAMER")), arial(10),
+    d.field(p + QStringLiteral("NAMER"), at(18, 19, kFormWidth - 18, 5), value(QStringLiteral("NAMER")), arial(10),
             Qt::AlignVCenter);
     d.text(p + QStringLiteral("payerCode"), at(0, 25.5, 18, kBoxH), QStringLiteral("Код "), arial(9),
            Qt::AlignVCenter);
-    boxed(d.field(p + QStringLiteral("KOKPOR"), at(18, 25.5, 36, kBoxH), value(QStringLiteral("KOKPOR")),
+    boxed(d.field(p + QStringLiteral("KOKPOR"), at(18, 25.5, kCodeW, kBoxH), value(QStringLiteral("KOKPOR")),
                   arial(10, true), centre));
 
     // 5, 6: the payer's bank, its code, the debit account; the amount's tall box.
@@ -186,23 +195,25 @@ void TfrmR_ZPDPrint::buildCopy(Band& d, const QString& p, double top) {
     Element& sum = d.field(p + QStringLiteral("S"), at(kSumX, 35, kSumW, kBoxH), [this] { return m_row.amount; },
                            arial(10, true), Qt::AlignRight | Qt::AlignVCenter);
     sum.padding = 1;
-    d.field(p + QStringLiteral("payerBank2"), at(0, 40.5, kMidX - 2, 5), [this] { return m_row.payerBank.Line2; },
+    d.field(p + QStringLiteral("payerBank2"), at(0, 40.5, kBankLine2W, 5), [this] { return m_row.payerBank.Line2; },
             arial(9), Qt::AlignVCenter);
     d.hline(p + QStringLiteral("rule1"), 0, top + 46.5, kSumX, report::kThick);
 
-    // 7, 8: the recipient and the credit account.
-    d.text(p + QStringLiteral("recipient"), at(0, 48, 18, 5), QStringLiteral("Отримувач"), arial(9),
+    // 7, 8: the recipient and the credit account. The name stops short of the account, so it has
+    // room for two lines.
+    const double line10 = report::TextMetrics::instance().lineHeight(arial(10));
+    d.text(p + QStringLiteral("recipient"), at(0, 47.5, 18, line10), QStringLiteral("Отримувач"), arial(9),
            Qt::AlignVCenter);
-    d.field(p + QStringLiteral("POLUT"), at(18, 48, kRightX - 20, 5), value(QStringLiteral("POLUT")), arial(10),
-            Qt::AlignVCenter);
+    d.field(p + QStringLiteral("POLUT"), at(18, 47.5, kRightX - 20, 2 * line10 + 0.05), value(QStringLiteral("POLUT")),
+            arial(10), Qt::AlignLeft | Qt::AlignTop);
     d.text(p + QStringLiteral("credit"), at(kRightX, 47, kRightW, 4), QStringLiteral("КРЕДИТ"), arial(10), centre);
     d.text(p + QStringLiteral("creditAccount"), at(kRightX, 51, kRightW, 4), QStringLiteral("Рах.№"), arial(8),
            Qt::AlignLeft | Qt::AlignVCenter);
     boxed(d.field(p + QStringLiteral("NLSK"), at(kRightX, 55, kRightW, kBoxH), value(QStringLiteral("NLSK")),
                   arial(10, true), centre));
-    d.text(p + QStringLiteral("recipientCode"), at(0, 55, 18, kBoxH), QStringLiteral("Код "), arial(9),
+    d.text(p + QStringLiteral("recipientCode"), at(0, 56.5, 18, kBoxH), QStringLiteral("Код "), arial(9),
            Qt::AlignVCenter);
-    boxed(d.field(p + QStringLiteral("KOKPO"), at(18, 55, 36, kBoxH), value(QStringLiteral("KOKPO")),
+    boxed(d.field(p + QStringLiteral("KOKPO"), at(18, 56.5, kCodeW, kBoxH), value(QStringLiteral("KOKPO")),
                   arial(10, true), centre));
 
     // 9, 10: the recipient's bank and its code; the empty box under the credit account.
@@ -215,7 +226,7 @@ void TfrmR_ZPDPrint::buildCopy(Band& d, const QString& p, double top) {
     boxed(d.field(p + QStringLiteral("MFO"), at(kMidX, 63.5, kMidW, kBoxH), value(QStringLiteral("MFO")),
                   arial(10, true), centre));
     d.box(p + QStringLiteral("emptyBox"), at(kRightX, 63.5, kRightW, kBoxH), report::AllSides, report::kThin);
-    d.field(p + QStringLiteral("recipientBank2"), at(0, 69, kMidX - 2, 5),
+    d.field(p + QStringLiteral("recipientBank2"), at(0, 69, kBankLine2W, 5),
             [this] { return m_row.recipientBank.Line2; }, arial(9), Qt::AlignVCenter);
     d.hline(p + QStringLiteral("rule2"), 0, top + 75, kFormWidth, report::kThick);
 
@@ -229,30 +240,33 @@ void TfrmR_ZPDPrint::buildCopy(Band& d, const QString& p, double top) {
     d.hline(p + QStringLiteral("rule3"), 0, top + 87, kFormWidth, report::kThick);
     d.text(p + QStringLiteral("purposeCaption"), at(0, 88, 60, 4.5), QStringLiteral("Призначення платежу "),
            arial(9), Qt::AlignVCenter);
-    d.field(p + QStringLiteral("NAZ1"), at(0, 92.5, kFormWidth, 4.2), [this] { return m_row.purpose.Line1; },
-            arial(9), Qt::AlignVCenter);
-    d.field(p + QStringLiteral("NAZ2"), at(0, 96.7, kFormWidth, 4.2), [this] { return m_row.purpose.Line2; },
-            arial(9), Qt::AlignVCenter);
-    d.field(p + QStringLiteral("NAZ3"), at(0, 100.9, kFormWidth, 4.2), [this] { return m_row.purpose.Line3; },
-            arial(9), Qt::AlignVCenter);
+    // One text of three lines, one under the other; an empty line keeps its place.
+    const double line9 = report::TextMetrics::instance().lineHeight(arial(9));
+    d.field(p + QStringLiteral("NAZ"), at(0, 92.5, kFormWidth, kPurposeLines * line9 + 0.05),
+            [this] {
+                return m_row.purpose.Line1 + u'\n' + m_row.purpose.Line2 + u'\n' + m_row.purpose.Line3;
+            },
+            arial(9), Qt::AlignLeft | Qt::AlignTop);
 
     // 13: the passport of a private recipient.
-    d.text(p + QStringLiteral("drCaption"), at(0, 107, 8, 6), QStringLiteral("ДР"), arial(11), Qt::AlignVCenter);
-    boxed(d.field(p + QStringLiteral("PRM1"), at(8, 107, 46, 6), [this] { return m_row.prm1; }, arial(10),
+    const double y13 = 92.5 + kPurposeLines * line9 + 1.5;
+    d.text(p + QStringLiteral("drCaption"), at(0, y13, 8, 6), QStringLiteral("ДР"), arial(11), Qt::AlignVCenter);
+    boxed(d.field(p + QStringLiteral("PRM1"), at(8, y13, 54, 6), [this] { return m_row.prm1; }, arial(10),
                   Qt::AlignLeft | Qt::AlignVCenter));
 
     // 14: stamp, signatures, the bank's part.
-    d.text(p + QStringLiteral("stamp"), at(0, 121, 14, 5), QStringLiteral("М.П."), arial(10), Qt::AlignVCenter);
-    d.text(p + QStringLiteral("signatures"), at(16, 116, 20, 5), QStringLiteral("Підписи "), arial(10),
+    const double y14 = y13 + 8;
+    d.text(p + QStringLiteral("stamp"), at(0, y14 + 6, 14, 5), QStringLiteral("М.П."), arial(10), Qt::AlignVCenter);
+    d.text(p + QStringLiteral("signatures"), at(16, y14 + 1, 20, 5), QStringLiteral("Підписи "), arial(10),
            Qt::AlignVCenter);
-    d.hline(p + QStringLiteral("signature1"), 36, top + 120.5, 55, report::kThin);
-    d.hline(p + QStringLiteral("signature2"), 36, top + 127.5, 55, report::kThin);
-    d.text(p + QStringLiteral("passed"), at(130, 115, 60, 4.5), QStringLiteral("Проведено банком"), arial(10),
+    d.hline(p + QStringLiteral("signature1"), 36, top + y14 + 5.5, 55, report::kThin);
+    d.hline(p + QStringLiteral("signature2"), 36, top + y14 + 12.5, 55, report::kThin);
+    d.text(p + QStringLiteral("passed"), at(130, y14, 60, 4.5), QStringLiteral("Проведено банком"), arial(10),
            Qt::AlignHCenter | Qt::AlignVCenter);
-    d.text(p + QStringLiteral("passedDate"), at(130, 120, 60, 4.5), kPassedBlank, arial(10),
+    d.text(p + QStringLiteral("passedDate"), at(130, y14 + 5, 60, 4.5), kPassedBlank, arial(10),
            Qt::AlignHCenter | Qt::AlignVCenter);
-    d.text(p + QStringLiteral("bankSignature"), at(130, 125, 60, 4.5), QStringLiteral("Підпис банку"), arial(10),
-           Qt::AlignHCenter | Qt::AlignVCenter);
+    d.text(p + QStringLiteral("bankSignature"), at(130, y14 + 10, 60, 4.5), QStringLiteral("Підпис банку"),
+           arial(10), Qt::AlignHCenter | Qt::AlignVCenter);
 }
 
 void TfrmR_ZPDPrint::setDataSet(MemTable& data, const QString& source) {
@@ -277,6 +291,27 @@ void TfrmR_ZPDPrint::setDataSet(MemTable& data, const QString& source) {
                                   QStringLiteral(" не є файлом платіжних доручень: поля ") + wrong.join(u", ") +
                                   QStringLiteral(" відсутні або мають інший тип"))
                                      .toStdString());
+    // The bank form has no words for a negative amount, and writing "Мінус" on it would make a
+    // document the bank does not take. The entry windows refuse such an order; a file from outside
+    // may still carry one: name it, and print none of the file.
+    for (int row = 0; row < data.rowCount(); ++row) {
+        const QVariant stored = data.value(row, QStringLiteral("S"));
+        if (!stored.isValid() || stored.isNull())
+            continue;
+        const Currency s =
+            MemTable::convert({QStringLiteral("S"), MemField::Money}, stored).value<Currency>().rounded(2);
+        if (s.units() >= 0)
+            continue;
+        const QDate da = data.value(row, QStringLiteral("DA")).toDate();
+        const QString nd = data.value(row, QStringLiteral("ND")).toString().trimmed();
+        throw std::runtime_error((QStringLiteral("Платіжне доручення № ") + nd +
+                                  (da.isValid() ? QStringLiteral(" від ") + da.toString(QStringLiteral("dd.MM.yyyy"))
+                                                : QString()) +
+                                  QStringLiteral(" у файлі ") + source + QStringLiteral(" має від'ємну суму ") +
+                                  text::formatNumber(s, kAmountMask, u',') +
+                                  QStringLiteral(": її не можна написати словами на бланку банку, друк не виконано"))
+                                     .toStdString());
+    }
     m_data = &data;
     qrR_ZPD.setData(data.rowCount(), [this](int row) { moveTo(row); });
 }
@@ -324,7 +359,7 @@ void TfrmR_ZPDPrint::moveTo(int row) {
                           .arg(da.year(), 4, 10, QLatin1Char('0'));
     const Currency s = m_data->money(QStringLiteral("S"));
     d.amount = text::formatNumber(s, kAmountMask, u',');
-    d.words = AmountInWords(s);  // a negative amount has no words: the print stops here
+    d.words = AmountInWords(s);  // never negative: setDataSet refused such a data set
     d.prm1 = column(QStringLiteral("PRM1")).remove(u'#').remove(u'ф');
     d.payerBank = bankName(m_data->value(QStringLiteral("MFOP")));
     d.recipientBank = bankName(m_data->value(QStringLiteral("MFO")));

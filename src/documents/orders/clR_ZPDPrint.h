@@ -15,9 +15,9 @@ void PrintPayOrder(MemTable& order);
 void PrintPayOrdersFile(const QString& FileName, const QString& Folder);
 
 // The purpose as the form prints it: line 1 of at most 72 characters, line 2 of at most 74, the
-// rest on line 3 (cut by the print area, never shortened here). A line ends at a separator (blank
-// - . , ; :), which stays on it; a text without a separator where a line must end leaves that
-// line empty and goes on to the next.
+// rest on line 3 (never shortened: the form wraps a line wider than the sheet). A line ends at a
+// separator (blank - . , ; :), which stays on it; a text without a separator where a line must
+// end leaves that line empty and goes on to the next.
 struct PaymentPurposeLines {
     QString Line1, Line2, Line3;
     bool operator==(const PaymentPurposeLines&) const = default;
@@ -44,10 +44,10 @@ public:
     TfrmR_ZPDPrint();
 
     // Sets the report's data set; throws std::runtime_error with the user's text when it lacks a
-    // column the form reads or holds one of another type.
+    // column the form reads or holds one of another type, or when an order of it has a negative
+    // amount (named by its number and date; the form has no words for it).
     void setDataSet(MemTable& data, const QString& source);
-    // Lays the report out (amounts in words, bank names and purposes made for every row); throws
-    // std::out_of_range with AmountInWords's text for a negative amount.
+    // Lays the report out (amounts in words, bank names and purposes made for every row).
     report::Document layout();
     // Lays out and shows the preview; returns when it is closed.
     void preview();
