@@ -98,8 +98,9 @@ inline void expectNothingAlone(const report::Document& doc) {
 
 // Both checks, and that the form did break a page (the lines are enough to test the keeping).
 inline void expectHandedOverWhole(const report::Document& doc, const QStringList& texts, bool breaksPage = true) {
-    if (breaksPage)
+    if (breaksPage) {
         EXPECT_GT(doc.pageCount(), 1) << "too few lines to break a page";
+    }
     expectNothingCut(doc, texts);
     expectNothingAlone(doc);
 }
