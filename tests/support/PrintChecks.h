@@ -54,9 +54,10 @@ inline QString bare(QString text) { return text.remove(QLatin1Char(' ')); }
 inline void expectNothingCut(const report::Document& doc, const QStringList& texts) {
     for (int p = 0; p < doc.pageCount(); ++p)
         for (const report::Item& i : doc.pages[p].items)
-            if (i.kind == report::Item::Text)
+            if (i.kind == report::Item::Text) {
                 EXPECT_TRUE(i.clip.isNull()) << "page " << p + 1 << ", " << i.band.toStdString() << "/"
                                              << i.element.toStdString() << ": " << i.text.toStdString();
+            }
     const QString all = bareText(doc);
     for (const QString& t : texts)
         EXPECT_TRUE(all.contains(bare(t))) << "not printed whole: \"" << t.toStdString() << "\"";
@@ -67,8 +68,9 @@ inline void expectWholeWherePrinted(const report::Document& doc, const QStringLi
     const QString all = bareText(doc);
     for (const QString& t : texts) {
         const QString first = t.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
-        if (all.contains(first))
+        if (all.contains(first)) {
             EXPECT_TRUE(all.contains(bare(t))) << "printed in part: \"" << t.toStdString() << "\"";
+        }
     }
 }
 
