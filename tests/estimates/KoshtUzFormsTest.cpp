@@ -11,7 +11,7 @@
 #include "platform/report/Document.h"
 #include "refbooks/RefFixture.h"
 
-#include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -134,22 +134,6 @@ protected:
             PreviewR_iplanUzPr(fund);
     }
 
-    // No group line (a treasury body's, a spending unit's) is the last thing on a page: it names
-    // the lines that follow it.
-    static void expectNoGroupLineLast(const report::Document& doc) {
-        for (int p = 0; p + 1 < doc.pageCount(); ++p) {
-            QString last;
-            double bottom = -1;
-            for (const report::Item& i : doc.pages[p].items)
-                if (!printcheck::framing(i.band) && i.rect.bottom() > bottom) {
-                    bottom = i.rect.bottom();
-                    last = i.band;
-                }
-            EXPECT_FALSE(last.endsWith(QLatin1String(".header")))
-                << "page " << p + 1 << " of " << doc.pageCount() << " ends with " << last.toStdString();
-        }
-    }
-
     QString shownText() const { return ui.shown().isEmpty() ? QString() : ui.shown().first().text; }
 
     StandInWindow window;
@@ -215,9 +199,34 @@ TEST_F(KoshtUzFormsTest, EveryFormPrintsTheLongestNamesWholeAndKeepsItsTotalsWit
                         if (t.item.element.startsWith(QLatin1String("title")) && t.item.kind == report::Item::Text)
                             texts << t.item.text;
                     printcheck::expectHandedOverWhole(doc, texts);
-                    expectNoGroupLineLast(doc);
+                    printcheck::expectNoGroupLineLast(doc);
                 }
             }
+        }
+    }
+}
+
+// Wherever a page breaks, a group line (a treasury body's, a spending unit's) goes to the next page
+// with the first line under it: the first unit's lines grow one by one until the next groups' lines
+// have stood at every place at the foot of a page.
+TEST_F(KoshtUzFormsTest, AGroupLineGoesOverToTheNextPageWithItsFirstLine) {
+    using F = est::KoshtUzForm;
+    for (int n = 30; n <= 60; ++n) {
+        QList<Row> rows;
+        for (const int sk : {10, 11})
+            for (const auto& [kpol, vzl, count] : {std::tuple{101, 5, n}, std::tuple{102, 5, 3}, std::tuple{103, 6, 3}})
+                for (int k = 0; k < count; ++k)
+                    rows << line(kpol, vzl, 2201010, 0, 2110 + k, sk, amounts(100 + k));
+        makeRefined(rows, 1);
+        // The estimate upright and the plan across (the breakdown is laid out as the plan is).
+        const int before = int(ui.previews().size());
+        PreviewR_koshtUzPr();
+        PreviewR_planUzPr(1);
+        ASSERT_EQ(int(ui.previews().size()), before + 2) << shownText().toStdString();
+        for (int i = before; i < before + 2; ++i) {
+            SCOPED_TRACE("lines of the first unit " + std::to_string(n) + ", form " + std::to_string(i - before));
+            printcheck::expectNoGroupLineLast(ui.previews().at(i).document);
+            printcheck::expectNothingAlone(ui.previews().at(i).document);
         }
     }
 }
