@@ -723,7 +723,8 @@ TEST_F(FormsTest, AGroupLineGoesOverToTheNextPageWithItsFirstLine) {
         const int before = int(ui.previews().size());
         est::PreviewKoshtForms(est::FormMode::Consolidated);
         est::PreviewPlanForm(est::FormMode::Consolidated);
-        ASSERT_EQ(int(ui.previews().size()), before + 3) << (ui.shown().isEmpty() ? "" : ui.shown().last().text.toStdString());
+        ASSERT_EQ(int(ui.previews().size()), before + 3)
+            << (ui.shown().isEmpty() ? "" : ui.shown().last().text.toStdString());
         for (int i = before; i < before + 3; ++i) {
             SCOPED_TRACE("lines of the first unit " + std::to_string(n) + ", form " + std::to_string(i - before));
             printcheck::expectNoGroupLineLast(preview(i));
