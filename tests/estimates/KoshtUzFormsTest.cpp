@@ -55,7 +55,8 @@ protected:
         s.BudgKind = QStringLiteral("ДБ");
         s.SumK = QStringLiteral("грн.");
         s.cxRiv = QStringLiteral("0");
-        s.NameR = QStringLiteral("Установа за замовчуванням");
+        // The name of the department in the settings, long as a book's full name.
+        s.NameR = longName(fieldWidth("Kvk_mb.dbf", "NAMEP"), "Орган");
 
         budget = longName(fieldWidth("Budget.dbf", "NAME"), "Бюджет");
         naVk = longName(fieldWidth("Budget.dbf", "NAVK"), "Відомство");
@@ -134,6 +135,31 @@ protected:
             PreviewR_iplanUzPr(fund);
     }
 
+    // The title lines of a form.
+    static QStringList titles(est::KoshtUzForm::Scope scope, const QString& opener, bool special, int kind) {
+        const bool cons = scope == est::KoshtUzForm::Consolidated;
+        const QString date = QStringLiteral("04 травня 2026 р.");
+        if (opener == QStringLiteral("annual")) {
+            const QString head = special ? QStringLiteral("Уточнені зведені показники спеціального фонду")
+                                 : cons  ? QStringLiteral("Уточнений розподіл показників зведених кошторисів")
+                                         : QStringLiteral("Уточнений кошторис");
+            if (special && !cons)
+                return {head + " від " + date};  // on one line
+            return {head, (special ? "від " : "на ") + date};
+        }
+        const QString lead = cons ? QStringLiteral("Уточнений розподіл показників зведених планів ")
+                                  : QStringLiteral("Уточнений помісячний план ");
+        const QString budget = settings().VidB == QStringLiteral("ДБ") ? QStringLiteral("державного бюджету")
+                                                                        : QStringLiteral("місцевих бюджетів");
+        if (opener.endsWith(u'2'))
+            return {lead + QStringLiteral("спеціального фонду ") + budget,
+                    QStringLiteral("(за винятком власних надходжень бюджетних установ та відповідних видатків)"),
+                    "на " + date};
+        const char* what[] = {"асигнувань загального фонду ", "надання кредитів із загального фонду ",
+                              "повернення кредитів із загального фонду "};
+        return {lead + QString::fromUtf8(what[kind - 1]) + budget, "на " + date};
+    }
+
     QString shownText() const { return ui.shown().isEmpty() ? QString() : ui.shown().first().text; }
 
     StandInWindow window;
@@ -144,8 +170,9 @@ protected:
 // Every form of the print menu: the annual item's estimate and special-fund breakdown and both
 // monthly plans, consolidated and individual, under each kind of budget (which picks the name of
 // the main spending unit: the short name of the state budget's programme book, the local books'
-// departmental name, the budget's own) and each kind of schedule (which picks the plan titles,
-// the longest ones for the repayment of credits), with figures of hundreds of millions in kopecks.
+// departmental name, the budget's own, the setting's name of a department no book knows) and each
+// kind of schedule (which picks the plan titles, the longest ones for the repayment of credits),
+// with figures of hundreds of millions in kopecks.
 TEST_F(KoshtUzFormsTest, EveryFormPrintsTheLongestNamesWholeAndKeepsItsTotalsWithTheTable) {
     using F = est::KoshtUzForm;
     struct Case {
@@ -156,10 +183,12 @@ TEST_F(KoshtUzFormsTest, EveryFormPrintsTheLongestNamesWholeAndKeepsItsTotalsWit
         const char* kindText;
         const char* sumK;
         double base;
+        bool known;  // the department is in the programmes' book
     };
-    const Case cases[] = {{"ДБ", "ДБ", false, 1, "1 - асигнування", "грн.", 100},
-                          {"ПКВМБ", "МБ", false, 2, "2 - надання кредитів", "коп.", 1234567.89},
-                          {"ТКВМБ", "МБ", true, 3, "3 - повернення кредитів ", "грн.", 1234567.89}};
+    const Case cases[] = {{"ДБ", "ДБ", false, 1, "1 - асигнування", "грн.", 100, true},
+                          {"ПКВМБ", "МБ", false, 2, "2 - надання кредитів", "коп.", 1234567.89, true},
+                          {"ТКВМБ", "МБ", true, 3, "3 - повернення кредитів ", "грн.", 1234567.89, true},
+                          {"ДБ", "ДБ", false, 2, "2 - надання кредитів", "грн.", 100, false}};
     for (const Case& c : cases) {
         Settings& s = settings();
         s.VidB = QString::fromUtf8(c.vidB);
@@ -168,7 +197,13 @@ TEST_F(KoshtUzFormsTest, EveryFormPrintsTheLongestNamesWholeAndKeepsItsTotalsWit
         module->dxMemR_ZPBudg.setValue(QStringLiteral("NaVk"), c.withNaVk ? naVk : QString());
         module->dxMemR_ZPBudg.post();
         window.kind = QString::fromUtf8(c.kindText);
-        const QString kvkName = s.VidB == QStringLiteral("ДБ") ? kvkShort : c.withNaVk ? naVk : kvkFull;
+        module->dxMemR_ZPP.clear();
+        if (c.known)
+            module->dxMemR_ZPP.appendRow({2200000, kvkShort, kvkFull});
+        const QString kvkName = !c.known                          ? s.NameR
+                                : s.VidB == QStringLiteral("ДБ") ? kvkShort
+                                : c.withNaVk                      ? naVk
+                                                                  : kvkFull;
 
         for (const F::Scope scope : {F::Consolidated, F::Individual}) {
             makeRefined(refinedRows(scope, c.kind, scope == F::Consolidated ? 8 : 20, c.base), c.kind);
@@ -195,9 +230,7 @@ TEST_F(KoshtUzFormsTest, EveryFormPrintsTheLongestNamesWholeAndKeepsItsTotalsWit
                         if (!special)
                             texts << bodies[2];
                     }
-                    for (const auto& t : doc.itemsTagged(QStringLiteral("title")))
-                        if (t.item.element.startsWith(QLatin1String("title")) && t.item.kind == report::Item::Text)
-                            texts << t.item.text;
+                    texts << titles(scope, opener, special, c.kind);
                     printcheck::expectHandedOverWhole(doc, texts);
                     printcheck::expectNoGroupLineLast(doc);
                 }
