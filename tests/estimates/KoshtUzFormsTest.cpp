@@ -243,7 +243,6 @@ TEST_F(KoshtUzFormsTest, EveryFormPrintsTheLongestNamesWholeAndKeepsItsTotalsWit
 // with the first line under it: the first unit's lines grow one by one until the next groups' lines
 // have stood at every place at the foot of a page.
 TEST_F(KoshtUzFormsTest, AGroupLineGoesOverToTheNextPageWithItsFirstLine) {
-    using F = est::KoshtUzForm;
     for (int n = 30; n <= 60; ++n) {
         QList<Row> rows;
         for (const int sk : {10, 11})
