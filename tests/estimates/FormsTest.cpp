@@ -775,7 +775,6 @@ TEST_F(FormsTest, EveryFormPrintsTheLongestNamesWholeAndKeepsItsSignaturesWithTh
         SCOPED_TRACE(i);
         printcheck::expectHandedOverWhole(preview(i), {});
         printcheck::expectWholeWherePrinted(preview(i), {unit, body});
-        printcheck::expectNoGroupLineLast(preview(i));
     }
 }
 

@@ -96,14 +96,6 @@ inline void expectNothingAlone(const report::Document& doc) {
     }
 }
 
-// Both checks, and that the form did break a page (the lines are enough to test the keeping).
-inline void expectHandedOverWhole(const report::Document& doc, const QStringList& texts, bool breaksPage = true) {
-    if (breaksPage)
-        EXPECT_GT(doc.pageCount(), 1) << "too few lines to break a page";
-    expectNothingCut(doc, texts);
-    expectNothingAlone(doc);
-}
-
 // No group line (the code and name of a treasury body, a spending unit…, a band "<group>.header")
 // is the last band on a page: it names the lines that follow it and goes over with the first one.
 inline void expectNoGroupLineLast(const report::Document& doc) {
@@ -118,6 +110,14 @@ inline void expectNoGroupLineLast(const report::Document& doc) {
         EXPECT_FALSE(last.endsWith(QLatin1String(".header")))
             << "page " << p + 1 << " of " << doc.pageCount() << " ends with the group line " << last.toStdString();
     }
+}
+
+// Both checks, and that the form did break a page (the lines are enough to test the keeping).
+inline void expectHandedOverWhole(const report::Document& doc, const QStringList& texts, bool breaksPage = true) {
+    if (breaksPage)
+        EXPECT_GT(doc.pageCount(), 1) << "too few lines to break a page";
+    expectNothingCut(doc, texts);
+    expectNothingAlone(doc);
 }
 
 }  // namespace printcheck
