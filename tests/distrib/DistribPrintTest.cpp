@@ -438,6 +438,24 @@ TEST_F(DistribPrintTest, RegisterPrintsByKindOfBudget) {
     EXPECT_EQ(ui.texts(), QStringList{distr::kPrintLoadError});
 }
 
+// Wherever a page of the local budgets' form breaks, a territorial unit's line goes to the next page
+// with the first line under it: the first unit's lines grow one by one until the next unit's line
+// has stood at every place at the foot of a page.
+TEST_F(DistribPrintTest, ATerritoryLineGoesOverToTheNextPageWithItsFirstLine) {
+    settings().VidB = QStringLiteral("ПКВМБ");
+    settings().cxRiv = QStringLiteral("2");
+    for (int n = 10; n <= 34; ++n) {
+        QList<QVariantMap> rows;
+        for (int k = 0; k < n + 3; ++k)
+            rows << QVariantMap{{"UZL", 26}, {"VZL", k < n ? 5 : 6}, {"NOB", k < n ? "Перше" : "Друге"},
+                                {"KEKV", 2111 + k}, {"S0", cash("100")}};
+        SCOPED_TRACE("lines of the first unit " + std::to_string(n));
+        const report::Document& doc = printed(PrintDistrPr, makeFile("VddPages.dbf", rows));
+        printcheck::expectNoGroupLineLast(doc);
+        printcheck::expectNothingAlone(doc);
+    }
+}
+
 // A distribution file printed at every level and under both forms, as it is handed over: the
 // longest names the file holds and lines enough for more than a page; nothing cut, no total or
 // signature without its table.

@@ -14,6 +14,8 @@
 #include "platform/report/Document.h"
 #include "refbooks/RefFixture.h"
 
+#include <tuple>
+
 // The same printer as the other estimates tests' (one definition in the test program).
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -702,6 +704,33 @@ TEST_F(FormsTest, TheBuildersWorkTablesPrintInBothModes) {
 TEST_F(FormsTest, TheModeOfTheSetting) {
     EXPECT_EQ(est::formModeOf(QStringLiteral("звед.")), est::FormMode::Consolidated);
     EXPECT_EQ(est::formModeOf(QStringLiteral("інд.")), est::FormMode::Individual);
+}
+
+// Wherever a page of the consolidated estimate or plan breaks, a group line (a treasury body's, a
+// spending unit's) goes to the next page with the first line under it: the first unit's lines grow
+// one by one until the next groups' lines have stood at every place at the foot of a page.
+TEST_F(FormsTest, AGroupLineGoesOverToTheNextPageWithItsFirstLine) {
+    for (int n = 30; n <= 60; ++n) {
+        QList<Row> annual, monthly;
+        for (const auto& [kpol, uzl, vzl, count] : {std::tuple{101, 12, 5, n}, std::tuple{102, 12, 5, 3},
+                                                    std::tuple{101, 14, 0, 3}})
+            for (int k = 0; k < count; ++k) {
+                annual << line(3, kpol, uzl, vzl, 2201010, 0, 2100 + k, 10, {{"SUTVGR", 70 + k}, {"SUTVSGR", k + 1}});
+                monthly << line(3, kpol, uzl, vzl, 2201010, 0, 2100 + k, 11, {{"SUTVRR", 70 + k}, {"SUTV3R", 70 + k}});
+            }
+        makeZdbr(annual);
+        makeZdbm(monthly);
+        const int before = int(ui.previews().size());
+        est::PreviewKoshtForms(est::FormMode::Consolidated);
+        est::PreviewPlanForm(est::FormMode::Consolidated);
+        ASSERT_EQ(int(ui.previews().size()), before + 3)
+            << (ui.shown().isEmpty() ? "" : ui.shown().last().text.toStdString());
+        for (int i = before; i < before + 3; ++i) {
+            SCOPED_TRACE("lines of the first unit " + std::to_string(n) + ", form " + std::to_string(i - before));
+            printcheck::expectNoGroupLineLast(preview(i));
+            printcheck::expectNothingAlone(preview(i));
+        }
+    }
 }
 
 // The consolidated and individual estimate and plan forms printed as they are handed over: the

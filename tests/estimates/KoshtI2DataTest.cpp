@@ -308,6 +308,33 @@ TEST_F(SecondForm, AFailedBuilderSkipsItsProgrammeAndTheNextGoesOn) {
     EXPECT_FALSE(ui.messageWindowVisible());
 }
 
+// Changes may take more from a programme than its estimate held: its negative approved sum prints as
+// its figure and as "Мінус" with the words of its absolute value, and the print goes on to the next
+// programme.
+TEST_F(SecondForm, ANegativeApprovedSumPrintsMinusWithItsWordsAndTheNextProgrammeFollows) {
+    makeTable(kZvdb, {row(kKpk, 0, 2111, 10, "SUTVG", -234.5), row(2201020, 0, 2111, 10, "SUTVG", 5),
+                      row(kKpk, 0, 2110, 11, "SUTVR", -110.5), row(2201020, 0, 2110, 11, "SUTVR", 5)});
+    TfrmR_Kosht w;
+    run(est::acPrintKoshtI2Execute, w);
+    run(est::acPrintPlanI2_11Execute, w);
+    EXPECT_TRUE(ui.shown().isEmpty()) << (ui.shown().isEmpty() ? "" : ui.shown().first().text.toStdString());
+    ASSERT_EQ(ui.previews().size(), 6);
+    const auto title = [&](int i, const char* element) {
+        QStringList parts;
+        for (const auto& t : ui.previews().at(i).document.itemsTagged("title", element))
+            if (t.item.kind == report::Item::Text)
+                parts << t.item.text;
+        return parts.join(u' ');
+    };
+    QStringList got;
+    for (int i : {0, 2, 4, 5})
+        got << title(i, "programme.code") + u'|' + title(i, "approval.sum") + u'|' + title(i, "approval.words");
+    EXPECT_EQ(got, (QStringList{"2201010|Затверджений у сумі -235 грн.|Мінус Двісті тридцять чотири грн. 50 коп.",
+                                "2201020|Затверджений у сумі 5 грн.|П'ять грн. 00 коп.",
+                                "2201010|Затверджений у сумі -110.50 грн.|Мінус Сто десять грн. 50 коп.",
+                                "2201020|Затверджений у сумі 5 грн.|П'ять грн. 00 коп."}));
+}
+
 TEST_F(SecondForm, OnlyTheIndividualEstimatePrintsAndAMissingYearTableIsTold) {
     makeTable(kZvdb, appropriations());
     TfrmR_Kosht w;

@@ -281,6 +281,29 @@ TEST_F(SecondFormPrints, PlanTitleApprovedSumGroupTotalAndFootnote) {
     EXPECT_TRUE(files::exists(folder + QStringLiteral("/Klstt.Dbf")));  // the copy stays
 }
 
+// A negative approved sum (the changes may take more than the estimate held) prints as its figure,
+// and in words as the words of its absolute value after "Мінус", on the estimate and on the plan.
+TEST_F(SecondFormPrints, ANegativeApprovedSumPrintsItsFigureAndMinusWithTheWords) {
+    estimate(named({line(10, funds(-200, -34.5, -234.5)), line(2111, funds(-200, -34.5, -234.5))}));
+    Row p1 = line(2110, {{"SUTVRR", -120.5}, {"SUTV1R", -120.5}}), p2 = line(5000, {{"SUTVRR", 10}, {"SUTV1R", 10}});
+    for (Row* p : {&p1, &p2}) {
+        p->remove("SUTVGR");
+        p->insert("SKR", 11);
+    }
+    plan({p1, p2});
+    est::PreviewR_ikoshtPr2(kKpk, 0);
+    ASSERT_EQ(ui.previews().size(), 1) << (ui.shown().isEmpty() ? "" : ui.shown().first().text.toStdString());
+    EXPECT_EQ(titleText("approval.sum"), "Затверджений у сумі -235 грн.");
+    EXPECT_EQ(titleText("approval.words"), "Мінус Двісті тридцять чотири грн. 50 коп.");
+    EXPECT_EQ(detailLines({"SUTVGR", "SUTVSGR", "SUTVTGR"}).last(), "2111|-200|-35|-235|i|i");
+
+    est::PreviewR_iplanPr2(kKpk, 0);
+    ASSERT_EQ(ui.previews().size(), 2) << (ui.shown().isEmpty() ? "" : ui.shown().first().text.toStdString());
+    EXPECT_EQ(titleText("approval.sum"), "Затверджений у сумі -110.50 грн.");
+    EXPECT_EQ(titleText("approval.words"), "Мінус Сто десять грн. 50 коп.");
+    EXPECT_TRUE(ui.shown().isEmpty());
+}
+
 TEST_F(SecondFormPrints, AnEmptyTableNamesBothCodes) {
     estimate({line(10, funds(1, 0, 1), QVariant())});
     plan({line(2110, {{"SUTVRR", 1}}, QVariant())});

@@ -10,6 +10,8 @@
 #include "platform/files/FileOps.h"
 #include "platform/report/Document.h"
 
+#include <tuple>
+
 using namespace plan_test;
 
 namespace {
@@ -280,6 +282,36 @@ TEST_F(PlanForms, ANegativeApprovedSumPrintsMinusWithTheWordsOfItsAbsoluteValue)
 
 // Every plan-of-use form printed as it is handed over: the longest names the books allow and lines
 // enough for more than a page; nothing cut, no total or signature without its table.
+// Wherever a page of a consolidated plan breaks, a group line (a treasury body's, a spending
+// unit's) goes to the next page with the first line under it: the first unit's lines grow one by
+// one until the next groups' lines have stood at every place at the foot of a page.
+TEST_F(PlanForms, AGroupLineGoesOverToTheNextPageWithItsFirstLine) {
+    fillMap("Fpo.dbf", {{{"KVK", 100}, {"KPOL", 123}, {"UZL", 5}, {"VZL", 1}, {"SRK", 3}, {"NPOP", "Школа №1"}},
+                        {{"KVK", 100}, {"KPOL", 124}, {"UZL", 5}, {"VZL", 1}, {"SRK", 3}, {"NPOP", "Школа №2"}},
+                        {{"KVK", 100}, {"KPOL", 125}, {"UZL", 5}, {"VZL", 2}, {"SRK", 3}, {"NPOP", "Школа №3"}}});
+    QList<QVariantList> book;
+    for (int k = 0; k < 60; ++k)
+        book << QVariantList{2110 + k, QStringLiteral("Стаття %1").arg(k), QStringLiteral("Стаття %1").arg(k), ""};
+    fixture::fillBook(folder, QStringLiteral("Klstt.dbf"), book);
+    for (int n = 40; n <= 58; ++n) {
+        QList<Row> rows;
+        for (const auto& [kpol, vzl, count] : {std::tuple{123, 1, n}, std::tuple{124, 1, 3}, std::tuple{125, 2, 3}})
+            for (int k = 0; k < count; ++k)
+                rows << plan(2201010, 0, 2110 + k, 10, 100 + k, k, kpol, vzl)
+                     << plan(2201010, 0, 2110 + k, 11, 12 + k, 0, kpol, vzl);
+        const int before = int(ui.previews().size());
+        annual(rows);
+        monthly(rows);
+        ASSERT_EQ(int(ui.previews().size()), before + 2)
+            << (ui.shown().isEmpty() ? "" : ui.shown().last().text.toStdString());
+        for (int i = before; i < before + 2; ++i) {
+            SCOPED_TRACE("lines of the first unit " + std::to_string(n) + ", form " + std::to_string(i - before));
+            printcheck::expectNoGroupLineLast(preview(i));
+            printcheck::expectNothingAlone(preview(i));
+        }
+    }
+}
+
 TEST_F(PlanForms, EveryFormPrintsTheLongestNamesWholeAndKeepsItsSignaturesWithTheTable) {
     const QString unit = printcheck::longName(printcheck::fieldWidth("Fpo.dbf", "NPOP"), "Установа");
     const QString programme = printcheck::longName(printcheck::fieldWidth("Pklvid.dbf", "NAMEP"), "Програма");

@@ -98,6 +98,22 @@ inline void expectNothingAlone(const report::Document& doc) {
     }
 }
 
+// No group line (the code and name of a treasury body, a spending unit…, a band "<group>.header")
+// is the last band on a page: it names the lines that follow it and goes over with the first one.
+inline void expectNoGroupLineLast(const report::Document& doc) {
+    for (int p = 0; p + 1 < doc.pageCount(); ++p) {
+        QString last;
+        double bottom = -1;
+        for (const report::Item& i : doc.pages[p].items)
+            if (!framing(i.band) && i.rect.bottom() > bottom) {
+                bottom = i.rect.bottom();
+                last = i.band;
+            }
+        EXPECT_FALSE(last.endsWith(QLatin1String(".header")))
+            << "page " << p + 1 << " of " << doc.pageCount() << " ends with the group line " << last.toStdString();
+    }
+}
+
 // Both checks, and that the form did break a page (the lines are enough to test the keeping).
 inline void expectHandedOverWhole(const report::Document& doc, const QStringList& texts, bool breaksPage = true) {
     if (breaksPage) {
