@@ -297,8 +297,6 @@ protected:
 
         report::Group& g = r.addGroup(QStringLiteral("territory"), [this] { return territory(); });
         g.header.height = 12;
-        // The unit's line names the lines under it: it goes to the next page with the first of them.
-        g.header.keepWithNext = true;
         kit::CaptionedField department;
         department.name = QStringLiteral("department");
         department.rect = QRectF(40, 1, width() - 80, 5);

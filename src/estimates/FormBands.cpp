@@ -56,8 +56,6 @@ void addUnitGroup(Report& report, const UnitGroup& u) {
         });
     }
     unit.header.beforePrint = [kpol](BandPrint&) { return kpol() != 0; };
-    // The unit's line names the lines under it: it goes to the next page with the first of them.
-    unit.header.keepWithNext = true;
     addFooterCaption(unit.footer, u.lead, 2 * lh, u.codeWidth, u.footerCaption,
                      [kpol] { return QVariant(u'(' + QString::number(kpol()) + u')'); }, u.footerFont);
     QVector<Currency>* totals = u.totals;

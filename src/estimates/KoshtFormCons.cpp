@@ -188,10 +188,6 @@ void TfrmR_koshtCons::buildGroups() {
                                [this] { return QVariant(FixUkrLetters(value(QStringLiteral("N_uzl")).toString())); });
     }
     body.header.beforePrint = [this](BandPrint&) { return !subtotalRow(); };
-    // The group lines (the department's grand total, the treasury body) go to the next page with
-    // the first line under them.
-    kvk.header.keepWithNext = true;
-    body.header.keepWithNext = true;
     addFooterCaption(body.footer, lead, 2 * lh, QStringLiteral("Разом по органу Варнейства"), [this] {
         return QVariant(u'(' + treasuryCode(value(QStringLiteral("UZLR")), value(QStringLiteral("VZLR"))) + u')');
     });

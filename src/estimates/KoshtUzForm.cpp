@@ -348,9 +348,6 @@ void KoshtUzForm::buildGroups() {
                        m_variant == Estimate ? QStringLiteral("(найменування розпорядника) ")
                                              : QStringLiteral("(найменування розпорядника)"),
                        [this] { return QVariant(FixUkrLetters(value(QStringLiteral("N_kpol")).toString())); }, kNameFont);
-        // A group line names the lines under it: it goes to the next page with the first of them.
-        outer->header.keepWithNext = true;
-        inner->header.keepWithNext = true;
         outerCaption = QStringLiteral("Разом по органу ТОРВ");
         outerCode = [this] {
             return QVariant(u'(' + treasuryCode(value(QStringLiteral("UZLR")), value(QStringLiteral("VZLR"))) + u')');

@@ -225,10 +225,6 @@ void TfrmR_PlanVCons::buildGroups() {
                                [this] { return QVariant(FixUkrLetters(value(QStringLiteral("N_uzl")).toString())); });
     }
     body.header.beforePrint = [this](BandPrint&) { return !subtotalRow(); };
-    // The group lines (the main unit's budget total, the treasury body) go to the next page with
-    // the first line under them.
-    kvk.header.keepWithNext = true;
-    body.header.keepWithNext = true;
     addFooterCaption(body.footer, lead, 2 * lh, QStringLiteral("Разом по органу Варнейства"), [this] {
         return QVariant(u'(' + QString::number(number(QStringLiteral("UZLR"))) + u' ' +
                         twoDigits(value(QStringLiteral("VZLR"))) + u')');

@@ -314,7 +314,7 @@ TEST_F(ZmFormsConsTest, TheMonthlyRegisterPrintsEveryNameWholeAndKeepsItsSumsWit
 
 // However many lines the last unit has, its footer, the treasury body's footer and the signatures
 // close the table on the page of its last line.
-TEST_F(ZmFormsConsTest, WhereverThePageBreaksTheLastSumsAndTheSignaturesStayWithTheLastLine) {
+TEST_F(ZmFormsConsTest, WhereverThePageBreaksGroupLinesSumsAndSignaturesStayWithTheirLines) {
     prepare({"ДБ"});
     for (int extra = 0; extra < 12; ++extra) {
         SCOPED_TRACE(extra);
@@ -325,6 +325,7 @@ TEST_F(ZmFormsConsTest, WhereverThePageBreaksTheLastSumsAndTheSignaturesStayWith
         ASSERT_EQ(ui.previews().size(), first + 3);
         for (int i = first; i < first + 3; ++i) {
             printcheck::expectNothingAlone(ui.previews().at(i).document);
+            printcheck::expectNoGroupLineLast(ui.previews().at(i).document);
             expectFootersKeptTogether(ui.previews().at(i).document);
         }
     }

@@ -114,13 +114,14 @@ inline void expectNoGroupLineLast(const report::Document& doc) {
     }
 }
 
-// Both checks, and that the form did break a page (the lines are enough to test the keeping).
+// All three checks, and that the form did break a page (the lines are enough to test the keeping).
 inline void expectHandedOverWhole(const report::Document& doc, const QStringList& texts, bool breaksPage = true) {
     if (breaksPage) {
         EXPECT_GT(doc.pageCount(), 1) << "too few lines to break a page";
     }
     expectNothingCut(doc, texts);
     expectNothingAlone(doc);
+    expectNoGroupLineLast(doc);
 }
 
 // Every word a band prints is a whole word of one of `texts` (its captions): a caption broken

@@ -142,6 +142,9 @@ Group& Report::addGroup(const QString& name, std::function<QVariant()> key) {
     g.key = std::move(key);
     g.header.name = name + QStringLiteral(".header");
     g.footer.name = name + QStringLiteral(".footer");
+    // A group's line names the lines under it: it goes to the next page with the first of them. Its
+    // total closes them: it stays on the page of the last one.
+    g.header.keepWithNext = true;
     g.footer.keepWithPrevious = true;
     m_groups.push_back(std::move(g));
     return m_groups.back();

@@ -333,6 +333,26 @@ TEST(Paging, FootersAndSummariesAreKeptWithTheirLastLineByDefault) {
     EXPECT_EQ(doc.texts(1), (QStringList{"row 27", "FOOTER", "SIGNATURES", "Стор.2"}));
 }
 
+// Group A's header and 26 lines fill a page to 280 mm: B's header would still fit there, its first
+// line would not. The header goes over with that line, never stands last on a page.
+TEST(Paging, AGroupHeaderGoesOverWithItsFirstLineByDefault) {
+    QList<QStringList> keys(26, QStringList{"A"});
+    keys << QStringList{"B"} << QStringList{"B"};
+    Rows rows(keys);
+    Report r;
+    rows.attach(r);
+    addPageFooter(r);
+    Group& g = r.addGroup(QStringLiteral("g"), [&] { return rows.current().keys[0]; });
+    g.header.field(QStringLiteral("h"), QRectF(0, 0, 50, 10), [&] { return QStringLiteral("HEAD ") + rows.current().keys[0]; });
+    line(r.addDetail(), QStringLiteral("d"), [&] { return QStringLiteral("row %1").arg(rows.current().number); }, 10);
+    EXPECT_TRUE(g.header.keepWithNext);
+
+    const Document doc = r.layout();
+    ASSERT_EQ(doc.pageCount(), 2);
+    EXPECT_EQ(doc.pageOf(QStringLiteral("row 26")), 0);
+    EXPECT_EQ(doc.texts(1), (QStringList{"HEAD B", "row 27", "row 28", "Стор.2"}));
+}
+
 TEST(Paging, AFullPageBandPrintsOneRowPerPage) {
     Rows rows = Rows::count(3);
     Report r;
