@@ -3,10 +3,12 @@
 // total or signature on a page without the table it closes.
 
 #include "platform/report/Document.h"
+#include "platform/report/Report.h"
 #include "schema/Schema.h"
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -102,6 +104,76 @@ inline void expectHandedOverWhole(const report::Document& doc, const QStringList
         EXPECT_GT(doc.pageCount(), 1) << "too few lines to break a page";
     expectNothingCut(doc, texts);
     expectNothingAlone(doc);
+}
+
+}  // namespace printcheck
+
+namespace printcheck {
+
+// Each of `elements` of `band` prints on one line every time it prints (an amount broken over two
+// lines of its cell reads as two amounts): on no page has it more text items than `reference`, an
+// element of the band that prints one line each time.
+inline void expectOneLineEach(const report::Document& doc, const QString& band, const QStringList& elements,
+                              const QString& reference) {
+    const auto count = [&doc, &band](int page, const QString& element) {
+        int n = 0;
+        for (const report::Document::Tagged& t : doc.itemsTagged(band, element))
+            if (t.page == page && t.item.kind == report::Item::Text)
+                ++n;
+        return n;
+    };
+    for (int p = 0; p < doc.pageCount(); ++p)
+        for (const QString& e : elements)
+            EXPECT_LE(count(p, e), count(p, reference))
+                << "page " << p + 1 << ", " << band.toStdString() << "/" << e.toStdString() << " broken over lines";
+}
+
+}  // namespace printcheck
+
+namespace printcheck {
+
+// The fixed texts of a report's bands (captions, headings, row names), not its values.
+struct FixedText {
+    QString band, element, text;
+};
+inline QList<FixedText> fixedTexts(const report::Report& r) {
+    QList<FixedText> out;
+    const auto take = [&out](const report::Band& b) {
+        for (const report::Element& e : b.elements)
+            if (e.kind == report::Element::Text && !e.value && !e.text.trimmed().isEmpty())
+                out << FixedText{b.name, e.name, e.text};
+    };
+    for (const report::Band* b : {&r.title, &r.pageHeader, &r.columnHeader, &r.pageFooter})
+        take(*b);
+    for (const report::Group& g : r.groups()) {
+        take(g.header);
+        take(g.footer);
+    }
+    for (const report::Band& b : r.details())
+        take(b);
+    for (const report::Band& b : r.summaries())
+        take(b);
+    return out;
+}
+
+// No word of a fixed text is broken inside (a column too narrow for one of its words breaks it
+// there): wherever the text prints, each of its words lies within one line of it.
+inline void expectWordsUnbroken(const report::Document& doc, const QList<FixedText>& texts) {
+    for (const FixedText& t : texts) {
+        QStringList lines;
+        for (const report::Document::Tagged& i : doc.itemsTagged(t.band, t.element))
+            if (i.item.kind == report::Item::Text)
+                lines << i.item.text;
+        if (lines.isEmpty())
+            continue;  // not printed: a form may leave a text out
+        for (const QString& word : t.text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+            bool whole = false;
+            for (const QString& l : lines)
+                whole = whole || l.contains(word);
+            EXPECT_TRUE(whole) << t.band.toStdString() << "/" << t.element.toStdString() << ": \"" << word.toStdString()
+                               << "\" of \"" << t.text.toStdString() << "\" broken across lines";
+        }
+    }
 }
 
 }  // namespace printcheck
