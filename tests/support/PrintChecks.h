@@ -166,7 +166,9 @@ inline void expectWordsUnbroken(const report::Document& doc, const QList<FixedTe
                 lines << i.item.text;
         if (lines.isEmpty())
             continue;  // not printed: a form may leave a text out
-        for (const QString& word : t.text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+        // A word that carries its own hyphen ("показ-ника") may break after it.
+        for (const QString& word :
+             t.text.split(QRegularExpression(QStringLiteral("\\s+|(?<=-)")), Qt::SkipEmptyParts)) {
             bool whole = false;
             for (const QString& l : lines)
                 whole = whole || l.contains(word);
