@@ -17,6 +17,15 @@ namespace {
 
 using namespace chg_test;
 
+// Takes the last row from a form's data; false when only one is left.
+bool dropLast(MemTable& rows) {
+    if (rows.rowCount() <= 1)
+        return false;
+    rows.setCurrentRow(rows.rowCount() - 1);
+    rows.removeCurrent();
+    return true;
+}
+
 class ZmCheckForms : public ChangesTest {
 protected:
     // The largest number a numeric column of the change table holds.
@@ -115,6 +124,12 @@ TEST_F(ZmCheckForms, BothProtocolsPrintTheWidestCodesAndAmountsWholeAndKeepTheDe
         printcheck::expectOneLineEach(doc, QStringLiteral("detail"), amountNames, QStringLiteral("KEKV"));
         printcheck::expectOneLineEach(doc, QStringLiteral("group.footer"), amountNames, QStringLiteral("KEKV"));
         printcheck::expectOneLineEach(doc, QStringLiteral("summary"), amountNames, QStringLiteral("caption"));
+        if (c.annual)
+            printcheck::expectNothingAloneAtEveryBreak([&annualForm] { return annualForm.layout(); },
+                                                       [&annualForm] { return dropLast(annualForm.qrZmChRTmp); });
+        else
+            printcheck::expectNothingAloneAtEveryBreak([&monthlyForm] { return monthlyForm.layout(); },
+                                                       [&monthlyForm] { return dropLast(monthlyForm.qrZmChMTmp); });
     }
 }
 

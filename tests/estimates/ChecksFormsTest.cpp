@@ -25,6 +25,15 @@ namespace {
 
 using Row = QVariantMap;
 
+// Takes the last row from a form's data; false when only one is left.
+bool dropLast(MemTable& rows) {
+    if (rows.rowCount() <= 1)
+        return false;
+    rows.setCurrentRow(rows.rowCount() - 1);
+    rows.removeCurrent();
+    return true;
+}
+
 class ChecksForms : public RefBookTest {
 public:
     void SetUp() override {
@@ -166,6 +175,8 @@ TEST_F(ChecksForms, EveryProtocolPrintsItsWidestCodesWholeAndKeepsItsTotalsWithT
             printcheck::expectHandedOverWhole(doc, lineCodes + QStringList{QString::number(kpol)});
             printcheck::expectOneLineEach(doc, QStringLiteral("detail"), threeSums, QStringLiteral("KEKVR"));
             printcheck::expectOneLineEach(doc, QStringLiteral("summary"), threeSums, QStringLiteral("caption"));
+            printcheck::expectNothingAloneAtEveryBreak([&fund] { return fund.layout(); },
+                                                       [&fund] { return dropLast(fund.qrZZdbchTm); });
         }
         QStringList sixCodes;
         for (int i = 1; i <= 6; ++i)
@@ -180,6 +191,8 @@ TEST_F(ChecksForms, EveryProtocolPrintsItsWidestCodesWholeAndKeepsItsTotalsWithT
             printcheck::expectHandedOverWhole(doc, {QString::number(kpk - units + 1), QString::number(kpk)});
             for (const char* band : {"schedule", "estimate", "deviation", "summary"})
                 printcheck::expectOneLineEach(doc, QString::fromLatin1(band), sixCodes, QStringLiteral("caption"));
+            printcheck::expectNothingAloneAtEveryBreak([&form] { return form.layout(); },
+                                                       [&form] { return dropLast(form.qrZZrvsfTm); });
         }
         {
             SCOPED_TRACE("schedule of appropriations");

@@ -12,6 +12,15 @@ namespace {
 
 using namespace plan_test;
 
+// Takes the last row from a form's data; false when only one is left.
+bool dropLast(MemTable& rows) {
+    if (rows.rowCount() <= 1)
+        return false;
+    rows.setCurrentRow(rows.rowCount() - 1);
+    rows.removeCurrent();
+    return true;
+}
+
 class PlanCheckForms : public PlanTest {
 protected:
     // The largest number a numeric column of the year table holds in its integer places.
@@ -67,6 +76,8 @@ TEST_F(PlanCheckForms, TheProtocolPrintsTheWidestCodesAndAmountsWholeAndKeepsIts
         const QStringList sums{QStringLiteral("annual"), QStringLiteral("plan"), QStringLiteral("deviation")};
         printcheck::expectOneLineEach(doc, QStringLiteral("detail"), sums, QStringLiteral("KEKVR"));
         printcheck::expectOneLineEach(doc, QStringLiteral("summary"), sums, QStringLiteral("caption"));
+        printcheck::expectNothingAloneAtEveryBreak([&form] { return form.layout(); },
+                                                   [&form] { return dropLast(form.qrZpvChTmp); });
     }
 }
 

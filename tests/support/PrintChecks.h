@@ -12,6 +12,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <string>
+
 namespace printcheck {
 
 // A name as long as a field of `width` characters allows, of numbered words ("Назва01 Назва02 …")
@@ -176,6 +179,32 @@ inline void expectWordsUnbroken(const report::Document& doc, const QList<FixedTe
                                << "\" of \"" << t.text.toStdString() << "\" broken across lines";
         }
     }
+}
+
+}  // namespace printcheck
+
+namespace printcheck {
+
+// Lays a form out again and again, one line of its table fewer each time (`dropLastLine` takes the
+// last row from the form's data and says false when only one is left), and checks every layout
+// that breaks a page: wherever the break falls, no total or signature stands on a page without a
+// line of its table.
+inline void expectNothingAloneAtEveryBreak(const std::function<report::Document()>& layout,
+                                           const std::function<bool()>& dropLastLine) {
+    int lines = 0;
+    bool broke = false;
+    do {
+        ++lines;
+        const report::Document doc = layout();
+        if (doc.pageCount() < 2)
+            continue;
+        broke = true;
+        SCOPED_TRACE(std::to_string(lines - 1) + " lines dropped");
+        expectNothingAlone(doc);
+        if (::testing::Test::HasFailure())
+            return;
+    } while (dropLastLine());
+    EXPECT_TRUE(broke) << "too few lines to break a page";
 }
 
 }  // namespace printcheck
