@@ -118,6 +118,7 @@ TEST_F(ZmCheckForms, BothProtocolsPrintTheWidestCodesAndAmountsWholeAndKeepTheDe
                 amountNames << QStringLiteral("SUTV%1R").arg(m);
         }
         const qint64 code = settings().BudgKind == u"ДБ" ? kpk : kfk;
+        printcheck::expectNoTextOverlaps(doc);
         printcheck::expectHandedOverWhole(doc, {chg::checkprint::certificateLine(nom, dat), QString::number(kvk),
                                                 QString::number(code), QString::number(code - groups + 1),
                                                 QString::number(widest("KPOL") - 2 * groups + 1)});

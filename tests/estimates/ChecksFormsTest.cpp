@@ -172,6 +172,7 @@ TEST_F(ChecksForms, EveryProtocolPrintsItsWidestCodesWholeAndKeepsItsTotalsWithT
             ASSERT_TRUE(fund.open());
             fund.layout();
             printcheck::expectWordsUnbroken(doc, printcheck::fixedTexts(fund.qrKoshtZfCheck));
+            printcheck::expectNoTextOverlaps(doc);
             printcheck::expectHandedOverWhole(doc, lineCodes + QStringList{QString::number(kpol)});
             printcheck::expectOneLineEach(doc, QStringLiteral("detail"), threeSums, QStringLiteral("KEKVR"));
             printcheck::expectOneLineEach(doc, QStringLiteral("summary"), threeSums, QStringLiteral("caption"));
@@ -188,6 +189,7 @@ TEST_F(ChecksForms, EveryProtocolPrintsItsWidestCodesWholeAndKeepsItsTotalsWithT
             ASSERT_TRUE(form.open());
             form.layout();
             printcheck::expectWordsUnbroken(doc, printcheck::fixedTexts(form.qrRvSfCheck));
+            printcheck::expectNoTextOverlaps(doc);
             printcheck::expectHandedOverWhole(doc, {QString::number(kpk - units + 1), QString::number(kpk)});
             for (const char* band : {"schedule", "estimate", "deviation", "summary"})
                 printcheck::expectOneLineEach(doc, QString::fromLatin1(band), sixCodes, QStringLiteral("caption"));
@@ -201,6 +203,7 @@ TEST_F(ChecksForms, EveryProtocolPrintsItsWidestCodesWholeAndKeepsItsTotalsWithT
             ASSERT_TRUE(form.open());
             form.layout();
             printcheck::expectWordsUnbroken(doc, printcheck::fixedTexts(form.qrRvdbCheck));
+            printcheck::expectNoTextOverlaps(doc);
             printcheck::expectHandedOverWhole(doc, lineCodes + QStringList{settings().NameR});
             QStringList fifteen{QStringLiteral("SUTVGR"), QStringLiteral("SUTVSGR"), QStringLiteral("SUTVR")};
             for (int m = 1; m <= 12; ++m)

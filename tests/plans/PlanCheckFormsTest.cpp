@@ -71,6 +71,7 @@ TEST_F(PlanCheckForms, TheProtocolPrintsTheWidestCodesAndAmountsWholeAndKeepsIts
         form.layout();
         printcheck::expectWordsUnbroken(doc, printcheck::fixedTexts(form.qrPvZfCheck));
         const qint64 code = settings().BudgKind == u"ДБ" ? kpk : kfk;
+        printcheck::expectNoTextOverlaps(doc);
         printcheck::expectHandedOverWhole(doc, {QString::number(code), QString::number(code - units + 1),
                                                 QString::number(kpol), QString::number(kpol - units + 1)});
         const QStringList sums{QStringLiteral("annual"), QStringLiteral("plan"), QStringLiteral("deviation")};

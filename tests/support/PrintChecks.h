@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -186,9 +187,9 @@ inline void expectWordsUnbroken(const report::Document& doc, const QList<FixedTe
 namespace printcheck {
 
 // Lays a form out again and again, one line of its table fewer each time (`dropLastLine` takes the
-// last row from the form's data and says false when only one is left), and checks every layout
-// that breaks a page: wherever the break falls, no total or signature stands on a page without a
-// line of its table.
+// last row from the form's data and says false when only one is left), as long as it breaks a
+// page, and checks every such layout: wherever the break falls, no total or signature stands on a
+// page without a line of its table.
 inline void expectNothingAloneAtEveryBreak(const std::function<report::Document()>& layout,
                                            const std::function<bool()>& dropLastLine) {
     int lines = 0;
@@ -197,7 +198,7 @@ inline void expectNothingAloneAtEveryBreak(const std::function<report::Document(
         ++lines;
         const report::Document doc = layout();
         if (doc.pageCount() < 2)
-            continue;
+            break;  // fewer lines still break no page
         broke = true;
         SCOPED_TRACE(std::to_string(lines - 1) + " lines dropped");
         expectNothingAlone(doc);
@@ -205,6 +206,32 @@ inline void expectNothingAloneAtEveryBreak(const std::function<report::Document(
             return;
     } while (dropLastLine());
     EXPECT_TRUE(broke) << "too few lines to break a page";
+}
+
+}  // namespace printcheck
+
+namespace printcheck {
+
+// No two texts of a page lie over each other (a text that grew must push what lies below it).
+inline void expectNoTextOverlaps(const report::Document& doc) {
+    for (int p = 0; p < doc.pageCount(); ++p) {
+        QList<const report::Item*> texts;
+        for (const report::Item& i : doc.pages[p].items)
+            if (i.kind == report::Item::Text)
+                texts << &i;
+        std::sort(texts.begin(), texts.end(),
+                  [](const report::Item* a, const report::Item* b) { return a->rect.top() < b->rect.top(); });
+        for (qsizetype a = 0; a < texts.size(); ++a)
+            for (qsizetype b = a + 1; b < texts.size() && texts[b]->rect.top() < texts[a]->rect.bottom(); ++b) {
+                // A line's box holds its leading too: only what overlaps by more than a hair counts.
+                const QRectF both = texts[a]->rect.intersected(texts[b]->rect);
+                EXPECT_FALSE(both.width() > 0.3 && both.height() > 0.8)
+                    << "page " << p + 1 << ": \"" << texts[a]->text.toStdString() << "\" ("
+                    << texts[a]->band.toStdString() << "/" << texts[a]->element.toStdString() << ") over \""
+                    << texts[b]->text.toStdString() << "\" (" << texts[b]->band.toStdString() << "/"
+                    << texts[b]->element.toStdString() << ")";
+            }
+    }
 }
 
 }  // namespace printcheck
