@@ -3,7 +3,7 @@
 // money column holds and groups enough for several pages; nothing cut, no deviation alone on a
 // page, every amount on one line of its cell.
 
-#include "support/PrintChecks.h"
+#include "support/PrintLayoutChecks.h"
 
 #include "ChangesFixture.h"
 

@@ -2,7 +2,7 @@
 // the work tables hold them, the institution's longest name, amounts to the width of their
 // columns and deviations enough for more than a page; nothing cut, no total alone on a page.
 
-#include "support/PrintChecks.h"
+#include "support/PrintLayoutChecks.h"
 
 #include "data/BookFixture.h"
 #include "estimates/KoshtChecks.h"

@@ -2,7 +2,7 @@
 // year table holds them, amounts of the widest its columns hold and deviations enough for more
 // than a page; nothing cut, the totals with the lines, every amount on one line of its cell.
 
-#include "support/PrintChecks.h"
+#include "support/PrintLayoutChecks.h"
 
 #include "PlanFixture.h"
 
