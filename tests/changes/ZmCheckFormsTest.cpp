@@ -52,7 +52,7 @@ TEST_F(ZmCheckForms, BothProtocolsPrintTheWidestCodesAndAmountsWholeAndKeepTheDe
     };
     const QString nom = QString(printcheck::fieldWidth(QStringLiteral("Zmin.Dbf"), QStringLiteral("NOM")), u'9')
                             .replace(4, 1, u'/');
-    const QDate dat(2026, 9, 30);  // the longest month's name in the certificate line
+    const QDate dat(2026, 11, 30);  // the longest month's name in the certificate line
     const qint64 kvk = widest("KVK"), kpk = widest("KPK"), kfk = widest("KFK");
     const int groups = 20;
     for (const auto& c : cases) {
@@ -61,19 +61,21 @@ TEST_F(ZmCheckForms, BothProtocolsPrintTheWidestCodesAndAmountsWholeAndKeepTheDe
         // Certificates in thousands to the hryvnia, changes in hryvnias and kopecks, both as wide
         // as a signed amount of the work table goes.
         const double thousands = 9999999999.999, hryvnias = 4999999999999.99;
+        QStringList columns{QStringLiteral("SUTVG"), QStringLiteral("SUTVSG")};
+        if (!c.annual) {
+            columns = QStringList{QStringLiteral("SUTVR")};
+            for (int m = 1; m <= 12; ++m)
+                columns << QStringLiteral("SUTV%1").arg(m);
+        }
         QList<Row> certificates, changeRows;
         for (int g = 0; g < groups; ++g) {
-            const QStringList amounts = c.annual ? QStringList{"SUTVG", "SUTVSG"} : QStringList{};
-            QStringList monthly{QStringLiteral("SUTVR")};
-            for (int m = 1; m <= 12; ++m)
-                monthly << QStringLiteral("SUTV%1").arg(m);
-            const QStringList columns = c.annual ? amounts : monthly;
             Row cert{{"BUDGET", "9999999999"}, {"DATVV", dat}, {"NMIN", nom}, {"DTSP", dat}, {"KVK", kvk},
                      {"KPK", kpk - g},         {"KFK", kfk - g}, {"KEKV", 2111 + g % 2}, {"SK", c.sk}};
             for (const QString& col : columns)
                 cert[col] = (g % 2 ? -1 : 1) * (thousands - g);
             certificates << cert;
-            // Two changes that leave a deviation of the widest, one the other way round.
+            // Two changes of opposite signs: the group's deviation is the certificate's whole
+            // amount, of the widest.
             for (int k = 0; k < 2; ++k) {
                 Row ch{{"BUDGET", "9999999999"}, {"SRK", 9},        {"NR", widest("NR")},   {"NOM", nom},
                        {"DAT", dat},             {"KVK", kvk},      {"KPOL", widest("KPOL") - g * 2 - k},
