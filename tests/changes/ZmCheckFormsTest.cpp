@@ -48,6 +48,7 @@ TEST_F(ZmCheckForms, BothProtocolsPrintTheWidestCodesAndAmountsWholeAndKeepTheDe
         {"ДБ", 0, "Zminv_26.dbf", "Dvdrv_26.dbf", 10, true},
         {"МБ", 2, "Zminp_26.dbf", "Dvdrp_26.dbf", 21, true},
         {"ДБ", 0, "Zminv_26.dbf", "Dvdmv_26.dbf", 11, false},
+        {"ДБ", 0, "Zminv_26.dbf", "Dvdmv_26.dbf", 12, false},  // the special fund's longer title
         {"МБ", 1, "Zmink_26.dbf", "Dvdmk_26.dbf", 23, false},
     };
     const QString nom = QString(printcheck::fieldWidth(QStringLiteral("Zmin.Dbf"), QStringLiteral("NOM")), u'9')
