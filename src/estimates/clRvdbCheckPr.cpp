@@ -75,7 +75,8 @@ void TfrmRvdbCheckPr::build() {
     t.text(QStringLiteral("unit"), QRectF(0, 23, width, 4), QStringLiteral("(грн.)"), kCaptionFont, Qt::AlignRight);
     t.height = 28;
 
-    QList<double> widths{18, 12, 10, 18, 18, 18};
+    // "розпису" whole in the row kind's caption.
+    QList<double> widths{16, 12, 12, 18, 18, 18};
     const double month = (width - 94) / 12;
     for (int m = 0; m < 12; ++m)
         widths << month;
@@ -126,6 +127,7 @@ void TfrmRvdbCheckPr::build() {
                 return true;
         return false;
     };
+    cp::fitAmounts(d, amountColumns());
 
     kit::addPageNumber(r.pageFooter, r.page, Qt::AlignRight, kFooterFont);
 }
