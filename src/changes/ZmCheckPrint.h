@@ -24,7 +24,6 @@ using est::checkprint::kKopeckMask;
 using est::checkprint::kWholeMask;
 using est::checkprint::lineMask;  // kopecks for a local budget, whole hryvnias otherwise
 using est::checkprint::money;     // Currency or REAL, NULL as 0
-using est::checkprint::fitAmounts;  // an amount kept on one line of its cell
 
 // "довідка № 7 від 05 березня 2024р." (no blank before "р."); the number as it is stored.
 QString certificateLine(const QString& nom, const QDate& date);

@@ -126,9 +126,6 @@ void TfrmChZmDovMPr::build() {
     const Font bold = kCellFont.withBold();
     const auto blank = [this](const QString& f) { return [this, f] { return cp::blankZero(value(f)); }; };
     const cp::LineValue line = [this](const QString& f) { return value(f); };
-    QStringList amountNames;
-    for (int i = 0; i < kAmounts; ++i)
-        amountNames << amountColumn(i);
     Band& d = r.addDetail(QStringLiteral("detail"));
     cp::addLeadCells(grid, d, rowHeight, line, [this] { return certificateRow(); }, bold, kCellFont);
     // The year prints also when it is 0; a month is left blank then.
@@ -137,7 +134,6 @@ void TfrmChZmDovMPr::build() {
     for (int m = 1; m <= 12; ++m)
         amountCell(grid, d, amountColumn(m), m, 0, blank(amountColumn(m)), kCellFont, lineMask);
     d.afterPrint = [this](bool) { m_deviations.add(certificateRow(), amounts()); };
-    cp::fitAmounts(d, amountNames);
 
     // Deviations: kopecks for any budget but the state one, which prints them whole ("0"), and
     // groups its year and March with thousands apart.
@@ -152,14 +148,12 @@ void TfrmChZmDovMPr::build() {
         amountCell(grid, f, amountColumn(i), i, 0, [this, i] { return QVariant::fromValue(m_deviations.group(i)); },
                    bold, deviationMask(i, true));
     f.afterPrint = [this](bool) { m_deviations.resetGroup(); };
-    cp::fitAmounts(f, amountNames);
 
     Band& s = cp::addDeviationSummary(r, grid, rowHeight, bold);
     for (int i = 0; i < kAmounts; ++i)
         amountCell(grid, s, amountColumn(i), i, 1.5, [this, i] { return QVariant::fromValue(m_deviations.total(i)); },
                    bold, deviationMask(i, false));
     s.afterPrint = [this](bool) { m_deviations.resetTotal(); };
-    cp::fitAmounts(s, amountNames);
 
     kit::addPageNumber(r.pageFooter, r.page, Qt::AlignRight, kFooterFont);
 }

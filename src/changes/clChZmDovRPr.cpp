@@ -86,14 +86,12 @@ void TfrmChZmDovRPr::build() {
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     const QString lineMask = cp::lineMask();
     const cp::LineValue line = [this](const QString& f) { return value(f); };
-    const QStringList amountNames{kAmountColumns[0], kAmountColumns[1]};
     Band& d = r.addDetail(QStringLiteral("detail"));
     cp::addLeadCells(grid, d, lh, line, [this] { return certificateRow(); }, kCellFont, kCellFont);
     for (int i = 0; i < 2; ++i)
         grid.field(d, kAmountColumns[i], 6 + i, 0, lh, [this, i] { return cp::blankZero(value(kAmountColumns[i])); },
                    kCellFont, right, lineMask, AllSides);
     d.afterPrint = [this](bool) { m_deviations.add(certificateRow(), amounts()); };
-    cp::fitAmounts(d, amountNames);
 
     // Deviations: whole hryvnias for the state budget, kopecks otherwise.
     const QString deviationMask = cp::stateBudget() ? cp::kWholeMask : cp::kKopeckMask;
@@ -103,14 +101,12 @@ void TfrmChZmDovRPr::build() {
         grid.field(f, kAmountColumns[i], 6 + i, 0, lh, [this, i] { return QVariant::fromValue(m_deviations.group(i)); },
                    bold, right, deviationMask, AllSides);
     f.afterPrint = [this](bool) { m_deviations.resetGroup(); };
-    cp::fitAmounts(f, amountNames);
 
     Band& s = cp::addDeviationSummary(r, grid, lh, bold);
     for (int i = 0; i < 2; ++i)
         grid.field(s, kAmountColumns[i], 6 + i, 1.5, lh, [this, i] { return QVariant::fromValue(m_deviations.total(i)); },
                    bold, right, deviationMask, AllSides);
     s.afterPrint = [this](bool) { m_deviations.resetTotal(); };
-    cp::fitAmounts(s, amountNames);
 
     kit::addPageNumber(r.pageFooter, r.page, Qt::AlignRight, kFooterFont);
 }

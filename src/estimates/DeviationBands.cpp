@@ -1,7 +1,5 @@
 #include "estimates/DeviationBands.h"
 
-#include "estimates/KoshtCheckPrint.h"
-
 namespace est::checkprint {
 
 using namespace report;
@@ -27,8 +25,6 @@ void addDeviationBands(Report& r, const kit::ColumnGrid& grid, const DeviationBa
                cellFont, right, bands.mask, AllSides)
         .padding = kit::kCellPadding;
     d.beforePrint = [annual, plan](BandPrint&) { return annual() != plan(); };
-    const QStringList amounts{QStringLiteral("annual"), QStringLiteral("plan"), QStringLiteral("deviation")};
-    fitAmounts(d, amounts);
 
     const Currency* totalAnnual = bands.totalAnnual;
     const Currency* totalPlan = bands.totalPlan;
@@ -48,7 +44,6 @@ void addDeviationBands(Report& r, const kit::ColumnGrid& grid, const DeviationBa
     grid.field(s, QStringLiteral("deviation"), 8, 0, lh, [=] { return shown(*totalAnnual - *totalPlan); }, bold, right,
                bands.totalMask, AllSides)
         .padding = kit::kCellPadding;
-    fitAmounts(s, amounts);
 }
 
 }  // namespace est::checkprint

@@ -27,13 +27,6 @@ bool byFunctionalCode();
 QString programmeCaption();
 QString programmeColumn();
 
-// An amount broken over two lines of its cell reads as two amounts. The named elements of `band`
-// that would not fit their cell on one line are set in a smaller type instead, as far as
-// kSmallestAmount points; an amount wider still wraps rather than be cut. It wraps the band's
-// before-print hook, so it is called after the form has set that hook.
-inline constexpr double kSmallestAmount = 4;
-void fitAmounts(report::Band& band, const QStringList& elements);
-
 // Runs `sqlText` on the data connection into `query`; false (with "Інформація відсутня !" shown)
 // when it has no rows.
 bool openQuery(MemTable& query, const QString& sqlText);

@@ -112,9 +112,6 @@ void TfrmRvSfCheckPr::build() {
         {"estimate", "Кошторис", false, mask, [this](int i) { return estimate(i); }},
         {"deviation", "Відхилення", false, cp::kWholeMask, [this](int i) { return schedule(i) - estimate(i); }},
     };
-    QStringList amounts;
-    for (int i = 0; i < 6; ++i)
-        amounts << QStringLiteral("amount%1").arg(i + 1);
     for (const auto& row : rows) {
         Band& d = r.addDetail(QString::fromLatin1(row.band));
         // The three rows of a programme stay on one page.
@@ -135,7 +132,6 @@ void TfrmRvSfCheckPr::build() {
                        [amount = row.amount, i] { return QVariant::fromValue(amount(i)); }, kCellFont, right, row.mask,
                        AllSides)
                 .padding = kit::kCellPadding;
-        cp::fitAmounts(d, amounts);
     }
 
     const Font bold = kCellFont.withBold();
@@ -147,7 +143,6 @@ void TfrmRvSfCheckPr::build() {
                    [this, i] { return QVariant::fromValue(m_schedule[i] - m_estimate[i]); }, bold, right,
                    cp::kWholeMask, AllSides)
             .padding = kit::kCellPadding;
-    cp::fitAmounts(s, amounts);
 
     kit::addPageNumber(r.pageFooter, r.page, Qt::AlignRight, kFooterFont);
 }

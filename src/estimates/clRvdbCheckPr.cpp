@@ -127,7 +127,6 @@ void TfrmRvdbCheckPr::build() {
                 return true;
         return false;
     };
-    cp::fitAmounts(d, amountColumns());
 
     kit::addPageNumber(r.pageFooter, r.page, Qt::AlignRight, kFooterFont);
 }

@@ -90,47 +90,6 @@ const Kind kKinds[] = {
     {2, "Zpdb_26.dbf", "Rpdb_26.dbf", 21, 24, 25, 4121, 4121},
 };
 
-TEST(ChecksFormsAmounts, AnAmountTooWideForItsCellIsSetSmallerOnOneLine) {
-    const report::Font font(report::Family::Arial, 8);
-    const struct {
-        const char* text;
-        bool printed;
-        bool smaller;  // than the cell's own type
-        int lines;
-    } cases[] = {
-        {"1 234", true, false, 1},
-        {"-9 999 999 999 999", true, true, 1},
-        {"-9 999 999 999 999 999 999 999 999", true, true, 2},  // too wide even at the smallest: wraps, never cut
-        {"-9 999 999 999 999", false, false, 0},                // the band's own hook still leaves it out
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        report::Report r;
-        r.setData(1, [](int) {});
-        report::Band& d = r.addDetail();
-        d.field(QStringLiteral("amount"), QRectF(0, 0, 18, 4.5), [&c] { return QString::fromUtf8(c.text); }, font,
-                Qt::AlignRight)
-            .padding = 0.5;
-        d.field(QStringLiteral("other"), QRectF(18, 0, 18, 4.5), [&c] { return QString::fromUtf8(c.text); }, font,
-                Qt::AlignRight);
-        const bool printed = c.printed;
-        d.beforePrint = [printed](report::BandPrint&) { return printed; };
-        est::checkprint::fitAmounts(d, {QStringLiteral("amount")});
-        const report::Document doc = r.layout();
-        const auto items = doc.itemsTagged(QStringLiteral("detail"), QStringLiteral("amount"));
-        ASSERT_EQ(items.size(), c.lines);
-        if (!c.printed)
-            continue;
-        const double size = items.first().item.font.size;
-        EXPECT_EQ(size < font.size, c.smaller) << size;
-        EXPECT_GE(size, est::checkprint::kSmallestAmount);
-        for (const auto& i : items)
-            EXPECT_TRUE(i.item.clip.isNull());
-        // Only the named elements are fitted.
-        EXPECT_EQ(doc.itemsTagged(QStringLiteral("detail"), QStringLiteral("other")).first().item.font.size, font.size);
-    }
-}
-
 TEST_F(ChecksForms, EveryProtocolPrintsItsWidestCodesWholeAndKeepsItsTotalsWithTheLines) {
     const struct {
         const char* vidb;

@@ -38,6 +38,38 @@ struct TextPlan {
 
 bool isBreak(QChar c) { return c == u'\n' || c == u'\r'; }
 
+// A text of digits with blanks, signs and separators only: an amount, a code, a date.
+bool isFigure(const QString& text) {
+    bool digit = false;
+    for (QChar c : text) {
+        if (c.isDigit())
+            digit = true;
+        else if (!c.isSpace() && c != u'.' && c != u',' && c != u'-' && c != u'+' && c != u'\u2212')
+            return false;
+    }
+    return digit;
+}
+
+// Sets a figure wider than its box in smaller type, down to kSmallestFigure, so that it stays on one
+// line. Tenths of a point down from the size that would just fit, so rounding never leaves it a
+// hair too wide.
+void fitFigure(Element& e) {
+    if (e.kind != Element::Text || e.pageNumber || e.text.isEmpty() || !isFigure(e.text))
+        return;
+    TextMetrics& m = TextMetrics::instance();
+    const double room = e.rect.width() - 2 * e.padding;
+    // Trailing blanks (the masks of amounts end in one) never break a line; leading ones do count.
+    QString text = e.text;
+    while (!text.isEmpty() && text.back().isSpace())
+        text.chop(1);
+    while (e.font.size > kSmallestFigure && m.width(e.font, text) > room + kEps) {
+        double size = std::floor(10 * e.font.size * room / m.width(e.font, text)) / 10;
+        if (size >= e.font.size)
+            size = e.font.size - 0.1;
+        e.font.size = qMax(kSmallestFigure, size);
+    }
+}
+
 QStringList explicitLines(const QString& text) {
     bool any = false;
     for (QChar c : text)
@@ -310,8 +342,11 @@ private:
             if (e.kind == Element::Text && e.value)
                 e.text = displayText(e.value(), e.mask, e.decimalPoint);
         const bool printed = def.beforePrint ? def.beforePrint(bp) : true;
-        if (printed)
+        if (printed) {
+            for (Element& e : bp.elements)
+                fitFigure(e);
             block = renderBand(bp, def);
+        }
         if (def.afterPrint)
             def.afterPrint(printed);
         return printed;

@@ -36,6 +36,9 @@
 
 namespace report {
 
+// The smallest type a figure is set in to keep it on one line of its box.
+inline constexpr double kSmallestFigure = 4;
+
 struct Element {
     enum Kind { Text, Line, Box };
     Kind kind = Text;
@@ -57,6 +60,9 @@ struct Element {
     // only when it does not fit alone) and the box grows by as many lines as the text needs,
     // pushing what lies below down and stretching what reaches across it. A box high enough for
     // several lines shows them without growing.
+    // A figure (a text of digits, blanks, signs and separators: an amount, a code, a date) broken
+    // over two lines reads as two figures: one wider than its box is set in smaller type instead,
+    // as far as kSmallestFigure points, and only a figure wider still breaks.
     // When set, the box is at least this many lines high, chosen by the length of the text: one
     // line, and one more for every threshold the length exceeds (125, 250: one, two or three lines).
     QList<int> lineThresholds;

@@ -501,8 +501,50 @@ INSTANTIATE_TEST_SUITE_P(
         OverflowCase{"long_name", QStringLiteral("Найменування розпорядника бюджетних коштів нижчого рівня та його код"), 1, 5},
         OverflowCase{"long_name_in_a_taller_box", QStringLiteral("Найменування розпорядника бюджетних коштів"), 4, 3},
         OverflowCase{"more_lines_than_the_box", QStringLiteral("код та назва\nтимчасової класифікації\nмісцевих бюджетів"), 2, 4},
-        OverflowCase{"one_long_word", QStringLiteral("0123456789012345678901234567890123456789"), 1, 3}),
+        OverflowCase{"one_long_word", QStringLiteral("ABCDEFGHIJABCDEFGHIJABCDEFGHIJABCDEFGHIJ"), 1, 3}),
     [](const ::testing::TestParamInfo<OverflowCase>& info) { return std::string(info.param.name); });
+
+// A figure broken over two lines reads as two figures: one too wide for its box is set in smaller
+// type on one line, and only past the smallest type does it wrap. Words wrap as before; a band's
+// own hook still decides whether it prints.
+TEST(Overflow, AFigureTooWideForItsBoxIsSetSmallerOnOneLine) {
+    const Font font(Family::Arial, 8);
+    const struct {
+        const char* text;
+        bool printed;
+        bool smaller;  // than the box's own type
+        int lines;
+    } cases[] = {
+        {"1 234", true, false, 1},
+        {"-9 999 999 999 999", true, true, 1},
+        {"1 234 567 890.55 ", true, true, 1},  // a mask's trailing blank
+        {"31.12.2026 31.12.2026", true, true, 1},
+        {"-9 999 999 999 999 999 999 999 999", true, true, 2},  // too wide even at the smallest: wraps, never cut
+        {"Сума дев'ять тисяч", true, false, 3},                  // words wrap in their own type
+        {"-9 999 999 999 999", false, false, 0},                // the band's own hook still leaves it out
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Report r;
+        r.setData(1, [](int) {});
+        Band& d = r.addDetail();
+        d.field(QStringLiteral("amount"), QRectF(0, 0, 18, 4.5), [&c] { return QString::fromUtf8(c.text); }, font,
+                Qt::AlignRight)
+            .padding = 0.5;
+        const bool printed = c.printed;
+        d.beforePrint = [printed](BandPrint&) { return printed; };
+        const Document doc = r.layout();
+        const auto items = doc.itemsTagged(QStringLiteral("detail"), QStringLiteral("amount"));
+        ASSERT_EQ(items.size(), c.lines);
+        if (!c.printed)
+            continue;
+        const double size = items.first().item.font.size;
+        EXPECT_EQ(size < font.size, c.smaller) << size;
+        EXPECT_GE(size, kSmallestFigure);
+        for (const auto& i : items)
+            EXPECT_TRUE(i.item.clip.isNull());
+    }
+}
 
 // --- looking into a document
 
