@@ -17,23 +17,11 @@ namespace {
 
 using namespace chg_test;
 
-// Takes the last row from a form's data; false when only one is left.
-bool dropLast(MemTable& rows) {
-    if (rows.rowCount() <= 1)
-        return false;
-    rows.setCurrentRow(rows.rowCount() - 1);
-    rows.removeCurrent();
-    return true;
-}
-
 class ZmCheckForms : public ChangesTest {
 protected:
     // The largest number a numeric column of the change table holds.
     static qint64 widest(const char* field) {
-        qint64 n = 0;
-        for (int i = 0; i < printcheck::fieldWidth(QStringLiteral("Zmin.Dbf"), QString::fromLatin1(field)); ++i)
-            n = n * 10 + 9;
-        return n;
+        return printcheck::widestNumber(QStringLiteral("Zmin.Dbf"), QString::fromLatin1(field));
     }
 };
 
@@ -130,10 +118,10 @@ TEST_F(ZmCheckForms, BothProtocolsPrintTheWidestCodesAndAmountsWholeAndKeepTheDe
         printcheck::expectOneLineEach(doc, QStringLiteral("summary"), amountNames, QStringLiteral("caption"));
         if (c.annual)
             printcheck::expectNothingAloneAtEveryBreak([&annualForm] { return annualForm.layout(); },
-                                                       [&annualForm] { return dropLast(annualForm.qrZmChRTmp); });
+                                                       [&annualForm] { return printcheck::dropLastRow(annualForm.qrZmChRTmp); });
         else
             printcheck::expectNothingAloneAtEveryBreak([&monthlyForm] { return monthlyForm.layout(); },
-                                                       [&monthlyForm] { return dropLast(monthlyForm.qrZmChMTmp); });
+                                                       [&monthlyForm] { return printcheck::dropLastRow(monthlyForm.qrZmChMTmp); });
     }
 }
 

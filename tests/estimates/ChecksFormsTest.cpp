@@ -27,15 +27,6 @@ namespace {
 
 using Row = QVariantMap;
 
-// Takes the last row from a form's data; false when only one is left.
-bool dropLast(MemTable& rows) {
-    if (rows.rowCount() <= 1)
-        return false;
-    rows.setCurrentRow(rows.rowCount() - 1);
-    rows.removeCurrent();
-    return true;
-}
-
 class ChecksForms : public RefBookTest {
 public:
     void SetUp() override {
@@ -66,12 +57,7 @@ public:
     }
 
     // The largest number a numeric column of the year table holds in its integer places.
-    static qint64 widest(const QString& field) {
-        qint64 n = 0;
-        for (int i = 0; i < printcheck::fieldWidth(QStringLiteral("Zzdb.Dbf"), field); ++i)
-            n = n * 10 + 9;
-        return n;
-    }
+    static qint64 widest(const QString& field) { return printcheck::widestNumber(QStringLiteral("Zzdb.Dbf"), field); }
 };
 
 // The row kinds and codes of one kind of schedule: the annual rows, the general and special
@@ -179,7 +165,7 @@ TEST_F(ChecksForms, EveryProtocolPrintsItsWidestCodesWholeAndKeepsItsTotalsWithT
             printcheck::expectOneLineEach(doc, QStringLiteral("detail"), threeSums, QStringLiteral("KEKVR"));
             printcheck::expectOneLineEach(doc, QStringLiteral("summary"), threeSums, QStringLiteral("caption"));
             printcheck::expectNothingAloneAtEveryBreak([&fund] { return fund.layout(); },
-                                                       [&fund] { return dropLast(fund.qrZZdbchTm); });
+                                                       [&fund] { return printcheck::dropLastRow(fund.qrZZdbchTm); });
         }
         QStringList sixCodes;
         for (int i = 1; i <= 6; ++i)
@@ -196,7 +182,7 @@ TEST_F(ChecksForms, EveryProtocolPrintsItsWidestCodesWholeAndKeepsItsTotalsWithT
             for (const char* band : {"schedule", "estimate", "deviation", "summary"})
                 printcheck::expectOneLineEach(doc, QString::fromLatin1(band), sixCodes, QStringLiteral("caption"));
             printcheck::expectNothingAloneAtEveryBreak([&form] { return form.layout(); },
-                                                       [&form] { return dropLast(form.qrZZrvsfTm); });
+                                                       [&form] { return printcheck::dropLastRow(form.qrZZrvsfTm); });
         }
         {
             SCOPED_TRACE("schedule of appropriations");

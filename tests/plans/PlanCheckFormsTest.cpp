@@ -12,24 +12,11 @@ namespace {
 
 using namespace plan_test;
 
-// Takes the last row from a form's data; false when only one is left.
-bool dropLast(MemTable& rows) {
-    if (rows.rowCount() <= 1)
-        return false;
-    rows.setCurrentRow(rows.rowCount() - 1);
-    rows.removeCurrent();
-    return true;
-}
-
 class PlanCheckForms : public PlanTest {
 protected:
     // The largest number a numeric column of the year table holds in its integer places.
     static qint64 widest(const char* field) {
-        const int width = printcheck::fieldWidth(QStringLiteral("ZzPvdb.Dbf"), QString::fromLatin1(field));
-        qint64 n = 0;
-        for (int i = 0; i < width; ++i)
-            n = n * 10 + 9;
-        return n;
+        return printcheck::widestNumber(QStringLiteral("ZzPvdb.Dbf"), QString::fromLatin1(field));
     }
 };
 
@@ -78,7 +65,7 @@ TEST_F(PlanCheckForms, TheProtocolPrintsTheWidestCodesAndAmountsWholeAndKeepsIts
         printcheck::expectOneLineEach(doc, QStringLiteral("detail"), sums, QStringLiteral("KEKVR"));
         printcheck::expectOneLineEach(doc, QStringLiteral("summary"), sums, QStringLiteral("caption"));
         printcheck::expectNothingAloneAtEveryBreak([&form] { return form.layout(); },
-                                                   [&form] { return dropLast(form.qrZpvChTmp); });
+                                                   [&form] { return printcheck::dropLastRow(form.qrZpvChTmp); });
     }
 }
 

@@ -37,6 +37,14 @@ inline int fieldWidth(const QString& table, const QString& field) {
     return 0;
 }
 
+// The largest whole number a numeric field of a table in the schema registry holds (all nines).
+inline qint64 widestNumber(const QString& table, const QString& field) {
+    qint64 n = 0;
+    for (int i = 0; i < fieldWidth(table, field); ++i)
+        n = n * 10 + 9;
+    return n;
+}
+
 // All the text of the document in the order it was laid out (the lines of one text follow each
 // other), without blanks: a text printed whole, on however many lines and wherever broken, is a
 // part of it.

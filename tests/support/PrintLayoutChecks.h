@@ -5,6 +5,7 @@
 
 #include "support/PrintChecks.h"
 
+#include "platform/memdata/MemTable.h"
 #include "platform/report/Report.h"
 
 #include <QRegularExpression>
@@ -77,6 +78,16 @@ inline void expectWordsUnbroken(const report::Document& doc, const QList<FixedTe
                                << "\" of \"" << t.text.toStdString() << "\" broken across lines";
         }
     }
+}
+
+// Takes the last row from a form's data; false when only one is left (for
+// expectNothingAloneAtEveryBreak).
+inline bool dropLastRow(MemTable& rows) {
+    if (rows.rowCount() <= 1)
+        return false;
+    rows.setCurrentRow(rows.rowCount() - 1);
+    rows.removeCurrent();
+    return true;
 }
 
 // Lays a form out again and again, one line of its table fewer each time (`dropLastLine` takes the
