@@ -18,17 +18,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <iterator>
 #include <stdexcept>
-
-#include <signal.h>
-#include <sys/types.h>
 
 namespace {
 
@@ -104,34 +99,6 @@ void copyLiveRecords(const dbf::DbfFile& source, dbf::DbfFile& target) {
     target.finish();
 }
 
-bool processAlive(qint64 pid) {
-    if (pid <= 0 || pid != qint64(pid_t(pid)))
-        return false;
-    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
-}
-
-// Removes the hidden copies a killed compaction of the table left beside it: files::tempPathBeside
-// names them ".<name>.<pid>-<n>.tmp", and the one of the backup is as large as the table. Called
-// with the table's lock held. Every copy of the backup's name goes: the backup is written only by
-// the compaction and the clearing of this table, both under this lock, so none of them is being
-// written now (a process number would not tell, since another computer may work on the folder).
-// A copy of the work table's name goes only when its process is gone here: that name is shared
-// by the compactions of several tables, which take other locks.
-void removeStaleCopies(const QString& folder, const QString& bak, const QString& work) {
-    static const QRegularExpression pattern(QStringLiteral("^\\.(.+)\\.([0-9]+)-[0-9]+\\.tmp$"));
-    const QDir dir(folder);
-    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        const QRegularExpressionMatch m = pattern.match(name);
-        if (!m.hasMatch())
-            continue;
-        const QString of = m.captured(1);
-        const bool stale = of.compare(bak, Qt::CaseInsensitive) == 0 ||
-                           (of.compare(work, Qt::CaseInsensitive) == 0 && !processAlive(m.captured(2).toLongLong()));
-        if (stale)
-            QFile::remove(dir.filePath(name));
-    }
-}
-
 struct Compaction {
     QString line;
     QString table, templ, work;
@@ -176,7 +143,14 @@ void compactTable(sql::Connection& connection, const QString& table, const QStri
     // or it would go to the file being replaced; another compaction of it waits here too, so the
     // work table is this one's alone from its copy on.
     const dbf::TableLock lock(sourcePath);
-    removeStaleCopies(QFileInfo(sourcePath).path(), bakName(table), work);
+    // What a killed compaction of the table left beside it. Every copy of the backup's name goes: the
+    // backup is written only by the compaction and the clearing of this table, both under this lock
+    // (a process number would not tell, since another computer may work on the folder). A copy of
+    // the work table's name goes only when its process is gone here: that name is shared by the
+    // compactions of several tables, which take other locks.
+    const QString tableFolder = QFileInfo(sourcePath).path();
+    dbf::removeStaleCopies(tableFolder, bakName(table));
+    dbf::removeStaleCopies(tableFolder, work, true);
     // What a killed import left beside the table (its work copy) is as stale under this lock.
     dbf::TableReplacement::removeLeftovers(sourcePath);
     files::copyFile(pathIn(folder, templ), workPath);

@@ -10,7 +10,6 @@
 #include "schema/Schema.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <cmath>
@@ -157,9 +156,9 @@ void fillScratch(const QString& dataDir, const QString& scratch, const est::file
     // The scratch table is written without a lock (it is no table anyone keeps), so only the work
     // files of fills whose process has ended are leftovers.
     dbf::removeStaleCopies(folder, QFileInfo(target).fileName(), true);
-    // A hidden name beside the scratch table, which no picker lists.
-    const QString work = ::files::tempPathBeside(target);
-    try {
+    // Filled under a hidden name beside the scratch table, which no picker lists, and renamed onto
+    // it when whole.
+    ::files::writeWhole(target, [&](const QString& work) {
         dbf::copyToNewFile(::files::resolve(QDir(dataDir).filePath(kTemplate)), work);
         const QStringList& columns = changeColumns();
         QStringList params;
@@ -178,11 +177,7 @@ void fillScratch(const QString& dataDir, const QString& scratch, const est::file
             insert.exec();
         }
         connection.exec(QStringLiteral("COMMIT"));
-    } catch (...) {
-        QFile::remove(work);
-        throw;
-    }
-    ::files::replaceFile(work, target);
+    });
 }
 
 int mergeChanges(const QString& dataDir, const QString& changeTable, const QString& backup,

@@ -32,22 +32,27 @@ bool processRuns(qint64 pid) {
     return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
 }
 
-}  // namespace
-
-int removeStaleCopies(const QString& folder, const QString& name, bool endedOnly) {
-    const QRegularExpression pattern(
-        QStringLiteral("^\\.%1\\.([0-9]+)-[0-9]+\\.tmp$").arg(QRegularExpression::escape(name)),
-        QRegularExpression::CaseInsensitiveOption);
+// Removes the entries of `folder` that `pattern` (case aside) matches, ".<name>…<process>-<n>.tmp"
+// with the process captured first; with `endedOnly` only those whose process no longer runs here.
+int removeMatching(const QString& folder, const QString& pattern, bool endedOnly) {
+    const QRegularExpression re(pattern, QRegularExpression::CaseInsensitiveOption);
     const QDir dir(folder);
     int removed = 0;
     for (const QString& entry : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        const QRegularExpressionMatch m = pattern.match(entry);
+        const QRegularExpressionMatch m = re.match(entry);
         if (!m.hasMatch() || (endedOnly && processRuns(m.captured(1).toLongLong())))
             continue;
         if (QFile::remove(dir.filePath(entry)))
             ++removed;
     }
     return removed;
+}
+
+}  // namespace
+
+int removeStaleCopies(const QString& folder, const QString& name, bool endedOnly) {
+    return removeMatching(
+        folder, QStringLiteral("^\\.%1\\.([0-9]+)-[0-9]+\\.tmp$").arg(QRegularExpression::escape(name)), endedOnly);
 }
 
 void copyToNewFile(const QString& from, const QString& to) {
@@ -88,15 +93,10 @@ TableReplacement::TableReplacement(const QString& tablePath, const QString& purp
 
 int TableReplacement::removeLeftovers(const QString& tablePath) {
     const QFileInfo table(tablePath);
-    const QRegularExpression pattern(
-        QStringLiteral("^\\.%1\\.[A-Za-z]+\\.[0-9]+-[0-9]+\\.tmp$").arg(QRegularExpression::escape(table.fileName())),
-        QRegularExpression::CaseInsensitiveOption);
-    const QDir dir(table.path());
-    int removed = 0;
-    for (const QString& entry : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
-        if (pattern.match(entry).hasMatch() && QFile::remove(dir.filePath(entry)))
-            ++removed;
-    return removed;
+    return removeMatching(table.path(),
+                          QStringLiteral("^\\.%1\\.[A-Za-z]+\\.([0-9]+)-[0-9]+\\.tmp$")
+                              .arg(QRegularExpression::escape(table.fileName())),
+                          false);
 }
 
 TableReplacement::~TableReplacement() {

@@ -162,7 +162,8 @@ public:
     // Groups nest in the order they are added (outermost first). Bands are named after the group:
     // "<name>.header", "<name>.footer".
     // A total or a signature never stands on a page without the table it closes: group footers and
-    // summary bands come kept with the band before them (a form may unset it).
+    // summary bands come kept with the band before them. A group's line never ends a page: group
+    // headers come kept with the band after them. A form may unset either.
     Group& addGroup(const QString& name, std::function<QVariant()> key);
     Band& addDetail(const QString& name = QStringLiteral("detail"), double height = 0);
     Band& addSummary(const QString& name = QStringLiteral("summary"), double height = 0);
