@@ -97,8 +97,6 @@ void writeVddRecord(TXBase& f, const MemTable& t, int row) {
     put("KVKD", QByteArrayLiteral("0"));
 }
 
-QString vddTargetPath(const QString& chosen, const QString& account) { return accountTarget(chosen, account); }
-
 QVector<int> markedRows(MemTable& t, const QString& noRows, const QString& noMarked) {
     if (t.isEmpty()) {
         ia::ui().message(noRows);
@@ -137,7 +135,7 @@ void offerFile(const QString& working, const QString& offered, const QString& ac
     const QString chosen = ia::ui().saveFileName(kSaveCaption, QStringLiteral("a:\\"), QString(), offered);
     if (chosen.isEmpty())
         return;
-    const QString target = vddTargetPath(chosen, account);
+    const QString target = accountTarget(chosen, account);
     try {
         checkExportTarget(target);
         CheckDirectory(QFileInfo(target).absolutePath(), true);

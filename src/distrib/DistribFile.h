@@ -24,10 +24,6 @@ void acSaveVddExecute(DistribContext& reg);
 QString vddWorkingFile(const QString& dataDir, const QString& account);
 // Fills the current record of `file` from row `row` of `t` (the columns of the exchange file).
 void writeVddRecord(TXBase& file, const MemTable& t, int row);
-// Where the chosen file goes: the chosen folder plus a folder named after the account, unless
-// the chosen folder already carries that name (accountTarget, shared with the document export).
-QString vddTargetPath(const QString& chosen, const QString& account);
-
 // What the exchange files of distributions and of orders do alike.
 // The rows of `t` in state 4, the first of them made current. None: `noRows` is shown when `t` is
 // empty, else `noMarked`.
@@ -36,7 +32,7 @@ QVector<int> markedRows(MemTable& t, const QString& noRows, const QString& noMar
 // current. False when `write` failed: the failure is shown and every marked row keeps its mark.
 bool writeMarkedRows(MemTable& t, const QVector<int>& marked, const std::function<void()>& write, int after);
 // Offers the `working` file under the name `offered` and copies it to the chosen folder (see
-// vddTargetPath); `formed` with "%1" for the target is shown when it is there. A target in the
+// accountTarget); `formed` with "%1" for the target is shown when it is there. A target in the
 // data folder or in NDI is refused (checkExportTarget) before anything is written.
 void offerFile(const QString& working, const QString& offered, const QString& account, const QString& formed);
 }  // namespace distr

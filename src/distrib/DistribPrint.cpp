@@ -68,8 +68,6 @@ QString longDate(const QDate& date) {
 
 const QString kMoneyMask = QStringLiteral("### ### ### ##0.00");
 
-QString totalInWords(Currency total) { return SignedAmountInWords(total); }
-
 void previewChosenFile(const QString& caption, const QString& filter,
                        const std::function<bool(const QString& path, report::Document& doc)>& layout) {
     const QString path = ia::ui().openFileName(caption, dm ? dm->dataDir() : QString(), filter);
@@ -490,7 +488,7 @@ protected:
         m_summaryGrid.field(s, QStringLiteral("total"), 2, 0, 5, [this] { return cash(m_summaryTotal); }, kCellFont.withBold(),
                             Qt::AlignRight | Qt::AlignVCenter, kMoneyMask, report::AllSides);
         s.text(QStringLiteral("wordsLabel"), QRectF(0, 7, 30, 5), QStringLiteral("Суму словами:"), kTitleFont);
-        const QString words = distr::totalInWords(m_summaryTotal);
+        const QString words = SignedAmountInWords(m_summaryTotal);
         s.text(QStringLiteral("words"), QRectF(30, 7, width() - 30, 5), words, kTitleFont);
         addSignatures(s, 20, QStringLiteral("(ініціали, прізвище)"));
     }

@@ -47,8 +47,5 @@ QString paddedCode(const QVariant& code, int width);
 QString printedFund(const QVariant& sk);
 // "05 березня 2026р.": the day in two digits, the month's name, the year and "р." with no blank.
 QString longDate(const QDate& date);
-// The words of a total as the forms write them: the program's one routine for a sum that may be
-// negative ("Мінус " and the words of its absolute value, rounded to kopecks as the total prints).
-QString totalInWords(Currency total);
 
 }  // namespace distr

@@ -1,5 +1,6 @@
 #include "distrib/OrderPrint.h"
 
+#include "data/CodeChecks.h"
 #include "data/Helpers.h"
 #include "data/Settings.h"
 #include "data/clDm.h"
@@ -164,7 +165,7 @@ private:
         words.align = Qt::AlignLeft | Qt::AlignBottom;
         words.caption = QStringLiteral("(сума словами)");
         words.thresholds = {110, 220};
-        kit::addCaptionedField(s, words, kit::Value(), distr::totalInWords(total));
+        kit::addCaptionedField(s, words, kit::Value(), SignedAmountInWords(total));
         const double y = 22;
         s.text(QStringLiteral("responsible"), QRectF(0, y, 50, 5), QStringLiteral("Відповідальна особа"), kTitleFont);
         kit::CaptionedField sign;

@@ -232,7 +232,7 @@ TEST_F(DistribPrintTest, TotalInWordsOfTheStateForm) {
         EXPECT_EQ(tagged(doc, "summary", "words").join(" "), c.words) << n;
         ui.clearShown();
     }
-    EXPECT_EQ(distr::totalInWords(Currency::parse("-1234567.891")), "Мінус " + AmountInWords(Currency::parse("1234567.89")));
+    EXPECT_EQ(SignedAmountInWords(Currency::parse("-1234567.891")), "Мінус " + AmountInWords(Currency::parse("1234567.89")));
 }
 
 // The words under a distribution's or an order's total, negative totals and totals that round to
@@ -251,7 +251,7 @@ TEST(DistribTotalInWords, NegativeAndRoundedTotals) {
         {"1001.01", "Одна тисяча одна грн. 01 коп."},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(distr::totalInWords(Currency::parse(QString::fromLatin1(c.total))), c.words) << c.total;
+        EXPECT_EQ(SignedAmountInWords(Currency::parse(QString::fromLatin1(c.total))), c.words) << c.total;
 }
 
 // Names written by the distributions' exchange file and printed back from it: the DOS letters

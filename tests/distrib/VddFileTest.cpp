@@ -4,6 +4,7 @@
 
 #include "DistribFixture.h"
 
+#include "data/ExportTarget.h"
 #include "data/Helpers.h"
 #include "dbffile/XBase.h"
 #include "distrib/DistribFile.h"
@@ -92,7 +93,7 @@ TEST_F(VddFileTest, NamesOfTheWorkingFileAndOfTheTarget) {
         {"/media/stick/3541334512345/x.dbf", "/media/stick/3541334512345/35413345123456/x.dbf"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(distr::vddTargetPath(c.chosen, "35413345123456"), c.target) << c.chosen;
+        EXPECT_EQ(accountTarget(c.chosen, "35413345123456"), c.target) << c.chosen;
 }
 
 TEST_F(VddFileTest, EmptyWorkingSetOrNoMarkStopsWithItsMessage) {
