@@ -214,7 +214,7 @@ void copyTemplate(Page page, const QString& path, const QString& workingPath) {
 
 // The working file into the account's folder inside the folder the user chose.
 QString copyToMedium(const QString& workingPath, const QString& chosen, const QString& account) {
-    const QString dest = destinationPath(chosen, account);
+    const QString dest = accountTarget(chosen, account);
     checkExportTarget(dest);
     CheckDirectory(QFileInfo(dest).path(), true);
     try {
@@ -273,8 +273,6 @@ bool isAccountText(const QString& account) {
     const QString a = account.trimmed();
     return !a.isEmpty() && std::all_of(a.cbegin(), a.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
-
-QString destinationPath(const QString& chosen, const QString& account) { return accountTarget(chosen, account); }
 
 QVariantMap exchangeValues(Page page, const MemTable& set, int row, const QString& vidB) {
     const RowValues values(page, set, vidB);

@@ -60,9 +60,6 @@ QString kpol5(const QVariant& kpol);
 QString offeredName(Page page, const QVariant& kpol, const QDate& date);
 // Whether an account text (trimmed) may name a folder and a working file: digits only, at least one.
 bool isAccountText(const QString& account);
-// Where the file chosen in the save dialog goes: <chosen folder>/<account>/<its file name>, or the
-// chosen path itself when its folder already bears the account's name (accountTarget).
-QString destinationPath(const QString& chosen, const QString& account);
 
 // The values an exchange file gets for row `row` of a page's working set, by the value rules:
 // OP 0; empty integers 0; empty dates blank; Latin "I" in the names (and the purpose and passport

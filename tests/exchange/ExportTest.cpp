@@ -4,6 +4,7 @@
 #include "ExportFixture.h"
 
 #include "app/EntryPoints.h"
+#include "data/ExportTarget.h"
 #include "exchange/Register.h"
 #include "exchange/clExpR_ZPHlp.h"
 #include "platform/widgets/DataGrid.h"
@@ -56,11 +57,11 @@ TEST(ExportNames, OnlyDigitsNameAFolder) {
 
 TEST(ExportNames, TheFileGoesIntoTheAccountFolderInsideTheChosenFolder) {
     // The chosen folder stands for the medium, wherever it lies.
-    EXPECT_EQ(xexp::destinationPath("/media/stick/exchange/deep/my.dbf", kAcc),
+    EXPECT_EQ(accountTarget("/media/stick/exchange/deep/my.dbf", kAcc),
               "/media/stick/exchange/deep/" + kAcc + "/my.dbf");
-    EXPECT_EQ(xexp::destinationPath("/home/user/Fp0012305032009.dbf", kAcc), "/home/user/" + kAcc + "/Fp0012305032009.dbf");
+    EXPECT_EQ(accountTarget("/home/user/Fp0012305032009.dbf", kAcc), "/home/user/" + kAcc + "/Fp0012305032009.dbf");
     // A folder that already bears the account's name takes the file itself.
-    EXPECT_EQ(xexp::destinationPath("/media/stick/" + kAcc + "/my.dbf", kAcc), "/media/stick/" + kAcc + "/my.dbf");
+    EXPECT_EQ(accountTarget("/media/stick/" + kAcc + "/my.dbf", kAcc), "/media/stick/" + kAcc + "/my.dbf");
 }
 
 TEST(ExportNames, TheInsertNamesEveryColumnOfItsKindAndTheWorkingFile) {

@@ -125,13 +125,13 @@ void TCommitRegisterForm::buildFrame(const TitleTexts& texts) {
     const double rx = 112, rw = w - rx;
     t.text(QStringLiteral("annex"), QRectF(rx, 0, rw, 4), texts.annex, arial(8), left);
     t.text(QStringLiteral("order"), QRectF(rx, 4, rw, 12),
-                   QStringLiteral("до Порядку реєстрації та обліку бюджетних зобов'язань розпорядників бюджетних коштів "
-                                  "та одержувачів бюджетних коштів в органах Державної варнейської служби України"),
-                   arial(7), Qt::AlignLeft | Qt::AlignTop);
+           QStringLiteral("до Порядку реєстрації та обліку бюджетних зобов'язань розпорядників бюджетних коштів "
+                          "та одержувачів бюджетних коштів в органах Державної варнейської служби України"),
+           arial(7), Qt::AlignLeft | Qt::AlignTop);
     t.text(QStringLiteral("received"), QRectF(rx, 17, rw, 9),
-                   QStringLiteral("Одержано Державною варнейською службою України (органом Державної варнейської служби "
-                                  "України)"),
-                   arial(7), Qt::AlignLeft | Qt::AlignTop);
+           QStringLiteral("Одержано Державною варнейською службою України (органом Державної варнейської служби "
+                          "України)"),
+           arial(7), Qt::AlignLeft | Qt::AlignTop);
     t.text(QStringLiteral("receivedDate"), QRectF(rx, 27, rw, 4.5),
            QStringLiteral("\"____\" ________________ 20___ року"), arial(8), left);
     t.hline(QStringLiteral("signatureRule"), rx + 20, 37, rw - 20);
@@ -159,7 +159,7 @@ void TCommitRegisterForm::buildFrame(const TitleTexts& texts) {
         t.text(name + QStringLiteral("Caption"), QRectF(0, y, labelW, 4), main, arial(8), left);
         if (!small.isEmpty())
             t.text(name + QStringLiteral("Note"), QRectF(0, y + 3.8, labelW, 5.5), small, arial(6),
-                           Qt::AlignLeft | Qt::AlignTop);
+                   Qt::AlignLeft | Qt::AlignTop);
     };
     const auto boxed = [](Element& e) -> Element& {
         e.frame = report::AllSides;
@@ -184,7 +184,7 @@ void TCommitRegisterForm::buildFrame(const TitleTexts& texts) {
     caption(QStringLiteral("client"), QStringLiteral("Клієнт"),
             QStringLiteral("(найменування розпорядника (одержувача) бюджетних коштів)"));
     boxed(t.field(QStringLiteral("NAMER"), QRectF(codeX, y, w - codeX, 5), text(QStringLiteral("NAMER")),
-                          arial(8, true), left));
+                  arial(8, true), left));
     y += rowH;
     caption(QStringLiteral("obl"), QStringLiteral("ОТОРВ"), QString());
     code(QStringLiteral("oblCode"), [] { return QVariant(padded(settings().cxObl, 2)); });

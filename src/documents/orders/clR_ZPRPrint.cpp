@@ -169,8 +169,8 @@ void TfrmR_ZPRPrint::buildRegister() {
 
     Band& t = r.title;
     t.text(QStringLiteral("title"), QRectF(0, 0, w, 6),
-               QStringLiteral("Реєстр платіжних доручень розпорядників (одержувачів) бюджетних коштів "), arial(11, true),
-               Qt::AlignHCenter | Qt::AlignTop);
+           QStringLiteral("Реєстр платіжних доручень розпорядників (одержувачів) бюджетних коштів "), arial(11, true),
+           Qt::AlignHCenter | Qt::AlignTop);
     t.field(QStringLiteral("date"), QRectF(0, 7, w, 5),
             [this] { return regprint::dateHeading(m_orders->date(QStringLiteral("DA")), QStringLiteral("р.")); },
             arial(10, true), Qt::AlignHCenter | Qt::AlignTop);
@@ -283,7 +283,6 @@ void TfrmR_ZPRPrint::buildTotals() {
         s, QStringLiteral("accountant"), y + 4, cols,
         {[] { return QVariant(regprint::positionText(settings().PBuh)); }, [] { return QVariant(settings().Buh.trimmed()); }},
         QStringLiteral("підпис"), QStringLiteral("прізвище"), sign, small);
-    // A position of up to 155 characters takes four lines of its column.
     s.text(QStringLiteral("seal"), QRectF(0, y + 3, 20, 5), QStringLiteral("М.П."), arial(9),
            Qt::AlignLeft | Qt::AlignVCenter);
 
