@@ -330,8 +330,8 @@ bool TfrmDovZmBase::acSaveExecute() {
         return false;
     }
     // The codes are looked up again in their books.
-    if (!entrySaveChecks(this, {{m_local ? cxKfk : cxKpk, [this] { return m_local ? cxKfkExit() : cxKpkExit(); }},
-                                {cxKekv, [this] { return cxKekvExit(); }}}))
+    if (!recheckCodes({{m_local ? cxKfk : cxKpk, [this] { return m_local ? cxKfkExit() : cxKpkExit(); }},
+                       {cxKekv, [this] { return cxKekvExit(); }}}))
         return false;
     if (!ia::guarded([this] { store(); }))
         return false;

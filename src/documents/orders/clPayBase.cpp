@@ -601,7 +601,6 @@ void TfrmPayBase::fillFromRow(MemTable& set) {
         KEKV[i]->setText(QString::number(set.integer(QString::fromLatin1(kekvColumns[i]))));
         cS[i]->setValue(set.money(QStringLiteral("S%1").arg(i + 1)));
         loaded[i] = cS[i]->value();
-        counted[i] = cS[i]->value();
     }
     if (m_kind.totalPanel)
         setTotal(total());
@@ -929,10 +928,8 @@ void TfrmPayBase::cSExit(FocusCheck& check, int slot) {
     if (slot != 0 && KEKV[slot]->text().trimmed().size() < 2 && !amount.isZero()) {
         check.refuse(QStringLiteral("Відсутній КЕКВ при заданій сумі!"), KEKV[slot]);
     }
-    if (m_kind.totalPanel) {
-        counted[slot] = amount;
+    if (m_kind.totalPanel)
         setTotal(total());
-    }
 }
 
 TfrmPayBase::LegalKey TfrmPayBase::currentLegalKey() const {
@@ -1086,7 +1083,6 @@ void TfrmPayBase::SpeedButton1Click() {
         KEKV[0]->setText(numberText(list, QStringLiteral("KEKV")));
         const Currency zs = list.money(QStringLiteral("ZS"));
         cS[0]->setValue(zs);
-        counted[0] = zs;
         if (m_kind.totalPanel)
             setTotal(total());
         const std::optional<orders::CommitmentDetails> d = orders::commitmentDetails(dm->data(), account, list);
@@ -1138,7 +1134,6 @@ void TfrmPayBase::acClearExecute() {
     for (int i = 0; i < m_kind.slots; ++i) {
         KEKV[i]->clear();
         cS[i]->setValue(Currency());
-        counted[i] = Currency();
     }
     if (m_kind.totalPanel)
         setTotal(Currency());
@@ -1276,7 +1271,6 @@ bool TfrmPayBase::kekvInPurpose() {
 
 orders::OrderValues TfrmPayBase::orderValues() const {
     orders::OrderValues v;
-    const docs::DocumContext& r = *docs::documRegister();
     v.kind = orderKind();
     v.isNew = m_mode == 1;
     v.number = cxBaseNum->value();
@@ -1299,7 +1293,8 @@ orders::OrderValues TfrmPayBase::orderValues() const {
     v.recipientName = bName->text();
     v.commitDate = DateDoc->date();
     v.nDoc = nDoc->text().trimmed();
-    v.legal = {LegalDocNo, LegalDocDate};
+    v.legal.number = LegalDocNo;
+    v.legal.date = LegalDocDate;
     v.purpose = Notes->toPlainText();
     if (m_kind.hiddenPrm1)
         v.passport = bGorod->text();

@@ -138,10 +138,8 @@ public:
     QPushButton *bSave, *bCut, *bCancel;
     QAction *acSave, *acClear;
 
-    // Per slot: the amount the order held when it was opened (0 for a new one) and the part of the
-    // total that the slot gives now.
+    // Per slot: the amount the order held when it was opened (0 for a new one).
     std::array<Currency, 4> loaded{};
-    std::array<Currency, 4> counted{};
     Currency remainder;  // the remainder last computed
 
     // The chooser's list (the window's own, not the data module's).

@@ -45,7 +45,7 @@ EntryButtons makeEntryButtons(QDialog* window, const QString& saveText, const QK
     return e;
 }
 
-bool entrySaveChecks(QWidget* window, const std::vector<CodeRecheck>& codes) {
+bool entrySaveChecks(QWidget* window) {
     if (!window)
         return true;
     QWidget* focused = window->focusWidget();
@@ -57,9 +57,7 @@ bool entrySaveChecks(QWidget* window, const std::vector<CodeRecheck>& codes) {
             break;
         }
     // An amount refused in a field that was not left (a separator typed under whole hryvnias).
-    if (!MoneyEdit::acceptAll(window))
-        return false;
-    return recheckCodes(codes);
+    return MoneyEdit::acceptAll(window);
 }
 
 bool recheckCodes(const std::vector<CodeRecheck>& codes) {

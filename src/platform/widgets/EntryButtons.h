@@ -34,12 +34,12 @@ struct CodeRecheck {
     std::function<QString()> check;
 };
 
-// The first steps of every entry window's save, F4 and button alike: the exit check of the field
+// The first step of every entry window's save, F4 and button alike: the exit check of the field
 // that has the focus runs as leaving it would (F4 moves no focus, so it may never have run), then
-// each code of the row is looked up again, since the book row a field's exit once found may no
-// longer be the one the row's code names. A refusal is shown with its field's text and the focus
-// put on that field; true when the save may go on.
-bool entrySaveChecks(QWidget* window, const std::vector<CodeRecheck>& codes = {});
-// The second of those steps alone, for a window whose save names empty fields before it looks the
-// given codes up.
+// the check of every amount field whose text is refused. True when the save may go on.
+bool entrySaveChecks(QWidget* window);
+// A later step, once the save has named the row's empty fields: each code of the row is looked up
+// again, since the book row a field's exit once found may no longer be the one the row's code
+// names. A refusal is shown with its field's text and the focus put on that field; true when the
+// save may go on.
 bool recheckCodes(const std::vector<CodeRecheck>& codes);
