@@ -77,8 +77,8 @@ QString TfrmDovKoshtZmf::tableOf(int kind) const { return chg::annualTable(write
 MemTable& TfrmDovKoshtZmf::workingSet() const { return dm->dxMemDvdrv_gg; }
 
 void TfrmDovKoshtZmf::readTotals(const QVariant& kvk, const QString& nmin) {
-    sql::Query q(dm->data(), QStringLiteral("SELECT SUM(SUTVG), SUM(SUTVSG) FROM %1 WHERE IFNULL(KVK, 0) = IFNULL(:paKvk, 0) AND NMIN = :paNmin")
-                                 .arg(sql::Connection::tableName(table())));
+    sql::Query q(dm->data(), QStringLiteral("SELECT SUM(SUTVG), SUM(SUTVSG) FROM %1 WHERE %2 AND NMIN = :paNmin")
+                                 .arg(sql::Connection::tableName(table()), sameCodes({QStringLiteral("KVK")})));
     q.bind(QStringLiteral("paKvk"), kvk);
     q.bind(QStringLiteral("paNmin"), nmin);
     q.exec();

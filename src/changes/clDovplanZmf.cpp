@@ -97,8 +97,8 @@ void TfrmDovplanZmf::cxRadioGroup1Change() {
 
 void TfrmDovplanZmf::readTotals(const QVariant& kvk, const QString& nmin) {
     sql::Query q(dm->data(),
-                 QStringLiteral("SELECT SUM(SUTVR) FROM %1 WHERE IFNULL(KVK, 0) = IFNULL(:paKvk, 0) AND NMIN = :paNmin AND IFNULL(SK, 0) = IFNULL(:paSk, 0)")
-                     .arg(sql::Connection::tableName(table())));
+                 QStringLiteral("SELECT SUM(SUTVR) FROM %1 WHERE %2 AND NMIN = :paNmin")
+                     .arg(sql::Connection::tableName(table()), sameCodes({QStringLiteral("KVK"), QStringLiteral("SK")})));
     q.bind(QStringLiteral("paKvk"), kvk);
     q.bind(QStringLiteral("paNmin"), nmin);
     q.bind(QStringLiteral("paSk"), sk());

@@ -146,9 +146,8 @@ TfrmKoshtZmBase::Total TfrmKoshtZmBase::makeTotal(const QString& column, MoneyEd
 void TfrmKoshtZmBase::readTotals(const QVariant& kvk, const QString& nom, int rowSk) {
     const QString table = changeTableName();
     for (Total* total : totals()) {
-        sql::Query q(dm->data(), QStringLiteral("SELECT SUM(%1) AS S_kvk FROM %2 WHERE IFNULL(KVK, 0) = IFNULL(:paKvk, 0) AND NOM = :paNom "
-                                                "AND IFNULL(SK, 0) = IFNULL(:paSk, 0)")
-                                     .arg(total->column, table));
+        sql::Query q(dm->data(), QStringLiteral("SELECT SUM(%1) AS S_kvk FROM %2 WHERE NOM = :paNom AND %3")
+                                     .arg(total->column, table, sameCodes({QStringLiteral("KVK"), QStringLiteral("SK")})));
         q.bind(QStringLiteral("paKvk"), number(kvk.toString()));
         q.bind(QStringLiteral("paNom"), nom);
         q.bind(QStringLiteral("paSk"), rowSk);
@@ -293,10 +292,10 @@ QStringList TfrmKoshtZmBase::rowFaults() {
     if (cxSrk->text().trimmed().isEmpty())
         faults << QStringLiteral("Відсутній рівень розпорядника !");
     if (m_add || keyChanged()) {
-        sql::Query q(dm->data(), QStringLiteral("SELECT Nom, Kpol, Kpk, Kfk, Kekv, Sk FROM %1 WHERE NOM = :paNom AND "
-                                                "IFNULL(KPOL, 0) = IFNULL(:paKpol, 0) AND IFNULL(KPK, 0) = IFNULL(:paKpk, 0) AND IFNULL(KFK, 0) = IFNULL(:paKfk, 0) AND IFNULL(KEKV, 0) = IFNULL(:paKekv, 0) "
-                                                "AND IFNULL(SK, 0) = IFNULL(:paSk, 0)")
-                                     .arg(changeTableName()));
+        sql::Query q(dm->data(), QStringLiteral("SELECT Nom, Kpol, Kpk, Kfk, Kekv, Sk FROM %1 WHERE NOM = :paNom AND %2")
+                                     .arg(changeTableName(),
+                                          sameCodes({QStringLiteral("KPOL"), QStringLiteral("KPK"), QStringLiteral("KFK"),
+                                                     QStringLiteral("KEKV"), QStringLiteral("SK")})));
         q.bind(QStringLiteral("paNom"), cxNdov->text().trimmed());
         q.bind(QStringLiteral("paKpol"), number(kpol));
         q.bind(QStringLiteral("paKpk"), m_byKfk ? QVariant(0) : number(cxKpk->text()));

@@ -1,6 +1,7 @@
 #include "changes/clSutvfZm.h"
 
 #include "changes/ChangesContext.h"
+#include "data/Helpers.h"
 #include "data/Settings.h"
 #include "platform/interaction/Interaction.h"
 #include "refbooks/clBookFrame.h"
@@ -66,7 +67,8 @@ TfrmSutvfZm::TfrmSutvfZm(int mode, const ChangeRow& row, QWidget* parent)
 // whatever their economic code: a consolidated table holds other units' receipts with the same
 // codes, and a change row of kind 2 or 3 finds its own again.
 QString TfrmSutvfZm::listCondition() const {
-    return QStringLiteral("IFNULL(SK, 0) = IFNULL(:paSk, 0) AND NOM = :paNom AND IFNULL(KPOL, 0) = IFNULL(:paKpol, 0) AND IFNULL(KPK, 0) = IFNULL(:paKpk, 0) AND IFNULL(KFK, 0) = IFNULL(:paKfk, 0)");
+    return QStringLiteral("NOM = :paNom AND ") +
+           sameCodes({QStringLiteral("SK"), QStringLiteral("KPOL"), QStringLiteral("KPK"), QStringLiteral("KFK")});
 }
 
 QVariantMap TfrmSutvfZm::listParams() const {
@@ -78,7 +80,7 @@ QVariantMap TfrmSutvfZm::listParams() const {
 }
 
 // A new receipt is one of the change row's economic code.
-QString TfrmSutvfZm::rowCondition() const { return listCondition() + QStringLiteral(" AND IFNULL(KEKV, 0) = IFNULL(:paKekv, 0)"); }
+QString TfrmSutvfZm::rowCondition() const { return listCondition() + QStringLiteral(" AND ") + sameCodes({QStringLiteral("KEKV")}); }
 
 QVariantMap TfrmSutvfZm::rowParams() const {
     QVariantMap params = listParams();

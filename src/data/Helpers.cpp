@@ -50,6 +50,13 @@ QString FixUkrLetters(const QString& text) { return swapBytes(text, kFixUkr, std
 
 QString FixUkrLettersPrint(const QString& text) { return swapBytes(text, kFixUkrPrint, std::size(kFixUkrPrint)); }
 
+QString sameCodes(const QStringList& columns) {
+    QStringList parts;
+    for (const QString& c : columns)
+        parts << QStringLiteral("IFNULL(%1, 0) = IFNULL(:pa%2%3, 0)").arg(c, c.left(1).toUpper(), c.mid(1).toLower());
+    return parts.join(QStringLiteral(" AND "));
+}
+
 QString UkrIToLatin(const QString& text) { return swapBytes(text, kUkrIToLatin, std::size(kUkrIToLatin)); }
 
 char oemByte(QChar ch) {

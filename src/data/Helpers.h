@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <stdexcept>
@@ -29,6 +30,11 @@ QString FixUkrLettersPrint(const QString& text);
 
 // Ukrainian "І" and "і" as the Latin "I" and "i", as the document tables store them.
 QString UkrIToLatin(const QString& text);
+
+// "IFNULL(Kvk, 0) = IFNULL(:paKvk, 0) AND …": each of the code `columns` equals the value bound to
+// its parameter (":pa" and the column's name written "Kvk"), a blank code counting as 0 on either
+// side, as the entry windows take a code left empty.
+QString sameCodes(const QStringList& columns);
 
 // Text for the DOS exchange files (cp866), one byte per character. The treasury's DOS programs
 // read the Ukrainian letters on their own bytes: Є as F4, є and ї as F5, і as F7, and the

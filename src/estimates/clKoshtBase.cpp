@@ -106,15 +106,15 @@ void TfrmKoshtBase::runTotal(Total& total, const QVariantMap& params) {
     QString alias;
     switch (total.by) {
     case Total::Kvk:
-        where = QStringLiteral("IFNULL(Kvk, 0) = IFNULL(:paKvk, 0) AND IFNULL(Sk, 0) = IFNULL(:paSk, 0)");
+        where = sameCodes({QStringLiteral("Kvk"), QStringLiteral("Sk")});
         alias = QStringLiteral("S_kvk");
         break;
     case Total::Programme:
-        where = QStringLiteral("IFNULL(Kpk, 0) = IFNULL(:paKpk, 0) AND IFNULL(Kfk, 0) = IFNULL(:paKfk, 0) AND IFNULL(Sk, 0) = IFNULL(:paSk, 0)");
+        where = sameCodes({QStringLiteral("Kpk"), QStringLiteral("Kfk"), QStringLiteral("Sk")});
         alias = QStringLiteral("S_kpk");
         break;
     case Total::Unit:
-        where = QStringLiteral("IFNULL(Kvk, 0) = IFNULL(:paKvk, 0) AND IFNULL(Kpol, 0) = IFNULL(:paKpol, 0) AND IFNULL(Sk, 0) = IFNULL(:paSk, 0)");
+        where = sameCodes({QStringLiteral("Kvk"), QStringLiteral("Kpol"), QStringLiteral("Sk")});
         alias = QStringLiteral("S_kpol");
         break;
     }
@@ -199,9 +199,10 @@ QStringList TfrmKoshtBase::rowFaults() {
         // The same spending unit, programme code, economic code and row kind: whatever the
         // department, one row only.
         const QString table = sql::Connection::tableName(est::koshtYearTable(m_kind));
-        sql::Query q(dm->data(), QStringLiteral("SELECT Kpol, Kpk, Kfk, Kekv, Sk FROM %1 WHERE IFNULL(Kpol, 0) = IFNULL(:paKpol, 0) "
-                                                "AND IFNULL(Kpk, 0) = IFNULL(:paKpk, 0) AND IFNULL(Kfk, 0) = IFNULL(:paKfk, 0) AND IFNULL(Kekv, 0) = IFNULL(:paKekv, 0) AND IFNULL(Sk, 0) = IFNULL(:paSk, 0)")
-                                     .arg(table));
+        sql::Query q(dm->data(), QStringLiteral("SELECT Kpol, Kpk, Kfk, Kekv, Sk FROM %1 WHERE %2")
+                                     .arg(table, sameCodes({QStringLiteral("Kpol"), QStringLiteral("Kpk"),
+                                                            QStringLiteral("Kfk"), QStringLiteral("Kekv"),
+                                                            QStringLiteral("Sk")})));
         const QVariantMap prog = programmeParams(sk());
         q.bind(QStringLiteral("paKpol"), number(kpol));
         q.bind(QStringLiteral("paKpk"), prog.value(QStringLiteral("paKpk")));

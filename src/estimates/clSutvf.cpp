@@ -603,7 +603,8 @@ QString TfrmSutvf::tableFile() const { return m_table; }
 // The row kind the editor was given and the spending unit: rows stored for a row of kind 2 or 3
 // are found again, and under a consolidated estimate the other units' receipts are not reached.
 QString TfrmSutvf::rowCondition() const {
-    return QStringLiteral("IFNULL(SK, 0) = IFNULL(:paSk, 0) AND IFNULL(KPOL, 0) = IFNULL(:paKpol, 0) AND IFNULL(KPK, 0) = IFNULL(:paKpk, 0) AND IFNULL(KFK, 0) = IFNULL(:paKfk, 0) AND IFNULL(KEKV, 0) = IFNULL(:paKekv, 0)");
+    return sameCodes({QStringLiteral("SK"), QStringLiteral("KPOL"), QStringLiteral("KPK"), QStringLiteral("KFK"),
+                      QStringLiteral("KEKV")});
 }
 
 QVariantMap TfrmSutvf::rowParams() const {

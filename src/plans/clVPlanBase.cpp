@@ -86,17 +86,17 @@ void TfrmVPlanBase::runTotal(Total& total, int sk) {
     QVariantMap params{{QStringLiteral("paSk"), sk}};
     switch (total.by) {
     case Total::Kvk:
-        where = QStringLiteral("IFNULL(Kvk, 0) = IFNULL(:paKvk, 0) AND IFNULL(Sk, 0) = IFNULL(:paSk, 0)");
+        where = sameCodes({QStringLiteral("Kvk"), QStringLiteral("Sk")});
         params[QStringLiteral("paKvk")] = windowKvk();
         break;
     case Total::Programme:
         // The rows of a code carry the other code as 0, as the hidden field does.
-        where = QStringLiteral("IFNULL(Kpk, 0) = IFNULL(:paKpk, 0) AND IFNULL(Kfk, 0) = IFNULL(:paKfk, 0) AND IFNULL(Sk, 0) = IFNULL(:paSk, 0)");
+        where = sameCodes({QStringLiteral("Kpk"), QStringLiteral("Kfk"), QStringLiteral("Sk")});
         params[QStringLiteral("paKpk")] = m_mb ? QVariant(0) : number(cxKpk->text());
         params[QStringLiteral("paKfk")] = m_mb ? number(cxKfk->text()) : QVariant(0);
         break;
     case Total::Unit:
-        where = QStringLiteral("IFNULL(Kvk, 0) = IFNULL(:paKvk, 0) AND IFNULL(Kpol, 0) = IFNULL(:paKpol, 0) AND IFNULL(Sk, 0) = IFNULL(:paSk, 0)");
+        where = sameCodes({QStringLiteral("Kvk"), QStringLiteral("Kpol"), QStringLiteral("Sk")});
         params[QStringLiteral("paKvk")] = windowKvk();
         params[QStringLiteral("paKpol")] = number(withoutBlanks(cxKpol->text()));
         break;
@@ -191,9 +191,10 @@ QStringList TfrmVPlanBase::rowFaults() {
         faults << QStringLiteral("Відсутній рівень розпорядника !");
     if (m_mode != 0 || keyChanged()) {
         sql::Query q(dm->data(),
-                     QStringLiteral("SELECT Kpol FROM %1 WHERE IFNULL(Kpol, 0) = IFNULL(:paKpol, 0) AND IFNULL(Kpk, 0) = IFNULL(:paKpk, 0) AND IFNULL(Kfk, 0) = IFNULL(:paKfk, 0) "
-                                    "AND IFNULL(Kekvb, 0) = IFNULL(:paKekvb, 0) AND IFNULL(Kekv, 0) = IFNULL(:paKekv, 0) AND IFNULL(Sk, 0) = IFNULL(:paSk, 0)")
-                         .arg(sql::Connection::tableName(yearTable())));
+                     QStringLiteral("SELECT Kpol FROM %1 WHERE %2")
+                         .arg(sql::Connection::tableName(yearTable()),
+                              sameCodes({QStringLiteral("Kpol"), QStringLiteral("Kpk"), QStringLiteral("Kfk"),
+                                         QStringLiteral("Kekvb"), QStringLiteral("Kekv"), QStringLiteral("Sk")})));
         q.bind(QStringLiteral("paKpol"), number(cxKpol->text()));
         q.bind(QStringLiteral("paKpk"), m_mb ? QVariant(0) : number(cxKpk->text()));
         q.bind(QStringLiteral("paKfk"), m_mb ? number(cxKfk->text()) : QVariant(0));

@@ -381,7 +381,8 @@ protected:
         v.recipientName = QStringLiteral("ТОВ Постачальник");
         v.commitDate = QDate(2026, 1, 10);
         v.nDoc = QStringLiteral(" Ф-1 ");
-        v.legal = {QStringLiteral("Д-1"), QDate(2026, 1, 2)};
+        v.legal.number = QStringLiteral("Д-1");
+        v.legal.date = QDate(2026, 1, 2);
         v.purpose = QStringLiteral("Оплата 2210 2240");
         v.passport = QStringLiteral("#фСН123456#");
         return v;

@@ -258,7 +258,9 @@ std::optional<LegalCommitment> findFinCommitment(sql::Connection& data, const Co
     q.exec();
     if (q.rowCount() == 0)
         return std::nullopt;
-    LegalCommitment found{textOf(q.value(0, QStringLiteral("NDOC"))), q.value(0, QStringLiteral("DATEDOC")).toDate()};
+    LegalCommitment found;
+    found.number = textOf(q.value(0, QStringLiteral("NDOC")));
+    found.date = q.value(0, QStringLiteral("DATEDOC")).toDate();
     found.finDate = q.value(0, QStringLiteral("DATEDOCF")).toDate();
     // The rows of one commitment share its date; another date is another commitment of that number.
     QSet<QDate> dates;
@@ -280,7 +282,8 @@ std::optional<CommitmentDetails> commitmentDetails(sql::Connection& data, const 
     if (q.rowCount() == 0)
         return std::nullopt;
     CommitmentDetails d;
-    d.legal = {textOf(q.value(0, QStringLiteral("NDOC"))), q.value(0, QStringLiteral("DATEDOC")).toDate()};
+    d.legal.number = textOf(q.value(0, QStringLiteral("NDOC")));
+    d.legal.date = q.value(0, QStringLiteral("DATEDOC")).toDate();
     d.mfo = textOf(q.value(0, QStringLiteral("MFOK")));
     d.bankName = textOf(q.value(0, QStringLiteral("NAZB")));
     d.recipientName = textOf(q.value(0, QStringLiteral("POLUT")));

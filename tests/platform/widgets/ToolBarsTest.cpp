@@ -61,8 +61,9 @@ TEST(ToolBars, EveryCommandIsOnTheBarOrInTheOverflowList) {
     // The drop-down comes as its own menu, the button as an entry that clicks it.
     QMenu* menu = r.bar->findChild<QToolButton*>("qt_toolbar_ext_button")->menu();
     for (QAction* a : menu->actions()) {
-        if (a->text() == u"Друк кошторису")
+        if (a->text() == u"Друк кошторису") {
             EXPECT_EQ(a->menu(), r.prints);
+        }
         if (a->text() == u"Архів")
             a->trigger();
     }
