@@ -12,6 +12,7 @@
 #include "platform/text/Codec.h"
 #include "platform/widgets/DataGrid.h"
 #include "refbooks/clBookFrame.h"
+#include "support/TableFiles.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -50,23 +51,8 @@ void writeTable(const QString& path, const QList<Row>& rows, const QVector<dbf::
     }
 }
 
-// Every record of a table file as "v1|v2|...", NULL as "".
-QStringList fileRows(const QString& path) {
-    dbf::DbfFile file(path, dbf::DbfFile::ReadOnly);
-    QStringList out;
-    for (qint64 i = 0; i < file.recordCount(); ++i) {
-        QStringList cells;
-        for (const QVariant& v : file.readValues(i))
-            cells << v.toString();
-        out << cells.join(u'|');
-    }
-    return out;
-}
-
-QByteArray bytesOf(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using tablefile::bytesOf;
+using tablefile::fileRows;
 
 QVector<dbf::Field> fieldsChanged(const QString& column, char type, int length, int decimals) {
     QVector<dbf::Field> fields = changeFields();

@@ -11,6 +11,8 @@
 #include "estimates/ImportProgress.h"
 #include "estimates/TableMerge.h"
 #include "platform/files/FileOps.h"
+#include "support/KillAtMoment.h"
+#include "support/TableFiles.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -23,9 +25,7 @@
 #include <functional>
 #include <memory>
 
-#include <sys/types.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -38,39 +38,9 @@ const QString kScratch = QStringLiteral("ZminTmp.Dbf");
 const QString kFailed = QStringLiteral("Неможливо загрузити файл\r помилкова структура або невірні дані!");
 const QString kDone = QStringLiteral("Дані з магнітного носія дописано в БД змін кошторису !");
 
-QByteArray bytesOf(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QStringList fileRows(const QString& path) {
-    dbf::DbfFile file(path, dbf::DbfFile::ReadOnly);
-    QStringList out;
-    for (qint64 i = 0; i < file.recordCount(); ++i) {
-        QStringList cells;
-        for (const QVariant& v : file.readValues(i))
-            cells << v.toString();
-        out << cells.join(u'|');
-    }
-    return out;
-}
-
-QStringList hiddenFiles(const QString& folder) {
-    return QDir(folder).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-}
-
-MergeStage g_stage = MergeStage::Locked;
-int g_row = 0;
-int g_writesLeft = 0;
-
-void dieAtStage(MergeStage stage, int row) {
-    if (stage == g_stage && (stage != MergeStage::Row || row == g_row))
-        ::_exit(0);
-}
-void dieAtWrite(int) {
-    if (--g_writesLeft == 0)
-        ::_exit(0);
-}
+using tablefile::bytesOf;
+using tablefile::fileRows;
+using tablefile::hiddenFiles;
 
 class ZminImportWholeTest : public chg_test::ChangesTest {
 protected:
@@ -254,23 +224,11 @@ TEST_F(ZminImportWholeTest, KillAtEachMomentLeavesEachTableOldOrWholeNew) {
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(bytes);
         }
-        const pid_t child = ::fork();
+        const pid_t child = killtest::forkDyingAt(c.stage, c.row, c.write, [&] {
+            chg::files::fillScratch(folder, kScratch, rows);
+            chg::files::mergeChanges(folder, kTable, kBak, rows);
+        });
         ASSERT_GE(child, 0);
-        if (child == 0) {
-            g_stage = c.write > 0 ? MergeStage::Row : c.stage;
-            g_row = c.write > 0 ? -1 : c.row;
-            g_writesLeft = c.write;
-            est::files::setMergeHookForTesting(dieAtStage);
-            if (c.write > 0)
-                dbf::DbfFile::setWriteHookForTesting(dieAtWrite);
-            try {
-                chg::files::fillScratch(folder, kScratch, rows);
-                chg::files::mergeChanges(folder, kTable, kBak, rows);
-            } catch (...) {
-                ::_exit(2);
-            }
-            ::_exit(1);
-        }
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
