@@ -8,7 +8,7 @@
 #include "platform/dbf/DbfFile.h"
 #include "platform/memdata/MemTable.h"
 #include "platform/text/Currency.h"
-#include "refbooks/RefFixture.h"
+#include "support/RegisterDayFixture.h"
 #include "schema/Schema.h"
 
 #include <QDialog>
@@ -17,14 +17,11 @@ namespace chg_test {
 
 using Row = QVariantMap;
 
-class ChangesTest : public RefBookTest {
+class ChangesTest : public RegisterDayTest {
 protected:
     void SetUp() override {
-        RefBookTest::SetUp();
-        setToday(QDate(2026, 5, 14));
-        settings().VidB = QStringLiteral("ДБ");
-        settings().Vrosp = QStringLiteral("звед.");
-        settings().SumK = QStringLiteral("грн.");
+        RegisterDayTest::SetUp();
+        stateBudgetSummary();
         // 2111 annual only, 2110 monthly only, 4110/4111 granting, 4120/4121 repayment.
         fixture::fillBook(folder, QStringLiteral("Klstt.dbf"),
                           {{2110, "a", "", ""}, {2111, "b", "", ""}, {2800, "c", "", ""}, {4110, "d", "", ""},
@@ -34,11 +31,8 @@ protected:
     void TearDown() override {
         chg::changeEntryWindows() = {};
         chg::changeCommands() = {};
-        setToday(QDate());
-        RefBookTest::TearDown();
+        RegisterDayTest::TearDown();
     }
-
-    QString path(const QString& name) const { return folder + u'/' + name; }
 
     // A table of the template's layout holding these rows.
     void makeTable(const QString& name, const QString& templ, const QList<Row>& rows) {

@@ -11,6 +11,7 @@
 #include "platform/dbf/DbfFile.h"
 #include "platform/files/FileOps.h"
 #include "refbooks/RefFixture.h"
+#include "support/RegisterDayFixture.h"
 #include "support/KillAtMoment.h"
 #include "support/TableFiles.h"
 
@@ -99,14 +100,11 @@ void failAtStage(MergeStage stage, int row) {
         throw std::runtime_error("the merge fails here");
 }
 
-class ImportWholeTest : public RefBookTest {
+class ImportWholeTest : public RegisterDayTest {
 protected:
     void SetUp() override {
-        RefBookTest::SetUp();
-        setToday(QDate(2026, 5, 14));
-        settings().VidB = QStringLiteral("ДБ");
-        settings().Vrosp = QStringLiteral("звед.");
-        settings().SumK = QStringLiteral("грн.");
+        RegisterDayTest::SetUp();
+        stateBudgetSummary();
         medium = dir.filePath(QStringLiteral("medium"));
         QDir().mkpath(medium);
         // Two stored rows; the file updates both and adds two.
@@ -119,11 +117,9 @@ protected:
         est::files::setMergeHookForTesting(nullptr);
         dbf::DbfFile::setWriteHookForTesting(nullptr);
         reg.reset();
-        setToday(QDate());
-        RefBookTest::TearDown();
+        RegisterDayTest::TearDown();
     }
 
-    QString path(const QString& name) const { return folder + u'/' + name; }
     QString chosen() const { return medium + QStringLiteral("/Zvdb_26.dbf"); }
     est::files::CheckedRows fileOfRows() const {
         return est::files::readCheckedFile(medium, QStringLiteral("Zvdb_26.dbf"), path(kYear));
