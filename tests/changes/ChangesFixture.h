@@ -4,7 +4,9 @@
 // certificate tables of a year with rows given by column names.
 
 #include "changes/ChangesContext.h"
+#include "changes/clNDov.h"
 #include "changes/clR_KoshtZm.h"
+#include "data/clDm.h"
 #include "platform/dbf/DbfFile.h"
 #include "platform/memdata/MemTable.h"
 #include "platform/text/Currency.h"
@@ -12,6 +14,8 @@
 #include "schema/Schema.h"
 
 #include <QDialog>
+#include <QPushButton>
+#include <QToolButton>
 
 namespace chg_test {
 
@@ -79,6 +83,41 @@ protected:
         }
         return out;
     }
+    // The next marking picker marks the certificates with these numbers and closes by OK (or
+    // Вихід); `offered` gets the numbers it listed.
+    void mark(const QStringList& numbers, bool ok = true, QStringList* offered = nullptr) {
+        ui.onModal(QStringLiteral("frmNdovW"), [=](QDialog* d) {
+            auto* w = static_cast<TfrmNdovW*>(d);
+            MemTable& set = dm->dxMemNDov;
+            for (int r = 0; r < set.rowCount(); ++r) {
+                if (offered)
+                    *offered << set.value(r, "Nr").toString() + u'|' + set.value(r, "Nom").toString() + u'|' +
+                                    set.value(r, "Dat").toDate().toString(Qt::ISODate);
+                if (numbers.contains(set.value(r, "Nom").toString())) {
+                    set.setCurrentRow(r);
+                    w->tbSelect->click();
+                }
+            }
+            (ok ? static_cast<QAbstractButton*>(w->BitBtn2) : w->tbExit)->click();
+            return w->result();
+        });
+    }
+    // The next marking picker takes its first certificate as number 8, which no file given here
+    // holds, marks it and closes by OK.
+    void markAbsentCertificate() {
+        ui.onModal(QStringLiteral("frmNdovW"), [](QDialog* d) {
+            auto* w = static_cast<TfrmNdovW*>(d);
+            MemTable& set = dm->dxMemNDov;
+            set.first();
+            set.edit();
+            set.setValue(QStringLiteral("Nom"), QStringLiteral("8"));
+            set.setValue(QStringLiteral("Op"), 4);
+            set.post();
+            w->BitBtn2->click();
+            return w->result();
+        });
+    }
+
     // What an entry window does before it calls a writer: the values into a new or the current
     // row, posted.
     static void post(MemTable& set, const Row& values, bool append) {

@@ -73,20 +73,6 @@ protected:
         ui.clearShown();
         return *reg;
     }
-    // The marking picker marks the certificates with these numbers and closes by OK (or Вихід).
-    void mark(const QStringList& numbers, bool ok = true) {
-        ui.onModal(QStringLiteral("frmNdovW"), [=](QDialog* d) {
-            auto* w = static_cast<TfrmNdovW*>(d);
-            MemTable& set = dm->dxMemNDov;
-            for (int r = 0; r < set.rowCount(); ++r)
-                if (numbers.contains(set.value(r, "Nom").toString())) {
-                    set.setCurrentRow(r);
-                    w->tbSelect->click();
-                }
-            (ok ? static_cast<QAbstractButton*>(w->BitBtn2) : w->tbExit)->click();
-            return w->result();
-        });
-    }
     void importFile(const QString& file) {
         ui.giveFileName(file);
         reg->acImport->trigger();
@@ -151,17 +137,7 @@ TEST_F(ZminImportWholeTest, BackupIsReplacedOnlyByAnImportWithRowsToMerge) {
     // A marked certificate that has no rows in the file: the scratch table is made (empty), as the
     // import reads it, and the medium is said to hold nothing; the backup stays.
     writeFile({change(1, "9", 2111, 10, 1)});
-    ui.onModal(QStringLiteral("frmNdovW"), [](QDialog* d) {
-        auto* w = static_cast<TfrmNdovW*>(d);
-        MemTable& set = dm->dxMemNDov;
-        set.first();
-        set.edit();
-        set.setValue(QStringLiteral("Nom"), QStringLiteral("8"));
-        set.setValue(QStringLiteral("Op"), 4);
-        set.post();
-        w->BitBtn2->click();
-        return w->result();
-    });
+    markAbsentCertificate();
     importFile(chosen());
     EXPECT_EQ(ui.texts(), QStringList{"Дані на магнітному носії відсутні !"});
     EXPECT_EQ(bytesOf(path(kTable)), oldTable);
