@@ -1,11 +1,7 @@
 #include "app/clMainForm.h"
 
-#include "app/EntryPoints.h"
-#include "data/BookFixture.h"
-#include "data/Settings.h"
-#include "data/clDm.h"
 #include "platform/ini/IniFile.h"
-#include "platform/interaction/ScriptedInteraction.h"
+#include "support/MainWindowFixture.h"
 #include "platform/sql/Connection.h"
 #include "platform/text/UserError.h"
 #include "platform/widgets/Editors.h"
@@ -33,42 +29,14 @@ const QList<QVariantList> kBudgets{
     {"0930100000", "Бюджет міста Калуш", 993, 1, 0, QVariant(), "ТКВМБ"},
 };
 
-class MainFormTest : public ::testing::Test {
+class MainFormTest : public MainWindowTest {
 protected:
-    void SetUp() override {
-        resetSettings();
-        entryPoints() = MainEntryPoints();
-        folder = dir.filePath("base");
-        fixture::makeDataFolder(folder);
-        setProgramFolder(folder);
-    }
-    void TearDown() override {
-        form.reset();
-        module.reset();
-        entryPoints() = MainEntryPoints();
-        resetSettings();
-    }
-
     void writeBudg(const QString& budg) { IniFile(folder + "/QZ5Svr.INI").writeString("DBConnection", "BUDG", budg); }
     QString ini(const QString& key) const {
         return IniFile(folder + "/QZ5Svr.INI").readString("DBConnection", key, "(none)");
     }
 
-    // The program's start-up up to the first loading, as main() and the first showing do it.
-    TfrmMainForm& start() {
-        form = std::make_unique<TfrmMainForm>();
-        module = std::make_unique<Tdm>();
-        form->FormShow();
-        form->FormActivate();
-        return *form;
-    }
     Tdm& m() { return *module; }
-
-    QTemporaryDir dir;
-    QString folder;
-    ia::ScriptedInteraction ui;
-    std::unique_ptr<TfrmMainForm> form;
-    std::unique_ptr<Tdm> module;
 };
 
 TEST_F(MainFormTest, StartUpShowsTheBudgetAndTheVersion) {

@@ -4,27 +4,28 @@
 // certificate tables of a year with rows given by column names.
 
 #include "changes/ChangesContext.h"
+#include "changes/clNDov.h"
 #include "changes/clR_KoshtZm.h"
+#include "data/clDm.h"
 #include "platform/dbf/DbfFile.h"
 #include "platform/memdata/MemTable.h"
 #include "platform/text/Currency.h"
-#include "refbooks/RefFixture.h"
+#include "support/RegisterDayFixture.h"
 #include "schema/Schema.h"
 
 #include <QDialog>
+#include <QPushButton>
+#include <QToolButton>
 
 namespace chg_test {
 
 using Row = QVariantMap;
 
-class ChangesTest : public RefBookTest {
+class ChangesTest : public RegisterDayTest {
 protected:
     void SetUp() override {
-        RefBookTest::SetUp();
-        setToday(QDate(2026, 5, 14));
-        settings().VidB = QStringLiteral("ДБ");
-        settings().Vrosp = QStringLiteral("звед.");
-        settings().SumK = QStringLiteral("грн.");
+        RegisterDayTest::SetUp();
+        stateBudgetSummary();
         // 2111 annual only, 2110 monthly only, 4110/4111 granting, 4120/4121 repayment.
         fixture::fillBook(folder, QStringLiteral("Klstt.dbf"),
                           {{2110, "a", "", ""}, {2111, "b", "", ""}, {2800, "c", "", ""}, {4110, "d", "", ""},
@@ -34,11 +35,8 @@ protected:
     void TearDown() override {
         chg::changeEntryWindows() = {};
         chg::changeCommands() = {};
-        setToday(QDate());
-        RefBookTest::TearDown();
+        RegisterDayTest::TearDown();
     }
-
-    QString path(const QString& name) const { return folder + u'/' + name; }
 
     // A table of the template's layout holding these rows.
     void makeTable(const QString& name, const QString& templ, const QList<Row>& rows) {
@@ -85,6 +83,41 @@ protected:
         }
         return out;
     }
+    // The next marking picker marks the certificates with these numbers and closes by OK (or
+    // Вихід); `offered` gets the numbers it listed.
+    void mark(const QStringList& numbers, bool ok = true, QStringList* offered = nullptr) {
+        ui.onModal(QStringLiteral("frmNdovW"), [=](QDialog* d) {
+            auto* w = static_cast<TfrmNdovW*>(d);
+            MemTable& set = dm->dxMemNDov;
+            for (int r = 0; r < set.rowCount(); ++r) {
+                if (offered)
+                    *offered << set.value(r, "Nr").toString() + u'|' + set.value(r, "Nom").toString() + u'|' +
+                                    set.value(r, "Dat").toDate().toString(Qt::ISODate);
+                if (numbers.contains(set.value(r, "Nom").toString())) {
+                    set.setCurrentRow(r);
+                    w->tbSelect->click();
+                }
+            }
+            (ok ? static_cast<QAbstractButton*>(w->BitBtn2) : w->tbExit)->click();
+            return w->result();
+        });
+    }
+    // The next marking picker takes its first certificate as number 8, which no file given here
+    // holds, marks it and closes by OK.
+    void markAbsentCertificate() {
+        ui.onModal(QStringLiteral("frmNdovW"), [](QDialog* d) {
+            auto* w = static_cast<TfrmNdovW*>(d);
+            MemTable& set = dm->dxMemNDov;
+            set.first();
+            set.edit();
+            set.setValue(QStringLiteral("Nom"), QStringLiteral("8"));
+            set.setValue(QStringLiteral("Op"), 4);
+            set.post();
+            w->BitBtn2->click();
+            return w->result();
+        });
+    }
+
     // What an entry window does before it calls a writer: the values into a new or the current
     // row, posted.
     static void post(MemTable& set, const Row& values, bool append) {

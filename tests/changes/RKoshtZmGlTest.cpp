@@ -68,19 +68,6 @@ protected:
     }
     QStringList dataFiles() const { return QDir(folder).entryList(QDir::Files, QDir::Name); }
 
-    // The next marking picker marks the certificates with these numbers and closes by OK.
-    void mark(const QStringList& numbers) {
-        ui.onModal(QStringLiteral("frmNdovW"), [=](QDialog* d) {
-            auto* w = static_cast<TfrmNdovW*>(d);
-            for (int r = 0; r < dm->dxMemNDov.rowCount(); ++r)
-                if (numbers.contains(dm->dxMemNDov.value(r, "Nom").toString())) {
-                    dm->dxMemNDov.setCurrentRow(r);
-                    w->tbSelect->click();
-                }
-            w->BitBtn2->click();
-            return w->result();
-        });
-    }
     QStringList codesOfTheBook() const {
         QStringList codes;
         for (int r = 0; r < dm->dxMemR_ZPK.rowCount(); ++r)

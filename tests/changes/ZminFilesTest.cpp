@@ -12,6 +12,7 @@
 #include "platform/text/Codec.h"
 #include "platform/widgets/DataGrid.h"
 #include "refbooks/clBookFrame.h"
+#include "support/TableFiles.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -50,23 +51,8 @@ void writeTable(const QString& path, const QList<Row>& rows, const QVector<dbf::
     }
 }
 
-// Every record of a table file as "v1|v2|...", NULL as "".
-QStringList fileRows(const QString& path) {
-    dbf::DbfFile file(path, dbf::DbfFile::ReadOnly);
-    QStringList out;
-    for (qint64 i = 0; i < file.recordCount(); ++i) {
-        QStringList cells;
-        for (const QVariant& v : file.readValues(i))
-            cells << v.toString();
-        out << cells.join(u'|');
-    }
-    return out;
-}
-
-QByteArray bytesOf(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using tablefile::bytesOf;
+using tablefile::fileRows;
 
 QVector<dbf::Field> fieldsChanged(const QString& column, char type, int length, int decimals) {
     QVector<dbf::Field> fields = changeFields();
@@ -106,25 +92,6 @@ protected:
     }
     QStringList dataFiles() const { return QDir(folder).entryList(QDir::Files, QDir::Name); }
 
-    // The marking picker marks the certificates with these numbers and closes by OK (or Вихід);
-    // `offered` gets the numbers it listed.
-    void mark(const QStringList& numbers, bool ok = true, QStringList* offered = nullptr) {
-        ui.onModal(QStringLiteral("frmNdovW"), [=](QDialog* d) {
-            auto* w = static_cast<TfrmNdovW*>(d);
-            MemTable& set = dm->dxMemNDov;
-            for (int r = 0; r < set.rowCount(); ++r) {
-                if (offered)
-                    *offered << set.value(r, "Nr").toString() + u'|' + set.value(r, "Nom").toString() + u'|' +
-                                    set.value(r, "Dat").toDate().toString(Qt::ISODate);
-                if (numbers.contains(set.value(r, "Nom").toString())) {
-                    set.setCurrentRow(r);
-                    w->tbSelect->click();
-                }
-            }
-            (ok ? static_cast<QAbstractButton*>(w->BitBtn2) : w->tbExit)->click();
-            return w->result();
-        });
-    }
 
     QString medium, home;
     std::unique_ptr<TfrmR_KoshtZm> reg;
@@ -469,17 +436,7 @@ TEST_F(ZminImportTest, MarkedCertificateWithoutRowsSaysTheMediumHasNone) {
     changes({change(1, "1", 2111, 10, 100)});
     writeTable(chosen(), {change(1, "9", 2111, 10, 1)});
     open();
-    ui.onModal(QStringLiteral("frmNdovW"), [](QDialog* d) {
-        auto* w = static_cast<TfrmNdovW*>(d);
-        MemTable& set = dm->dxMemNDov;
-        set.first();
-        set.edit();
-        set.setValue(QStringLiteral("Nom"), QStringLiteral("8"));
-        set.setValue(QStringLiteral("Op"), 4);
-        set.post();
-        w->BitBtn2->click();
-        return w->result();
-    });
+    markAbsentCertificate();
     importFile(chosen());
     EXPECT_EQ(ui.texts(), QStringList{"Дані на магнітному носії відсутні !"});
     EXPECT_EQ(storedRows(), QStringList{"220|1|6|2111|10|1|7|1000000000|100|"});

@@ -11,6 +11,8 @@
 #include "estimates/ImportProgress.h"
 #include "estimates/TableMerge.h"
 #include "platform/files/FileOps.h"
+#include "support/KillAtMoment.h"
+#include "support/TableFiles.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -23,9 +25,7 @@
 #include <functional>
 #include <memory>
 
-#include <sys/types.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -38,39 +38,9 @@ const QString kScratch = QStringLiteral("ZminTmp.Dbf");
 const QString kFailed = QStringLiteral("Неможливо загрузити файл\r помилкова структура або невірні дані!");
 const QString kDone = QStringLiteral("Дані з магнітного носія дописано в БД змін кошторису !");
 
-QByteArray bytesOf(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QStringList fileRows(const QString& path) {
-    dbf::DbfFile file(path, dbf::DbfFile::ReadOnly);
-    QStringList out;
-    for (qint64 i = 0; i < file.recordCount(); ++i) {
-        QStringList cells;
-        for (const QVariant& v : file.readValues(i))
-            cells << v.toString();
-        out << cells.join(u'|');
-    }
-    return out;
-}
-
-QStringList hiddenFiles(const QString& folder) {
-    return QDir(folder).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-}
-
-MergeStage g_stage = MergeStage::Locked;
-int g_row = 0;
-int g_writesLeft = 0;
-
-void dieAtStage(MergeStage stage, int row) {
-    if (stage == g_stage && (stage != MergeStage::Row || row == g_row))
-        ::_exit(0);
-}
-void dieAtWrite(int) {
-    if (--g_writesLeft == 0)
-        ::_exit(0);
-}
+using tablefile::bytesOf;
+using tablefile::fileRows;
+using tablefile::hiddenFiles;
 
 class ZminImportWholeTest : public chg_test::ChangesTest {
 protected:
@@ -102,20 +72,6 @@ protected:
         reg->acExecExecute();
         ui.clearShown();
         return *reg;
-    }
-    // The marking picker marks the certificates with these numbers and closes by OK (or Вихід).
-    void mark(const QStringList& numbers, bool ok = true) {
-        ui.onModal(QStringLiteral("frmNdovW"), [=](QDialog* d) {
-            auto* w = static_cast<TfrmNdovW*>(d);
-            MemTable& set = dm->dxMemNDov;
-            for (int r = 0; r < set.rowCount(); ++r)
-                if (numbers.contains(set.value(r, "Nom").toString())) {
-                    set.setCurrentRow(r);
-                    w->tbSelect->click();
-                }
-            (ok ? static_cast<QAbstractButton*>(w->BitBtn2) : w->tbExit)->click();
-            return w->result();
-        });
     }
     void importFile(const QString& file) {
         ui.giveFileName(file);
@@ -181,17 +137,7 @@ TEST_F(ZminImportWholeTest, BackupIsReplacedOnlyByAnImportWithRowsToMerge) {
     // A marked certificate that has no rows in the file: the scratch table is made (empty), as the
     // import reads it, and the medium is said to hold nothing; the backup stays.
     writeFile({change(1, "9", 2111, 10, 1)});
-    ui.onModal(QStringLiteral("frmNdovW"), [](QDialog* d) {
-        auto* w = static_cast<TfrmNdovW*>(d);
-        MemTable& set = dm->dxMemNDov;
-        set.first();
-        set.edit();
-        set.setValue(QStringLiteral("Nom"), QStringLiteral("8"));
-        set.setValue(QStringLiteral("Op"), 4);
-        set.post();
-        w->BitBtn2->click();
-        return w->result();
-    });
+    markAbsentCertificate();
     importFile(chosen());
     EXPECT_EQ(ui.texts(), QStringList{"Дані на магнітному носії відсутні !"});
     EXPECT_EQ(bytesOf(path(kTable)), oldTable);
@@ -254,23 +200,11 @@ TEST_F(ZminImportWholeTest, KillAtEachMomentLeavesEachTableOldOrWholeNew) {
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(bytes);
         }
-        const pid_t child = ::fork();
+        const pid_t child = killtest::forkDyingAt(c.stage, c.row, c.write, [&] {
+            chg::files::fillScratch(folder, kScratch, rows);
+            chg::files::mergeChanges(folder, kTable, kBak, rows);
+        });
         ASSERT_GE(child, 0);
-        if (child == 0) {
-            g_stage = c.write > 0 ? MergeStage::Row : c.stage;
-            g_row = c.write > 0 ? -1 : c.row;
-            g_writesLeft = c.write;
-            est::files::setMergeHookForTesting(dieAtStage);
-            if (c.write > 0)
-                dbf::DbfFile::setWriteHookForTesting(dieAtWrite);
-            try {
-                chg::files::fillScratch(folder, kScratch, rows);
-                chg::files::mergeChanges(folder, kTable, kBak, rows);
-            } catch (...) {
-                ::_exit(2);
-            }
-            ::_exit(1);
-        }
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;

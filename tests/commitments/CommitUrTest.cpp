@@ -2,7 +2,7 @@
 // number, the checks on leaving a field and on saving (in their order), the row stored by the kind
 // of budget through the register's writer, and what a failed store leaves behind.
 
-#include "documents/DocFixture.h"
+#include "AprilRegisterFixture.h"
 
 #include "commitments/Register.h"
 #include "commitments/clCommitUr.h"
@@ -21,9 +21,9 @@
 
 namespace {
 
-const QString kAcc = QStringLiteral("35412345678901");
+using aprilreg::kAcc;
 const QString kOtherAcc = QStringLiteral("35419999999999");
-const QDate kToday(2026, 4, 10);
+using aprilreg::kToday;
 
 Currency whole(qint64 v) { return Currency::fromWhole(v); }
 QVariant cash(qint64 v) { return QVariant::fromValue(whole(v)); }
@@ -37,11 +37,10 @@ QVariantMap legal(int np, const QString& ndoc, qint64 s, const QDate& dater = kT
             {"BUDGET", "9900000000"}, {"NREE", nree}};
 }
 
-class CommitUrTest : public DocTest {
+class CommitUrTest : public AprilRegisterTest {
 protected:
     void SetUp() override {
-        DocTest::SetUp();
-        setToday(kToday);
+        AprilRegisterTest::SetUp();
         Settings& s = settings();
         s.NameR = QStringLiteral("Ліцей");
         s.EDRPOU = QStringLiteral("12345678");
@@ -53,17 +52,7 @@ protected:
                                       {"TAG", 0}, {"VIDB", "ДБ"}}});
         DocTest::fill("TPklvkmb.dbf", {{{"KTPK", "0150"}, {"KFK", 10116}}, {{"KTPK", "1010"}, {"KFK", 70101}}});
         loadCaches();
-        reg.Account = kAcc;
-        reg.FundDigit = QStringLiteral("1");
         reg.Period = docs::PeriodKind::Month;
-        reg.stDa = QDate(2026, 4, 1);
-        reg.FinDA = QDate(2026, 4, 30);
-        docs::setDocumRegister(&reg);
-    }
-    void TearDown() override {
-        docs::setDocumRegister(nullptr);
-        setToday(QDate());
-        DocTest::TearDown();
     }
     void loadCaches() {
         load(dm->dxMemR_ZPK, dmsql::qrSelKEKV);

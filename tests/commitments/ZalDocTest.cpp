@@ -3,7 +3,7 @@
 // the messages of an empty choice or an empty result, the two prints on the page model, and the
 // faults of the files the statements read.
 
-#include "documents/DocFixture.h"
+#include "AprilRegisterFixture.h"
 
 #include "commitments/Register.h"
 #include "commitments/clR_ZalDoc.h"
@@ -24,9 +24,8 @@
 
 namespace {
 
-const QString kAcc = QStringLiteral("35412345678901");
+using aprilreg::kAcc;
 const QString kOtherAcc = QStringLiteral("35419999999999");
-const QDate kToday(2026, 4, 10);
 const QString kBadFile = QStringLiteral("Неможливо загрузити файл \r\nпомилкова структура");
 
 QVariant cash(qint64 v) { return QVariant::fromValue(Currency::fromWhole(v)); }
@@ -78,24 +77,13 @@ QStringList simplified(QStringList list) {
     return list;
 }
 
-class ZalDocTest : public DocTest {
+class ZalDocTest : public AprilRegisterTest {
 protected:
     void SetUp() override {
-        DocTest::SetUp();
-        setToday(kToday);
+        AprilRegisterTest::SetUp();
         // The book keeps "і" on the byte of "ў", as the reference tables came; the print puts it back.
         DocTest::fill("Klstt.dbf", {{{"KEKV", 2210}, {"NAMEK", "Предмети"}}, {{"KEKV", 2240}, {"NAMEK", "Оплата послуг (крўм)"}}});
         load(dm->dxMemR_ZPK, dmsql::qrSelKEKV);
-        reg.Account = kAcc;
-        reg.FundDigit = QStringLiteral("1");
-        reg.stDa = QDate(2026, 4, 1);
-        reg.FinDA = QDate(2026, 4, 30);
-        docs::setDocumRegister(&reg);
-    }
-    void TearDown() override {
-        docs::setDocumRegister(nullptr);
-        setToday(QDate());
-        DocTest::TearDown();
     }
     void legalFixture() {
         QVariantMap otherAccount = legal("Д-1", 7000, QDate(2026, 4, 2));

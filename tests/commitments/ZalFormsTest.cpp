@@ -2,7 +2,7 @@
 // hold, the KEKV book's longest name, statements of more than a page; nothing cut off, and the
 // totals never on a page without a line of the statement.
 
-#include "documents/DocFixture.h"
+#include "AprilRegisterFixture.h"
 #include "support/PrintChecks.h"
 
 #include "commitments/clR_ZalDoc.h"
@@ -16,26 +16,12 @@
 
 namespace {
 
-const QString kAcc = QStringLiteral("35412345678901");
+using aprilreg::kAcc;
 
 QVariant cash(const char* amount) { return QVariant::fromValue(Currency::parse(QString::fromLatin1(amount))); }
 
-class ZalFormsTest : public DocTest {
+class ZalFormsTest : public AprilRegisterTest {
 protected:
-    void SetUp() override {
-        DocTest::SetUp();
-        setToday(QDate(2026, 4, 10));
-        reg.Account = kAcc;
-        reg.FundDigit = QStringLiteral("1");
-        reg.stDa = QDate(2026, 4, 1);
-        reg.FinDA = QDate(2026, 4, 30);
-        docs::setDocumRegister(&reg);
-    }
-    void TearDown() override {
-        docs::setDocumRegister(nullptr);
-        setToday(QDate());
-        DocTest::TearDown();
-    }
     // The KEKV book with one code of the longest name its column holds.
     QString kekvBook() {
         const QString name = printcheck::longName(printcheck::fieldWidth("Klstt.dbf", "NAMEK"), "Видаток");

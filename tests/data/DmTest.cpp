@@ -1,9 +1,6 @@
 #include "data/clDm.h"
 
-#include "BookFixture.h"
-#include "data/Settings.h"
-#include "platform/interaction/ScriptedInteraction.h"
-#include "platform/sql/Connection.h"
+#include "DataFolderFixture.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -23,19 +20,8 @@ const QList<QVariantList> kBudgets{
     {"0920100000", "Бюджет міста Івано-Франківськ", 992, QVariant(), 0, QVariant(), "ТКВМБ"},
 };
 
-class DmTest : public ::testing::Test {
+class DmTest : public DataFolderTest {
 protected:
-    void SetUp() override {
-        resetSettings();
-        folder = dir.filePath("base");
-        fixture::makeDataFolder(folder);
-        setProgramFolder(folder);
-    }
-    void TearDown() override {
-        module.reset();
-        resetSettings();
-    }
-
     // The data module on `folder` with BUDG as given, as the folder change leaves it.
     Tdm& start(const QString& budg = QString()) {
         module = std::make_unique<Tdm>();
@@ -46,9 +32,7 @@ protected:
         return connect(folder);
     }
     Tdm& connect(const QString& f) {
-        books = std::make_unique<sql::Connection>(f + "/NDI");
-        data = std::make_unique<sql::Connection>(f);
-        module->setConnections(books.get(), data.get());
+        connectModule(f);
         module->LoadDataFolder();
         return *module;
     }
@@ -60,12 +44,6 @@ protected:
             out.insert(t.value(r, column).toLongLong());
         return out;
     }
-
-    QTemporaryDir dir;
-    QString folder;
-    ia::ScriptedInteraction ui;
-    std::unique_ptr<sql::Connection> books, data;
-    std::unique_ptr<Tdm> module;
 };
 
 TEST_F(DmTest, AnEmptyBudgetBookLeavesBudgAndVidBAsReadAndLoadsNoProgrammes) {

@@ -3,11 +3,7 @@
 
 #include "data/ExportTarget.h"
 
-#include "BookFixture.h"
-#include "data/Settings.h"
-#include "data/clDm.h"
-#include "platform/interaction/ScriptedInteraction.h"
-#include "platform/sql/Connection.h"
+#include "DataFolderFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,21 +15,12 @@
 
 namespace {
 
-class ExportTargetTest : public ::testing::Test {
+class ExportTargetTest : public DataFolderTest {
 protected:
     void SetUp() override {
-        resetSettings();
-        folder = dir.filePath("base");
-        fixture::makeDataFolder(folder);
-        setProgramFolder(folder);
+        DataFolderTest::SetUp();
         module = std::make_unique<Tdm>();
-        books = std::make_unique<sql::Connection>(folder + "/NDI");
-        data = std::make_unique<sql::Connection>(folder);
-        module->setConnections(books.get(), data.get());
-    }
-    void TearDown() override {
-        module.reset();
-        resetSettings();
+        connectModule(folder);
     }
     // The refusal's text for `target`, empty when it may be written.
     static QString refusal(const QString& target) {
@@ -44,12 +31,6 @@ protected:
             return e.userMessage();
         }
     }
-
-    QTemporaryDir dir;
-    QString folder;
-    ia::ScriptedInteraction ui;
-    std::unique_ptr<sql::Connection> books, data;
-    std::unique_ptr<Tdm> module;
 };
 
 TEST_F(ExportTargetTest, TheDataFolderAndTheBooksAreRefusedInEverySpelling) {

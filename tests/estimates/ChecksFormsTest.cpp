@@ -13,7 +13,7 @@
 #include "estimates/clRvdbCheckPr.h"
 #include "platform/dbf/DbfFile.h"
 #include "platform/report/Font.h"
-#include "refbooks/RefFixture.h"
+#include "support/RegisterDayFixture.h"
 #include "schema/Schema.h"
 
 #include <QComboBox>
@@ -27,33 +27,21 @@ namespace {
 
 using Row = QVariantMap;
 
-class ChecksForms : public RefBookTest {
+class ChecksForms : public RegisterDayTest {
 public:
+    using RegisterDayTest::path;
+
     void SetUp() override {
-        RefBookTest::SetUp();
-        setToday(QDate(2026, 5, 14));
+        RegisterDayTest::SetUp();
         settings().Vrosp = QStringLiteral("звед.");
         settings().NameR = printcheck::longName(300, QStringLiteral("Установа"));
-        for (const char* name : {"TfrmKosht", "TfrmPlan"})
-            ui.onModal(QString::fromLatin1(name), [](QDialog*) { return int(QDialog::Rejected); });
-    }
-    void TearDown() override {
-        setToday(QDate());
-        RefBookTest::TearDown();
+        cancelEntryDialogs();
     }
 
-    QString path(const QString& name) const { return folder + u'/' + name; }
-
+    // Each case makes its tables anew.
     void makeTable(const QString& name, const QVector<dbf::Field>& fields, const QList<Row>& rows) {
         QFile::remove(path(name));
-        schema::createTable(schema::TableDef{name, schema::Location::DataFolder, fields}, path(name));
-        dbf::DbfFile file(path(name), dbf::DbfFile::ReadWrite);
-        for (const Row& r : rows) {
-            QVariantList values;
-            for (const dbf::Field& f : fields)
-                values << r.value(f.name);
-            file.append(values);
-        }
+        RegisterDayTest::makeTable(name, fields, rows);
     }
 
     // The largest number a numeric column of the year table holds in its integer places.

@@ -9,7 +9,7 @@
 #include "estimates/clRvdbCheckPr.h"
 #include "platform/dbf/DbfFile.h"
 #include "platform/files/FileOps.h"
-#include "refbooks/RefFixture.h"
+#include "support/RegisterDayFixture.h"
 #include "schema/Schema.h"
 
 #include <QComboBox>
@@ -27,36 +27,20 @@ using BoxKind = ia::BoxKind;
 
 const QString kZvdb = QStringLiteral("Zvdb_26.dbf");
 
-class ChecksTest : public RefBookTest {
+class ChecksTest : public RegisterDayTest {
 public:
+    using RegisterDayTest::makeTable;
+    using RegisterDayTest::path;
+
     void SetUp() override {
-        RefBookTest::SetUp();
-        setToday(QDate(2026, 5, 14));
+        RegisterDayTest::SetUp();
         settings().VidB = QStringLiteral("ДБ");
         settings().BudgKind = QStringLiteral("ДБ");
         settings().Vrosp = QStringLiteral("звед.");
         settings().NameR = QStringLiteral("Управління фінансів");
-        for (const char* name : {"TfrmKosht", "TfrmPlan"})
-            ui.onModal(QString::fromLatin1(name), [](QDialog*) { return int(QDialog::Rejected); });
-    }
-    void TearDown() override {
-        setToday(QDate());
-        RefBookTest::TearDown();
+        cancelEntryDialogs();
     }
 
-    QString path(const QString& name) const { return folder + u'/' + name; }
-
-    // A table of a layout holding these rows (columns by name, the rest blank).
-    void makeTable(const QString& name, const QVector<dbf::Field>& fields, const QList<Row>& rows) {
-        schema::createTable(schema::TableDef{name, schema::Location::DataFolder, fields}, path(name));
-        dbf::DbfFile file(path(name), dbf::DbfFile::ReadWrite);
-        for (const Row& r : rows) {
-            QVariantList values;
-            for (const dbf::Field& f : fields)
-                values << r.value(f.name);
-            file.append(values);
-        }
-    }
     void makeYear(const QString& name, const QList<Row>& rows) {
         makeTable(name, schema::findTable(QStringLiteral("Zzdb.Dbf"))->fields, rows);
     }

@@ -12,6 +12,7 @@
 #include "refbooks/RefFixture.h"
 #include "refbooks/clBookFrame.h"
 #include "refbooks/clKpol.h"
+#include "support/TableFiles.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -61,23 +62,8 @@ void writeTable(const QString& path, const QList<Row>& rows, const QVector<dbf::
         file.append(yearRow(r, fields));
 }
 
-// Every record of a table file (deleted ones too) as "v1|v2|...", NULL as "".
-QStringList fileRows(const QString& path) {
-    dbf::DbfFile file(path, dbf::DbfFile::ReadOnly);
-    QStringList out;
-    for (qint64 i = 0; i < file.recordCount(); ++i) {
-        QStringList cells;
-        for (const QVariant& v : file.readValues(i))
-            cells << v.toString();
-        out << cells.join(u'|');
-    }
-    return out;
-}
-
-QByteArray bytesOf(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using tablefile::bytesOf;
+using tablefile::fileRows;
 
 // Overwrites one field of one record with raw bytes (text that is no number, say).
 void patchField(const QString& path, qint64 record, const QString& column, const QByteArray& bytes) {

@@ -11,6 +11,9 @@
 #include "platform/dbf/DbfFile.h"
 #include "platform/files/FileOps.h"
 #include "refbooks/RefFixture.h"
+#include "support/RegisterDayFixture.h"
+#include "support/KillAtMoment.h"
+#include "support/TableFiles.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -72,22 +75,11 @@ void writeLargeTable(const QString& path, int count) {
     file.appendRaw(records.constData(), count);
 }
 
-QStringList fileRows(const QString& path) {
-    dbf::DbfFile file(path, dbf::DbfFile::ReadOnly);
-    QStringList out;
-    for (qint64 i = 0; i < file.recordCount(); ++i) {
-        QStringList cells;
-        for (const QVariant& v : file.readValues(i))
-            cells << v.toString();
-        out << (file.isDeleted(i) ? QStringLiteral("*") : QString()) + cells.join(u'|');
-    }
-    return out;
-}
+// Every record of a table file, a deleted one marked.
+QStringList fileRows(const QString& path) { return tablefile::fileRows(path, true); }
 
-QByteArray bytesOf(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using tablefile::bytesOf;
+using tablefile::hiddenFiles;
 
 // Every file of a folder, hidden ones too, with its bytes.
 QMap<QString, QByteArray> folderState(const QString& folder) {
@@ -98,24 +90,9 @@ QMap<QString, QByteArray> folderState(const QString& folder) {
     return out;
 }
 
-QStringList hiddenFiles(const QString& folder) {
-    return QDir(folder).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-}
-
-// The moment a child dies at: a stage (a row's number with MergeStage::Row), or a write of an
-// append into the work copy.
+// The moment a failing merge fails at: a stage (a row's number with MergeStage::Row).
 MergeStage g_stage = MergeStage::Locked;
 int g_row = 0;
-int g_writesLeft = 0;
-
-void dieAtStage(MergeStage stage, int row) {
-    if (stage == g_stage && (stage != MergeStage::Row || row == g_row))
-        ::_exit(0);
-}
-void dieAtWrite(int) {
-    if (--g_writesLeft == 0)
-        ::_exit(0);
-}
 
 // A hook that makes the merge fail at a stage, as a full disk or a lost medium would.
 void failAtStage(MergeStage stage, int row) {
@@ -123,14 +100,11 @@ void failAtStage(MergeStage stage, int row) {
         throw std::runtime_error("the merge fails here");
 }
 
-class ImportWholeTest : public RefBookTest {
+class ImportWholeTest : public RegisterDayTest {
 protected:
     void SetUp() override {
-        RefBookTest::SetUp();
-        setToday(QDate(2026, 5, 14));
-        settings().VidB = QStringLiteral("ДБ");
-        settings().Vrosp = QStringLiteral("звед.");
-        settings().SumK = QStringLiteral("грн.");
+        RegisterDayTest::SetUp();
+        stateBudgetSummary();
         medium = dir.filePath(QStringLiteral("medium"));
         QDir().mkpath(medium);
         // Two stored rows; the file updates both and adds two.
@@ -143,11 +117,9 @@ protected:
         est::files::setMergeHookForTesting(nullptr);
         dbf::DbfFile::setWriteHookForTesting(nullptr);
         reg.reset();
-        setToday(QDate());
-        RefBookTest::TearDown();
+        RegisterDayTest::TearDown();
     }
 
-    QString path(const QString& name) const { return folder + u'/' + name; }
     QString chosen() const { return medium + QStringLiteral("/Zvdb_26.dbf"); }
     est::files::CheckedRows fileOfRows() const {
         return est::files::readCheckedFile(medium, QStringLiteral("Zvdb_26.dbf"), path(kYear));
@@ -205,22 +177,9 @@ TEST_F(ImportWholeTest, KillAtEachMomentLeavesTheOldTableOrTheWholeNewOne) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(path(kBak));
-        const pid_t child = ::fork();
+        const pid_t child =
+            killtest::forkDyingAt(c.stage, c.row, c.write, [&] { est::files::mergeRows(folder, kYear, kBak, rows); });
         ASSERT_GE(child, 0);
-        if (child == 0) {
-            g_stage = c.write > 0 ? MergeStage::Row : c.stage;
-            g_row = c.write > 0 ? -1 : c.row;
-            g_writesLeft = c.write;
-            est::files::setMergeHookForTesting(dieAtStage);
-            if (c.write > 0)
-                dbf::DbfFile::setWriteHookForTesting(dieAtWrite);
-            try {
-                est::files::mergeRows(folder, kYear, kBak, rows);
-            } catch (...) {
-                ::_exit(2);
-            }
-            ::_exit(1);  // the moment never came
-        }
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;

@@ -4,34 +4,25 @@
 // line left at the foot of a page without a line of its table. And negative refined amounts,
 // which the build lets through, print as figures with their minus.
 
+#include "KoshtUzPrintFixture.h"
+
 #include "support/PrintChecks.h"
 #include "data/BookFixture.h"
 #include "estimates/KoshtUzForm.h"
 #include "estimates/KoshtUzPrints.h"
 #include "platform/report/Document.h"
-#include "refbooks/RefFixture.h"
 
 #include <tuple>
 
 namespace {
 
-using Row = QVariantMap;
+using uzprint::Row;
 using printcheck::fieldWidth;
 using printcheck::longName;
 
-struct StandInWindow : est::KoshtUzContext {
-    QString kind = QStringLiteral("1 - асигнування");
-    QString cxNrgl() const override { return kind; }
-};
-
-// A refined line of department 220: identity, then amounts by name.
+// A refined line of department 220 (unit level 3, treasury body 12): identity, then amounts by name.
 Row line(int kpol, int vzl, int kpk, int kfk, int kekv, int sk, const Row& amounts) {
-    Row r{{"BUDGET", "9900000000"}, {"SRK", 3},   {"KVK", 220},   {"KPOL", kpol}, {"UZL", 12},
-          {"VZL", vzl},             {"KPK", kpk}, {"KFK", kfk},   {"KEKV", kekv}, {"SK", sk},
-          {"DAGL", QDate(2026, 1, 1)}};
-    for (auto it = amounts.begin(); it != amounts.end(); ++it)
-        r.insert(it.key(), it.value());
-    return r;
+    return uzprint::line(3, kpol, 12, vzl, kpk, kfk, kekv, sk, amounts);
 }
 
 // Every amount column of a refined line filled, so that each column of each form prints.
@@ -45,16 +36,11 @@ Row amounts(double base) {
 
 const QStringList kOpeners = {"annual", "plan 1", "plan 2"};
 
-class KoshtUzFormsTest : public RefBookTest {
+class KoshtUzFormsTest : public KoshtUzPrintBase {
 protected:
     void SetUp() override {
-        RefBookTest::SetUp();
-        setToday(QDate(2026, 5, 4));
+        KoshtUzPrintBase::SetUp();
         Settings& s = settings();
-        s.VidB = QStringLiteral("ДБ");
-        s.BudgKind = QStringLiteral("ДБ");
-        s.SumK = QStringLiteral("грн.");
-        s.cxRiv = QStringLiteral("0");
         // The name of the department in the settings, long as a book's full name.
         s.NameR = longName(fieldWidth("Kvk_mb.dbf", "NAMEP"), "Орган");
 
@@ -68,31 +54,13 @@ protected:
                   longName(fieldWidth("Uzl.dbf", "NAMEK"), "Управління"),
                   longName(fieldWidth("Uzl.dbf", "NAMEK"), "Відділення")};
 
-        module->dxMemR_ZPP.setFields({{QStringLiteral("Kpk"), MemField::Integer},
-                                      {QStringLiteral("Namek"), MemField::Text},
-                                      {QStringLiteral("Namep"), MemField::Text}});
-        module->dxMemR_ZPP.appendRow({2200000, kvkShort, kvkFull});
-        module->qrSelKVK_MB.setFields({{QStringLiteral("Kvk"), MemField::Integer},
-                                       {QStringLiteral("Namek"), MemField::Text},
-                                       {QStringLiteral("Namep"), MemField::Text}});
-        module->qrSelKVK_MB.appendRow({220, kvkShort, kvkFull});
-        module->dxMemR_ZPBudg.setFields({{QStringLiteral("Code"), MemField::Text},
-                                         {QStringLiteral("Name"), MemField::Text},
-                                         {QStringLiteral("NaVk"), MemField::Text}});
-        module->dxMemR_ZPBudg.appendRow({QStringLiteral("9900000000"), budget, QString()});
-        module->dxMemR_ZPBudg.first();
+        nameBooks(kvkShort, kvkFull, kvkShort, kvkFull, budget);
         fillMap(QStringLiteral("Fpo.dbf"), {{{"KVK", 220}, {"KPOL", 101}, {"UZL", 12}, {"VZL", 5}, {"NPOP", units[0]}},
                                             {{"KVK", 220}, {"KPOL", 102}, {"UZL", 12}, {"VZL", 5}, {"NPOP", units[1]}},
                                             {{"KVK", 220}, {"KPOL", 103}, {"UZL", 12}, {"VZL", 6}, {"NPOP", units[2]}}});
         fillMap(QStringLiteral("Uzl.dbf"), {{{"UZL", 12}, {"VZL", 0}, {"NAMEK", bodies[0]}},
                                             {{"UZL", 12}, {"VZL", 5}, {"NAMEK", bodies[1]}},
                                             {{"UZL", 12}, {"VZL", 6}, {"NAMEK", bodies[2]}}});
-        est::setKoshtUzRegister(&window);
-    }
-    void TearDown() override {
-        est::setKoshtUzRegister(nullptr);
-        setToday(QDate());
-        RefBookTest::TearDown();
     }
 
     void makeRefined(const QList<Row>& rows, int kind) {
@@ -162,7 +130,6 @@ protected:
 
     QString shownText() const { return ui.shown().isEmpty() ? QString() : ui.shown().first().text; }
 
-    StandInWindow window;
     QString budget, naVk, kvkShort, kvkFull;
     QStringList units, bodies;
 };

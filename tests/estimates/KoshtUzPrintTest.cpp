@@ -1,13 +1,14 @@
 // The print forms of the refined estimate, read from the refined table of the kind the refined
 // estimate window has chosen (a stand-in window here), checked on the page model.
 
+#include "KoshtUzPrintFixture.h"
+
 #include "data/BookFixture.h"
 #include "estimates/KoshtForms.h"
 #include "estimates/KoshtUzForm.h"
 #include "estimates/KoshtUzPrints.h"
 #include "platform/files/FileOps.h"
 #include "platform/report/Document.h"
-#include "refbooks/RefFixture.h"
 
 #include <cmath>
 
@@ -16,57 +17,21 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 namespace {
 
-using Row = QVariantMap;
+using uzprint::Row;
 
-// The window's kind field as the window shows it.
-struct StandInWindow : est::KoshtUzContext {
-    QString kind = QStringLiteral("1 - асигнування");
-    QString cxNrgl() const override { return kind; }
-};
+using uzprint::line;
 
-// A refined line: identity, then amounts by name.
-Row line(int srk, int kpol, int uzl, int vzl, int kpk, int kfk, int kekv, int sk, const Row& amounts) {
-    Row r{{"BUDGET", "9900000000"}, {"SRK", srk}, {"KVK", 220}, {"KPOL", kpol}, {"UZL", uzl}, {"VZL", vzl},
-          {"KPK", kpk},             {"KFK", kfk}, {"KEKV", kekv}, {"SK", sk},   {"DAGL", QDate(2026, 1, 1)}};
-    for (auto it = amounts.begin(); it != amounts.end(); ++it)
-        r.insert(it.key(), it.value());
-    return r;
-}
-
-class KoshtUzPrintTest : public RefBookTest {
+class KoshtUzPrintTest : public KoshtUzPrintBase {
 protected:
     void SetUp() override {
-        RefBookTest::SetUp();
-        setToday(QDate(2026, 5, 4));
-        Settings& s = settings();
-        s.VidB = QStringLiteral("ДБ");
-        s.BudgKind = QStringLiteral("ДБ");
-        s.SumK = QStringLiteral("грн.");
-        s.cxRiv = QStringLiteral("0");
-        s.NameR = QStringLiteral("Установа за замовчуванням");
-        module->dxMemR_ZPP.setFields({{QStringLiteral("Kpk"), MemField::Integer},
-                                      {QStringLiteral("Namek"), MemField::Text},
-                                      {QStringLiteral("Namep"), MemField::Text}});
-        module->dxMemR_ZPP.appendRow({2200000, QStringLiteral("МОН"), QStringLiteral("Міністерство освіти")});
-        module->qrSelKVK_MB.setFields({{QStringLiteral("Kvk"), MemField::Integer},
-                                       {QStringLiteral("Namek"), MemField::Text},
-                                       {QStringLiteral("Namep"), MemField::Text}});
-        module->qrSelKVK_MB.appendRow({220, QStringLiteral("Освіта"), QStringLiteral("Управління освіти")});
-        module->dxMemR_ZPBudg.setFields({{QStringLiteral("Code"), MemField::Text},
-                                         {QStringLiteral("Name"), MemField::Text},
-                                         {QStringLiteral("NaVk"), MemField::Text}});
-        module->dxMemR_ZPBudg.appendRow({QStringLiteral("9900000000"), QStringLiteral("Бюджет міста"), QString()});
-        module->dxMemR_ZPBudg.first();
+        KoshtUzPrintBase::SetUp();
+        settings().NameR = QStringLiteral("Установа за замовчуванням");
+        nameBooks(QStringLiteral("МОН"), QStringLiteral("Міністерство освіти"), QStringLiteral("Освіта"),
+                  QStringLiteral("Управління освіти"), QStringLiteral("Бюджет міста"));
         fill(QStringLiteral("Fpo.dbf"), {fpo(101, QStringLiteral("Школа №1")), fpo(102, QStringLiteral("Школа №2"))});
         fill(QStringLiteral("Uzl.dbf"), {uzl(12, 0, QStringLiteral("Управління ДКСУ області")),
                                          uzl(12, 5, QStringLiteral("Управління ДКСУ у районі")),
                                          uzl(12, 6, QStringLiteral("Управління ДКСУ у місті"))});
-        est::setKoshtUzRegister(&window);
-    }
-    void TearDown() override {
-        est::setKoshtUzRegister(nullptr);
-        setToday(QDate());
-        RefBookTest::TearDown();
     }
 
     static QVariantList fpo(int kpol, const QString& name) {
@@ -133,7 +98,6 @@ protected:
         return out;
     }
 
-    StandInWindow window;
 };
 
 const QString kNoData = QStringLiteral("Інформація відсутня !");

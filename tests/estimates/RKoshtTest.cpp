@@ -11,7 +11,7 @@
 #include "platform/dbf/DbfFile.h"
 #include "platform/files/FileOps.h"
 #include "platform/widgets/DataGrid.h"
-#include "refbooks/RefFixture.h"
+#include "support/RegisterDayFixture.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -28,28 +28,17 @@ const QString kZvdb = QStringLiteral("Zvdb_26.dbf");
 
 using Row = QVariantMap;
 
-class RKoshtTest : public RefBookTest {
+class RKoshtTest : public RegisterDayTest {
 protected:
     void SetUp() override {
-        RefBookTest::SetUp();
-        setToday(QDate(2026, 5, 14));
-        settings().VidB = QStringLiteral("ДБ");
-        settings().Vrosp = QStringLiteral("звед.");
-        settings().SumK = QStringLiteral("грн.");
+        RegisterDayTest::SetUp();
+        stateBudgetSummary();
         // Codes of every subset: 2111 annual only, 2110 monthly only, 4110/4111 granting, 4120/4121 repayment.
         fixture::fillBook(folder, QStringLiteral("Klstt.dbf"),
                           {{2110, "a", "", ""}, {2111, "b", "", ""}, {2800, "c", "", ""}, {4110, "d", "", ""},
                            {4111, "e", "", ""}, {4120, "f", "", ""}, {4121, "g", "", ""}});
-        // Keyed handlers: the entry dialogs, whatever they are by now, are cancelled.
-        for (const char* name : {"TfrmKosht", "TfrmPlan"})
-            ui.onModal(QString::fromLatin1(name), [](QDialog*) { return int(QDialog::Rejected); });
+        cancelEntryDialogs();
     }
-    void TearDown() override {
-        setToday(QDate());
-        RefBookTest::TearDown();
-    }
-
-    QString path(const QString& name) const { return folder + u'/' + name; }
 
     // A row of the year table's layout from column names.
     static QVariantList yearRow(const Row& values) {

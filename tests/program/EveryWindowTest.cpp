@@ -23,6 +23,7 @@
 #include "plans/clVPlanm.h"
 #include "platform/ini/IniFile.h"
 #include "platform/interaction/ScriptedInteraction.h"
+#include "support/MainWindowFixture.h"
 #include "platform/widgets/Editors.h"
 #include "platform/widgets/EnterAsTab.h"
 #include "platform/widgets/NamePanel.h"
@@ -87,22 +88,12 @@ bool sameGroup(const QRadioButton* a, const QWidget* b) {
     return a->parentWidget() == r->parentWidget();
 }
 
-class EveryWindowTest : public ::testing::Test {
+class EveryWindowTest : public MainWindowTest {
 protected:
     void SetUp() override {
-        resetSettings();
-        entryPoints() = MainEntryPoints();
+        MainWindowTest::SetUp();
         registerEveryPart();
-        folder = dir.filePath("base");
-        fixture::makeDataFolder(folder);
         fixture::fillBook(folder, "Budget", kBudgets);
-        setProgramFolder(folder);
-    }
-    void TearDown() override {
-        form.reset();
-        module.reset();
-        entryPoints() = MainEntryPoints();
-        resetSettings();
     }
 
     void start(const QString& budg) {
@@ -112,10 +103,7 @@ protected:
         ini.writeString("DBConnection", "cxObl", "10");
         ini.writeString("DBConnection", "cxRiv", "1");
         ini.writeString("DBConnection", "cxSrk", "1");
-        form = std::make_unique<TfrmMainForm>();
-        module = std::make_unique<Tdm>();
-        form->FormShow();
-        form->FormActivate();
+        MainWindowTest::start();
     }
 
     // Looks a window over as a user of a small laptop would meet it.
@@ -244,11 +232,6 @@ protected:
     }
     using ModalHandler = ia::ScriptedInteraction::ModalHandler;
 
-    QTemporaryDir dir;
-    QString folder;
-    ia::ScriptedInteraction ui;
-    std::unique_ptr<TfrmMainForm> form;
-    std::unique_ptr<Tdm> module;
     int depth = 0;
     int radioGroups = 0;
     QStringList opened, faults, missed;

@@ -8,6 +8,7 @@
 #include "platform/widgets/Editors.h"
 #include "refbooks/Register.h"
 #include "refbooks/clBudg.h"
+#include "support/MainWindowFixture.h"
 
 #include <QToolBar>
 
@@ -269,14 +270,10 @@ TEST_F(BudgTest, SelectBudgGivesTheCodeOfAStoredBudget) {
 }
 
 // The main window takes the current budget over from the book it closes.
-class BudgMainTest : public ::testing::Test {
+class BudgMainTest : public MainWindowTest {
 protected:
     void SetUp() override {
-        resetSettings();
-        entryPoints() = MainEntryPoints();
-        folder = dir.filePath("base");
-        fixture::makeDataFolder(folder);
-        setProgramFolder(folder);
+        MainWindowTest::SetUp();
         fixture::fillBook(folder, "Budget", kBudgets);
         IniFile(folder + "/QZ5Svr.INI").writeString("DBConnection", "BUDG", "9900000000-750-ДБ-Державний бюджет");
         registerRefbooks();
@@ -284,19 +281,7 @@ protected:
         module = std::make_unique<Tdm>();
         form->FormShow();
     }
-    void TearDown() override {
-        form.reset();
-        module.reset();
-        entryPoints() = MainEntryPoints();
-        resetSettings();
-    }
     QString budg() const { return IniFile(folder + "/QZ5Svr.INI").readString("DBConnection", "BUDG", "(none)"); }
-
-    QTemporaryDir dir;
-    QString folder;
-    ia::ScriptedInteraction ui;
-    std::unique_ptr<TfrmMainForm> form;
-    std::unique_ptr<Tdm> module;
 };
 
 TEST_F(BudgMainTest, ClosingTheBookHandsOverItsCurrentStoredBudget) {

@@ -35,6 +35,18 @@ void addPageFooter(Report& r) {
     e.pageNumber = true;
 }
 
+// The rows under the page footer: one group over the first key, a 10 mm line "row N" a row and
+// the group's footer "FOOTER".
+Group& linesUnderAFooter(Report& r, Rows& rows) {
+    rows.attach(r);
+    addPageFooter(r);
+    Rows* of = &rows;  // the caller's rows, which outlive the layout
+    Group& g = r.addGroup(QStringLiteral("g"), [of] { return of->current().keys[0]; });
+    line(r.addDetail(), QStringLiteral("d"), [of] { return QStringLiteral("row %1").arg(of->current().number); }, 10);
+    g.footer.text(QStringLiteral("f"), QRectF(0, 0, 50, 10), QStringLiteral("FOOTER"));
+    return g;
+}
+
 }  // namespace
 
 // --- groups: order of headers, details and footers; footers see their group's last row
@@ -231,11 +243,7 @@ TEST_P(KeepTogether, ChainsMoveToTheNextPageWhole) {
     const KeepCase& c = GetParam();
     Rows rows(QList<QStringList>(c.rows, QStringList{"A"}));
     Report r;
-    rows.attach(r);
-    addPageFooter(r);
-    Group& g = r.addGroup(QStringLiteral("g"), [&] { return rows.current().keys[0]; });
-    line(r.addDetail(), QStringLiteral("d"), [&] { return QStringLiteral("row %1").arg(rows.current().number); }, 10);
-    g.footer.text(QStringLiteral("f"), QRectF(0, 0, 50, 10), QStringLiteral("FOOTER"));
+    Group& g = linesUnderAFooter(r, rows);
     g.footer.keepWithNext = c.footerKeepsWithNext;
     g.footer.keepWithPrevious = false;  // the chains under test alone
     Band& s = r.addSummary();
@@ -319,11 +327,7 @@ TEST(Paging, SummaryKeptWithPreviousTakesTheLastDetailAlong) {
 TEST(Paging, FootersAndSummariesAreKeptWithTheirLastLineByDefault) {
     Rows rows(QList<QStringList>(27, QStringList{"A"}));
     Report r;
-    rows.attach(r);
-    addPageFooter(r);
-    Group& g = r.addGroup(QStringLiteral("g"), [&] { return rows.current().keys[0]; });
-    line(r.addDetail(), QStringLiteral("d"), [&] { return QStringLiteral("row %1").arg(rows.current().number); }, 10);
-    g.footer.text(QStringLiteral("f"), QRectF(0, 0, 50, 10), QStringLiteral("FOOTER"));
+    Group& g = linesUnderAFooter(r, rows);
     r.addSummary().text(QStringLiteral("s"), QRectF(0, 0, 50, 10), QStringLiteral("SIGNATURES"));
     EXPECT_TRUE(g.footer.keepWithPrevious);
     EXPECT_TRUE(r.summaries().front().keepWithPrevious);

@@ -25,6 +25,20 @@ namespace {
 
 Currency money(const char* text) { return Currency::parse(QString::fromLatin1(text)); }
 
+// A window holding an editor over a plain field, the one Tab leaves the editor for; the window
+// owns both.
+template <class Editor>
+struct EditorThenField {
+    QWidget window;
+    Editor* edit = new Editor(&window);
+    QLineEdit* next = new QLineEdit(&window);
+    EditorThenField() {
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(edit);
+        layout->addWidget(next);
+    }
+};
+
 // ---------------------------------------------------------------------------------------------
 // ButtonEdit
 
@@ -194,12 +208,8 @@ TEST(MoneyEdit, ASeparatorTypedForWholeHryvniasIsRefusedInSightNeverDropped) {
         {2, "100.57", "100.57", nullptr, "100.57"},
         {2, "100,57", "100.57", nullptr, "100.57"},
     };
-    QWidget window;
-    auto* edit = new MoneyEdit(&window);
-    auto* next = new QLineEdit(&window);
-    auto* layout = new QVBoxLayout(&window);
-    layout->addWidget(edit);
-    layout->addWidget(next);
+    EditorThenField<MoneyEdit> form;
+    auto& [window, edit, next] = form;
     ASSERT_TRUE(activate(&window));
     RecordingUi ui;
     QList<Currency> changed;
@@ -347,12 +357,8 @@ TEST(MoneyEdit, DisplayMaskShowsOutsideTheFocusAndLeavesTheValue) {
         {"### ### ##0.00", "12.5", 0, "12.50", "13"},
         {"", "1234.5", 2, "1234.50", "1234.50"},         // no mask: as before
     };
-    QWidget window;
-    auto* edit = new MoneyEdit(&window);
-    auto* next = new QLineEdit(&window);
-    auto* layout = new QVBoxLayout(&window);
-    layout->addWidget(edit);
-    layout->addWidget(next);
+    EditorThenField<MoneyEdit> form;
+    auto& [window, edit, next] = form;
     ASSERT_TRUE(activate(&window));
     for (const MaskCase& c : cases) {
         next->setFocus(Qt::OtherFocusReason);
@@ -418,12 +424,8 @@ TEST(DateEdit, TypedDatesAreReadOnlyWhenWholeAndReal) {
         {"0503", QDate(), false},
         {"", QDate(), true},
     };
-    QWidget window;
-    auto* edit = new DateEdit(&window);
-    auto* next = new QLineEdit(&window);
-    auto* layout = new QVBoxLayout(&window);
-    layout->addWidget(edit);
-    layout->addWidget(next);
+    EditorThenField<DateEdit> form;
+    auto& [window, edit, next] = form;
     ASSERT_TRUE(activate(&window));
     RecordingUi ui;
     for (const DateCase& c : cases) {
@@ -472,12 +474,8 @@ TEST(DateEdit, DatesOutsideTheBoundsAreRefusedNamingThem) {
         {jan1, dec31, "31022024", "Невірна дата: 31.02.2024"},  // an impossible date says so first
         {jan1, dec31, "", nullptr},
     };
-    QWidget window;
-    auto* edit = new DateEdit(&window);
-    auto* next = new QLineEdit(&window);
-    auto* layout = new QVBoxLayout(&window);
-    layout->addWidget(edit);
-    layout->addWidget(next);
+    EditorThenField<DateEdit> form;
+    auto& [window, edit, next] = form;
     ASSERT_TRUE(activate(&window));
     RecordingUi ui;
     QList<QDate> changed;

@@ -1,0 +1,41 @@
+#pragma once
+// What a test reads back from the files of a data folder: a file's bytes, a table file's records
+// as text, and the hidden files a writer leaves beside its tables.
+
+#include "platform/dbf/DbfFile.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace tablefile {
+
+// The bytes of a file; empty where it cannot be read.
+inline QByteArray bytesOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Every record of a table file (deleted ones too) as "v1|v2|...", NULL as "". With
+// `markDeleted` a deleted record starts with "*".
+inline QStringList fileRows(const QString& path, bool markDeleted = false) {
+    dbf::DbfFile file(path, dbf::DbfFile::ReadOnly);
+    QStringList out;
+    for (qint64 i = 0; i < file.recordCount(); ++i) {
+        QStringList cells;
+        for (const QVariant& v : file.readValues(i))
+            cells << v.toString();
+        out << (markDeleted && file.isDeleted(i) ? QStringLiteral("*") : QString()) + cells.join(u'|');
+    }
+    return out;
+}
+
+// The hidden files of a folder (work copies, half-made backups), by name.
+inline QStringList hiddenFiles(const QString& folder) {
+    return QDir(folder).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+}  // namespace tablefile
