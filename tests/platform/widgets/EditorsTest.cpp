@@ -254,8 +254,9 @@ TEST(MoneyEdit, ASeparatorTypedForWholeHryvniasIsRefusedInSightNeverDropped) {
             EXPECT_TRUE(MoneyEdit::acceptAll(&window));
         }
         EXPECT_EQ(ui.errors.size(), c.refused ? 2 : 0);
-        if (!c.refused)
+        if (!c.refused) {
             EXPECT_EQ(edit->value(), money(c.value));
+        }
         EXPECT_NE(edit->value(), Currency::fromWhole(10057));
     }
 }
