@@ -1012,8 +1012,9 @@ void TfrmCommitFin::store() {
     try {
         t.setValue(QStringLiteral("DATER"), dateParam(BaseDate->date()));
         t.setValue(QStringLiteral("RRAX"), account());
-        t.setValue(QStringLiteral("EDRPOUR"), aCode->text());
-        t.setValue(QStringLiteral("NAMER"), aName->text());
+        // The payer's code and name are those of the settings.
+        putSetting(&Settings::EDRPOU, [&] { t.setValue(QStringLiteral("EDRPOUR"), aCode->text()); });
+        putSetting(&Settings::NameR, [&] { t.setValue(QStringLiteral("NAMER"), aName->text()); });
         // The fund of the row comes from its own payer account; the accounts cache holds only the
         // register's fund, so an account it lacks belongs to that fund.
         QVariant sk;

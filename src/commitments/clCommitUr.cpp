@@ -502,8 +502,9 @@ void TfrmCommitUr::store() {
         const QString account = aAccount->text();
         t.setValue(QStringLiteral("DATER"), dateOrNull(BaseDate->date()));
         t.setValue(QStringLiteral("RRAX"), account);
-        t.setValue(QStringLiteral("EDRPOUR"), aCode->text());
-        t.setValue(QStringLiteral("NAMER"), aName->text());
+        // The payer's code and name are those of the settings.
+        putSetting(&Settings::EDRPOU, [&] { t.setValue(QStringLiteral("EDRPOUR"), aCode->text()); });
+        putSetting(&Settings::NameR, [&] { t.setValue(QStringLiteral("NAMER"), aName->text()); });
         t.setValue(QStringLiteral("SK"), fundOf(account));
         t.setValue(QStringLiteral("KPOL"), intOrNull(Kpol->text()));
         if (vidB == kVidDb) {

@@ -375,7 +375,8 @@ TEST_F(CommitUrTest, FailedStoreShowsTheErrorKeepsTheFieldsAndTheWorkingSetEqual
 }
 
 // The payer's name of the settings longer than its column is refused in the words of every
-// writer, the field and its width named: no row in the working set or the table.
+// writer, the field and its width named, and says where the name comes from: no row in the
+// working set or the table.
 TEST_F(CommitUrTest, ASettingsNameLongerThanItsColumnIsRefusedAndNothingIsStored) {
     settings().NameR = QStringLiteral("Комунальний заклад загальної середньої освіти І-ІІІ ступенів № 125 міста");
     reload();
@@ -387,7 +388,7 @@ TEST_F(CommitUrTest, ASettingsNameLongerThanItsColumnIsRefusedAndNothingIsStored
     EXPECT_EQ(ui.shown()[0].kind, ia::BoxKind::AppError);
     EXPECT_EQ(ui.shown()[0].text.toStdString(),
               "Текст «Комунальний заклад загальної середньої освіти І-ІІІ ступенів № 125 міста» (72 символів) не "
-              "вміщується в поле NAMER (C 38).");
+              "вміщується в поле NAMER (C 38).\rЦе значення взято з «Налаштування» («Найменування розпорядника коштів»): скоротіть його там до 38 символів.");
     EXPECT_EQ(dm->dxMemR_ZU.rowCount(), rows);
     EXPECT_EQ(dm->dxMemR_ZU.state(), MemTable::State::Browse);
     EXPECT_EQ(stored(), QStringList());

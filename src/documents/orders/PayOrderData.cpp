@@ -1,6 +1,7 @@
 #include "documents/orders/PayOrderData.h"
 
 #include "data/Helpers.h"
+#include "data/Settings.h"
 #include "documents/DocumWriters.h"
 #include "platform/files/FileOps.h"
 #include "platform/memdata/MemTable.h"
@@ -554,8 +555,9 @@ void fillOrderRow(MemTable& zp, const OrderValues& v) {
     set("DATERZ", v.operDate);
     set("MFOP", numberOrNull(v.payerMfo));
     set("NLSA", v.payerAccount);
-    set("KOKPOR", v.payerCode);
-    set("NAMER", v.payerName);
+    // The payer's code and name are those of the settings.
+    putSetting(&Settings::EDRPOU, [&] { set("KOKPOR", v.payerCode); });
+    putSetting(&Settings::NameR, [&] { set("NAMER", v.payerName); });
     set("VZK", qint64(vzkOf(v.kind)));
     set("SK", v.sk);
     set("NAZB", v.bankName);
