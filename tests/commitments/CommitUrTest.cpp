@@ -50,7 +50,9 @@ protected:
         DocTest::fill("Accounts.dbf", {{{"SK", 2}, {"ACCOUNT", kAcc}, {"NAZ", "Рахунок"}, {"KPK", 1011010}, {"TAG", 0}}});
         DocTest::fill("Budget.dbf", {{{"CODE", "0100000000"}, {"NAME", "Обласний бюджет"}, {"KVK", 10}, {"KPOL", 12345},
                                       {"TAG", 0}, {"VIDB", "ДБ"}}});
-        DocTest::fill("TPklvkmb.dbf", {{{"KTPK", "0150"}, {"KFK", 10116}}, {{"KTPK", "1010"}, {"KFK", 70101}}});
+        DocTest::fill("TPklvkmb.dbf", {{{"KTPK", "0150"}, {"KFK", 10116}},
+                                       {{"KTPK", "1010"}, {"KFK", 70101}},
+                                       {{"KTPK", "0010"}, {"KFK", 111}}});
         loadCaches();
         reg.Period = docs::PeriodKind::Month;
     }
@@ -260,6 +262,8 @@ TEST_F(CommitUrTest, TheRowIsStoredByTheKindOfBudget) {
     } cases[] = {{"ДБ", "1011010", "", "101|1011010||9900000000"},
                  {"ДБ", "150101", "", "15|150101||9900000000"},
                  {"ПКВМБ", "1011010", "", "10|1011010|70101|0100000000"},
+                 // 0611010 as the account's KPK gives it: the typical programme 1010, not 0010.
+                 {"ПКВМБ", "611010", "", "10|611010|70101|0100000000"},
                  // No typical programme: the writer stores the unset KFK as 0.
                  {"ПКВМБ", "1019999", "", "10|1019999|0|0100000000"},
                  {"ТКВМБ", "", "70101", "10||70101|0100000000"}};
