@@ -12,6 +12,10 @@
 #include "platform/widgets/Editors.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -182,6 +186,22 @@ TEST_F(CommitUrTest, FieldsAreCheckedWhenLeft) {
     // The note takes what NOTE holds.
     w->Note->setText(QString(25, 'x'));
     EXPECT_EQ(w->Note->text().size(), 20);
+}
+
+// A number and a note pasted with a tab and a line break are checked and stored with blanks in
+// their place, and so travel on to no exchange file.
+TEST_F(CommitUrTest, PastedTabAndLineBreakAreStoredAsBlanks) {
+    auto w = adding();
+    for (QLineEdit* field : {w->nDoc, w->Note}) {
+        field->clear();
+        QGuiApplication::clipboard()->setText(QStringLiteral("ДАТИ-1ДОГ\tТАБ\n1"));
+        QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+        QApplication::sendEvent(field, &paste);
+        EXPECT_EQ(field->text(), "ДАТИ-1ДОГ ТАБ 1");
+    }
+    EXPECT_EQ(w->nDocExit(), "");
+    ASSERT_TRUE(w->acSaveExecute()) << errors().join('\n').toStdString();
+    EXPECT_EQ(rows("SELECT NDOC, NOTE FROM URZB"), QStringList{"ДАТИ-1ДОГ ТАБ 1|ДАТИ-1ДОГ ТАБ 1"});
 }
 
 TEST_F(CommitUrTest, TermDatesKeepToTheirRangeAndAmountsShowTheirMask) {
