@@ -150,6 +150,10 @@ TEST_F(PayOrder, TheLegalCommitmentIsThatOfTheCommitmentNamedAtTheSave) {
     w->Notes->setPlainText("Оплата 2210");
     w->nDoc->setText("F-2");
     w->nDoc->setFocus();
+    // Its check dates the order by F-2: the save stops for the user to see the date, the next stores.
+    w->acSave->trigger();
+    EXPECT_EQ(w->DateDoc->date(), QDate(2024, 2, 16));
+    EXPECT_EQ(rows("SELECT ND FROM QV").size(), 1);
     w->acSave->trigger();
     EXPECT_EQ(rows("SELECT TRIM(ND), NDOC, NDOCU, DATEDOCU FROM QV"),
               (QStringList{"7|F-1|U-1|2024-01-10", "8|F-2|U-2|2024-02-11"}));
