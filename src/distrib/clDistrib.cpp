@@ -390,6 +390,30 @@ QStringList TfrmDistrib::faults() {
 std::vector<CodeRecheck> TfrmDistrib::codeRechecks() {
     std::vector<CodeRecheck> out = TfrmDistribBase::codeRechecks();
     out.push_back({cxUzl, [this] { return uzlName(); }});
+    // The district belongs to the department the row now names: a department changed after the
+    // district was left (a click elsewhere runs no check of the district) must not store another
+    // department's district, nor its name.
+    out.push_back({cxVzl, [this] {
+                       const QString vzl = cxVzl->text().trimmed();
+                       const QVariant uzl = number(cxUzl->text());
+                       if (vzl.isEmpty() || uzl.isNull())
+                           return QString();
+                       MemTable& districts = dm->dxMemR_Vzl;
+                       const bool loaded = districts.fieldIndex(QStringLiteral("UZL")) >= 0 &&
+                                           districts.rowCount() > 0 &&
+                                           districts.value(0, QStringLiteral("UZL")).toLongLong() == uzl.toLongLong();
+                       if (!loaded) {
+                           try {
+                               Tdm::load(districts, dm->ndi(), dmsql::qrSelVzl, {{QStringLiteral("paUzl"), uzl}});
+                           } catch (const std::exception&) {
+                               return kBadNetwork;
+                           }
+                       }
+                       if (!locateCode(districts, QStringLiteral("VZL"), number(vzl)))
+                           return QStringLiteral("Код УЗЛ відсутній в довіднику!");
+                       cxNra->setText(nameOf(districts));
+                       return QString();
+                   }});
     out.push_back({cxMfo, [this] {
                        const QString mfo = cxMfo->text().trimmed();
                        if (mfo.isEmpty())
@@ -420,21 +444,9 @@ void TfrmDistrib::fillRow(MemTable& t) {
     } else {
         t.setValue(QStringLiteral("KPK"), number(cxKpk->text()));
         if (vidB == kVidPkvmb) {
-            // The functional code of the typical programme: characters 4 to 7 of the programme code.
-            // Stored as a number, the code has lost its leading zero ("0611010" read as "611010"):
-            // padded to its seven digits first, as the prints do.
-            const QString kpk = cxKpk->text().trimmed().rightJustified(7, u'0');
-            const QVariant ktpk = number(kpk.mid(3, 4));
-            if (ktpk.isNull())
-                throw distr::DistribFaults(QStringLiteral("Помилковий код програми: %1").arg(kpk));
-            // The typical code is kept as text ("0150"): it is matched as a number.
-            MemTable& tp = dm->qrSelTPklvkmb;
-            if (tp.fieldIndex(QStringLiteral("Ktpk")) >= 0)
-                for (int r = 0; r < tp.rowCount(); ++r)
-                    if (number(tp.value(r, QStringLiteral("Ktpk")).toString()) == ktpk) {
-                        t.setValue(QStringLiteral("KFK"), tp.value(r, QStringLiteral("Kfk")));
-                        break;
-                    }
+            const QVariant kfk = typicalProgrammeKfk(cxKpk->text());
+            if (!kfk.isNull())
+                t.setValue(QStringLiteral("KFK"), kfk);
         }
     }
     const Currency amount = cxS->value();

@@ -42,6 +42,11 @@ const QString kSelAccKr = QStringLiteral(
     "SELECT Sk, Uzl, Vzl, Mfop, Account, Naz, Kpk, Kpol, Kokpo, Tag FROM AccDisKr WHERE "
     "(Account LIKE :pa1NLSA OR Account LIKE :pa2NLSA OR Account LIKE :pa3NLSA OR Account LIKE :pa4NLSA) "
     "AND Kpol = :paKpol");
+// The credit accounts' rows of one account.
+const QString kSelAccKrOf = QStringLiteral(
+    "SELECT Sk, Uzl, Vzl, Mfop, Account, Naz, Kpk, Kpol, Kokpo, Tag FROM AccDisKr WHERE "
+    "(Account LIKE :pa1NLSA OR Account LIKE :pa2NLSA OR Account LIKE :pa3NLSA OR Account LIKE :pa4NLSA) "
+    "AND Account = :paAccount");
 
 QVariantMap masks() { return ord::creditAccountMasks(); }
 
@@ -260,10 +265,28 @@ QString TfrmOrder::cxNlskExit() {
         return QStringLiteral("Не повністю заданий рахунок!");
     if (!IsAccountKeyValid(mfo, a))
         return QStringLiteral("Помилка значення рахунку!");
-    // The account's row of the book gives the programme, the unit and its district codes.
-    MemTable& acc = dm->dxMemAccKr;
-    if (acc.currentRow() < 0 || acc.fieldIndex(QStringLiteral("Kpk")) < 0)
+    // The account's own row of the book gives the programme, the unit and its district codes:
+    // not the row the book happens to stand on, nor the list of units the recipient code loaded
+    // (which has no programme), so that a typed account fills in as a picked one does.
+    MemTable acc;
+    QVariantMap params = masks();
+    params.insert(QStringLiteral("paAccount"), a);
+    try {
+        Tdm::load(acc, dm->ndi(), kSelAccKrOf, params);
+    } catch (const std::exception&) {
+        ia::ui().message(kBadFile);
         return {};
+    }
+    if (acc.rowCount() == 0) {
+        // No programme is known for an account outside the book: the one of an earlier account
+        // must not be stored with it.
+        cxKfk->clear();
+        Panel3->clear();
+        return {};
+    }
+    // An account the book gives to several units is taken as the unit's in the field.
+    acc.first();
+    locateCode(acc, QStringLiteral("Kpol"), number(withoutBlanks(cxKpol->text())));
     const QVariant kpk = acc.value(QStringLiteral("Kpk"));
     cxKfk->setText(kpk.isNull() ? QString() : QString::number(kpk.toLongLong()));
     MemTable& kfk = dm->dxMemR_ZPF;
@@ -359,16 +382,11 @@ void TfrmOrder::fillRow(MemTable& t) {
         t.setValue(QStringLiteral("KFK"), number(code));
     } else {
         t.setValue(QStringLiteral("KPK"), number(code));
-        // The functional code of the typical programme: characters 4 to 7 of the programme code,
-        // kept as text ("0150") in the book and matched as a number.
-        const QVariant ktpk = number(code.mid(3, 4));
-        MemTable& tp = dm->qrSelTPklvkmb;
-        if (!ktpk.isNull() && tp.fieldIndex(QStringLiteral("Ktpk")) >= 0)
-            for (int r = 0; r < tp.rowCount(); ++r)
-                if (number(tp.value(r, QStringLiteral("Ktpk")).toString()) == ktpk) {
-                    t.setValue(QStringLiteral("KFK"), tp.value(r, QStringLiteral("Kfk")));
-                    break;
-                }
+        if (!code.isEmpty()) {
+            const QVariant kfk = typicalProgrammeKfk(code);
+            if (!kfk.isNull())
+                t.setValue(QStringLiteral("KFK"), kfk);
+        }
     }
     t.setValue(QStringLiteral("S0"), QVariant::fromValue(cxS->value()));
     putSetting(&Settings::Ker, [&] { t.setValue(QStringLiteral("FN"), s.Ker); });

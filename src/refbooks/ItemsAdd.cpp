@@ -11,6 +11,7 @@
 #include "platform/sql/Query.h"
 #include "platform/text/UserError.h"
 #include "platform/widgets/EnterAsTab.h"
+#include "platform/widgets/EntryButtons.h"
 #include "platform/widgets/FocusCheck.h"
 
 #include <QGridLayout>
@@ -34,6 +35,8 @@ TItemsAddBase::TItemsAddBase(MemTable& cache, ItemsAddMember member, QWidget* pa
     bCancel = new QPushButton(QStringLiteral("Закрити"), this);
     bCancel->setObjectName(QStringLiteral("bCancel"));
     FocusCheck::setExempt(bCancel);
+    // A click on "OK" leaves the focus in its field, whose check the save runs first.
+    BitBtn2->setFocusPolicy(Qt::TabFocus);
     connect(BitBtn2, &QPushButton::clicked, this, [this] { bookGuarded([this] { BitBtn2Click(); }); });
     connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addWidget(BitBtn2);
@@ -97,6 +100,10 @@ bool TItemsAddBase::checkFields() {
 
 void TItemsAddBase::BitBtn2Click() {
     setResult(0);  // the dialog stays open whatever happens
+    // The field "OK" was pressed from is checked as leaving it would; a check that filled in other
+    // fields (a typical programme's names) shows them before they are stored.
+    if (!entrySaveChecks(this))
+        return;
     if (!checkFields())
         return;
     if (Namek->text().trimmed().isEmpty()) {

@@ -633,6 +633,51 @@ TEST_F(DistribDialogTest, F4ChecksTheFieldItIsPressedInAndTheCodesAgainstTheirBo
     EXPECT_EQ(vddRows({"KEKV", "MFO", "NAZB"}), QStringList{"2111|311528|Банк одержувача"}) << ui.texts().join('/').toStdString();
 }
 
+// The district is looked up again at the save in the department the row names: a department
+// changed after the district was left (with the mouse, or typed and never left) stores the
+// district of its own, with its own name, and refuses a district it does not have.
+TEST_F(DistribDialogTest, TheSaveLooksTheDistrictUpInTheDepartmentTheRowNames) {
+    fillMap("Uzl.dbf", {{{"UZL", 26}, {"VZL", 0}, {"NAMEK", "ГУ області"}},
+                        {{"UZL", 26}, {"VZL", 5}, {"NAMEK", "УК району"}},
+                        {{"UZL", 26}, {"VZL", 7}, {"NAMEK", "УК сьомого району"}},
+                        {{"UZL", 6}, {"VZL", 0}, {"NAMEK", "ГУ іншої області"}},
+                        {{"UZL", 6}, {"VZL", 5}, {"NAMEK", "УК Центрального району"}}});
+    load(dm->dxMemR_Uzl, dmsql::qrSelUzl);
+    const auto leave = [](QWidget* field) { return FocusCheck::of(field)->run(); };
+    struct Case {
+        const char* vzl;
+        bool departmentLeft;
+        const char* stored;  // UZL|VZL|NRA, or nothing when refused
+    } cases[] = {{"5", true, "6|5|УК Центрального району"},
+                 {"5", false, "6|5|УК Центрального району"},
+                 {"7", true, nullptr},
+                 {"7", false, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.vzl) + (c.departmentLeft ? " department left" : " department typed"));
+        makeVdd({});
+        auto d = filledDialog(1, "10.00");
+        ASSERT_TRUE(leave(d->cxUzl));
+        d->cxVzl->setText(c.vzl);
+        ASSERT_TRUE(leave(d->cxVzl));
+        ASSERT_NE(d->cxNra->text(), "");
+        d->cxUzl->setText("6");
+        if (c.departmentLeft)
+            ASSERT_TRUE(leave(d->cxUzl));
+        d->cxMfo->setText("311528");
+        d->cxNaz->setFocus();
+        ui.clearShown();
+        d->acSave->trigger();
+        if (c.stored) {
+            EXPECT_EQ(vddRows({"UZL", "VZL", "NRA"}), QStringList{c.stored}) << ui.texts().join('/').toStdString();
+        } else {
+            EXPECT_EQ(ui.texts(), QStringList{"Код УЗЛ відсутній в довіднику!"});
+            EXPECT_EQ(d->focusWidget(), d->cxVzl);
+            EXPECT_TRUE(tableRows().isEmpty());
+            EXPECT_EQ(dm->dxMemR_DR.rowCount(), 0);
+        }
+    }
+}
+
 // The recipient's network code is looked up again at the save, in the network of the row's
 // department, even when the department was never left (the network is loaded only then): an
 // unknown code stores nothing and says what leaving the field would; a known one stores the

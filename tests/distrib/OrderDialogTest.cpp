@@ -124,7 +124,10 @@ TEST_F(OrderDialogTest, TheSavedRowCarriesTheOrdersConstants) {
         const char* kpk;
         const char* kfk;
         qint64 bookCode;  // the account's programme code in the book
-    } cases[] = {{"ПКВМБ", "1011010", "910", 1011010}, {"ТКВМБ", "", "910", 910}};
+    } cases[] = {{"ПКВМБ", "1011010", "910", 1011010},
+                 // 0611010 is stored as the number 611010: its typical programme is still 1010.
+                 {"ПКВМБ", "611010", "910", 611010},
+                 {"ТКВМБ", "", "910", 910}};
     for (const Case& c : cases) {
         settings().VidB = QString::fromUtf8(c.vidB);
         fillAccounts(c.bookCode);
@@ -287,6 +290,63 @@ TEST_F(OrderDialogTest, ADialogThatCannotBeFilledDoesNotOpen) {
     EXPECT_EQ(ui.shown().first().kind, ia::BoxKind::AppError);
     EXPECT_EQ(ui.shown().first().text, "Реєстр розпоряджень не відкрито.");
     EXPECT_EQ(dm->dxMemR_OR.rowCount(), 0);
+}
+
+// A typed account takes the programme, the unit and its district codes from its own row of the
+// credit accounts, whatever list the book holds (the units the recipient code loaded, which carry
+// no programme, or another account's row); an account outside the book fills in nothing and keeps
+// no programme of an earlier one. F4 pressed in the account stops once the check has filled in
+// the unit, and the next F4 stores what is shown.
+TEST_F(OrderDialogTest, ATypedAccountTakesItsOwnRowOfTheCreditAccounts) {
+    const auto keyed = [](const QString& head, const QString& tail) {
+        for (int k = 0; k <= 9; ++k)
+            if (IsAccountKeyValid("311528", head + QString::number(k) + tail))
+                return head + QString::number(k) + tail;
+        return QString();
+    };
+    const QString other = keyed("3542", "000000009");
+    const QString outside = keyed("3543", "000000077");
+    fillMap("AccDisKr.dbf", {{{"SK", 1}, {"UZL", 26}, {"VZL", 5}, {"MFOP", 311528}, {"ACCOUNT", account},
+                              {"NAZ", "Школа №1"}, {"KPK", 1011010}, {"KPOL", 12}, {"KOKPO", "1234567890"}},
+                             {{"SK", 1}, {"UZL", 26}, {"VZL", 6}, {"MFOP", 311528}, {"ACCOUNT", other},
+                              {"NAZ", "Ліцей"}, {"KPK", 1011020}, {"KPOL", 201}, {"KOKPO", "123456789"}}});
+    newOrder();
+    TfrmOrder d;
+    d.prefill();
+    d.cxKekv->setText("2111");
+    d.cxS->setValue(Currency::parse("10"));
+    d.cxKpol->setText("12");
+    ASSERT_EQ(d.cxKpolExit(), "");
+    struct Case {
+        const char* what;
+        QString account;
+        const char* kfk;
+        const char* kpol;
+        const char* polut;
+        int vzl;
+    } cases[] = {{"the unit's own account", account, "1011010", "12", "Школа №1", 5},
+                 {"another unit's account", other, "1011020", "201", "Ліцей", 6},
+                 {"an account outside the book", outside, "", "201", "Ліцей", 6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        d.cxNlsk->setText(c.account);
+        EXPECT_EQ(d.cxNlskExit(), "");
+        EXPECT_EQ(d.cxKfk->text(), c.kfk);
+        EXPECT_EQ(d.cxKpol->text(), c.kpol);
+        EXPECT_EQ(d.cxPolut->text(), c.polut);
+        EXPECT_EQ(d.vzl(), c.vzl);
+    }
+    // Typed and saved with F4 from inside the account.
+    d.cxNlsk->setText(account);
+    d.cxNlsk->setFocus();
+    ui.clearShown();
+    d.acSave->trigger();
+    EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join('/').toStdString();
+    EXPECT_TRUE(stored("KPOL").isEmpty());
+    EXPECT_EQ(d.cxKfk->text(), "1011010");
+    d.acSave->trigger();
+    EXPECT_EQ(stored("NLSK, KPOL, KPK, KFK, VZL"), QStringList{account + "|12|1011010|910|5"})
+        << ui.texts().join('/').toStdString();
 }
 
 TEST_F(OrderDialogTest, TheFieldsChecks) {

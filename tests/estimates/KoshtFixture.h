@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QVariantMap>
 
+#include <functional>
 #include <ostream>
 #include <stdexcept>
 
@@ -247,6 +248,30 @@ protected:
         auto w = std::make_unique<Dialog>(0);
         w->prepare();
         return w;
+    }
+    // A unit typed, then the department changed in its field and F4 pressed there: the
+    // department's check takes its only unit into KPOL, and the save stops with it on the screen
+    // instead of storing a unit the user never saw; the next F4 stores it. `amounts` gives the row
+    // its amount.
+    void f4FromTheDepartmentStoresItsUnitOnlyOnceShown(const std::function<void(Dialog&)>& amounts) {
+        settings().cxRiv = QStringLiteral("1");
+        auto w = adding();
+        ASSERT_TRUE(enter(w->cxKpk, "1011010"));
+        ASSERT_TRUE(enter(w->cxUzl, "7"));
+        ASSERT_TRUE(enter(w->cxKpol, "201"));
+        ASSERT_TRUE(enter(w->cxKekv, QString::number(kDefaultKekv)));
+        amounts(*w);
+        w->cxUzl->setText("6");
+        w->cxUzl->setFocus();
+        ui.clearShown();
+        w->acSave->trigger();
+        EXPECT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
+        EXPECT_TRUE(storedRows("KPOL").isEmpty());
+        EXPECT_EQ(w->cxKpol->text(), "123");
+        EXPECT_EQ(w->focusWidget(), w->cxUzl);
+        w->acSave->trigger();
+        EXPECT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
+        EXPECT_EQ(storedRows("UZL, KPOL, SRK"), QStringList{"6|123|3"});
     }
     // A new row with its codes entered and left: programme 1011010, department 6, unit 123.
     std::unique_ptr<Dialog> addingWithCodes(const QString& kekv = QString::number(kDefaultKekv)) {

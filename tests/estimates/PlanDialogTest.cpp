@@ -24,6 +24,10 @@ protected:
     }
 };
 
+TEST_F(PlanDialogTest, F4FromTheDepartmentStoresTheUnitItFillsInOnlyOnceShown) {
+    f4FromTheDepartmentStoresItsUnitOnlyOnceShown([](TfrmPlan& w) { month(w, 1, 100); });
+}
+
 TEST_F(PlanDialogTest, RowKindFollowsTheKindOfScheduleAndTheFund) {
     const struct {
         int kind;

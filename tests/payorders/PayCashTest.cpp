@@ -82,8 +82,9 @@ TEST_F(PayCash, SaveChecksRunInTheirOrder) {
              w->nDoc->setText("F-1");  // not the treasury's
          },
          "Не вірно введено номер фінансового зобов\"язання!", "nDoc"},
+        // Typed and never left: the save dates the order by its commitment and stops there.
+        {[&] { w->nDoc->setText("C-1"); }, "", "DateDoc"},
         {[&] {
-             w->nDoc->setText("C-1");
              s.VidB = "ПКВМБ";
              w->KPK->clear();
          },

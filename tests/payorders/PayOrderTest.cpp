@@ -62,11 +62,10 @@ TEST_F(PayOrder, SaveChecksRunInTheirOrderWithTheirTextsAndFocus) {
          "Не вказано номер фінансового зобов\"язання.", ""},
         // Typed and never left: the save looks it up itself.
         {[&] { w->nDoc->setText("F-9"); }, "Не вірно введено номер фінансового зобов\"язання!", "nDoc"},
-        {[&] {
-             w->nDoc->setText("F-1");
-             w->KPK->clear();
-         },
-         "Не вказано код програмної класифікації!", ""},
+        // Typed and never left, a number of one commitment: the save dates the order by it and
+        // stops there, for the user to see the date.
+        {[&] { w->nDoc->setText("F-1"); }, "", "DateDoc"},
+        {[&] { w->KPK->clear(); }, "Не вказано код програмної класифікації!", ""},
         {[&] {
              w->KPK->setText("2111010");
              s.VidB = "ТКВМБ";
@@ -97,7 +96,7 @@ TEST_F(PayOrder, SaveChecksRunInTheirOrderWithTheirTextsAndFocus) {
     for (size_t i = 0; i < steps.size(); ++i) {
         SCOPED_TRACE(i);
         steps[i].before();
-        EXPECT_EQ(save(*w), QStringList{steps[i].text});
+        EXPECT_EQ(save(*w), steps[i].text.isEmpty() ? QStringList() : QStringList{steps[i].text});
         if (!steps[i].focus.isEmpty()) {
             EXPECT_EQ(w->focusWidget()->objectName(), steps[i].focus);
         }
@@ -150,6 +149,10 @@ TEST_F(PayOrder, TheLegalCommitmentIsThatOfTheCommitmentNamedAtTheSave) {
     w->Notes->setPlainText("Оплата 2210");
     w->nDoc->setText("F-2");
     w->nDoc->setFocus();
+    // Its check dates the order by F-2: the save stops for the user to see the date, the next stores.
+    w->acSave->trigger();
+    EXPECT_EQ(w->DateDoc->date(), QDate(2024, 2, 16));
+    EXPECT_EQ(rows("SELECT ND FROM QV").size(), 1);
     w->acSave->trigger();
     EXPECT_EQ(rows("SELECT TRIM(ND), NDOC, NDOCU, DATEDOCU FROM QV"),
               (QStringList{"7|F-1|U-1|2024-01-10", "8|F-2|U-2|2024-02-11"}));
@@ -343,6 +346,111 @@ TEST_F(PayOrder, ATypedCommitmentNumberTakesTheCommitmentsDateAndSeveralOpenTheC
     EXPECT_EQ(rows("SELECT NDOC, NDOCU, DATEDOC FROM QV"),
               (QStringList{"F-1|U-1|2024-01-15", "F-1|U-9|2024-03-06"}))
         << ui.texts().join('/').toStdString();
+}
+
+// F4 from the number of two commitments: its check opens the chooser, and the pick fills in the
+// recipient, slot 1 with that commitment's remainder and the date. The save stops there for the
+// user to see it; the next F4 stores it. Closed without a pick, the number is refused, whether F4
+// was pressed in it or elsewhere, and never stored with a date that names neither commitment; nor
+// does the date a new order starts with (today) choose one of them.
+TEST_F(PayOrder, F4FromANumberOfSeveralCommitmentsStoresOnlyThePickTheUserHasSeen) {
+    // Dated 15.01 and today, 15.03.
+    fill("FINZB.dbf", {commitment("ФЗ-20", "U-1", QDate(2024, 1, 10), 2210, "700.00"),
+                       commitment("ФЗ-20", "U-2", QDate(2024, 3, 10), 2210, "1000.00")});
+    auto w = window(Kind::Expenditure);
+    int chooserRuns = 0;
+    bool pick = false;
+    ui.onModal("frmFinzb", [&](QDialog*) {
+        ++chooserRuns;
+        if (!pick)
+            return int(QDialog::Rejected);
+        w->dxMemR_ZFP->locate("DATEDOCR", {QDate(2024, 1, 15)});
+        return int(QDialog::Accepted);
+    });
+    const auto typeOrder = [&] {
+        type(w->bMFO, paytest::kBankMfo);
+        type(w->bAccount, paytest::recipient());
+        type(w->bCode, paytest::kCode);
+        type(w->bName, "ТОВ Постачальник");
+        type(w->KEKV[0], "2210");
+        w->cS[0]->setValue(Currency::parse("10.00"));
+        leave(w->cS[0]);
+        w->Notes->setPlainText("Оплата 2210 10,00");
+        w->nDoc->setText("ФЗ-20");
+    };
+    typeOrder();
+    ASSERT_EQ(w->DateDoc->date(), QDate(2024, 3, 15));
+
+    // The chooser closed with Esc.
+    for (QWidget* from : {static_cast<QWidget*>(w->nDoc), static_cast<QWidget*>(w->BaseDate)}) {
+        SCOPED_TRACE(from->objectName().toStdString());
+        from->setFocus();
+        ui.clearShown();
+        chooserRuns = 0;
+        w->acSave->trigger();
+        EXPECT_EQ(ui.texts(), QStringList{"Не вірно введено номер фінансового зобов\"язання!"});
+        EXPECT_EQ(w->focusWidget(), w->nDoc);
+        EXPECT_EQ(w->DateDoc->date(), QDate(2024, 3, 15));
+        EXPECT_EQ(w->cS[0]->value(), Currency::parse("10"));
+        // The check of the field opens the chooser; the save's own look only refuses.
+        EXPECT_EQ(chooserRuns, from == w->nDoc ? 1 : 0);
+        EXPECT_TRUE(stored().isEmpty());
+    }
+
+    // A pick: nothing is stored until the user has seen what it filled in.
+    pick = true;
+    chooserRuns = 0;
+    ui.clearShown();
+    w->acSave->trigger();
+    EXPECT_EQ(chooserRuns, 1);
+    EXPECT_TRUE(stored().isEmpty()) << ui.texts().join('/').toStdString();
+    EXPECT_EQ(w->cS[0]->value(), Currency::parse("700"));
+    EXPECT_EQ(w->DateDoc->date(), QDate(2024, 1, 15));
+    EXPECT_EQ(w->focusWidget(), w->nDoc);
+    // The second F4 finds the number settled by the pick: no chooser, the order is stored.
+    w->acSave->trigger();
+    EXPECT_EQ(chooserRuns, 1);
+    EXPECT_EQ(rows("SELECT S, S1, NDOC, DATEDOC, NDOCU FROM QV"), QStringList{"700|700|ФЗ-20|2024-01-15|U-1"})
+        << ui.texts().join('/').toStdString();
+    // The next order of the same number starts on today's date again: the chooser, not U-2.
+    ASSERT_EQ(w->DateDoc->date(), QDate(2024, 3, 15));
+    typeOrder();
+    pick = false;
+    chooserRuns = 0;
+    w->nDoc->setFocus();
+    ui.clearShown();
+    w->acSave->trigger();
+    EXPECT_EQ(chooserRuns, 1);
+    EXPECT_EQ(ui.texts(), QStringList{"Не вірно введено номер фінансового зобов\"язання!"});
+    EXPECT_EQ(stored().size(), 1);
+}
+
+// An amount in slots 2 to 4 without its code is refused at the save with the text its exit gives,
+// the focus on the code, whatever field F4 was pressed in: nothing is stored under code 0.
+TEST_F(PayOrder, ASlotAmountWithoutItsKekvIsRefusedAtTheSave) {
+    for (const Kind kind : {Kind::Expenditure, Kind::Cash}) {
+        for (int slot = 1; slot < 4; ++slot) {
+            SCOPED_TRACE(QStringLiteral("%1 slot %2").arg(int(kind)).arg(slot + 1).toStdString());
+            auto w = window(kind);
+            fillValid(*w, "10.00");
+            w->cS[slot]->setValue(Currency::parse("20.00"));
+            EXPECT_FALSE(leave(w->cS[slot]));
+            ui.clearShown();
+            // F4 from the code field the exit sent the focus to, and from the amount.
+            for (QWidget* from : {static_cast<QWidget*>(w->KEKV[slot]), static_cast<QWidget*>(w->cS[slot])}) {
+                from->setFocus();
+                ui.clearShown();
+                w->acSave->trigger();
+                EXPECT_EQ(ui.texts(), QStringList{"Відсутній КЕКВ при заданій сумі!"});
+                EXPECT_EQ(w->focusWidget(), w->KEKV[slot]);
+            }
+            w->KEKV[slot]->setText("0");
+            ui.clearShown();
+            w->acSaveExecute();
+            EXPECT_EQ(ui.texts(), QStringList{"Відсутній КЕКВ при заданій сумі!"});
+            EXPECT_TRUE(stored().isEmpty());
+        }
+    }
 }
 
 TEST_F(PayOrder, ACommitmentNumberWithTheUkrainianIFindsItsStoredCommitment) {

@@ -335,4 +335,31 @@ TEST_F(ItemsAddTest, LocalProgrammeEditTakesTheCodeApartAtSevenDigits) {
     EXPECT_EQ(add.cxkpk->text(), "0621010");
 }
 
+// "OK" pressed from the typical code: the code's check composes the programme code and puts the
+// typical programme's names over what was typed. Nothing is stored until the user has seen them;
+// the next "OK" stores them.
+TEST_F(ItemsAddTest, OkFromTheTypicalCodeStoresTheNamesItFillsInOnlyOnceShown) {
+    fill("TPklvkmb", {{"0160", 111, "Типова", "Повна типова", ""}});
+    fill("Budget", {{"0910100000", "Обласний", 75, 0, 0, "", "ПКВМБ"}});
+    load(module->qrSelTPklvkmb, dmsql::qrSelTPklvkmb);
+    load(module->dxMemR_ZPBudg, dmsql::qrSelBudg);
+    load(module->dxMemR_ZppMb, dmsql::qrSelKpkMb);
+    settings().FormMode = 1;
+    TfrmItemsAddKpkMb d(module->dxMemR_ZppMb);
+    d.showBudgetKvk();
+    d.cxVv->setEditText("1");
+    d.Namek->setText("Своя назва");
+    d.Namep->setText("Своя повна назва");
+    d.cxTKpk->setText("0160");
+    d.cxTKpk->setFocus();
+    d.BitBtn2Click();
+    EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join('/').toStdString();
+    EXPECT_TRUE(rows("SELECT Kpk FROM PklvidMb").isEmpty());
+    EXPECT_EQ(d.Namek->text(), "Типова");
+    EXPECT_EQ(d.cxkpk->text(), "7510160");
+    d.BitBtn2Click();
+    EXPECT_EQ(ui.texts(), QStringList{"Програму внесено в довідник!"});
+    EXPECT_EQ(rows("SELECT Kpk, Namek, Namep FROM PklvidMb"), QStringList{"7510160|Типова|Повна типова"});
+}
+
 }  // namespace

@@ -11,7 +11,6 @@
 #include "platform/text/NumberFormat.h"
 
 #include <QDir>
-#include <QSet>
 
 #include <cmath>
 
@@ -247,7 +246,8 @@ QString kekvQuestion(const QStringList& missing) {
 
 // --- commitment lookups ----------------------------------------------------------------------------
 
-std::optional<LegalCommitment> findFinCommitment(sql::Connection& data, const CommitRef& ref, const QString& kekv1) {
+std::optional<LegalCommitment> findFinCommitment(sql::Connection& data, const CommitRef& ref, const QString& kekv1,
+                                                 const QDate& finDate) {
     bool ok = false;
     const qint64 code = kekv1.trimmed().toLongLong(&ok);
     if (!ok || ref.nDoc.trimmed().isEmpty())
@@ -260,15 +260,21 @@ std::optional<LegalCommitment> findFinCommitment(sql::Connection& data, const Co
     q.exec();
     if (q.rowCount() == 0)
         return std::nullopt;
-    LegalCommitment found;
-    found.number = textOf(q.value(0, QStringLiteral("NDOC")));
-    found.date = q.value(0, QStringLiteral("DATEDOC")).toDate();
-    found.finDate = q.value(0, QStringLiteral("DATEDOCF")).toDate();
     // The rows of one commitment share its date; another date is another commitment of that number.
-    QSet<QDate> dates;
-    for (int i = 0; i < q.rowCount(); ++i)
-        dates.insert(q.value(i, QStringLiteral("DATEDOCF")).toDate());
-    found.commitments = int(dates.size());
+    LegalCommitment found;
+    int taken = 0;
+    for (int i = 0; i < q.rowCount(); ++i) {
+        const QDate date = q.value(i, QStringLiteral("DATEDOCF")).toDate();
+        if (found.finDates.contains(date))
+            continue;
+        found.finDates << date;
+        if (finDate.isValid() && date == finDate)
+            taken = i;
+    }
+    found.number = textOf(q.value(taken, QStringLiteral("NDOC")));
+    found.date = q.value(taken, QStringLiteral("DATEDOC")).toDate();
+    found.finDate = q.value(taken, QStringLiteral("DATEDOCF")).toDate();
+    found.commitments = int(found.finDates.size());
     return found;
 }
 

@@ -167,14 +167,16 @@ QString kekvQuestion(const QStringList& missing);
 struct LegalCommitment {
     QString number;  // NDOC of the FINZB row ("" for a blank one)
     QDate date;      // its DATEDOC (null for a blank one)
-    QDate finDate;   // the financial commitment's own date (DATEDOCF) of the first row found
+    QDate finDate;   // the financial commitment's own date (DATEDOCF) of the row taken
     int commitments = 1;  // how many commitments (by their dates) the number names
+    QList<QDate> finDates;  // their dates, in the order the rows come
 };
 // qrFin_nDoc, the exit of `nDoc` and the save's second look: the first not deleted FINZB row of
-// (account, KEKV1, nDoc, recipient account). Nothing when there is none, also for an empty or
-// non-numeric KEKV1 or an empty nDoc. Throws sql::SqlError when the statement fails.
+// (account, KEKV1, nDoc, recipient account), or when `finDate` is given and the number names a
+// commitment of that date, the first row of that one. Nothing when there is none, also for an empty
+// or non-numeric KEKV1 or an empty nDoc. Throws sql::SqlError when the statement fails.
 std::optional<LegalCommitment> findFinCommitment(sql::Connection& data, const CommitRef& ref,
-                                                 const QString& kekv1);
+                                                 const QString& kekv1, const QDate& finDate = {});
 
 // The values the chooser's pick takes from the chosen commitment's first FINZB row (qrSelFin); an
 // empty column gives an empty text, numbers as their digits.

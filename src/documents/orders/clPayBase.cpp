@@ -933,36 +933,52 @@ void TfrmPayBase::cSExit(FocusCheck& check, int slot) {
 }
 
 TfrmPayBase::LegalKey TfrmPayBase::currentLegalKey() const {
-    return {nDoc->text().trimmed(), KEKV[0]->text().trimmed(), bAccount->text().trimmed()};
+    return {nDoc->text().trimmed(), KEKV[0]->text().trimmed(), bAccount->text().trimmed(), DateDoc->date()};
 }
 
 orders::CommitRef TfrmPayBase::commitRef() const {
     return {aAccount->text().trimmed(), nDoc->text().trimmed(), bAccount->text().trimmed()};
 }
 
-bool TfrmPayBase::lookUpLegal() {
+TfrmPayBase::Named TfrmPayBase::lookUpLegal() {
+    const LegalKey key = currentLegalKey();
     const std::optional<orders::LegalCommitment> found =
-        orders::findFinCommitment(dm->data(), commitRef(), KEKV[0]->text());
+        orders::findFinCommitment(dm->data(), commitRef(), KEKV[0]->text(), key.finDate);
     if (!found)
-        return false;
+        return Named::None;
+    if (found->commitments > 1) {
+        // The number alone names none of them, nor does a date that merely matches one (today's,
+        // which a new order starts with): the commitment is the one a pick (or the order as
+        // opened) settled, with the date it gave.
+        const bool chosen = legalKey == key && found->finDates.contains(key.finDate);
+        if (!chosen)
+            return Named::Unsettled;
+    } else if (found->finDate.isValid()) {
+        // A typed number dates the order by its commitment, as a pick does.
+        DateDoc->setDate(found->finDate);
+    }
     LegalDocNo = found->number;
     LegalDocDate = found->date;
     legalKey = currentLegalKey();
-    // A typed number dates the order by its commitment, as a pick does; a number that names
-    // several commitments keeps the date a pick gave (the exit opens the chooser for it).
-    lookedUpCommitments = found->commitments;
-    if (found->commitments == 1 && found->finDate.isValid())
-        DateDoc->setDate(found->finDate);
-    return true;
+    return Named::One;
 }
 
 void TfrmPayBase::nDocExit(FocusCheck& check) {
-    if (!lookUpLegal()) {
+    switch (lookUpLegal()) {
+    case Named::One:
+        return;
+    case Named::None:
         check.refuse(kBadFinNo);
         return;
-    }
-    if (lookedUpCommitments > 1)
+    case Named::Unsettled:
+        // The chooser, standing on the number's commitments; a pick settles the number (and the
+        // save that ran this check stops to show what it filled in). Closed without a pick, the
+        // number names no commitment the order could be stored against.
         SpeedButton1Click();
+        if (legalKey != currentLegalKey())
+            check.refuse(kBadFinNo);
+        return;
+    }
 }
 
 void TfrmPayBase::DopExit(FocusCheck& check) {
@@ -1195,10 +1211,19 @@ bool TfrmPayBase::checks(bool numberTaken) {
                            kekv1 == QStringLiteral("3220"));
         if (nDoc->text().trimmed().isEmpty() && !free)
             return fail(QStringLiteral("Не вказано номер фінансового зобов\"язання."));
-        // The number may have been typed without its exit ever running (F4 inside it): the legal
-        // commitment must be that of the commitment now named.
-        if (!nDoc->text().trimmed().isEmpty() && legalKey != currentLegalKey() && !lookUpLegal())
-            return fail(kBadFinNo, nDoc);
+        // The number, the slot's code, the recipient account or the date changed since the
+        // commitment was settled (a field left in a way that ran no check): the legal commitment
+        // must be that of the commitment they now name, and the order is dated by it.
+        if (!nDoc->text().trimmed().isEmpty() && legalKey != currentLegalKey()) {
+            const QDate shown = DateDoc->date();
+            if (lookUpLegal() != Named::One)
+                return fail(kBadFinNo, nDoc);
+            // The lookup dated the order anew: the user sees that date before it is stored.
+            if (DateDoc->date() != shown) {
+                focusQuietly(DateDoc);
+                return false;
+            }
+        }
     }
     if (m_kind.checksKpk && (vidB == QStringLiteral("ДБ") || vidB == QStringLiteral("ПКВМБ")) &&
         KPK->text().trimmed().isEmpty())
@@ -1216,6 +1241,11 @@ bool TfrmPayBase::checks(bool numberTaken) {
     for (int i = 0; i < m_kind.slots; ++i)
         if (cS[i]->value() < Currency())
             return fail(QStringLiteral("Відсутня сума по КЕКВ!"), cS[i]);
+    // An amount in slots 2 to 4 needs its code, as leaving the amount says: without one the row
+    // would store the amount under code 0, past the remainder and the purpose tests.
+    for (int i = 1; i < m_kind.slots; ++i)
+        if (KEKV[i]->text().trimmed().size() < 2 && !cS[i]->value().isZero())
+            return fail(QStringLiteral("Відсутній КЕКВ при заданій сумі!"), KEKV[i]);
     const auto amountCheck = [&] { return total() > Currency() || fail(m_kind.amountMessage); };
     if (m_kind.amountBeforeNumber) {
         if (!amountCheck() || !numberCheck())

@@ -101,17 +101,16 @@ public:
     void sbCreate2Click();
     void sbCreateClick();
 
-    // The legal commitment the save writes into NDOCU / DATEDOCU, and the (nDoc, KEKV1, bAccount)
-    // it was found for. A new window starts without one.
+    // The legal commitment the save writes into NDOCU / DATEDOCU, and the (nDoc, KEKV1, bAccount,
+    // DateDoc) of the financial commitment it belongs to. A new window starts without one.
     QString LegalDocNo;
     QDate LegalDocDate;
     struct LegalKey {
         QString nDoc, kekv1, account;
+        QDate finDate;
         bool operator==(const LegalKey&) const = default;
     };
     std::optional<LegalKey> legalKey;
-    // How many commitments (by their dates) the last lookup of a typed number found.
-    int lookedUpCommitments = 0;
 
     // --- the controls
     QSpinBox* cxBaseNum;
@@ -174,9 +173,12 @@ private:
     // Adds the recipient to the book and its cache; a failing statement takes the cache row back
     // and throws.
     void addRecipient(const QString& account, const QString& code, const QString& name);
-    // Looks the legal commitment of the window's (nDoc, KEKV1, bAccount) up and keeps it; false
-    // when the table has none.
-    bool lookUpLegal();
+    // Looks the financial commitment of the window's (nDoc, KEKV1, bAccount) up and keeps its legal
+    // commitment. A number of one commitment dates the order by it. A number of several names the
+    // one a pick (or the order as opened) settled, with its date: else nothing is kept and the
+    // number is unsettled.
+    enum class Named { None, One, Unsettled };
+    Named lookUpLegal();
     LegalKey currentLegalKey() const;
 
     Currency total() const;

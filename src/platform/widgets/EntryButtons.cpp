@@ -4,11 +4,19 @@
 #include "platform/widgets/Editors.h"
 #include "platform/widgets/FocusCheck.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QAction>
+#include <QComboBox>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextEdit>
+
+#include <utility>
+#include <vector>
 
 EntryButtons makeEntryButtons(QDialog* window, const QString& saveText, const QKeySequence& clearKey) {
     // The buttons join the window with the layout that places them, so they come after its fields
@@ -45,6 +53,149 @@ EntryButtons makeEntryButtons(QDialog* window, const QString& saveText, const QK
     return e;
 }
 
+namespace {
+
+// Stands in for the current interaction while a field's check runs: everything goes on to it, and
+// what asked the user something (a question, a chooser or any other window run modally, a file
+// dialog, a preview) is counted. Error and plain message boxes are not: they ask nothing, and a
+// check that shows one and lets the field go would otherwise stop every save started from it.
+class AskCounter : public ia::Interaction {
+public:
+    AskCounter() : m_inner(ia::ui()), m_installed(ia::installedUi()) { ia::setUi(this); }
+    ~AskCounter() override { ia::setUi(m_installed); }
+    AskCounter(const AskCounter&) = delete;
+    AskCounter& operator=(const AskCounter&) = delete;
+
+    int asks() const { return m_asks; }
+
+    void errorMessage(const QString& text) override { m_inner.errorMessage(text); }
+    void appError(const QString& text) override { m_inner.appError(text); }
+    void message(const QString& text) override { m_inner.message(text); }
+    void information(const QString& text) override { m_inner.information(text); }
+    bool warningYesNo(const QString& text) override {
+        ++m_asks;
+        return m_inner.warningYesNo(text);
+    }
+    bool confirmYesNo(const QString& text) override {
+        ++m_asks;
+        return m_inner.confirmYesNo(text);
+    }
+    void errorBox(const QString& caption, const QString& text) override { m_inner.errorBox(caption, text); }
+    int threeButtons(const QString& caption, const QString& text, ia::Icon icon, const QStringList& buttons,
+                     const QStringList& hints) override {
+        ++m_asks;
+        return m_inner.threeButtons(caption, text, icon, buttons, hints);
+    }
+    QString openFileName(const QString& caption, const QString& startDir, const QString& filter) override {
+        ++m_asks;
+        return m_inner.openFileName(caption, startDir, filter);
+    }
+    QString saveFileName(const QString& caption, const QString& startDir, const QString& filter,
+                         const QString& suggestedName) override {
+        ++m_asks;
+        return m_inner.saveFileName(caption, startDir, filter, suggestedName);
+    }
+    QString folderName(const QString& caption, const QString& startDir) override {
+        ++m_asks;
+        return m_inner.folderName(caption, startDir);
+    }
+    int runModal(QDialog* dialog) override {
+        ++m_asks;
+        return m_inner.runModal(dialog);
+    }
+    bool openWithShell(const QString& path) override { return m_inner.openWithShell(path); }
+    void showMessageWindow(const QString& line) override { m_inner.showMessageWindow(line); }
+    void addMessageLine(const QString& line) override { m_inner.addMessageLine(line); }
+    void hideMessageWindow() override { m_inner.hideMessageWindow(); }
+    void showProgress(int min, int max, int step, const QString& header) override {
+        m_inner.showProgress(min, max, step, header);
+    }
+    void stepProgress(const QString& text) override { m_inner.stepProgress(text); }
+    void hideProgress() override { m_inner.hideProgress(); }
+    void showPreview(const report::Document& doc, int zoomPercent) override {
+        ++m_asks;
+        m_inner.showPreview(doc, zoomPercent);
+    }
+
+private:
+    ia::Interaction& m_inner;
+    ia::Interaction* m_installed;
+    int m_asks = 0;
+};
+
+// What a field that takes input shows, as the save would take it; false for a widget that takes
+// none (a label, a read-only panel, a button) or that a field around it stands for.
+bool fieldValue(const QWidget* w, QString& value) {
+    if (const auto* money = qobject_cast<const MoneyEdit*>(w)) {
+        if (money->isReadOnly())
+            return false;
+        value = money->isNull() ? QString() : money->value().toString(4);
+        return true;
+    }
+    if (const auto* date = qobject_cast<const DateEdit*>(w)) {
+        if (date->isReadOnly())
+            return false;
+        value = date->isEmpty() ? QString()
+                : date->date().isValid() ? date->date().toString(Qt::ISODate)
+                                         : date->text();
+        return true;
+    }
+    if (const auto* line = qobject_cast<const QLineEdit*>(w)) {
+        // The line inside a spin box or a combo box is that field's own.
+        if (line->isReadOnly() || qobject_cast<const QAbstractSpinBox*>(w->parentWidget()) ||
+            qobject_cast<const QComboBox*>(w->parentWidget()))
+            return false;
+        value = line->text();
+        return true;
+    }
+    if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(w)) {
+        if (spin->isReadOnly())
+            return false;
+        value = spin->text();
+        return true;
+    }
+    if (const auto* combo = qobject_cast<const QComboBox*>(w)) {
+        value = QString::number(combo->currentIndex()) + u'|' + combo->currentText();
+        return true;
+    }
+    if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
+        if (!button->isCheckable())
+            return false;
+        value = button->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+        return true;
+    }
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(w)) {
+        if (plain->isReadOnly())
+            return false;
+        value = plain->toPlainText();
+        return true;
+    }
+    if (const auto* rich = qobject_cast<const QTextEdit*>(w)) {
+        if (rich->isReadOnly())
+            return false;
+        value = rich->toPlainText();
+        return true;
+    }
+    return false;
+}
+
+// The values of the window's input fields except `checked` (whose own check may tidy its text),
+// in the window's order. Windows of their own (a calendar's pop-up, a picker) are not the window's.
+std::vector<std::pair<const QWidget*, QString>> fieldValues(QWidget* window, const QWidget* checked) {
+    std::vector<std::pair<const QWidget*, QString>> out;
+    const QList<QWidget*> widgets = window->findChildren<QWidget*>();
+    for (const QWidget* w : widgets) {
+        if (w->window() != window || (checked && (w == checked || checked->isAncestorOf(w))))
+            continue;
+        QString value;
+        if (fieldValue(w, value))
+            out.emplace_back(w, std::move(value));
+    }
+    return out;
+}
+
+}  // namespace
+
 bool entrySaveChecks(QWidget* window) {
     if (!window)
         return true;
@@ -52,7 +203,18 @@ bool entrySaveChecks(QWidget* window) {
     // The focus may sit on an editor's inner part (a line inside a composite field).
     for (QWidget* w = focused; w && w != window; w = w->parentWidget())
         if (FocusCheck* check = FocusCheck::of(w)) {
-            if (!check->run())
+            const auto before = fieldValues(window, check->field());
+            int asks = 0;
+            {
+                AskCounter counter;
+                if (!check->run())
+                    return false;
+                asks = counter.asks();
+            }
+            // The check filled in or changed other fields, or asked the user something: what
+            // the save would store is not what the user saw when pressing it. The window stays
+            // as the check left it, to be looked at; the next save takes it.
+            if (asks > 0 || fieldValues(window, check->field()) != before)
                 return false;
             break;
         }

@@ -37,6 +37,10 @@ struct CodeRecheck {
 // The first step of every entry window's save, F4 and button alike: the exit check of the field
 // that has the focus runs as leaving it would (F4 moves no focus, so it may never have run), then
 // the check of every amount field whose text is refused. True when the save may go on.
+//
+// A save stores only what the user has seen: when that check changes another field of the window
+// (fills in a unit, takes a pick's amount) or asks the user anything (a question, a chooser), the
+// save stops there with the window as the check left it, and the next save takes it as it stands.
 bool entrySaveChecks(QWidget* window);
 // A later step, once the save has named the row's empty fields: each code of the row is looked up
 // again, since the book row a field's exit once found may no longer be the one the row's code

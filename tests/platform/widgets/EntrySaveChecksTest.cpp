@@ -1,0 +1,123 @@
+// The first step of every entry window's save: the focused field's check runs, and the save goes on
+// only when that check changed no other field of the window and asked the user nothing.
+
+#include "platform/widgets/EntryButtons.h"
+
+#include "platform/interaction/ScriptedInteraction.h"
+#include "platform/widgets/Editors.h"
+#include "platform/widgets/FocusCheck.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// An entry window of every kind of field; the check of `code` does what the case asks of it.
+class EntrySaveChecksTest : public ::testing::Test {
+public:  // the cases' checks reach the fields through the fixture
+    void SetUp() override {
+        auto* layout = new QVBoxLayout(&window);
+        panel->setReadOnly(true);
+        amount->setValue(Currency::parse("10"));
+        date->setDate(QDate(2024, 3, 15));
+        memo->setPlainText("Оплата");
+        kind->addItems({"перша", "друга"});
+        for (QWidget* w : std::initializer_list<QWidget*>{code, other, panel, label, amount, date, memo, tick, kind, number})
+            layout->addWidget(w);
+        FocusCheck::attach(code, FocusCheck::Handler([this](FocusCheck& c) { checkOfCode(c); }));
+        code->setText(" 12346 ");
+        code->setFocus();
+    }
+
+    ia::ScriptedInteraction ui;
+    QDialog window;
+    QLineEdit* code = new QLineEdit(&window);
+    QLineEdit* other = new QLineEdit(&window);
+    QLineEdit* panel = new QLineEdit(&window);
+    QLabel* label = new QLabel(&window);
+    MoneyEdit* amount = new MoneyEdit(&window);
+    DateEdit* date = new DateEdit(&window);
+    MemoEdit* memo = new MemoEdit(&window);
+    QCheckBox* tick = new QCheckBox(&window);
+    QComboBox* kind = new QComboBox(&window);
+    QSpinBox* number = new QSpinBox(&window);
+    std::function<void(FocusCheck&)> checkOfCode = [](FocusCheck&) {};
+};
+
+TEST_F(EntrySaveChecksTest, TheSaveGoesOnOnlyWhenTheCheckChangedNoOtherFieldAndAskedNothing) {
+    struct Case {
+        const char* what;
+        std::function<void(EntrySaveChecksTest&, FocusCheck&)> check;
+        bool goesOn;
+    };
+    const Case cases[] = {
+        {"tidies its own text", [](auto& t, auto&) { t.code->setText(t.code->text().trimmed()); }, true},
+        {"fills a read-only panel and a label",
+         [](auto& t, auto&) {
+             t.panel->setText("Назва");
+             t.label->setText("Назва");
+         },
+         true},
+        {"puts the same values back",
+         [](auto& t, auto&) {
+             t.amount->setValue(Currency::parse("10.00"));
+             t.date->setDate(QDate(2024, 3, 15));
+             t.other->setText(t.other->text());
+         },
+         true},
+        {"shows an error and lets the field go", [](auto&, auto&) { ia::ui().errorMessage("Увага"); }, true},
+        {"fills another field", [](auto& t, auto&) { t.other->setText("22222"); }, false},
+        {"empties another field", [](auto& t, auto&) { t.memo->clear(); }, false},
+        {"changes an amount", [](auto& t, auto&) { t.amount->setValue(Currency::parse("700")); }, false},
+        {"changes a date", [](auto& t, auto&) { t.date->setDate(QDate(2024, 1, 15)); }, false},
+        {"ticks a box", [](auto& t, auto&) { t.tick->setChecked(true); }, false},
+        {"chooses another item", [](auto& t, auto&) { t.kind->setCurrentIndex(1); }, false},
+        {"changes a number", [](auto& t, auto&) { t.number->setValue(3); }, false},
+        {"asks a question",
+         [](auto& t, auto&) {
+             t.ui.answer(true);
+             ia::ui().confirmYesNo("Продовжити?");
+         },
+         false},
+        {"runs a chooser that is closed without a pick",
+         [](auto& t, auto&) {
+             QDialog chooser(&t.window);
+             t.ui.onModal([](QDialog*) { return int(QDialog::Rejected); });
+             ia::ui().runModal(&chooser);
+         },
+         false},
+        {"refuses", [](auto&, auto& c) { c.refuse("Невірний код"); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        checkOfCode = [this, &c](FocusCheck& check) { c.check(*this, check); };
+        EXPECT_EQ(entrySaveChecks(&window), c.goesOn);
+        EXPECT_EQ(window.focusWidget(), code);
+        // The window is left as the check made it; the next save takes it as it now stands.
+        checkOfCode = [](FocusCheck&) {};
+        EXPECT_TRUE(entrySaveChecks(&window));
+    }
+    EXPECT_TRUE(ui.scriptDone());
+}
+
+TEST_F(EntrySaveChecksTest, ACheckRunsItsFieldsOwnQuestionsThroughTheUsersInteraction) {
+    // What the check asks reaches the interaction the window uses, answered as it answers.
+    bool answer = true;
+    checkOfCode = [&](FocusCheck&) { answer = ia::ui().confirmYesNo("Додати?"); };
+    ui.answer(false);
+    EXPECT_FALSE(entrySaveChecks(&window));
+    EXPECT_FALSE(answer);
+    EXPECT_EQ(ui.texts(), QStringList{"Додати?"});
+    EXPECT_EQ(&ia::ui(), &ui);
+}
+
+}  // namespace
