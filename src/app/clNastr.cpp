@@ -319,8 +319,10 @@ void TfrmNastr::FormClose() {
     s.cxObl = cxObl->text();
     s.Keru = keru->text();
     s.PKeru = pkeru->text();
-    if (!WriteNastrSettings())
-        ErrorMessage(kWriteError);
+    // The file and why it was not written (a full disk) follow the window's own words.
+    QString why;
+    if (!WriteNastrSettings(&why))
+        ErrorMessage(why.isEmpty() ? kWriteError : kWriteError + QStringLiteral("\r\n") + why);
 }
 
 void ShowSettings(QWidget* parent) {

@@ -11,6 +11,7 @@
 #include "platform/interaction/Interaction.h"
 #include "platform/memdata/MemTable.h"
 #include "platform/sql/Connection.h"
+#include "platform/text/UserError.h"
 #include "refbooks/clKpol.h"
 
 #include <QDir>
@@ -98,8 +99,8 @@ void acAddllAllExecute(TfrmR_Kosht& reg) {
     files::CheckedRows rows;
     try {
         rows = files::readCheckedFile(info.absolutePath(), info.fileName(), ::files::resolve(dataPath(table)));
-    } catch (const std::exception&) {
-        ia::ui().appError(kImportFailed);
+    } catch (const std::exception& e) {
+        ia::ui().appError(text::failureTextOf(e, kImportFailed));
         return;
     }
     if (rows.rows.isEmpty()) {
@@ -112,8 +113,9 @@ void acAddllAllExecute(TfrmR_Kosht& reg) {
         // backup keeps the table as it was before this import.
         ImportProgress progress(kImportProgress, int(rows.rows.size()));
         counted = files::mergeRows(dm->dataDir(), table, base + QStringLiteral(".bak"), rows, progress.callback());
-    } catch (const std::exception&) {
-        ia::ui().appError(kImportFailed);
+    } catch (const std::exception& e) {
+        // A full disk is no fault of the file: the user is told that instead.
+        ia::ui().appError(text::failureTextOf(e, kImportFailed));
         return;
     }
     // The grid is not reloaded: the user loads again to see the merged rows.
