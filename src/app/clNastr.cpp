@@ -391,8 +391,10 @@ void TfrmNastr::FormClose() {
     }
     if (!refused.isEmpty())
         ErrorMessage(QStringLiteral("Не збережено, залишились попередні значення:\r") + refused.join(QStringLiteral("\r")));
-    if (!WriteNastrSettings())
-        ErrorMessage(kWriteError);
+    // The file and why it was not written (a full disk) follow the window's own words.
+    QString why;
+    if (!WriteNastrSettings(&why))
+        ErrorMessage(why.isEmpty() ? kWriteError : kWriteError + QStringLiteral("\r\n") + why);
 }
 
 void ShowSettings(QWidget* parent) {

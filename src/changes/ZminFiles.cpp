@@ -9,6 +9,7 @@
 #include "platform/interaction/Interaction.h"
 #include "platform/memdata/MemTable.h"
 #include "platform/sql/Connection.h"
+#include "platform/text/UserError.h"
 #include "refbooks/clKpol.h"
 
 #include "changes/clNDov.h"
@@ -135,10 +136,11 @@ void acAddllAllExecute(ChangesWriter& reg) {
         if (counted > 0)
             ia::ui().message(kZminImportDone);
     } catch (const std::exception& e) {
-        // The check, the scratch table or the merge failed: whatever it was, the import says so in
-        // its own words, and the change table is as it was. The log tells what it was.
+        // The check, the scratch table or the merge failed: the import says so in its own words,
+        // unless a file could not be written (a full disk), and the change table is as it was. The
+        // log tells what it was.
         est::files::logImportFailure(chosen, e);
-        ia::ui().appError(kZminImportFailed);
+        ia::ui().appError(text::failureTextOf(e, kZminImportFailed));
     }
 }
 

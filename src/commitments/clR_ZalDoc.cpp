@@ -252,9 +252,10 @@ void TfrmR_ZalDoc::acZalZExecute() {
     bool found = false;
     try {
         found = legal ? buildLegal(m_account, k.toLongLong(), m_date) : buildFinancial(m_account, k.toLongLong(), m_date);
-    } catch (const std::exception&) {
-        // What was inserted so far stays in the scratch table; the grid keeps what it showed.
-        ia::ui().message(kBadFile);
+    } catch (const std::exception& e) {
+        // What the statements before the failing one inserted stays in the scratch table; the
+        // grid keeps what it showed. A full disk is told as one.
+        ia::ui().message(text::failureTextOf(e, kBadFile));
         return;
     }
     if (!found) {

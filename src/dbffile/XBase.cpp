@@ -41,12 +41,19 @@ int openFile(const QString& path) {
 
 [[noreturn]] void fail(const char* message) { throw EXBaseException(QString::fromLatin1(message)); }
 
+// A write of `path` that did not go through (errno says why): the user reads the file and the
+// reason, a full disk as one.
+[[noreturn]] void failWrite(const char* message, const QString& path) {
+    const int error = errno;
+    throw EXBaseException(QString::fromLatin1(message), files::cannotWriteText(path, error), true);
+}
+
 const char* const kReadHeader = "Error Reading Header Info.";
 
 }  // namespace
 
-EXBaseException::EXBaseException(const QString& message, const QString& userText)
-    : std::runtime_error(message.toStdString()), m_message(message), m_user(userText) {}
+EXBaseException::EXBaseException(const QString& message, const QString& userText, bool cannotWrite)
+    : std::runtime_error(message.toStdString()), m_message(message), m_user(userText), m_cannotWrite(cannotWrite) {}
 
 QString EXBaseException::userMessage() const { return m_user.isEmpty() ? text::internalFaultText() : m_user; }
 
@@ -188,7 +195,7 @@ void TXBase::readRecord() {
 void TXBase::writeRecord() {
     const qint64 at = m_headerLength + qint64(m_recno - 1) * m_recordLength;
     if (!writeAt(m_fd, m_buffer.constData(), m_recordLength, at))
-        fail("Error Writing Record");
+        failWrite("Error Writing Record", Filename());
     m_modified = false;
 }
 
@@ -218,10 +225,10 @@ void TXBase::Append() {
     const QByteArray blank(m_recordLength, ' ');
     const qint64 at = m_headerLength + qint64(m_recordCount - 1) * m_recordLength;
     if (!writeAt(m_fd, blank.constData(), blank.size(), at))
-        fail("Error Writing Record");
+        failWrite("Error Writing Record", Filename());
     putLe32(m_header, 4, quint32(m_recordCount));
     if (!writeAt(m_fd, m_header.constData(), 32, 0))
-        fail("Error Writing Record");
+        failWrite("Error Writing Record", Filename());
     if (m_onAppended)
         m_onAppended(this);
 }
@@ -292,11 +299,11 @@ void TXBase::setMemoField(int n, const QByteArray& text) {
     const QByteArray ends("\x1a\x1a", 2);
     if (!writeAt(m_memoFd, ends.constData(), 2, st.st_size > 0 ? st.st_size - 1 : 0) ||
         !writeAt(m_memoFd, (text + ends).constData(), text.size() + 2, qint64(block) * kMemoBlock))
-        fail("Error Writing Memo");
+        failWrite("Error Writing Memo", m_name + QStringLiteral(".dbt"));
     m_nextMemoBlock = quint32(block + blocks);
     putLe32(m_memoHeader, 0, m_nextMemoBlock);
     if (!writeAt(m_memoFd, m_memoHeader.constData(), 4, 0))
-        fail("Error Writing Memo");
+        failWrite("Error Writing Memo", m_name + QStringLiteral(".dbt"));
     m_modified = true;
 }
 

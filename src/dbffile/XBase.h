@@ -20,13 +20,16 @@
 class EXBaseException : public std::runtime_error, public text::UserError {
 public:
     // `userText`: the Ukrainian words for the box; without them the box says the action failed.
-    explicit EXBaseException(const QString& message, const QString& userText = QString());
+    // `cannotWrite`: the file's bytes could not all be written (text::UserError::isWriteFailure).
+    explicit EXBaseException(const QString& message, const QString& userText = QString(), bool cannotWrite = false);
     const QString& message() const { return m_message; }
     QString userMessage() const override;
+    bool isWriteFailure() const override { return m_cannotWrite; }
 
 private:
     QString m_message;
     QString m_user;
+    bool m_cannotWrite = false;
 };
 
 class TXBase;

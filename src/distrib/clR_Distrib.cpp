@@ -441,8 +441,9 @@ void TfrmR_Distrib::acNewExecute() {
         }
         m_num = num;
         emptyVdd();
-    } catch (...) {
-        ia::ui().message(kBadFile);
+    } catch (const std::exception& e) {
+        if (!text::isWriteFailure(e))  // a full disk is told by the error box, not as a bad file
+            ia::ui().message(kBadFile);
         throw;
     }
 }
@@ -466,8 +467,9 @@ void TfrmR_Distrib::acExecExecute(int num) {
         if (archived)
             FillArchiveMenu();
         loadCurrent();
-    } catch (...) {
-        ia::ui().message(kBadFile);
+    } catch (const std::exception& e) {
+        if (!text::isWriteFailure(e))  // a full disk is told by the error box, not as a bad file
+            ia::ui().message(kBadFile);
         throw;
     }
 }

@@ -201,8 +201,8 @@ bool fundCheck(int kind, QChar fund) {
         fillFundCheck(kind, fund);
         PreviewKoshtZfCheckPr(QString(fund));
         return true;
-    } catch (const std::exception&) {
-        ia::ui().appError(kCheckFailed);
+    } catch (const std::exception& e) {
+        ia::ui().appError(text::failureTextOf(e, kCheckFailed));  // a full disk is told as one
         return false;
     }
 }
@@ -224,8 +224,8 @@ void acCheckSfExecute(TfrmR_Kosht& reg) {
     try {
         fillSpecialScheduleCheck();
         PreviewRvSfCheckPr();
-    } catch (const std::exception&) {
-        ia::ui().appError(kCheckFailed);
+    } catch (const std::exception& e) {
+        ia::ui().appError(text::failureTextOf(e, kCheckFailed));
     }
 }
 

@@ -11,6 +11,7 @@
 #include "platform/interaction/Interaction.h"
 #include "platform/memdata/MemTable.h"
 #include "platform/sql/Connection.h"
+#include "platform/text/UserError.h"
 #include "refbooks/clKpol.h"
 
 #include <QDir>
@@ -100,7 +101,7 @@ void acAddllAllExecute(TfrmR_Kosht& reg) {
         rows = files::readCheckedFile(info.absolutePath(), info.fileName(), ::files::resolve(dataPath(table)));
     } catch (const std::exception& e) {
         files::logImportFailure(chosen, e);
-        ia::ui().appError(kImportFailed);
+        ia::ui().appError(text::failureTextOf(e, kImportFailed));
         return;
     }
     if (rows.rows.isEmpty()) {
@@ -114,8 +115,9 @@ void acAddllAllExecute(TfrmR_Kosht& reg) {
         ImportProgress progress(kImportProgress, int(rows.rows.size()));
         counted = files::mergeRows(dm->dataDir(), table, base + QStringLiteral(".bak"), rows, progress.callback());
     } catch (const std::exception& e) {
+        // A full disk is no fault of the file: the user is told that instead.
         files::logImportFailure(chosen, e);
-        ia::ui().appError(kImportFailed);
+        ia::ui().appError(text::failureTextOf(e, kImportFailed));
         return;
     }
     // The grid is not reloaded: the user loads again to see the merged rows.

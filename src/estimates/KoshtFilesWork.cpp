@@ -109,6 +109,8 @@ void copyTableFile(const QString& from, const QString& to) {
     try {
         ::files::copyFile(from, to);
     } catch (const ::files::FileError& e) {
+        if (e.isWriteFailure())
+            throw;  // its text names the target and says why (a full disk)
         // The copy says which side failed: the source that cannot be read, or the target.
         const bool source = e.message().startsWith(QStringLiteral("Cannot open"));
         throw FilesError(e.message(),

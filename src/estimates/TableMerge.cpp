@@ -38,11 +38,10 @@ int mergeWhole(const QString& folder, const QString& tableFile, const QString& b
     dbf::removeStaleCopies(tableFolder, QFileInfo(backup).fileName());
     reached(MergeStage::Locked);
 
-    work.copyTable();
-    reached(MergeStage::Copied);
-
     int counted = 0;
-    {
+    try {
+        work.copyTable();
+        reached(MergeStage::Copied);
         // A connection of the merge's own: its table of the work file goes with it, and every
         // writer is closed (the end byte and the count written) before the rename.
         sql::Connection connection(tableFolder);
@@ -51,6 +50,13 @@ int mergeWhole(const QString& folder, const QString& tableFile, const QString& b
             if (progress)
                 progress(done, all);
         });
+    } catch (const std::exception& e) {
+        if (!text::isWriteFailure(e))
+            throw;
+        // A full disk under the hidden work copy is told as one under the table the user imports into.
+        QString user = text::userMessageOf(e);
+        user.replace(QDir::toNativeSeparators(work.workPath()), QDir::toNativeSeparators(work.tablePath()));
+        throw ::files::WorkFileError(QString::fromUtf8(e.what()), user, true);
     }
     reached(MergeStage::Merged);
 

@@ -207,7 +207,9 @@ void copyTemplate(Page page, const QString& path, const QString& workingPath) {
         throw ExportError(QStringLiteral("Неможливо відкрити файл %1").arg(QDir::toNativeSeparators(templ)));
     try {
         files::copyFile(templ, path);
-    } catch (const files::FileError&) {
+    } catch (const files::FileError& e) {
+        if (e.isWriteFailure())
+            throw;  // its text says why (a full disk); the work file's name becomes the working file's
         throw ExportError(QStringLiteral("Неможливо створити файл %1").arg(QDir::toNativeSeparators(workingPath)));
     }
 }
@@ -219,7 +221,9 @@ QString copyToMedium(const QString& workingPath, const QString& chosen, const QS
     CheckDirectory(QFileInfo(dest).path(), true);
     try {
         files::copyFile(workingPath, dest);
-    } catch (const files::FileError&) {
+    } catch (const files::FileError& e) {
+        if (e.isWriteFailure())
+            throw;  // its text names the file on the medium and says why (a full disk)
         throw ExportError(QStringLiteral("Неможливо записати файл %1").arg(QDir::toNativeSeparators(dest)));
     }
     return dest;

@@ -108,8 +108,8 @@ void checkPlan() {
     try {
         fillCheck();
         PreviewPvZfCheckPr(QStringLiteral("Z"));
-    } catch (const std::exception&) {
-        ia::ui().appError(kCheckFailed);
+    } catch (const std::exception& e) {
+        ia::ui().appError(text::failureTextOf(e, kCheckFailed));  // a full disk is told as one
     }
 }
 

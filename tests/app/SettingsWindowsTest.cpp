@@ -10,6 +10,7 @@
 #include "platform/widgets/Editors.h"
 #include "platform/widgets/FocusCheck.h"
 #include "schema/Schema.h"
+#include "support/FailingWrites.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -115,9 +116,37 @@ TEST_F(SettingsWindowsTest, NastrReportsAFailedWriteAndClosesAllTheSame) {
         return int(QDialog::Accepted);
     });
     ShowSettings();
-    EXPECT_EQ(ui.shown(), (QList<Shown>{{ia::BoxKind::Error, "Error", TfrmNastr::kWriteError}}));
+    EXPECT_EQ(ui.shown(), (QList<Shown>{{ia::BoxKind::Error, "Error",
+                                         TfrmNastr::kWriteError + "\r\nФайл налаштувань " + dir.filePath("QZ5Svr.INI") +
+                                             " не записано: на його місці стоїть папка"}}));
     EXPECT_EQ(settings().NameK, "Казначейство");
     EXPECT_EQ(TfrmNastr::kWriteError, "Помилка запису параметрів налаштування в файл QZ5svr.ini!");
+}
+
+// A settings file the disk cannot take: the window's own words, then the file and that the disk is
+// full; the file keeps the settings it had.
+TEST_F(SettingsWindowsTest, NastrOnAFullDiskSaysSoAndTheFileKeepsItsSettings) {
+    {
+        QFile f(dir.filePath("QZ5Svr.INI"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[DBConnection]\r\nNameK=Old\r\n");
+    }
+    const QByteArray before = iniBytes();
+    ui.onModal("TfrmNastr", [](QDialog* d) {
+        static_cast<TfrmNastr*>(d)->NameK->setText("Казначейство");
+        return int(QDialog::Accepted);
+    });
+    {
+        const failtest::FailingWrite failing(1, ENOSPC, 20);
+        ShowSettings();
+        EXPECT_TRUE(failing.struck());
+    }
+    EXPECT_EQ(ui.shown(), (QList<Shown>{{ia::BoxKind::Error, "Error",
+                                         TfrmNastr::kWriteError + "\r\nФайл налаштувань " + dir.filePath("QZ5Svr.INI") +
+                                             " не записано: на диску немає вільного місця; звільніть місце й повторіть "
+                                             "дію"}}));
+    EXPECT_EQ(iniBytes(), before);
+    EXPECT_EQ(QDir(dir.path()).entryList({".*"}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 TEST_F(SettingsWindowsTest, NastrFieldChecks) {

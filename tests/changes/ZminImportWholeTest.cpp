@@ -11,6 +11,7 @@
 #include "estimates/ImportProgress.h"
 #include "estimates/TableMerge.h"
 #include "platform/files/FileOps.h"
+#include "support/FailingWrites.h"
 #include "support/KillAtMoment.h"
 #include "support/TableFiles.h"
 
@@ -152,6 +153,58 @@ TEST_F(ZminImportWholeTest, BackupIsReplacedOnlyByAnImportWithRowsToMerge) {
     EXPECT_EQ(ui.texts(), QStringList{kDone});
     EXPECT_EQ(bytesOf(path(kBak)), oldTable);
     EXPECT_TRUE(hiddenFiles(folder).isEmpty());
+}
+
+// An import on a disk that fills up, at each write it makes (the scratch table, the work copy of
+// the change table, each merged row, the backup): the user reads that the disk is full and which
+// file, not that the file is bad. The change table and its backup are byte for byte as they were;
+// the scratch table is the old one, or the new one whole once its own fill was done.
+TEST_F(ZminImportWholeTest, AnImportOnAFullDiskSaysSoAndLeavesTheTablesAsTheyWere) {
+    writeFile({change(1, "1", 2111, 10, 111), change(2, "1", 2120, 10, 55)});
+    open();
+    const QStringList oldScratchRows = fileRows(path(kScratch));
+    QList<QStringList> scratchRows;
+    int nth = 1;
+    int refused = 0;
+    for (;; ++nth) {
+        SCOPED_TRACE(nth);
+        ui.clearShown();
+        mark({"1"});
+        bool struck = false;
+        {
+            const failtest::FailingWrite failing(nth, ENOSPC, 50);
+            importFile(chosen());
+            struck = failing.struck();
+        }
+        if (!struck)
+            break;
+        if (ui.texts() != QStringList{kDone}) {
+            ++refused;
+            ASSERT_EQ(ui.shown().size(), 1);
+            const QString text = ui.shown().front().text;
+            EXPECT_EQ(ui.shown().front().kind, ia::BoxKind::AppError);
+            EXPECT_TRUE(text.contains(folder + u'/')) << text.toStdString();
+            EXPECT_TRUE(text.endsWith("на диску немає вільного місця. Звільніть місце на диску й повторіть дію."))
+                << text.toStdString();
+            EXPECT_EQ(bytesOf(path(kTable)), oldTable);
+            EXPECT_EQ(bytesOf(path(kBak)), oldBackup);
+            EXPECT_TRUE(hiddenFiles(folder).isEmpty());
+            scratchRows << fileRows(path(kScratch));
+        }
+        // Only the stamp of a table's date failed when the import says it is done, which is no
+        // data. Either way the tables go back for the next round.
+        for (const auto& [name, bytes] : {std::pair{kTable, oldTable}, {kBak, oldBackup}, {kScratch, oldScratch}}) {
+            QFile f(path(name));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(bytes);
+        }
+    }
+    EXPECT_GT(refused, 5);
+    EXPECT_EQ(ui.texts(), QStringList{kDone});
+    const QStringList newScratchRows = fileRows(path(kScratch));
+    EXPECT_NE(newScratchRows, oldScratchRows);
+    for (const QStringList& rows : scratchRows)
+        EXPECT_TRUE(rows == oldScratchRows || rows == newScratchRows) << rows.join(';').toStdString();
 }
 
 // A child process runs the import's writes (the scratch table, then the merge) and dies at a

@@ -4,6 +4,8 @@
 
 #include "AprilRegisterFixture.h"
 
+#include "support/FailingWrites.h"
+
 #include "commitments/Register.h"
 #include "commitments/clCommitUr.h"
 #include "documents/clR_Docum.h"
@@ -396,6 +398,72 @@ TEST_F(CommitUrTest, FailedStoreShowsTheErrorKeepsTheFieldsAndTheWorkingSetEqual
     EXPECT_EQ(errors().size(), 1);
     EXPECT_EQ(a->nDoc->text(), "Д-1");
     EXPECT_EQ(working(), QStringList{"1|Д-1|500|0"});
+}
+
+// A disk that cannot take the commitment, at each write of its append, or full for several saves
+// in a row: every save says that the disk is full and names the table, none says "Додано", the
+// window keeps what was typed, the working set holds only what the table holds and the table is
+// whole. Once there is room again the same save stores the commitment under the next number.
+TEST_F(CommitUrTest, ASaveTheDiskCannotTakeIsRefusedAndTheWindowKeepsItsFields) {
+    fill("URZB.dbf", {legal(1, "Д-1", 500)});
+    reload();
+    const QString table = folder + "/URZB.dbf";
+    const QByteArray before = [&] {
+        QFile f(table);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    const QString full = "Файл " + table + " не записано: на диску немає вільного місця. Звільніть місце на диску й "
+                                           "повторіть дію.";
+    auto w = adding();
+    w->nDoc->setText("Д-2");
+    const auto refused = [&](const char* how) {
+        SCOPED_TRACE(how);
+        ui.clearShown();
+        EXPECT_FALSE(w->acSaveExecute());
+        EXPECT_EQ(ui.texts(), QStringList{full});
+        EXPECT_EQ(errors(), QStringList{full});
+        EXPECT_EQ(w->nDoc->text(), "Д-2");
+        EXPECT_EQ(w->Amount->value(), whole(1000));
+        EXPECT_EQ(w->Note->text(), "Умова");
+        EXPECT_EQ(working(), QStringList{"1|Д-1|500|0"});
+        EXPECT_EQ(stored(), QStringList{"1|Д-1|500|0"});
+        QFile f(table);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), before);
+    };
+    for (int nth = 1; nth <= 3; ++nth) {
+        const failtest::FailingWrite failing(nth, ENOSPC, 10, "URZB.dbf");
+        refused(("write " + std::to_string(nth)).c_str());
+        EXPECT_TRUE(failing.struck());
+    }
+    {
+        const failtest::FullDisk disk("URZB.dbf", before.size());
+        for (int attempt = 0; attempt < 4; ++attempt)
+            refused("a full disk");
+    }
+    ui.clearShown();
+    EXPECT_TRUE(w->acSaveExecute());
+    EXPECT_EQ(ui.texts(), QStringList{"Додано запис за №2 від 10.04.2026."});
+    EXPECT_EQ(working(), (QStringList{"1|Д-1|500|0", "2|Д-2|1000|0"}));
+    EXPECT_EQ(stored(), working());
+}
+
+// An edit the disk cannot take: refused in the same words, the window keeps the edit, the row
+// keeps in the working set what the table holds.
+TEST_F(CommitUrTest, AnEditTheDiskCannotTakeIsRefusedAndTheRowKeepsWhatTheTableHolds) {
+    fill("URZB.dbf", {legal(1, "Д-1", 500)});
+    reload();
+    auto w = editing(0);
+    w->Amount->setValue(whole(800));
+    ui.clearShown();
+    {
+        const failtest::FailingWrite failing(1, EIO, 4, "URZB.dbf");
+        EXPECT_FALSE(w->acSaveExecute());
+    }
+    EXPECT_EQ(errors(), QStringList{"Файл " + folder + "/URZB.dbf не записано: помилка введення-виведення диска."});
+    EXPECT_EQ(w->Amount->value(), whole(800));
+    EXPECT_EQ(stored(), QStringList{"1|Д-1|500|0"});
+    EXPECT_EQ(working(), stored());
 }
 
 // The payer's name of the settings longer than its column is refused in the words of every

@@ -2,6 +2,7 @@
 
 #include "DbfFixture.h"
 #include "platform/text/Codec.h"
+#include "support/FailingWrites.h"
 
 #include <csignal>
 #include <sys/resource.h>
@@ -89,6 +90,30 @@ TEST_F(XBaseTest, AppendAfterRecordsOverwritesTheEndByte) {
     const QByteArray after = readFile(path());
     EXPECT_EQ(after.mid(32 + 32 + 1), QByteArray(" abc*def    "));
     EXPECT_EQ(after[4], 3);
+}
+
+// The record writer of exchange files on a disk that cannot take a record, at each of its writes:
+// the user reads the file and that the disk is full, and the fault is told as one of writing.
+TEST_F(XBaseTest, AWriteTheDiskCannotTakeNamesTheFileAndTheFullDisk) {
+    writeFile(path(), makeTable({{"A", 'C', 3}}, {}));
+    for (int nth = 1; nth <= 3; ++nth) {
+        SCOPED_TRACE(nth);
+        TXBase x;
+        open(x);
+        const failtest::FailingWrite failing(nth, ENOSPC, 0, "rozp.dbf");
+        try {
+            x.Append();
+            x.GotoRecord(x.RecordCount());
+            x.SetFieldByName("A", QByteArray("abc"));
+            x.Post();
+            ADD_FAILURE() << "written";
+        } catch (const EXBaseException& e) {
+            EXPECT_TRUE(e.isWriteFailure());
+            EXPECT_EQ(e.userMessage(), "Файл " + path() +
+                                           " не записано: на диску немає вільного місця. Звільніть місце на диску й "
+                                           "повторіть дію.");
+        }
+    }
 }
 
 struct PlainCase {

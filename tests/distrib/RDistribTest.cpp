@@ -11,6 +11,7 @@
 #include "platform/widgets/Editors.h"
 #include "refbooks/RefFixture.h"
 #include "schema/Schema.h"
+#include "support/FailingWrites.h"
 
 #include <QAction>
 #include <QFile>
@@ -393,6 +394,53 @@ TEST_F(RDistribTest, FailedWriteRemovesThePostedRow) {
     EXPECT_ANY_THROW(w->acSaveDExecute(nullptr));
     EXPECT_TRUE(dm->dxMemR_DR.isEmpty());
     EXPECT_TRUE(ui.texts().isEmpty());
+}
+
+// A row the disk cannot take, at each write of its append: the save fails with the table's name
+// and that the disk is full, says nothing of a stored row, the working set holds only the stored
+// row and the table is byte for byte as it was; the signers' change of every row is taken back
+// whole. With room again the row is stored.
+TEST_F(RDistribTest, WritesTheDiskCannotTakeAreRefusedAndTheTableStaysAsItWas) {
+    makeVdd("Vdd.dbf", {row(5, "51", 2110, 5)});
+    auto w = open();
+    const QByteArray before = [&] {
+        QFile f(path("Vdd.dbf"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    const auto unchanged = [&] {
+        QFile f(path("Vdd.dbf"));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), before);
+        EXPECT_EQ(dm->dxMemR_DR.rowCount(), 1);
+    };
+    for (int nth = 1; nth <= 3; ++nth) {
+        SCOPED_TRACE(nth);
+        post(row(5, "52", 2120, 0, 7, 4));
+        ui.clearShown();
+        const failtest::FailingWrite failing(nth, ENOSPC, 0, "Vdd.dbf");
+        try {
+            w->acSaveDExecute(nullptr);
+            ADD_FAILURE() << "stored";
+        } catch (const std::exception& e) {
+            EXPECT_TRUE(text::isWriteFailure(e));
+            EXPECT_EQ(text::userMessageOf(e), "Файл " + path("Vdd.dbf") +
+                                                  " не записано: на диску немає вільного місця. Звільніть місце на "
+                                                  "диску й повторіть дію.");
+        }
+        EXPECT_TRUE(ui.texts().isEmpty());
+        unchanged();
+    }
+    settings().Ker = QStringLiteral("Новий");
+    {
+        const failtest::FailingWrite failing(1, EIO, 0, "Vdd.dbf");
+        ui.answer(true);
+        EXPECT_ANY_THROW(w->ToolButton11Click());
+        unchanged();
+    }
+    post(row(5, "52", 2120, 0, 7, 4));
+    w->acSaveDExecute(nullptr);
+    EXPECT_EQ(stored("Vdd.dbf").size(), 2);
+    EXPECT_EQ(dm->dxMemR_DR.rowCount(), 2);
 }
 
 // --- delete, marks, signers -----------------------------------------------------------------------

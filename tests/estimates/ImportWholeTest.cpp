@@ -12,6 +12,7 @@
 #include "platform/files/FileOps.h"
 #include "refbooks/RefFixture.h"
 #include "support/RegisterDayFixture.h"
+#include "support/FailingWrites.h"
 #include "support/KillAtMoment.h"
 #include "support/TableFiles.h"
 
@@ -269,6 +270,49 @@ TEST_F(ImportWholeTest, FailedMergeLeavesTheTableAsItWasAndNoWorkFile) {
     EXPECT_EQ(fileRows(path(kYear)).size(), 4);
     EXPECT_EQ(bytesOf(path(kBak)), oldBytes);
     EXPECT_TRUE(hiddenFiles(folder).isEmpty());
+}
+
+// An import on a disk that fills up, at each write it makes (the work copy, each merged row, the
+// backup): the user reads that the disk is full and which file, not that the file is bad, and the
+// data folder is byte for byte as it was, with no work file left to fill the disk further.
+TEST_F(ImportWholeTest, AnImportOnAFullDiskSaysSoAndLeavesTheFolderAsItWas) {
+    openRegister();
+    writeTable(path(kBak), {row(9, 2111, 10, 9)});
+    const QMap<QString, QByteArray> before = folderState(folder);
+    int nth = 1;
+    for (;; ++nth) {
+        SCOPED_TRACE(nth);
+        ui.clearShown();
+        ui.giveFileName(chosen());
+        bool struck = false;
+        {
+            const failtest::FailingWrite failing(nth, ENOSPC, 100);
+            est::acAddllAllExecute(*reg);
+            struck = failing.struck();
+        }
+        if (!struck)
+            break;
+        ASSERT_EQ(ui.shown().size(), 1);
+        if (ui.texts() == QStringList{kDone}) {
+            // The stamp of the work file's date failed, which is no data: the import is whole.
+            EXPECT_EQ(fileRows(path(kYear)).size(), 4);
+            for (auto it = before.cbegin(); it != before.cend(); ++it) {
+                QFile f(path(it.key()));
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                f.write(it.value());
+            }
+            continue;
+        }
+        EXPECT_EQ(ui.shown().front().kind, ia::BoxKind::AppError);
+        const QString text = ui.shown().front().text;
+        EXPECT_TRUE(text.contains(path(kYear)) || text.contains(path(kBak))) << text.toStdString();
+        EXPECT_TRUE(text.endsWith("на диску немає вільного місця. Звільніть місце на диску й повторіть дію."))
+            << text.toStdString();
+        EXPECT_TRUE(folderState(folder) == before);
+    }
+    EXPECT_GT(nth, 6);  // the copy, the rows, the backup
+    EXPECT_EQ(ui.texts(), QStringList{kDone});
+    EXPECT_EQ(fileRows(path(kYear)).size(), 4);
 }
 
 // The backup is the way back from the last whole import: an import that stops before it has rows

@@ -7,8 +7,10 @@
 #include "estimates/clKosht.h"
 #include "estimates/clPlan.h"
 #include "estimates/clR_Kosht.h"
+#include "support/FailingWrites.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QToolButton>
 
 using namespace kosht_test;
@@ -158,6 +160,58 @@ TEST_F(KoshtRegisterFlowTest, AStoreTheTableRefusesKeepsTheDialogAndTheWorkingSe
     EXPECT_EQ(errors().size(), 1);
     EXPECT_EQ(working("KEKV, SUTVG"), QStringList{"2111|40"});
     EXPECT_EQ(storedRows("KEKV, SUTVG"), QStringList{"2111|40"});
+}
+
+// A row the disk cannot take, added at each write of its append and edited: the user reads that
+// the disk is full and which table instead of "Запис внесено", the dialog keeps what was typed,
+// the working set and the table keep what they held; with room again the row is stored.
+TEST_F(KoshtRegisterFlowTest, ARowTheDiskCannotTakeIsRefusedAndTheDialogKeepsIt) {
+    makeYearTable({row(10, 2111, {{"SUTVG", cash(40)}})});
+    TfrmR_Kosht reg;
+    reg.acExecExecute();
+    const QString full = "Файл " + yearPath() + " не записано: на диску немає вільного місця. Звільніть місце на "
+                                                "диску й повторіть дію.";
+    const QString tableFile = QFileInfo(yearPath()).fileName();
+    ui.onModal("TfrmKosht", [&](QDialog* d) {
+        auto* w = static_cast<TfrmKosht*>(d);
+        EXPECT_TRUE(enter(w->cxKpk, "1011010"));
+        EXPECT_TRUE(enter(w->cxKekv, "2240"));
+        w->cxSUTVG->setValue(whole(100));
+        for (int nth = 1; nth <= 3; ++nth) {
+            SCOPED_TRACE(nth);
+            ui.clearShown();
+            const failtest::FailingWrite failing(nth, ENOSPC, 0, tableFile);
+            EXPECT_FALSE(w->acSaveExecute());
+            EXPECT_EQ(errors(), QStringList{full});
+            EXPECT_EQ(ui.texts(), QStringList{full});
+            EXPECT_EQ(w->cxKekv->text(), "2240");
+            EXPECT_EQ(amount(w->cxSUTVG), 100);
+            EXPECT_EQ(working("KEKV, SUTVG"), QStringList{"2111|40"});
+            EXPECT_EQ(storedRows("KEKV, SUTVG"), QStringList{"2111|40"});
+        }
+        ui.clearShown();
+        EXPECT_TRUE(w->acSaveExecute());
+        EXPECT_EQ(ui.texts(), QStringList{"Запис внесено в базу кошторисів !"});
+        return int(QDialog::Rejected);
+    });
+    reg.acInsertItemExecute();
+    EXPECT_EQ(storedRows("KEKV, SUTVG"), (QStringList{"2111|40", "2240|100"}));
+    EXPECT_EQ(working("KEKV, SUTVG"), storedRows("KEKV, SUTVG"));
+
+    ui.clearShown();
+    dm->dxMemZvdb_gg.setCurrentRow(0);
+    ui.onModal("TfrmKosht", [&](QDialog* d) {
+        auto* w = static_cast<TfrmKosht*>(d);
+        w->cxSUTVG->setValue(whole(80));
+        const failtest::FailingWrite failing(1, ENOSPC, 0, tableFile);
+        EXPECT_FALSE(w->acSaveExecute());
+        EXPECT_EQ(amount(w->cxSUTVG), 80);
+        return int(QDialog::Rejected);
+    });
+    reg.acUpdateItemExecute();
+    EXPECT_EQ(errors(), QStringList{full});
+    EXPECT_EQ(storedRows("KEKV, SUTVG"), (QStringList{"2111|40", "2240|100"}));
+    EXPECT_EQ(working("KEKV, SUTVG"), storedRows("KEKV, SUTVG"));
 }
 
 }  // namespace

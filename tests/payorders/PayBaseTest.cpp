@@ -4,6 +4,8 @@
 
 #include "PayBaseFixture.h"
 
+#include "support/FailingWrites.h"
+
 #include "documents/orders/Register.h"
 #include "documents/clR_Docum.h"
 #include "platform/widgets/EnterAsTab.h"
@@ -317,6 +319,42 @@ TEST_F(PayTest, AFailedWriteShowsTheErrorKeepsTheFieldsAndTheWorkingSetAsTheTabl
         EXPECT_EQ(w->cxBaseNum->value(), 7);
         EXPECT_FALSE(w->bAccount->text().isEmpty());
         EXPECT_FALSE(w->Notes->toPlainText().isEmpty());
+    }
+}
+
+// A disk that cannot take the order, at each write of its append: the save says that the disk is
+// full and names the table instead of "Додано документ", keeps what was typed and the number it
+// proposed, and stores nothing; once there is room the same save stores the order under it.
+TEST_F(PayTest, AnOrderTheDiskCannotTakeIsRefusedAndKeptForTheNextSave) {
+    for (Kind k : kKinds) {
+        SCOPED_TRACE(kindName(k));
+        fill("QV.dbf", {});
+        reload();
+        auto w = window(k);
+        fillValid(*w);
+        const QString notes = w->Notes->toPlainText();
+        for (int nth = 1; nth <= 3; ++nth) {
+            SCOPED_TRACE(nth);
+            ui.clearShown();
+            {
+                const failtest::FailingWrite failing(nth, ENOSPC, 3, "QV.dbf");
+                w->acSaveExecute();
+                EXPECT_TRUE(failing.struck());
+            }
+            ASSERT_EQ(ui.shown().size(), 1);
+            EXPECT_EQ(ui.shown()[0].kind, ia::BoxKind::AppError);
+            EXPECT_EQ(ui.shown()[0].text, "Файл " + folder + "/QV.dbf не записано: на диску немає вільного місця. "
+                                                             "Звільніть місце на диску й повторіть дію.");
+            EXPECT_EQ(dm->dxMemR_ZP.rowCount(), 0);
+            EXPECT_EQ(stored(), QStringList{});
+            EXPECT_EQ(w->cxBaseNum->value(), 7);
+            EXPECT_EQ(w->Notes->toPlainText(), notes);
+        }
+        ui.clearShown();
+        w->acSaveExecute();
+        EXPECT_EQ(ui.texts(), QStringList{"Додано документ за №7 від " + w->BaseDate->date().toString("dd.MM.yyyy") + "."});
+        EXPECT_EQ(stored().size(), 1);
+        EXPECT_EQ(dm->dxMemR_ZP.rowCount(), 1);
     }
 }
 

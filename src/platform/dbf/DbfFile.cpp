@@ -93,42 +93,10 @@ void putLe16(char* p, quint16 v) {
 
 QString errnoText(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
 
-// The reason of a failed system call in the user's words.
-QString errnoWords(int e) {
-    switch (e) {
-    case ENOENT:
-        return QStringLiteral("файл не знайдено");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("немає прав доступу");
-    case EROFS:
-        return QStringLiteral("диск доступний лише для читання");
-    case ENOSPC:
-    case EDQUOT:
-        return QStringLiteral("на диску немає вільного місця");
-    case EFBIG:
-        return QStringLiteral("файл завеликий");
-    case EISDIR:
-        return QStringLiteral("це папка, а не файл");
-    case ENOTDIR:
-        return QStringLiteral("частина шляху не є папкою");
-    case ENAMETOOLONG:
-        return QStringLiteral("задовгий шлях до файлу");
-    case EMFILE:
-    case ENFILE:
-        return QStringLiteral("відкрито забагато файлів");
-    case EBUSY:
-    case ETXTBSY:
-        return QStringLiteral("файл зайнятий іншою програмою");
-    case EIO:
-        return QStringLiteral("помилка введення-виведення диска");
-    default:
-        return QStringLiteral("системна помилка %1").arg(e);
-    }
-}
+QString errnoWords(int e) { return files::reasonOf(e); }
 
-// pread/pwrite that go on after short transfers and signals. preadAll returns the bytes read (fewer
-// only at the end of the file) or -1.
+// pread that goes on after short transfers and signals: the bytes read (fewer only at the end of the
+// file) or -1. Writes go through files::writeAt, which tests can make fail.
 qint64 preadAll(int fd, char* buf, qint64 n, qint64 offset) {
     qint64 done = 0;
     while (done < n) {
@@ -145,18 +113,15 @@ qint64 preadAll(int fd, char* buf, qint64 n, qint64 offset) {
     return done;
 }
 
-bool pwriteAll(int fd, const char* buf, qint64 n, qint64 offset) {
-    qint64 done = 0;
-    while (done < n) {
-        const ssize_t r = ::pwrite(fd, buf + done, size_t(n - done), off_t(offset + done));
-        if (r < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += r;
-    }
-    return true;
+bool pwriteAll(int fd, const char* buf, qint64 n, qint64 offset) { return files::writeAt(fd, buf, n, offset); }
+
+// Cuts the file to `size` bytes; false with errno set when it could not.
+bool truncateTo(int fd, qint64 size) {
+    int r;
+    do
+        r = ::ftruncate(fd, off_t(size));
+    while (r < 0 && errno == EINTR);
+    return r == 0;
 }
 
 bool knownVersion(quint8 v) {
@@ -828,7 +793,10 @@ DbfFile::DbfFile(DbfFile&& other) noexcept
       m_mode(other.m_mode),
       m_fd(std::exchange(other.m_fd, -1)),
       m_header(std::move(other.m_header)),
-      m_dirty(std::exchange(other.m_dirty, false)) {}
+      m_dirty(std::exchange(other.m_dirty, false)),
+      m_undo(std::exchange(other.m_undo, false)),
+      m_overwritten(std::move(other.m_overwritten)),
+      m_appended(std::move(other.m_appended)) {}
 
 DbfFile& DbfFile::operator=(DbfFile&& other) noexcept {
     if (this != &other) {
@@ -844,6 +812,9 @@ DbfFile& DbfFile::operator=(DbfFile&& other) noexcept {
         m_fd = std::exchange(other.m_fd, -1);
         m_header = std::move(other.m_header);
         m_dirty = std::exchange(other.m_dirty, false);
+        m_undo = std::exchange(other.m_undo, false);
+        m_overwritten = std::move(other.m_overwritten);
+        m_appended = std::move(other.m_appended);
     }
     return *this;
 }
@@ -867,7 +838,7 @@ void DbfFile::fail(Fault fault, const QString& what, const QString& userText) co
 
 void DbfFile::failErrno(Fault fault, int error, const QString& what) const {
     const QString user = fault == Fault::CannotWrite
-                             ? QStringLiteral("Не вдається записати у файл %1: %2.").arg(m_path, errnoWords(error))
+                             ? files::cannotWriteText(m_path, error)
                              : QStringLiteral("Не вдається прочитати файл %1: %2.").arg(m_path, errnoWords(error));
     fail(fault, QStringLiteral("%1: %2").arg(what, errnoText(error)), user);
 }
@@ -1191,6 +1162,8 @@ void DbfFile::reopen() {
     ::close(m_fd);
     m_fd = fd;
     m_dirty = false;  // whatever was written went to the file that was replaced
+    m_overwritten.clear();
+    m_appended.clear();
     refresh();
     if (signature() != before)
         fail(Fault::Layout, QStringLiteral("the table was replaced by one of another layout"),
@@ -1273,15 +1246,18 @@ void DbfFile::create(const QString& path, const QVector<Field>& fields, quint8 l
     if (fd < 0) {
         const int e = errno;
         throw DbfError(Fault::CannotWrite, path, QStringLiteral("cannot create: %1").arg(errnoText(e)),
-                       QStringLiteral("Не вдається створити файл %1: %2.").arg(path, errnoWords(e)));
+                       files::cannotCreateText(path, e));
     }
-    const bool written = pwriteAll(fd, bytes.constData(), bytes.size(), 0) && ::fsync(fd) == 0;
-    const int writeErrno = errno;
-    ::close(fd);
+    bool written = pwriteAll(fd, bytes.constData(), bytes.size(), 0) && ::fsync(fd) == 0;
+    int writeErrno = errno;
+    if (!files::closeWritten(fd) && written) {
+        written = false;
+        writeErrno = errno;
+    }
     if (!written) {
         ::unlink(encodedPath(temp).constData());
         throw DbfError(Fault::CannotWrite, path, QStringLiteral("cannot create: %1").arg(errnoText(writeErrno)),
-                       QStringLiteral("Не вдається створити файл %1: %2.").arg(path, errnoWords(writeErrno)));
+                       files::cannotCreateText(path, writeErrno));
     }
     try {
         files::replaceFile(temp, path);
@@ -1513,8 +1489,6 @@ qint64 DbfFile::appendLocked(const char* records, qint64 n) {
     const qint64 end = m_header.headerLength + count * rl;
     int writes = 0;
     const char eof = kEndOfFile;
-    if (endByte != kEndOfFile)
-        writeBytes(&eof, 1, end, &writes);
     const qint64 bytes = rl * n;
     char stackBuffer[1024];
     QByteArray heapBuffer;
@@ -1525,14 +1499,55 @@ qint64 DbfFile::appendLocked(const char* records, qint64 n) {
     }
     std::memcpy(buf, records + 1, size_t(bytes - 1));
     buf[bytes - 1] = kEndOfFile;
-    writeBytes(buf, bytes, end + 1, &writes);
-    writeBytes(records, 1, end, &writes);  // the records are part of the table from here on
-    char countBytes[4];
-    putLe32(countBytes, quint32(count + n));
-    writeBytes(countBytes, 4, 4, &writes);
+    try {
+        if (endByte != kEndOfFile)
+            writeBytes(&eof, 1, end, &writes);
+        writeBytes(buf, bytes, end + 1, &writes);
+        writeBytes(records, 1, end, &writes);  // the records are part of the table from here on
+        char countBytes[4];
+        putLe32(countBytes, quint32(count + n));
+        writeBytes(countBytes, 4, 4, &writes);
+    } catch (const DbfError&) {
+        // A full disk takes part of the records, or none: what did go in must not stay as a torn
+        // tail, nor as records the caller is told were not stored.
+        takeBackAppend(end, endByte, fixed + 4, size);
+        throw;
+    }
     m_header.storedCount = count + n;
     m_header.recordCount = count + n;
+    if (m_undo)
+        m_appended.push_back({count, n});
     return count;
+}
+
+void DbfFile::takeBackAppend(qint64 end, int endByte, const char* storedCount, qint64 size) noexcept {
+    // Out of the table first, for readers that stop at the end byte and those that trust the
+    // count; then the length, which only a file system that frees no space on a cut would refuse.
+    if (endByte >= 0) {
+        const char was = char(endByte);
+        pwriteAll(m_fd, &was, 1, end);
+    }
+    pwriteAll(m_fd, storedCount, 4, 4);
+    truncateTo(m_fd, size);
+}
+
+QByteArray DbfFile::readSpan(qint64 index, qint64 offset, qint64 size) const {
+    QByteArray span(size, Qt::Uninitialized);
+    if (preadAll(m_fd, span.data(), size, offset) != size)
+        fail(Fault::CannotRead, QStringLiteral("record %1 could not be read").arg(index),
+             QStringLiteral("Не вдається прочитати запис %1 таблиці %2: файл коротший, ніж має бути.").arg(index + 1).arg(m_path));
+    return span;
+}
+
+void DbfFile::overwrite(const QByteArray& data, const QByteArray& before, qint64 offset, const QString& what) {
+    m_dirty = true;
+    if (!pwriteAll(m_fd, data.constData(), data.size(), offset)) {
+        const int error = errno;
+        pwriteAll(m_fd, before.constData(), before.size(), offset);  // a part may have gone in
+        failErrno(Fault::CannotWrite, error, what);
+    }
+    if (m_undo)
+        m_overwritten.push_back({offset, before});
 }
 
 void DbfFile::writeRecord(qint64 index, const QVariantList& values) {
@@ -1547,10 +1562,9 @@ void DbfFile::writeRecord(qint64 index, const QVariantList& values) {
         encode(f, values[i], record.data() + f.offset, m_path);
     }
     // The deletion mark is not a value: it stays as it is.
-    m_dirty = true;
-    if (!pwriteAll(m_fd, record.constData() + 1, m_header.recordLength - 1,
-                   m_header.headerLength + index * m_header.recordLength + 1))
-        failErrno(Fault::CannotWrite, errno, QStringLiteral("cannot write record %1").arg(index));
+    const qint64 at = m_header.headerLength + index * m_header.recordLength + 1;
+    overwrite(record.mid(1), readSpan(index, at, m_header.recordLength - 1), at,
+              QStringLiteral("cannot write record %1").arg(index));
 }
 
 void DbfFile::updateFields(qint64 index, const QVector<int>& fieldIndexes, const QVariantList& values) {
@@ -1569,30 +1583,92 @@ void DbfFile::updateFields(qint64 index, const QVector<int>& fieldIndexes, const
         lo = std::min(lo, f.offset);
         hi = std::max(hi, f.offset + f.length);
     }
-    const qint64 recordStart = m_header.headerLength + index * m_header.recordLength;
+    const qint64 at = m_header.headerLength + index * m_header.recordLength + lo;
     // One read and one write of the span the fields cover; every value is encoded before anything
-    // is written, so a value that does not fit leaves the record untouched.
-    QByteArray span(hi - lo, Qt::Uninitialized);
-    if (fieldIndexes.size() > 1 && preadAll(m_fd, span.data(), span.size(), recordStart + lo) != span.size())
-        fail(Fault::CannotRead, QStringLiteral("record %1 could not be read").arg(index),
-             QStringLiteral("Не вдається прочитати запис %1 таблиці %2: файл коротший, ніж має бути.").arg(index + 1).arg(m_path));
+    // is written, so a value that does not fit leaves the record untouched, and the bytes read
+    // go back when the write fails.
+    const QByteArray before = readSpan(index, at, hi - lo);
+    QByteArray span = before;
     for (qsizetype i = 0; i < fieldIndexes.size(); ++i) {
         const Field& f = m_header.fields[fieldIndexes[i]];
         encode(f, values[i], span.data() + (f.offset - lo), m_path);
     }
-    m_dirty = true;
-    if (!pwriteAll(m_fd, span.constData(), span.size(), recordStart + lo))
-        failErrno(Fault::CannotWrite, errno, QStringLiteral("cannot write record %1").arg(index));
+    overwrite(span, before, at, QStringLiteral("cannot write record %1").arg(index));
 }
 
 void DbfFile::setDeleted(qint64 index, bool deleted) {
     requireWritable();
     if (index < 0 || index >= m_header.recordCount)
         outOfRange(index);
-    const char mark = deleted ? '*' : ' ';
-    m_dirty = true;
-    if (!pwriteAll(m_fd, &mark, 1, m_header.headerLength + index * m_header.recordLength))
-        failErrno(Fault::CannotWrite, errno, QStringLiteral("cannot write record %1").arg(index));
+    const qint64 at = m_header.headerLength + index * m_header.recordLength;
+    overwrite(QByteArray(1, deleted ? '*' : ' '), readSpan(index, at, 1), at,
+              QStringLiteral("cannot write record %1").arg(index));
+}
+
+void DbfFile::beginUndo() {
+    m_undo = true;
+    m_overwritten.clear();
+    m_appended.clear();
+}
+
+void DbfFile::keepWrites() {
+    m_undo = false;
+    m_overwritten.clear();
+    m_appended.clear();
+}
+
+void DbfFile::undoWrites() {
+    const QVector<Overwritten> overwritten = std::exchange(m_overwritten, {});
+    const QVector<Appended> appended = std::exchange(m_appended, {});
+    m_undo = false;
+    if (m_fd < 0 || m_mode != ReadWrite || (overwritten.isEmpty() && appended.isEmpty()))
+        return;
+    int failed = 0;
+    // Records changed in place first: one of them may be an appended record that goes next.
+    for (auto it = overwritten.crbegin(); it != overwritten.crend(); ++it)
+        if (!pwriteAll(m_fd, it->bytes.constData(), it->bytes.size(), it->offset) && failed == 0)
+            failed = errno;
+    if (!appended.isEmpty()) {
+        const HeaderLock lock(m_fd, m_path);
+        if (!replacedOnDisk()) {
+            const qint64 hl = m_header.headerLength;
+            const qint64 rl = m_header.recordLength;
+            char fixed[kHeaderFixed];
+            struct stat st {};
+            if (preadAll(m_fd, fixed, kHeaderFixed, 0) != kHeaderFixed || ::fstat(m_fd, &st) != 0)
+                fail(Fault::CannotRead, QStringLiteral("cannot read the header"),
+                     QStringLiteral("Не вдається прочитати заголовок таблиці %1.").arg(m_path));
+            int endByte = -1;
+            qint64 count = committedCount(std::clamp<qint64>(le32(fixed + 4), 0, (st.st_size - hl) / rl), st.st_size, &endByte);
+            for (auto it = appended.crbegin(); it != appended.crend(); ++it) {
+                if (it->first + it->count == count) {
+                    // Nobody appended after these: the table ends before them again.
+                    const char eof = kEndOfFile;
+                    char countBytes[4];
+                    putLe32(countBytes, quint32(it->first));
+                    const qint64 end = hl + it->first * rl;
+                    if (!pwriteAll(m_fd, &eof, 1, end) || !pwriteAll(m_fd, countBytes, 4, 4)) {
+                        if (failed == 0)
+                            failed = errno;
+                        continue;
+                    }
+                    if (!truncateTo(m_fd, end + 1) && failed == 0)
+                        failed = errno;
+                    count = it->first;
+                    continue;
+                }
+                // Another writer's records follow: these keep their places, out of use.
+                const char mark = '*';
+                for (qint64 r = it->first; r < it->first + it->count && r < count; ++r)
+                    if (!pwriteAll(m_fd, &mark, 1, hl + r * rl) && failed == 0)
+                        failed = errno;
+            }
+            m_header.storedCount = count;
+            m_header.recordCount = count;
+        }
+    }
+    if (failed != 0)
+        failErrno(Fault::CannotWrite, failed, QStringLiteral("cannot take back a failed statement"));
 }
 
 void DbfFile::finish() {
@@ -1621,10 +1697,17 @@ void DbfFile::finish() {
     char head[7] = {char(std::clamp(today.year() - 1900, 0, 255)), char(today.month()), char(today.day())};
     // The count of records a killed writer left uncounted goes in with the date.
     putLe32(head + 3, quint32(count));
-    writeBytes(head, count == stored ? 3 : 7, 1, nullptr);
-    if (endByte != kEndOfFile) {
-        const char end = kEndOfFile;
-        writeBytes(&end, 1, m_header.headerLength + count * m_header.recordLength, nullptr);
+    try {
+        writeBytes(head, count == stored ? 3 : 7, 1, nullptr);
+        if (endByte != kEndOfFile) {
+            const char end = kEndOfFile;
+            writeBytes(&end, 1, m_header.headerLength + count * m_header.recordLength, nullptr);
+        }
+    } catch (const DbfError&) {
+        // The stamp is all that failed: the header goes back to what it said.
+        pwriteAll(m_fd, fixed + 1, 7, 1);
+        truncateTo(m_fd, size);
+        throw;
     }
     m_header.year = today.year();
     m_header.month = today.month();

@@ -43,6 +43,7 @@ public:
     Fault fault() const { return m_fault; }
     QString message() const;  // "<file>: <what>"
     QString userMessage() const override;
+    bool isWriteFailure() const override { return m_fault == Fault::CannotWrite; }
 
 private:
     QString m_file;
@@ -189,6 +190,11 @@ public:
     static void encode(const Field& f, const QVariant& v, char* dest, const QString& fileName);
 
     // --- writing (ReadWrite only; DbfError otherwise) ---------------------------------------
+    // A write whose bytes cannot all go to disk (no space, a quota, an I/O error) throws DbfError
+    // (Fault::CannotWrite, naming the file and why) and leaves the table as it was before that
+    // call: an append takes back what it wrote (the end byte, the count and the file's length as
+    // they were), a change of a record puts the record's bytes back.
+    //
     // Appends after the last record, never reusing a deleted slot. Under the table's lock the
     // count is read from the header, the records written and the new count written back, so two
     // programs appending to one file never tear the header. When the path names another file by
@@ -213,6 +219,16 @@ public:
     void setDeleted(qint64 index, bool deleted);  // the header count is left alone
     // Ends a run of writes: the date of last update becomes today and 0x1A follows the last record.
     void finish();
+    // Takes back a run of calls, for a statement that must leave the table as it was when one of
+    // its writes fails. From beginUndo() on, every change of a record keeps the bytes it
+    // overwrote and every append where its records went, until keepWrites() forgets them or
+    // undoWrites() takes them back: the records' bytes are put back, newest first, and appended
+    // records are cut off where nobody appended after them (the end byte, the count and the
+    // length as before) or else marked deleted. What a replacement of the table took along cannot
+    // be reached. Throws DbfError when a write of the undo fails (the rest is still tried).
+    void beginUndo();
+    void keepWrites();
+    void undoWrites();
     // Re-reads the header from the file, e.g. after another program appended. The record count is
     // the header's, clamped to the whole records the file holds and raised over whole records that
     // follow it, marked live or deleted, up to the end byte or the end of the file (appended, their
@@ -235,6 +251,13 @@ private:
     qint64 appendLocked(const char* records, qint64 n);  // appendRaw() with the lock held
     // One whole write; `writes` counts the writes of an append for the test hook (null: not one).
     void writeBytes(const char* data, qint64 size, qint64 offset, int* writes);
+    // Writes `data` over `before` (the bytes there now, as long): a failed write puts them back
+    // and throws; with an undo running they are kept for undoWrites().
+    void overwrite(const QByteArray& data, const QByteArray& before, qint64 offset, const QString& what);
+    // Reads `size` bytes at `offset` of a record that must hold them.
+    QByteArray readSpan(qint64 index, qint64 offset, qint64 size) const;
+    // Puts back the byte at `end`, the count and the file's length after an append failed.
+    void takeBackAppend(qint64 end, int endByte, const char* storedCount, qint64 size) noexcept;
     [[noreturn]] void fail(Fault fault, const QString& what, const QString& userText) const;
     [[noreturn]] void failErrno(Fault fault, int error, const QString& what) const;
     void requireWritable() const;
@@ -246,6 +269,18 @@ private:
     int m_fd = -1;
     Header m_header;
     bool m_dirty = false;
+    // The undo of a run of calls (beginUndo), while one runs.
+    struct Overwritten {
+        qint64 offset;
+        QByteArray bytes;
+    };
+    struct Appended {
+        qint64 first;
+        qint64 count;
+    };
+    bool m_undo = false;
+    QVector<Overwritten> m_overwritten;
+    QVector<Appended> m_appended;
 };
 
 }  // namespace dbf

@@ -8,9 +8,12 @@
 #include <QRegularExpression>
 
 #include <cerrno>
+#include <cstring>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace dbf {
 
@@ -20,10 +23,10 @@ QString suffixedName(const QString& tablePath, const QString& purpose) {
     return QFileInfo(tablePath).fileName() + u'.' + purpose;
 }
 
-[[noreturn]] void cannotWrite(const QString& copy, const QString& of, const QString& why) {
-    throw DbfError(Fault::CannotWrite, copy, why,
-                   QStringLiteral("Не вдається записати копію файлу %1 (%2).")
-                       .arg(QDir::toNativeSeparators(of), QDir::toNativeSeparators(copy)));
+// The copy is a hidden work file: the user's text names the table it copies.
+[[noreturn]] void cannotWrite(const QString& copy, const QString& of, const QString& why, int error = 0) {
+    const QString start = QStringLiteral("Не вдається записати копію файлу %1").arg(QDir::toNativeSeparators(of));
+    throw DbfError(Fault::CannotWrite, copy, why, error != 0 ? files::failureText(start, error) : start + u'.');
 }
 
 bool processRuns(qint64 pid) {
@@ -60,24 +63,35 @@ void copyToNewFile(const QString& from, const QString& to) {
     if (!in.open(QIODevice::ReadOnly))
         throw DbfError(Fault::CannotRead, from, QStringLiteral("cannot open: %1").arg(in.errorString()),
                        QStringLiteral("Не вдається відкрити файл %1.").arg(QDir::toNativeSeparators(from)));
-    QFile out(to);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        cannotWrite(to, from, out.errorString());
+    const int out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (out < 0) {
+        const int error = errno;
+        cannotWrite(to, from, QStringLiteral("cannot create: %1").arg(QString::fromLocal8Bit(std::strerror(error))),
+                    error);
+    }
+    const auto failed = [&](int error) {
+        files::closeWritten(out);
+        cannotWrite(to, from, QStringLiteral("cannot write: %1").arg(QString::fromLocal8Bit(std::strerror(error))), error);
+    };
     static constexpr qint64 kBlock = qint64(1) << 20;
     QByteArray buffer(kBlock, Qt::Uninitialized);
     for (;;) {
         const qint64 n = in.read(buffer.data(), kBlock);
-        if (n < 0)
+        if (n < 0) {
+            files::closeWritten(out);
             throw DbfError(Fault::CannotRead, from, QStringLiteral("cannot read: %1").arg(in.errorString()),
                            QStringLiteral("Не вдається прочитати файл %1.").arg(QDir::toNativeSeparators(from)));
+        }
         if (n == 0)
             break;
-        if (out.write(buffer.constData(), n) != n)
-            cannotWrite(to, from, out.errorString());
+        if (!files::writeAll(out, buffer.constData(), n))
+            failed(errno);
     }
-    if (!out.flush())
-        cannotWrite(to, from, out.errorString());
-    out.setPermissions(in.permissions());
+    if (!files::closeWritten(out)) {
+        const int error = errno;
+        cannotWrite(to, from, QStringLiteral("cannot close: %1").arg(QString::fromLocal8Bit(std::strerror(error))), error);
+    }
+    QFile::setPermissions(to, in.permissions());
 }
 
 TableReplacement::TableReplacement(const QString& tablePath, const QString& purpose)

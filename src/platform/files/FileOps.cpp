@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,12 +15,118 @@
 
 namespace files {
 
-FileError::FileError(const QString& message, const QString& userText)
-    : std::runtime_error(message.toStdString()), m_message(message), m_userText(userText) {}
+FileError::FileError(const QString& message, const QString& userText, bool cannotWrite)
+    : std::runtime_error(message.toStdString()), m_message(message), m_userText(userText), m_cannotWrite(cannotWrite) {}
+
+QString reasonOf(int error) {
+    switch (error) {
+    case ENOENT:
+        return QStringLiteral("файл не знайдено");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("немає прав доступу");
+    case EROFS:
+        return QStringLiteral("диск доступний лише для читання");
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("на диску немає вільного місця");
+    case EFBIG:
+        return QStringLiteral("файл завеликий");
+    case EISDIR:
+        return QStringLiteral("це папка, а не файл");
+    case ENOTDIR:
+        return QStringLiteral("частина шляху не є папкою");
+    case ENAMETOOLONG:
+        return QStringLiteral("задовгий шлях до файлу");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("відкрито забагато файлів");
+    case EBUSY:
+    case ETXTBSY:
+        return QStringLiteral("файл зайнятий іншою програмою");
+    case EIO:
+        return QStringLiteral("помилка введення-виведення диска");
+    default:
+        return QStringLiteral("системна помилка %1").arg(error);
+    }
+}
+
+bool isNoSpace(int error) { return error == ENOSPC || error == EDQUOT; }
+
+namespace {
+
+QString shownPath(const QString& path) { return QDir::toNativeSeparators(path); }
+
+const QString kMakeRoom = QStringLiteral(" Звільніть місце на диску й повторіть дію.");
+
+}  // namespace
+
+QString failureText(const QString& start, int error) {
+    const QString text = QStringLiteral("%1: %2.").arg(start, reasonOf(error));
+    return isNoSpace(error) ? text + kMakeRoom : text;
+}
+
+QString cannotWriteText(const QString& path, int error) {
+    return failureText(QStringLiteral("Файл %1 не записано").arg(shownPath(path)), error);
+}
+
+QString cannotCreateText(const QString& path, int error) {
+    return failureText(QStringLiteral("Не вдається створити файл %1").arg(shownPath(path)), error);
+}
 
 namespace {
 
 QByteArray nativePath(const QString& path) { return QFile::encodeName(path); }
+
+WriteFaultHook& faultHook() {
+    static WriteFaultHook hook;
+    return hook;
+}
+
+// The file a descriptor writes, as the system names it: for the test hook only.
+QString fileOf(int fd) {
+    const QByteArray link = QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(fd);
+    char buf[4096];
+    const ssize_t n = ::readlink(link.constData(), buf, sizeof buf);
+    return n > 0 ? QFile::decodeName(QByteArray(buf, int(n))) : QString();
+}
+
+// What the test hook makes of a write: the bytes that go through before it fails (`size` and an
+// error of 0 when it does not).
+std::pair<qint64, int> faultOf(int fd, qint64 size, qint64 offset) {
+    const WriteFaultHook& hook = faultHook();
+    if (!hook)
+        return {size, 0};
+    const WriteFault f = hook(fileOf(fd), size, offset);
+    if (f.written < 0)
+        return {size, 0};
+    return {std::min(f.written, size), f.error != 0 ? f.error : ENOSPC};
+}
+
+// One write at `offset` (or the descriptor's position when it is negative) that goes on after short
+// transfers and signals.
+bool writeThrough(int fd, const char* data, qint64 size, qint64 offset) {
+    const auto [allowed, error] = faultOf(fd, size, offset);
+    qint64 done = 0;
+    while (done < allowed) {
+        const ssize_t n = offset < 0 ? ::write(fd, data + done, size_t(allowed - done))
+                                     : ::pwrite(fd, data + done, size_t(allowed - done), off_t(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0) {
+            errno = ENOSPC;  // the system took nothing: there is no room left
+            return false;
+        }
+        done += n;
+    }
+    if (error != 0) {
+        errno = error;
+        return false;
+    }
+    return true;
+}
 
 [[noreturn]] void cannotOpen(const QString& path) {
     const QString shown = QDir::toNativeSeparators(path);
@@ -42,52 +149,45 @@ bool isRegularFile(const QString& path, struct stat* st = nullptr) {
     return true;
 }
 
-bool writeAll(int fd, const char* data, qint64 size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size_t(size));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        size -= n;
-    }
-    return true;
-}
+// How a copy went: 0, or the error of the write (or the creation) that failed, or -1 when the source
+// could not be read.
+constexpr int kSourceUnreadable = -1;
 
 // Copies the bytes of `from` into the new file `temp` and gives it the source's modification time.
 // The caller removes `temp` when this fails.
-bool copyContents(int in, const struct stat& st, const QString& temp) {
+int copyContents(int in, const struct stat& st, const QString& temp) {
     const int out = ::open(nativePath(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (out < 0)
-        return false;
+        return errno;
     static constexpr qint64 kBlock = 1 << 18;
     QByteArray buffer(kBlock, Qt::Uninitialized);
-    bool ok = true;
+    int result = 0;
     for (;;) {
         const ssize_t n = ::read(in, buffer.data(), size_t(kBlock));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            ok = false;
+            result = kSourceUnreadable;
             break;
         }
         if (n == 0)
             break;
         if (!writeAll(out, buffer.constData(), n)) {
-            ok = false;
+            result = errno;
             break;
         }
     }
     // Keep the modification time to the nanosecond: other programs judge a table by it.
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
-    if (ok && ::futimens(out, times) != 0)
-        ok = false;
-    if (::close(out) != 0)
-        ok = false;
-    return ok;
+    if (result == 0 && ::futimens(out, times) != 0)
+        result = errno;
+    if (!closeWritten(out) && result == 0)
+        result = errno;
+    return result;
 }
+
+// Whether a failure to make a file is one of writing it rather than of where it was to go.
+bool isWriteError(int error) { return isNoSpace(error) || error == EIO || error == EFBIG; }
 
 QString joined(const QString& folder, const QString& name) {
     if (folder.isEmpty())
@@ -195,8 +295,8 @@ bool liesIn(const QString& path, const QString& folder) {
     return false;
 }
 
-WorkFileError::WorkFileError(const QString& technical, const QString& user)
-    : std::runtime_error(technical.toStdString()), m_user(user) {}
+WorkFileError::WorkFileError(const QString& technical, const QString& user, bool cannotWrite)
+    : std::runtime_error(technical.toStdString()), m_user(user), m_cannotWrite(cannotWrite) {}
 
 void writeWhole(const QString& target, const std::function<void(const QString& workPath)>& write, WorkName name) {
     const QString onDisk = resolve(target);
@@ -227,7 +327,7 @@ void writeWhole(const QString& target, const std::function<void(const QString& w
         write(work);
     } catch (const std::exception& e) {
         clean();
-        throw WorkFileError(named(QString::fromUtf8(e.what())), named(text::userMessageOf(e)));
+        throw WorkFileError(named(QString::fromUtf8(e.what())), named(text::userMessageOf(e)), text::isWriteFailure(e));
     }
     if (!isRegularFile(work) || ::rename(nativePath(work).constData(), nativePath(onDisk).constData()) != 0) {
         const int err = errno;
@@ -268,10 +368,16 @@ void copyFile(const QString& from, const QString& to) {
         cannotCreate(to);
     }
     const QString temp = tempPathBeside(target);
-    const bool ok = copyContents(in, st, temp);
+    const int result = copyContents(in, st, temp);
     ::close(in);
-    if (!ok) {
+    if (result != 0) {
         ::unlink(nativePath(temp).constData());
+        if (result == kSourceUnreadable)
+            cannotOpen(from);
+        if (isWriteError(result))
+            throw FileError(QStringLiteral("Cannot create file %1: %2")
+                                .arg(shownPath(to), QString::fromLocal8Bit(std::strerror(result))),
+                            cannotCreateText(to, result), true);
         cannotCreate(to);
     }
     replaceFile(temp, target);
@@ -322,17 +428,16 @@ bool readAt(int fd, char* data, qint64 size, qint64 offset) {
 }
 
 bool writeAt(int fd, const char* data, qint64 size, qint64 offset) {
-    while (size > 0) {
-        const ssize_t n = ::pwrite(fd, data, size_t(size), off_t(offset));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= n;
-        offset += n;
-    }
-    return true;
+    return writeThrough(fd, data, size, std::max<qint64>(0, offset));
 }
+
+bool writeAll(int fd, const char* data, qint64 size) { return writeThrough(fd, data, size, -1); }
+
+bool closeWritten(int fd) {
+    // Linux closes the descriptor whatever close() answers, so it is never retried.
+    return ::close(fd) == 0 || errno == EINTR;
+}
+
+void setWriteFaultForTesting(WriteFaultHook hook) { faultHook() = std::move(hook); }
 
 }  // namespace files

@@ -16,14 +16,30 @@ namespace files {
 // what() and message() keep the technical text for logs and tests; a box shows userMessage().
 class FileError : public std::runtime_error, public text::UserError {
 public:
-    explicit FileError(const QString& message, const QString& userText = QString());
+    // `cannotWrite`: the fault is that the bytes could not all be written (see UserError).
+    explicit FileError(const QString& message, const QString& userText = QString(), bool cannotWrite = false);
     const QString& message() const { return m_message; }
     QString userMessage() const override { return m_userText.isEmpty() ? m_message : m_userText; }
+    bool isWriteFailure() const override { return m_cannotWrite; }
 
 private:
     QString m_message;
     QString m_userText;
+    bool m_cannotWrite = false;
 };
+
+// ---- why a file could not be written ------------------------------------------------------
+// The reason of a failed system call in the user's words ("на диску немає вільного місця").
+QString reasonOf(int error);
+// Whether `error` says that the disk, or the user's share of it, is full.
+bool isNoSpace(int error);
+// A sentence of a failure (`start` names what was not done) finished with the reason: a full disk
+// is called full, with what to do about it, since the user may try again once there is room.
+QString failureText(const QString& start, int error);
+// The user's text of a file that could not be written: it names the file and says why.
+QString cannotWriteText(const QString& path, int error);
+// The same for a file that could not be made (a copy, a new table, a work file).
+QString cannotCreateText(const QString& path, int error);
 
 // The name of the entry of `folder` equal to `name` without regard to case (an exact match wins),
 // or an empty string when there is none.
@@ -45,10 +61,29 @@ bool deleteFile(const QString& path);
 // Puts `temp` in place of `target` by one rename onto the spelling already on disk (found without
 // regard to case), so a reader sees either the old or the new file, never a half-written one or none.
 void replaceFile(const QString& temp, const QString& target);
-// Whole reads and writes at an offset of an open descriptor, retried when interrupted; false on
-// an error or when the file ends first.
+// Whole reads and writes at an offset of an open descriptor, retried when interrupted and after
+// short transfers; false on an error or when the file ends first, with errno saying why (a write
+// that the system takes none of is a full disk: ENOSPC). Every write of the program's own files
+// goes through writeAt or writeAll, so that the test seam below reaches them all.
 bool readAt(int fd, char* data, qint64 size, qint64 offset);
 bool writeAt(int fd, const char* data, qint64 size, qint64 offset);
+// The same at the descriptor's position.
+bool writeAll(int fd, const char* data, qint64 size);
+// Closes a descriptor a file was written through; false with errno set when the system reports a
+// write it could not finish only now (network shares, quotas).
+bool closeWritten(int fd);
+
+// For tests of a full disk or a failing medium, where a real one cannot be had: the hook is asked
+// before every write of writeAt and writeAll, with the file (as the system names it), the size and
+// the offset (-1 at the descriptor's position), and answers how many of the bytes reach the file
+// before the write fails with `error`; a negative `written` lets the write through. Null (the
+// default) for none.
+struct WriteFault {
+    qint64 written = -1;
+    int error = 0;
+};
+using WriteFaultHook = std::function<WriteFault(const QString& file, qint64 size, qint64 offset)>;
+void setWriteFaultForTesting(WriteFaultHook hook);
 
 // A fresh name beside `target` for writing a replacement: hidden, ".<name>.<process>-<n>.tmp", so
 // that no file dialog lists it and no "*.dbf" pattern of a picker matches it.
@@ -67,11 +102,13 @@ bool liesIn(const QString& path, const QString& folder);
 // become where the failure named the hidden work file: the user knows that name, not the other.
 class WorkFileError : public std::runtime_error, public text::UserError {
 public:
-    WorkFileError(const QString& technical, const QString& user);
+    WorkFileError(const QString& technical, const QString& user, bool cannotWrite = false);
     QString userMessage() const override { return m_user; }
+    bool isWriteFailure() const override { return m_cannotWrite; }
 
 private:
     QString m_user;
+    bool m_cannotWrite = false;
 };
 
 // How writeWhole names the work file.
@@ -88,7 +125,7 @@ enum class WorkName {
 // as `name` says; the target's folder must exist), and the finished file is renamed over the
 // target (found without regard to case). When `write` or the rename fails, the work file is
 // removed, the target stays as it was (an earlier file of that name, or none), and the failure goes
-// on as a WorkFileError.
+// on as a WorkFileError (a write failure when it was one).
 void writeWhole(const QString& target, const std::function<void(const QString& workPath)>& write,
                 WorkName name = WorkName::Hidden);
 

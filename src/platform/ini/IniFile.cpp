@@ -8,6 +8,10 @@
 #include <QFileInfo>
 #include <QVector>
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -209,10 +213,14 @@ QString IniFile::userText(const QString& fault) const {
     return QStringLiteral("Файл налаштувань %1 не записано: %2").arg(QDir::toNativeSeparators(m_path), fault);
 }
 
-QString IniFile::writeFailure() const {
+QString IniFile::writeFailure(int error) const {
     const QString folder = QFileInfo(m_path).absolutePath();
     if (!QFileInfo(files::resolve(folder)).isDir())
         return userText(QStringLiteral("папку %1 не знайдено").arg(QDir::toNativeSeparators(folder)));
+    if (files::isNoSpace(error))
+        return userText(QStringLiteral("на диску немає вільного місця; звільніть місце й повторіть дію"));
+    if (error != 0)
+        return userText(files::reasonOf(error));
     return userText(QStringLiteral("запис до папки неможливий (немає дозволу або місця на диску)"));
 }
 
@@ -264,14 +272,17 @@ bool IniFile::writeStrings(const QString& section, const QList<QPair<QString, QS
     const QString target = files::resolve(m_path);
     const QString temp = files::tempPathBeside(target);
     {
-        QFile f(temp);
-        const bool written = f.open(QIODevice::WriteOnly | QIODevice::NewOnly) && f.write(out) == out.size() &&
-                             f.flush() && ::fsync(f.handle()) == 0;
+        const int fd = ::open(QFile::encodeName(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        bool written = fd >= 0 && files::writeAll(fd, out.constData(), out.size()) && ::fsync(fd) == 0;
+        int error = errno;
+        if (fd >= 0 && !files::closeWritten(fd) && written) {
+            written = false;
+            error = errno;
+        }
         if (!written) {
-            m_error = QStringLiteral("Cannot write %1: %2").arg(m_path, f.errorString());
-            m_userError = writeFailure();
-            f.close();
-            QFile::remove(temp);
+            m_error = QStringLiteral("Cannot write %1: %2").arg(m_path, QString::fromLocal8Bit(std::strerror(error)));
+            m_userError = writeFailure(error);
+            ::unlink(QFile::encodeName(temp).constData());
             return false;
         }
     }
@@ -279,7 +290,7 @@ bool IniFile::writeStrings(const QString& section, const QList<QPair<QString, QS
         files::replaceFile(temp, target);
     } catch (const files::FileError& e) {
         m_error = e.message();
-        m_userError = writeFailure();
+        m_userError = writeFailure(0);
         return false;
     }
     return true;

@@ -39,7 +39,7 @@ public:
 
 private:
     QString userText(const QString& fault) const;
-    QString writeFailure() const;
+    QString writeFailure(int error) const;  // `error`: errno of the failed write, 0 when unknown
 
     QString m_path;
     QString m_error;

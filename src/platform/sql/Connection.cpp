@@ -9,8 +9,11 @@
 
 namespace sql {
 
-SqlError::SqlError(const QString& message, const QString& userMessage)
-    : std::runtime_error(message.toStdString()), m_message(message), m_userMessage(userMessage) {}
+SqlError::SqlError(const QString& message, const QString& userMessage, bool writeFailure)
+    : std::runtime_error(message.toStdString()),
+      m_message(message),
+      m_userMessage(userMessage),
+      m_writeFailure(writeFailure) {}
 
 QString SqlError::userMessage() const {
     if (!m_userMessage.isEmpty())
@@ -211,12 +214,18 @@ QString Connection::Impl::generalText(const QStringList& touched, const QString&
 }
 
 void Connection::Impl::fail(const QString& message, const QString& shownText, const QStringList& touched,
-                            const QString& userText) const {
-    const QString user =
-        !userText.isEmpty() ? userText : !faultText.isEmpty() ? faultText : generalText(touched, shownText);
+                            const QString& userText, bool writeFailure) const {
+    const bool noted = userText.isEmpty() && !faultText.isEmpty();
+    const QString user = !userText.isEmpty() ? userText : noted ? faultText : generalText(touched, shownText);
+    const bool cannotWrite = noted ? faultWrite : writeFailure;
     if (shownText.trimmed().isEmpty())
-        throw SqlError(message, user);
-    throw SqlError(message + QStringLiteral("\nSQL: ") + shownText.trimmed(), user);
+        throw SqlError(message, user, cannotWrite);
+    throw SqlError(message + QStringLiteral("\nSQL: ") + shownText.trimmed(), user, cannotWrite);
+}
+
+void Connection::Impl::clearFault() {
+    faultText.clear();
+    faultWrite = false;
 }
 
 void Connection::Impl::execInternal(const QString& sqlText) {
@@ -386,7 +395,7 @@ sqlite3_stmt* Connection::Impl::prepare(const QString& text, qsizetype from, qsi
         collecting = &seen;
         refusal.clear();
         refusalText.clear();
-        faultText.clear();
+        clearFault();
         sqlite3_stmt* stmt = nullptr;
         const void* end = nullptr;
         const int rc = sqlite3_prepare16_v3(db, base + from, int((text.size() - from) * 2),
@@ -434,7 +443,7 @@ sqlite3_stmt* Connection::Impl::prepare(const QString& text, qsizetype from, qsi
                 remade = refreshTables(tables.keys());
             } catch (const SqlError&) {
             }
-            faultText.clear();  // of another table than the statement's
+            clearFault();  // of another table than the statement's
         }
         if (!remade)
             fail(message, shownText, seen);
@@ -512,16 +521,22 @@ void Connection::exec(const QString& sqlText) {
         if (!stmt)
             break;
         ++d->statementSerial;
-        d->faultText.clear();
+        d->clearFault();
         int rc;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         }
         if (rc != SQLITE_DONE) {
             const QString message = d->errorMessage();
             sqlite3_finalize(stmt);
+            detail::abandonStatement(*d);
             d->fail(message, sqlText, touched);
         }
         sqlite3_finalize(stmt);
+        try {
+            detail::finishStatement(*d);
+        } catch (const dbf::DbfError& e) {
+            d->fail(e.message(), sqlText, touched, detail::userTextOf(e, true), e.isWriteFailure());
+        }
         from = tail;
     }
 }

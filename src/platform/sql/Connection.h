@@ -22,13 +22,16 @@ namespace sql {
 class SqlError : public std::runtime_error, public text::UserError {
 public:
     // Without a text for the user, the box says that the data could not be worked with.
-    explicit SqlError(const QString& message, const QString& userMessage = QString());
+    // `writeFailure`: a table file could not be written (see text::UserError).
+    explicit SqlError(const QString& message, const QString& userMessage = QString(), bool writeFailure = false);
     const QString& message() const { return m_message; }
     QString userMessage() const override;
+    bool isWriteFailure() const override { return m_writeFailure; }
 
 private:
     QString m_message;
     QString m_userMessage;
+    bool m_writeFailure = false;
 };
 
 class Connection {

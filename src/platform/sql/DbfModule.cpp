@@ -409,11 +409,13 @@ void setError(sqlite3_vtab* vt, const QString& message) {
 void setFault(DbfTable* t, const dbf::DbfError& e, bool writing) {
     setError(t, e.message());
     t->conn->faultText = userTextOf(e, writing);
+    t->conn->faultWrite = e.isWriteFailure();
 }
 
 void setFault(DbfTable* t, const QString& message, const QString& userText) {
     setError(t, message);
     t->conn->faultText = userText;
+    t->conn->faultWrite = false;
 }
 
 QString unquoteArgument(const char* arg) {
@@ -476,6 +478,7 @@ int xConnect(sqlite3* db, void* aux, int argc, const char* const* argv, sqlite3_
     } catch (const dbf::DbfError& e) {
         *err = sqlite3_mprintf("%s", e.message().toUtf8().constData());
         conn->faultText = userTextOf(e, false);
+        conn->faultWrite = false;
         return SQLITE_ERROR;
     }
 }
@@ -1212,6 +1215,8 @@ dbf::DbfFile& writerOf(DbfTable* t) {
         auto w = std::make_unique<dbf::DbfFile>(t->path, dbf::DbfFile::ReadWrite);
         if (!sameLayout(w->fields(), t->fields))
             throw dbf::DbfError(t->path, QStringLiteral("the table's layout changed"));
+        // A statement that fails takes back what it wrote (see finishStatement).
+        w->beginUndo();
         t->writerIdentity = w->identity();
         t->writer = std::move(w);
     }
@@ -1323,19 +1328,47 @@ int xUpdate(sqlite3_vtab* vt, int argc, sqlite3_value** argv, sqlite3_int64* row
 }
 
 int xBegin(sqlite3_vtab*) { return SQLITE_OK; }
-int xSync(sqlite3_vtab*) { return SQLITE_OK; }
-// No undo: rows written stay written, whether the transaction commits or not.
-int xCommit(sqlite3_vtab* vt) {
+
+// SQLite honours what xSync answers, not what xCommit does: a commit is refused, and the
+// transaction rolled back, only by its xSync. So the held appends go to disk here, before the
+// statement (in autocommit mode) may report that it is done. The stamp of the file's date waits
+// for the writer's end: it is bookkeeping, not data.
+int xSync(sqlite3_vtab* vt) {
     auto* t = static_cast<DbfTable*>(vt);
-    int rc = SQLITE_OK;
     try {
         flushPending(*t->file);
     } catch (const dbf::DbfError& e) {
         setFault(t, e, true);
-        rc = SQLITE_IOERR;
+        return e.isWriteFailure() ? SQLITE_IOERR_WRITE : SQLITE_ERROR;
+    }
+    return SQLITE_OK;
+}
+
+// Transactions are not undone: the writes of statements that ended well stay written, whether
+// the transaction commits or not. Only a failed statement takes back its own (finishStatement).
+int xCommit(sqlite3_vtab* vt) {
+    auto* t = static_cast<DbfTable*>(vt);
+    if (t->writer)
+        t->writer->keepWrites();
+    t->closeWriter();
+    return SQLITE_OK;
+}
+
+// Reached when a statement in autocommit mode failed, its xSync included, or when SQLite gives up
+// a transaction: the writes of the failing statement are taken back here, the ones of statements
+// that ended before it were kept when they ended.
+int xRollback(sqlite3_vtab* vt) {
+    auto* t = static_cast<DbfTable*>(vt);
+    t->dropPending();
+    if (t->writer) {
+        try {
+            t->writer->undoWrites();
+        } catch (const dbf::DbfError&) {
+            // The statement's own failure is what the caller hears of.
+        }
     }
     t->closeWriter();
-    return rc;
+    return SQLITE_OK;
 }
 
 sqlite3_module makeModule() {
@@ -1357,7 +1390,7 @@ sqlite3_module makeModule() {
     m.xBegin = xBegin;
     m.xSync = xSync;
     m.xCommit = xCommit;
-    m.xRollback = xCommit;
+    m.xRollback = xRollback;
     return m;
 }
 
@@ -1399,19 +1432,49 @@ qint64 recordOfAppend(FileState& fs, quint64 append) {
     return find();
 }
 
-void DbfTable::closeWriter() noexcept {
-    if (!writer)
-        return;
-    try {
-        flushPending();
-    } catch (...) {
-        // Reached only when the writer goes without a commit (the file was replaced under the
-        // transaction, the connection closes); a commit has flushed and reported already.
-    }
-    pending.clear();
+void DbfTable::dropPending() noexcept {
+    pending.resize(0);
     pendingCount = 0;
     auto& list = file->pendingTables;
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
+void finishStatement(Connection::Impl& conn) {
+    for (auto it = conn.files.begin(); it != conn.files.end(); ++it) {
+        FileState& fs = *it->second;
+        if (fs.pendingTables.empty())
+            continue;
+        try {
+            flushPending(fs);
+        } catch (const dbf::DbfError&) {
+            abandonStatement(conn);
+            throw;
+        }
+    }
+    for (DbfTable* t : conn.tables)
+        if (t->writer)
+            t->writer->beginUndo();  // what it wrote stands; the next statement's writes are new
+}
+
+void abandonStatement(Connection::Impl& conn) noexcept {
+    for (DbfTable* t : conn.tables) {
+        t->dropPending();
+        if (!t->writer)
+            continue;
+        try {
+            t->writer->undoWrites();
+        } catch (const dbf::DbfError&) {
+            // The statement's own failure is what the caller hears of.
+        }
+        t->writer->beginUndo();
+    }
+}
+
+void DbfTable::closeWriter() noexcept {
+    if (!writer)
+        return;
+    // Nothing a statement that ended well gave is pending any more (finishStatement, xSync).
+    dropPending();
     try {
         writer->finish();
         identity = writer->identity();

@@ -46,10 +46,11 @@ struct Query::Impl : detail::StatementOwner {
     void prepare();
     void bindAll();
     void readColumns();
-    [[noreturn]] void fail(const QString& message, const QString& userText = QString()) const {
+    [[noreturn]] void fail(const QString& message, const QString& userText = QString(),
+                           bool writeFailure = false) const {
         if (conn)
-            conn->fail(message, sqlText, touched, userText);
-        throw SqlError(message + QStringLiteral("\nSQL: ") + sqlText.trimmed(), userText);
+            conn->fail(message, sqlText, touched, userText, writeFailure);
+        throw SqlError(message + QStringLiteral("\nSQL: ") + sqlText.trimmed(), userText, writeFailure);
     }
 };
 
@@ -291,7 +292,7 @@ void Query::exec() {
     d->affected = 0;
     d->appendFile = nullptr;
     for (int attempt = 0;; ++attempt) {
-        d->conn->faultText.clear();
+        d->conn->clearFault();
         if (!d->stmt) {
             d->prepare();
         } else {
@@ -308,7 +309,7 @@ void Query::exec() {
         d->bindAll();
         ++d->conn->statementSerial;
         d->conn->lastAppendFile = nullptr;
-        d->conn->faultText.clear();
+        d->conn->clearFault();
         sqlite3_stmt* stmt = d->stmt;
         const int n = sqlite3_column_count(stmt);
         const bool* dateColumn = d->dateColumn.constData();
@@ -358,17 +359,28 @@ void Query::exec() {
             }
             d->rows.emplaceBack(std::move(row));
         }
-        if (d->conn->lastAppendFile) {  // appended rows stay, also when the statement then failed
-            d->appendFile = d->conn->lastAppendFile;
-            d->append = d->conn->lastAppend;
-        }
         if (rc == SQLITE_DONE) {
             d->affected = sqlite3_stmt_readonly(stmt) ? 0 : sqlite3_changes64(d->conn->db);
             sqlite3_reset(stmt);
+            // Inside a transaction nothing has written the held appends yet: the statement is done
+            // only when they are on disk.
+            try {
+                detail::finishStatement(*d->conn);
+            } catch (const dbf::DbfError& e) {
+                d->rows.clear();
+                d->affected = 0;
+                d->fail(e.message(), detail::userTextOf(e, true), e.isWriteFailure());
+            }
+            if (d->conn->lastAppendFile) {
+                d->appendFile = d->conn->lastAppendFile;
+                d->append = d->conn->lastAppend;
+            }
             return;
         }
         const QString message = d->conn->errorMessage();
         sqlite3_reset(stmt);
+        // What the statement wrote before it failed is taken back: it never happened.
+        detail::abandonStatement(*d->conn);
         // A table dropped since the statement was prepared: prepare again, which makes it anew or
         // names the missing file.
         if (message.startsWith(QLatin1String("no such table: ")) && d->rows.isEmpty() && attempt < 2) {
@@ -433,7 +445,7 @@ qint64 Query::lastInsertRecord() const {
         const qint64 index = detail::recordOfAppend(*d->appendFile, d->append);
         return index < 0 ? -1 : index + 1;
     } catch (const dbf::DbfError& e) {
-        d->fail(e.message(), detail::userTextOf(e, true));
+        d->fail(e.message(), detail::userTextOf(e, true), e.isWriteFailure());
     }
 }
 

@@ -102,14 +102,18 @@ struct DbfTable : sqlite3_vtab {
     std::unique_ptr<dbf::DbfFile> writer;
     dbf::FileIdentity writerIdentity;
     // Appended records wait here and go to disk in one write under one lock: at the end of the
-    // transaction (each statement, in autocommit mode), before this connection reads or changes
-    // the file again, and whenever a megabyte has gathered. One lock and two system calls per
-    // row would otherwise cap every bulk fill at a few tens of thousands of rows a second.
+    // statement that gave them (xSync in autocommit mode, finishStatement inside a transaction),
+    // before this connection reads or changes the file again, and whenever a megabyte has
+    // gathered. One lock and two system calls per row would otherwise cap every bulk fill at a
+    // few tens of thousands of rows a second. A statement that fails drops them.
     QByteArray pending;
     qint64 pendingCount = 0;
     qint64 pendingBase = 0;  // the record count the first pending record follows
     quint64 pendingFirstAppend = 0;  // FileState::nextAppend of the first pending record
     void flushPending();     // throws dbf::DbfError; keeps the records when the write fails
+    void dropPending() noexcept;  // the statement that gave them failed: they never happened
+    // Ends the writer: what is pending is dropped (a statement that ended well has written it), the
+    // file stamped and closed.
     void closeWriter() noexcept;
 };
 
@@ -131,6 +135,12 @@ qint64 timeGranularityNs(const QString& path);
 quint64 indexBuildCount();
 // Writes the pending appends of every table of the file (throws dbf::DbfError).
 void flushPending(FileState& fs);
+// A statement of the connection has run to its end: its appends go to disk and its writes stand.
+// When an append cannot be written, the statement's writes are taken back (every table as it was
+// before it) and the DbfError is thrown, so that the statement fails.
+void finishStatement(Connection::Impl& conn);
+// A statement failed: its held appends are dropped and what it wrote is taken back.
+void abandonStatement(Connection::Impl& conn) noexcept;
 // The 0-based record where append number `append` of the file went, writing pending appends first;
 // -1 when it is not known (never written, or too long ago). Throws dbf::DbfError.
 qint64 recordOfAppend(FileState& fs, quint64 append);
@@ -163,8 +173,10 @@ struct Connection::Impl {
     QHash<QString, Mode> chosenPrefixes;              // lower case -> Chosen or ChosenDos
     QString refusal;                                  // why the authorizer refused the statement
     QString refusalText;                              // the same in Ukrainian
-    // The Ukrainian text of the fault a virtual table met in the statement being prepared or run.
+    // The Ukrainian text of the fault a virtual table met in the statement being prepared or run,
+    // and whether it was that a file could not be written.
     QString faultText;
+    bool faultWrite = false;
     QHash<QString, detail::DbfTable*> tables;         // tableKey() -> live virtual table
     std::unordered_map<std::string, std::shared_ptr<detail::FileState>> files;
     QSet<detail::StatementOwner*> owners;
@@ -197,7 +209,8 @@ struct Connection::Impl {
     // Throws SqlError with the technical message and statement; the user's text is `userText`, else
     // the fault a virtual table noted, else a general one naming the files of `touched` tables.
     [[noreturn]] void fail(const QString& message, const QString& shownText, const QStringList& touched = {},
-                           const QString& userText = QString()) const;
+                           const QString& userText = QString(), bool writeFailure = false) const;
+    void clearFault();
     QString generalText(const QStringList& touched, const QString& shownText) const;
     QString errorMessage() const;
 };

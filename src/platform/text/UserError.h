@@ -15,6 +15,10 @@ public:
     virtual ~UserError() = default;
     // The Ukrainian text for the user's box.
     virtual QString userMessage() const = 0;
+    // Whether the fault is that a file could not be written (no space, a quota, an I/O error, no
+    // permission): nothing is wrong with what was to be written, so a caller whose own words for a
+    // failure speak of bad data shows this text instead.
+    virtual bool isWriteFailure() const { return false; }
 };
 
 // What a box says for a fault whose own text is not meant for a user.
@@ -32,6 +36,18 @@ inline QString userMessageOf(const std::exception& e) {
         if (c.script() == QChar::Script_Cyrillic)
             return text;
     return internalFaultText();
+}
+
+// Whether `e` is a UserError that could not write a file (UserError::isWriteFailure).
+inline bool isWriteFailure(const std::exception& e) {
+    const auto* u = dynamic_cast<const UserError*>(&e);
+    return u && u->isWriteFailure();
+}
+
+// The text of a failure for which the caller has words of its own (`own`, "помилкова структура"
+// of an import): those, unless a file could not be written, which a full disk is told as.
+inline QString failureTextOf(const std::exception& e, const QString& own) {
+    return isWriteFailure(e) ? userMessageOf(e) : own;
 }
 
 }  // namespace text

@@ -1,5 +1,7 @@
 #include "DbfTestUtil.h"
 
+#include "support/FailingWrites.h"
+
 #include "platform/text/Codec.h"
 #include "platform/text/Currency.h"
 
@@ -793,6 +795,119 @@ TEST_F(DbfFileTest, SignatureCoversNamesTypesLengthsAndDecimals) {
     const QString p = pathOf("s.dbf");
     DbfFile::create(p, base);
     EXPECT_EQ(DbfFile(p, DbfFile::ReadOnly).signature(), DbfFile::signatureOf(base));
+}
+
+// ---- writes that cannot be finished -------------------------------------------------------------
+
+// Each write of a change fails in turn, as on a full disk or a failing medium, whole or after a
+// part of its bytes went in: the change throws a fault that names the file and why, and the file
+// is byte for byte as it was, so readers that trust the count and readers that stop at the end
+// byte see the same table, with no torn tail.
+TEST_F(DbfFileTest, AWriteThatFailsLeavesTheFileAsItWas) {
+    const QString noSpace = "на диску немає вільного місця. Звільніть місце на диску й повторіть дію.";
+    const struct {
+        const char* label;
+        int error;
+        qint64 kept;  // bytes of the failing write that reach the file
+        QString says;
+    } failures[] = {
+        {"no space", ENOSPC, 0, noSpace},
+        {"no space after a part", ENOSPC, 7, noSpace},
+        {"a quota", EDQUOT, 2, noSpace},
+        {"the medium", EIO, 0, "помилка введення-виведення диска."},
+    };
+    const struct {
+        const char* label;
+        bool endByte;  // the file ends with 0x1A before the change
+        std::function<void(DbfFile&)> change;
+        int writes;  // the change's writes when none fails
+    } changes[] = {
+        {"append", true, [](DbfFile& f) { f.append(row("new", 1, 1.5, QDate(2024, 1, 1), true)); }, 3},
+        {"append of several", true, [](DbfFile& f) { QByteArray r(3 * 51, ' '); f.appendRaw(r.constData(), 3); }, 3},
+        {"append to a file without its end byte", false, [](DbfFile& f) { f.append({QString("new")}); }, 4},
+        {"update", true, [](DbfFile& f) { f.updateFields(1, {0, 2}, {QString("changed"), 99.5}); }, 1},
+        {"record", true, [](DbfFile& f) { f.writeRecord(0, row("again", 2, 2.5, QDate(), false)); }, 1},
+        {"delete", true, [](DbfFile& f) { f.setDeleted(0, true); }, 1},
+        {"stamp", false, [](DbfFile& f) { f.finish(); }, 2},
+    };
+    const QString p = sample();
+    {
+        DbfFile f(p, DbfFile::ReadWrite);
+        f.append(row("one", 1, 1.0, QDate(2024, 1, 5), true));
+        f.append(row("two", 2, 2.0, QDate(2024, 1, 6), false));
+    }
+    QByteArray stamped = readAll(p);
+    stamped[1] = char(99);  // a stamp that the change of the date shows
+    for (const auto& c : changes) {
+        const QByteArray before = c.endByte ? stamped : stamped.chopped(1);
+        for (const auto& how : failures) {
+            SCOPED_TRACE(std::string(c.label) + ", " + how.label);
+            int nth = 1;
+            for (;; ++nth) {
+                writeAll(p, before);
+                DbfFile f(p, DbfFile::ReadWrite);
+                const failtest::FailingWrite failing(nth, how.error, how.kept, "t.dbf");
+                try {
+                    c.change(f);
+                    EXPECT_FALSE(failing.struck()) << "write " << nth;
+                    break;
+                } catch (const DbfError& e) {
+                    EXPECT_TRUE(failing.struck()) << "write " << nth;
+                    EXPECT_EQ(e.fault(), Fault::CannotWrite);
+                    EXPECT_TRUE(e.isWriteFailure());
+                    EXPECT_EQ(e.userMessage(), "Файл " + p + " не записано: " + how.says);
+                }
+                EXPECT_EQ(readAll(p), before) << "write " << nth;
+                EXPECT_EQ(f.recordCount(), 2);
+            }
+            EXPECT_EQ(nth - 1, c.writes);
+        }
+    }
+}
+
+// What a statement wrote taken back when a later write of it fails: records changed in place get
+// their bytes again; appended records are cut off, or marked deleted where another writer has
+// appended after them.
+TEST_F(DbfFileTest, UndoTakesBackTheWritesSinceItBegan) {
+    const QString p = sample();
+    {
+        DbfFile f(p, DbfFile::ReadWrite);
+        for (const char* name : {"one", "two", "three"})
+            f.append({QString(name), 1});
+    }
+    const QByteArray before = readAll(p);
+    const auto names = [&] {
+        QStringList out;
+        const DbfFile f(p, DbfFile::ReadOnly);
+        for (qint64 i = 0; i < f.recordCount(); ++i)
+            out << (f.isDeleted(i) ? "*" : "") + f.readValues(i).front().toString();
+        return out.join(',');
+    };
+    {
+        DbfFile f(p, DbfFile::ReadWrite);
+        f.beginUndo();
+        f.updateFields(0, {0}, {QString("changed")});
+        f.setDeleted(1, true);
+        f.append({QString("four")});
+        f.appendRaw(QByteArray(2 * 51, ' ').constData(), 2);
+        f.updateFields(3, {1}, {7});
+        f.undoWrites();
+        EXPECT_EQ(f.recordCount(), 3);
+    }
+    EXPECT_EQ(readAll(p), before);
+    {
+        DbfFile f(p, DbfFile::ReadWrite);
+        f.beginUndo();
+        f.append({QString("mine")});
+        DbfFile(p, DbfFile::ReadWrite).append({QString("other")});
+        f.append({QString("mine too")});
+        f.undoWrites();
+        // The undo of writes that stood is nothing.
+        f.append({QString("kept")});
+        f.keepWrites();
+        f.undoWrites();
+    }
+    EXPECT_EQ(names(), "one,two,three,*mine,other,kept");
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include "platform/dbf/TableReplacement.h"
 
+#include "support/FailingWrites.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -170,6 +172,40 @@ TEST_F(TableReplacementTest, CopyKeepsTheBytesAndThePermissions) {
     // The name must be fresh: an existing file is never written over.
     EXPECT_THROW(copyToNewFile(table, copy), DbfError);
     EXPECT_THROW(copyToNewFile(dir.filePath("none.dbf"), dir.filePath(".other.tmp")), DbfError);
+}
+
+// A copy into a work file, and a new table, that the disk cannot take: the fault is one of writing,
+// says which file and why, and leaves nothing half-made behind.
+TEST_F(TableReplacementTest, CopiesTheDiskCannotTakeSayWhy) {
+    const QString noSpace = ": на диску немає вільного місця. Звільніть місце на диску й повторіть дію.";
+    {
+        TableReplacement work(table, "merge");
+        {
+            const failtest::FailingWrite failing(1, ENOSPC, 10);
+            try {
+                work.copyTable();
+                ADD_FAILURE() << "no failure";
+            } catch (const DbfError& e) {
+                EXPECT_EQ(e.fault(), Fault::CannotWrite);
+                EXPECT_EQ(e.userMessage(), "Не вдається записати копію файлу " + table + noSpace);
+            }
+        }
+    }
+    EXPECT_EQ(hidden(), QStringList());
+    EXPECT_EQ(readAll(table), old);
+    const QString made = dir.filePath("Zorder.dbf");
+    {
+        const failtest::FailingWrite failing(1, ENOSPC);
+        try {
+            DbfFile::create(made, sampleLayout());
+            ADD_FAILURE() << "no failure";
+        } catch (const DbfError& e) {
+            EXPECT_TRUE(e.isWriteFailure());
+            EXPECT_EQ(e.userMessage(), "Не вдається створити файл " + made + noSpace);
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(made));
+    EXPECT_EQ(hidden(), QStringList());
 }
 
 }  // namespace

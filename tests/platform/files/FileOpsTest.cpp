@@ -1,5 +1,7 @@
 #include "platform/files/FileOps.h"
 
+#include "support/FailingWrites.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -153,6 +155,53 @@ TEST_F(FileOpsTest, ReplaceFilePutsTheTempInPlace) {
     files::replaceFile(temp, path("SCRATCH.DBF"));
     EXPECT_EQ(entries(tmp.path()), QStringList{"Scratch.dbf"});
     EXPECT_EQ(readFile(path("Scratch.dbf")), "new");
+}
+
+// A copy, and a file made whole, whose bytes the disk cannot take: each write of the copy fails in
+// turn, whole or after a part; the target keeps what it had, no work file stays behind to fill the
+// disk further, and the user reads which file could not be made and why. The failure is told as
+// one of writing, so that a caller whose own words speak of bad data says this instead.
+TEST_F(FileOpsTest, ACopyTheDiskCannotTakeLeavesTheTargetAndSaysWhy) {
+    writeFile(path("source.dbf"), QByteArray(700 * 1024, 'x'));  // three blocks of the copy
+    writeFile(path("keep.dbf"), "precious");
+    const QString noSpace = "на диску немає вільного місця. Звільніть місце на диску й повторіть дію.";
+    const struct {
+        int error;
+        qint64 kept;
+        QString says;
+    } failures[] = {{ENOSPC, 0, noSpace}, {ENOSPC, 4096, noSpace}, {EDQUOT, 1, noSpace},
+                    {EIO, 0, "помилка введення-виведення диска."}};
+    for (const auto& how : failures) {
+        for (int nth = 1; nth <= 3; ++nth) {
+            SCOPED_TRACE(std::to_string(how.error) + " at write " + std::to_string(nth));
+            try {
+                const failtest::FailingWrite failing(nth, how.error, how.kept);
+                files::copyFile(path("source.dbf"), path("keep.dbf"));
+                ADD_FAILURE() << "no failure";
+            } catch (const files::FileError& e) {
+                EXPECT_TRUE(e.isWriteFailure());
+                EXPECT_EQ(e.userMessage(), "Не вдається створити файл " + path("keep.dbf") + ": " + how.says);
+            }
+            {
+                const failtest::FailingWrite failing(nth, how.error, how.kept);
+                try {
+                    files::writeWhole(path("made.dbf"), [&](const QString& work) { files::copyFile(path("source.dbf"), work); });
+                    ADD_FAILURE() << "no failure";
+                } catch (const files::WorkFileError& e) {
+                    EXPECT_TRUE(text::isWriteFailure(e));
+                    EXPECT_EQ(e.userMessage(), "Не вдається створити файл " + path("made.dbf") + ": " + how.says);
+                }
+            }
+            EXPECT_EQ(readFile(path("keep.dbf")), "precious");
+            EXPECT_EQ(entries(tmp.path()), QStringList({"keep.dbf", "source.dbf"}));
+        }
+    }
+    // Nothing wrong with writing: not a write failure.
+    try {
+        files::copyFile(path("missing.dbf"), path("keep.dbf"));
+    } catch (const files::FileError& e) {
+        EXPECT_FALSE(e.isWriteFailure());
+    }
 }
 
 }  // namespace

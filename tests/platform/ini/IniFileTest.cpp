@@ -1,5 +1,7 @@
 #include "platform/ini/IniFile.h"
 
+#include "support/FailingWrites.h"
+
 #include "platform/text/Codec.h"
 
 #include <QDir>
@@ -217,6 +219,32 @@ TEST_F(IniFileTest, AFailedWriteIsToldInWordsForTheUser) {
     IniFile good(file());
     EXPECT_TRUE(good.writeString("S", "K", "1"));
     EXPECT_TRUE(good.userErrorString().isEmpty());
+}
+
+// A settings file the disk cannot take: the write is refused in words that say why, the file keeps
+// its settings and no work file stays behind.
+TEST_F(IniFileTest, AWriteTheDiskCannotTakeLeavesTheFileAndSaysWhy) {
+    put("[DBConnection]\r\nNameR=old\r\n");
+    const struct {
+        int error;
+        qint64 kept;
+        QString says;
+    } failures[] = {
+        {ENOSPC, 0, "на диску немає вільного місця; звільніть місце й повторіть дію"},
+        {EDQUOT, 5, "на диску немає вільного місця; звільніть місце й повторіть дію"},
+        {EIO, 3, "помилка введення-виведення диска"},
+    };
+    for (const auto& how : failures) {
+        IniFile ini(file());
+        {
+            const failtest::FailingWrite failing(1, how.error, how.kept);
+            EXPECT_FALSE(ini.writeString(kSection, "NameR", "new"));
+            EXPECT_TRUE(failing.struck());
+        }
+        EXPECT_EQ(ini.userErrorString(), "Файл налаштувань " + file() + " не записано: " + how.says);
+        EXPECT_EQ(get(), "[DBConnection]\r\nNameR=old\r\n");
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"QZ5Svr.INI"});
+    }
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include "support/FailingWrites.h"
+
 #include "platform/dbf/DbfFile.h"
 #include "platform/files/FileOps.h"
 #include "platform/sql/Query.h"
@@ -91,6 +93,7 @@ QVector<dbf::Field> qvFields() {
     return {field("NLS", 'C', 14), field("KOD", 'N', 6),  field("S", 'N', 17, 2), field("DA", 'D', 8),
             field("SK", 'N', 1),   field("NAME", 'C', 20), field("OK", 'L', 1)};
 }
+int qvRecordLength() { return 1 + 14 + 6 + 17 + 8 + 1 + 20 + 1; }
 
 class SqlTest : public ::testing::Test {
 protected:
@@ -313,14 +316,22 @@ TEST_F(SqlTest, InsertValues) {
     EXPECT_EQ(dbf::DbfFile(path("QV.dbf"), dbf::DbfFile::ReadOnly).recordCount(), 7);
 }
 
-TEST_F(SqlTest, ValueThatDoesNotFitIsAnErrorAndEarlierRowsStay) {
+TEST_F(SqlTest, ValueThatDoesNotFitIsAnErrorAndTheStatementWritesNothing) {
     sql::Connection c(dir.path());
+    const QByteArray before = bytesOf(path("QV.dbf"));
     const QString e = errorOf(c, "INSERT INTO QV (NAME) VALUES ('a name much longer than twenty')");
     EXPECT_TRUE(e.contains("QV.dbf") && e.contains("NAME")) << e;
-    // The second row of the SELECT does not fit N(6): the first stays written, nothing is undone.
+    // The second row of the SELECT does not fit N(6): the first is taken back with it, in autocommit
+    // mode and inside a transaction alike.
     makeTable(path("Src.dbf"), {field("K", 'N', 10)}, {{1}, {12345678}, {3}});
     EXPECT_NE(errorOf(c, "INSERT INTO QV (KOD) SELECT K FROM Src"), "<no error>");
-    EXPECT_EQ(run(c, "SELECT rowid, KOD FROM QV WHERE rowid > 5"), "6|1");
+    EXPECT_EQ(run(c, "SELECT COUNT(*) FROM QV"), "5");
+    c.exec("BEGIN");
+    run(c, "INSERT INTO QV (KOD) VALUES (7)");
+    EXPECT_NE(errorOf(c, "INSERT INTO QV (KOD) SELECT K FROM Src"), "<no error>");
+    c.exec("COMMIT");
+    EXPECT_EQ(run(c, "SELECT rowid, KOD FROM QV WHERE rowid > 5"), "6|7");
+    EXPECT_EQ(bytesOf(path("QV.dbf")).size(), before.size() + qvRecordLength());
 }
 
 TEST_F(SqlTest, InsertSelectIntoCopiedTemplate) {
@@ -887,7 +898,7 @@ TEST_F(SqlTest, RecordNumberOfAnInsert) {
              appendElsewhere(folder);
              sql::Query second(c, "INSERT INTO QV (NLS, KOD) VALUES ('b', 1)");
              second.exec();
-             EXPECT_EQ(first.lastInsertRecord(), 7);  // behind the other program's record
+             EXPECT_EQ(first.lastInsertRecord(), 6);  // written when its statement returned
              const qint64 rec = second.lastInsertRecord();
              c.exec("COMMIT");
              return rec;
@@ -946,11 +957,9 @@ TEST_F(SqlTest, TransactionSeesItsOwnRowsAndOthersSeeThemWhenWritten) {
     sql::Query ins(c, "INSERT INTO QV (NLS, KOD) VALUES (:n, 1)");
     ins.bind("n", "a");
     ins.exec();
-    // Inside a transaction appends gather in memory until the connection reads the table again
-    // or the transaction ends.
-    EXPECT_EQ(run(another, "SELECT COUNT(*) FROM QV"), "5");
-    EXPECT_EQ(run(c, "SELECT COUNT(*) FROM QV"), "6");
+    // Inside a transaction too, a statement that returned has written its rows.
     EXPECT_EQ(run(another, "SELECT COUNT(*) FROM QV"), "6");
+    EXPECT_EQ(run(c, "SELECT COUNT(*) FROM QV"), "6");
     ins.bind("n", "b");
     ins.exec();
     c.exec("COMMIT");
@@ -970,6 +979,115 @@ TEST_F(SqlTest, QueryOutlivingItsConnectionFailsCleanly) {
     q.exec();
     c.reset();
     EXPECT_THROW(q.exec(), sql::SqlError);
+}
+
+// A statement whose bytes cannot all go to disk fails with the user's text of the file and the
+// reason, and the table is as it was before it: at each write of an insert, of an insert of many
+// rows (written in runs of a megabyte), of an update and of a delete of several rows, in
+// autocommit mode and inside a transaction, run as a query or by Connection::exec. The stamp of
+// the file's date that follows is no data: when it fails, the statement's rows stand.
+TEST_F(SqlTest, AStatementThatCannotWriteFailsAndLeavesTheTableAsItWas) {
+    {
+        dbf::DbfFile::create(path("Big.dbf"), qvFields());
+        dbf::DbfFile big(path("Big.dbf"), dbf::DbfFile::ReadWrite);
+        const QByteArray records(20000 * qvRecordLength(), ' ');  // 1.4 MB: two runs
+        big.appendRaw(records.constData(), 20000);
+    }
+    const QByteArray before = bytesOf(path("QV.dbf"));
+    const QString says = "Файл " + path("QV.dbf") +
+                         " не записано: на диску немає вільного місця. Звільніть місце на диску й повторіть дію.";
+    const struct {
+        const char* sql;
+        int writes;  // of the data, when none fails: a run of appends makes three
+    } statements[] = {
+        {"INSERT INTO QV (NLS, KOD) VALUES ('new', 1)", 3},
+        {"INSERT INTO QV (NLS, KOD) SELECT NLS, KOD FROM Big", 6},
+        {"UPDATE QV SET NAME = 'changed', S = S + 1 WHERE KOD = 2210 OR KOD = 3110", 3},
+        {"DELETE FROM QV WHERE SK = 2", 2},
+    };
+    enum class Way { Query, Transaction, ConnectionExec };
+    for (const auto& st : statements) {
+        for (const Way way : {Way::Query, Way::Transaction, Way::ConnectionExec}) {
+            SCOPED_TRACE(std::string(st.sql) + " / way " + std::to_string(int(way)));
+            int nth = 1;
+            for (;; ++nth) {
+                QFile::remove(path("QV.dbf"));
+                QFile out(path("QV.dbf"));
+                ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+                out.write(before);
+                out.close();
+                sql::Connection c(dir.path());
+                const failtest::FailingWrite failing(nth, ENOSPC, 5, "QV.dbf");
+                bool failed = false;
+                try {
+                    switch (way) {
+                    case Way::Query:
+                        run(c, st.sql);
+                        break;
+                    case Way::Transaction:
+                        c.exec("BEGIN");
+                        run(c, st.sql);
+                        c.exec("COMMIT");
+                        break;
+                    case Way::ConnectionExec:
+                        c.exec(st.sql);
+                        break;
+                    }
+                } catch (const sql::SqlError& e) {
+                    failed = true;
+                    EXPECT_TRUE(e.isWriteFailure());
+                    EXPECT_EQ(e.userMessage(), says);
+                }
+                if (nth > st.writes) {
+                    EXPECT_EQ(failing.struck(), nth == st.writes + 1);  // the stamp
+                    EXPECT_FALSE(failed);
+                    EXPECT_NE(bytesOf(path("QV.dbf")).mid(32), before.mid(32));
+                    if (!failing.struck())
+                        break;
+                    continue;
+                }
+                EXPECT_TRUE(failing.struck() && failed) << "write " << nth;
+                if (way == Way::Transaction)
+                    c.exec("ROLLBACK");
+                EXPECT_EQ(bytesOf(path("QV.dbf")), before) << "write " << nth;
+            }
+            EXPECT_EQ(nth, st.writes + 2);
+        }
+    }
+}
+
+// Single-row inserts into a table whose disk fills up: every insert that returned is in the table,
+// none that failed is, the file ends right after the last record, and once there is room again
+// the next insert goes right after it.
+TEST_F(SqlTest, InsertsOnADiskThatFillsUpStoreWhatTheyReport) {
+    sql::Connection c(dir.path());
+    sql::Query insert(c, "INSERT INTO QV (NLS, KOD, NAME) VALUES (:n, :k, 'row')");
+    const qint64 start = bytesOf(path("QV.dbf")).size();
+    int stored = 0;
+    int refused = 0;
+    {
+        const failtest::FullDisk disk("QV.dbf", start + 10 * qvRecordLength() + 30);
+        for (int i = 1; i <= 40; ++i) {
+            insert.bind("n", QString::number(i));
+            insert.bind("k", i);
+            try {
+                insert.exec();
+                ++stored;
+                EXPECT_EQ(refused, 0) << i;
+            } catch (const sql::SqlError& e) {
+                EXPECT_TRUE(e.isWriteFailure());
+                ++refused;
+            }
+        }
+    }
+    EXPECT_EQ(stored, 10);
+    EXPECT_EQ(run(c, "SELECT COUNT(*), MAX(KOD) FROM QV WHERE NAME = 'row'"), "10|10");
+    EXPECT_EQ(bytesOf(path("QV.dbf")).size(), start + 10 * qvRecordLength());
+    insert.bind("n", "after");
+    insert.bind("k", 99);
+    insert.exec();
+    EXPECT_EQ(insert.lastInsertRecord(), 16);
+    EXPECT_EQ(run(c, "SELECT rowid FROM QV WHERE KOD = 99"), "16");
 }
 
 }  // namespace
