@@ -4,6 +4,7 @@
 #include "commitments/clDoc.h"
 #include "data/CodeChecks.h"
 #include "data/Helpers.h"
+#include "data/SaveSection.h"
 #include "data/Settings.h"
 #include "data/clDm.h"
 #include "documents/DocumContext.h"
@@ -36,6 +37,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -922,6 +924,13 @@ bool TfrmCommitFin::acSaveExecute() {
     if (amount.isZero())
         return refuse(QStringLiteral("Відсутня сума!"), Amount);
 
+    // Another copy of the program may be storing the same commitment, or drawing on the same legal
+    // commitment, at this very moment: the duplicate test, the remainder and the store (which numbers
+    // the row) run under the save lock of both commitment tables; their boxes come once it is free.
+    std::optional<SaveSection> section;
+    const QStringList tables{QStringLiteral("FINZB"), QStringLiteral("URZB")};
+    if (!ia::guarded([&] { section.emplace(dm->data(), tables); }))
+        return false;
     try {
         // Duplicate: the same ten values as a stored financial commitment.
         const MemTable& t = m_dataSet;
@@ -987,6 +996,7 @@ bool TfrmCommitFin::acSaveExecute() {
         ia::ui().appError(text::userMessageOf(e));
         return false;
     }
+    section.reset();
     if (isEditing())
         accept();
     else

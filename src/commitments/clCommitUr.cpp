@@ -3,6 +3,7 @@
 #include "commitments/CommitSql.h"
 #include "data/CodeChecks.h"
 #include "data/Helpers.h"
+#include "data/SaveSection.h"
 #include "data/Settings.h"
 #include "data/clDm.h"
 #include "documents/DocumContext.h"
@@ -31,6 +32,8 @@
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <optional>
 
 const QString TfrmCommitUr::kCaption = QStringLiteral("Юридичне зобов'язання");
 const QString TfrmCommitUr::kBadFile = QStringLiteral("Неможливо загрузити файл \r\nпомилкова структура");
@@ -462,6 +465,12 @@ bool TfrmCommitUr::acSaveExecute() {
         return refuse(QStringLiteral("Не вказано код економічної класифікації видатків!"));
     if (Amount->value().isZero())  // a negative amount passes
         return refuse(QStringLiteral("Відсутня сума!"), Amount);
+    // Another copy of the program may be storing the same commitment, or numbering one of the same
+    // register, at this very moment: the duplicate test and the store (which numbers the row) run
+    // under the save lock of the table; their boxes come once it is free.
+    std::optional<SaveSection> section;
+    if (!ia::guarded([&] { section.emplace(dm->data(), QStringList{QStringLiteral("URZB")}); }))
+        return false;
     bool duplicate = false;
     if (!ia::guarded([&] { duplicate = isDuplicate(); }) || duplicate)
         return false;
@@ -469,6 +478,7 @@ bool TfrmCommitUr::acSaveExecute() {
     // A failed store is shown in the standard error box; the window keeps its fields.
     if (!ia::guarded([&] { store(); }))
         return false;
+    section.reset();
     if (m_mode == 0)
         accept();
     else

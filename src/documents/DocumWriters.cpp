@@ -4,6 +4,7 @@
 #include "data/Progress.h"
 #include "data/Settings.h"
 #include "data/clDm.h"
+#include "platform/dbf/SaveLock.h"
 #include "platform/interaction/Interaction.h"
 #include "platform/memdata/MemTable.h"
 #include "platform/sql/Query.h"
@@ -377,6 +378,9 @@ void TDocumWriters::saveCommitment(DocTab tab, const QDate& oldDater) {
     if (op == 2) {
         qint64 np = 0;
         try {
+            // The next free number and the row that takes it under one save lock: another copy of
+            // the program numbering a commitment of the same register waits for this one's row.
+            const dbf::SaveLock lock(data().folder(), {legal ? QStringLiteral("URZB") : QStringLiteral("FINZB")});
             sql::Query q(data(), legal ? docsql::qrUrzbNp : docsql::qrFinzbNp);
             const QVariantMap key = commitKey(t, t.date(QStringLiteral("DATER")));
             q.bind(QStringLiteral("paDATER"), key.value(QStringLiteral("paDATER")));

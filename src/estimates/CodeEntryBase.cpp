@@ -2,6 +2,7 @@
 
 #include "app/Maintenance.h"
 #include "data/Helpers.h"
+#include "data/SaveSection.h"
 #include "data/Settings.h"
 #include "data/clDm.h"
 #include "platform/interaction/Interaction.h"
@@ -24,6 +25,8 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
+
+#include <optional>
 
 const QString TfrmCodeEntryBase::kBadFile = QStringLiteral("Неможливо загрузити файл \r\nпомилкова структура");
 
@@ -516,11 +519,18 @@ bool TfrmCodeEntryBase::acSaveExecute() {
         if (!opened)
             return false;
     }
+    // Another copy of the program may be storing a row of the same key at this very moment: the
+    // row's checks, the duplicate test among them, and the store run under the save lock of the
+    // year table; their boxes come once it is free.
+    std::optional<SaveSection> section;
+    if (!ia::guarded([&] { section.emplace(dm->data(), QStringList{entryTable()}); }))
+        return false;
     // The row's faults come in one box first; then each code given is looked up again in its book.
     if (!validateRow() || !recheckCodes(codeRechecks()))
         return false;
     if (!ia::guarded([this] { store(); }))
         return false;
+    section.reset();
     if (editing())
         accept();
     else

@@ -2,6 +2,7 @@
 
 #include "app/Maintenance.h"
 #include "data/Helpers.h"
+#include "data/SaveSection.h"
 #include "data/Settings.h"
 #include "data/clDm.h"
 #include "estimates/clDoh.h"
@@ -26,6 +27,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -368,7 +370,11 @@ bool TSutvfGrid::storeCurrent() {
     const qint64 code = toCode(list.value(kKr));
     const Currency amount = toMoney(list.value(kSutvf)).rounded(2);
     qint64 rec = -1;
+    // Another copy of the program may be storing the same code of this row at this very moment: the
+    // test and the insert run under the save lock of the table; their boxes come once it is free.
+    std::optional<SaveSection> section;
     try {
+        section.emplace(dm->data(), QStringList{tableFile()});
         if (codeStored(code)) {
             ErrorMessage(duplicateMessage());
             return false;
@@ -381,6 +387,7 @@ bool TSutvfGrid::storeCurrent() {
         ia::ui().appError(text::userMessageOf(e));
         return false;
     }
+    section.reset();
     list.edit();
     list.setValue(kRec, rec);
     list.setValue(kSutvf, QVariant::fromValue(amount));
@@ -458,6 +465,8 @@ QString TSutvfGrid::cxKrPropertiesValidate(QVariant& value) {
             return codeUnknown();
         if (code != toCode(list.value(kKr))) {
             try {
+                // The test and the update under the save lock of the table, as a new row's.
+                const SaveSection section(dm->data(), {tableFile()});
                 if (codeStored(code, true)) {
                     ErrorMessage(duplicateMessage());
                     throw ia::SilentAbort();

@@ -7,6 +7,7 @@
 
 #include "changes/Register.h"
 #include "changes/clKoshtZmf.h"
+#include "support/TwoCopies.h"
 
 #include <QApplication>
 #include <QFile>
@@ -215,6 +216,30 @@ TEST_F(KoshtZmfTest, F4StoresRecomputedSumsOrShowsTheCheckOfTheNumberOrDate) {
                   *c.refusal ? QStringList() : QStringList{"7|2026-03-02|7|3|4|9|2"});
         EXPECT_EQ(dm->dxMemZminv_gg.rowCount(), *c.refusal ? 0 : 1);
     }
+}
+
+// Two copies of the program on one data folder, each adding the change of one key under one
+// certificate, F4 at the same moment: one stores it, the other copy gets the duplicate line.
+TEST_F(KoshtZmfTest, OfTwoCopiesAddingOneKeyAtOnceOneStoresIt) {
+    changes({});
+    openRegister();
+    auto first = window<TfrmKoshtZmf>(1);
+    enterCodes(*first, "7", "2111");
+    first->cxSUTVG->setValue(whole(30));
+    auto second = window<TfrmKoshtZmf>(1);
+    enterCodes(*second, "7", "2111");
+    second->cxSUTVG->setValue(whole(40));
+    const auto save = [&](TfrmKoshtZmf& w) {
+        ui.clearShown();
+        w.acSave->trigger();
+        return ui.texts();
+    };
+    const twocopies::AtOnce at = twocopies::saveAtOnce([&] { return save(*first); }, [&] { return save(*second); });
+    EXPECT_TRUE(at.raced);
+    EXPECT_EQ(at.first.shown, QStringList{chg::ministryProfile().changeInserted});
+    EXPECT_EQ(at.second.shown, QStringList{"Виявлено помилки:\n\nПо розпоряднику: 00123; КПК: 2201010; КФК: 0; КЕКВ: "
+                                           "2111; № довідки: 7 показники змін кошторису раніше внесені в базу!"});
+    EXPECT_EQ(stored("Zminv_26.dbf", "NOM, KEKV, SUTVG"), QStringList{"7|2111|30"});
 }
 
 TEST_F(KoshtZmfTest, AnEditUpdatesItsRecordByTheOldKeyAndTheTotalsFollowTheChange) {

@@ -5,6 +5,7 @@
 
 #include "commitments/Register.h"
 #include "documents/clR_Docum.h"
+#include "support/TwoCopies.h"
 
 #include <QFile>
 
@@ -537,4 +538,45 @@ TEST_F(CommitFinTest, NumbersWithTheUkrainianIAreLookedUpAsTheyAreStored) {
     EXPECT_FALSE(w->acSaveExecute());
     EXPECT_EQ(ui.texts(), QStringList{" УВАГА ! Залишок коштiв юридичного зобов\"язання складає:  400 грн"});
     EXPECT_EQ(stored("NDOCF").size(), 1);
+}
+
+// Two copies of the program on one data folder, F4 at the same moment, each with a financial
+// commitment on legal commitment L-1 (1000.00): of two with the same ten values, or two that
+// together draw more than L-1 holds, exactly one is stored and the other copy gets the window's
+// own refusal; two that fit both go in, each with a number of its own.
+TEST_F(CommitFinTest, TwoCopiesSavingAtOnce) {
+    const QString dup = QStringLiteral("У реєстрі від 10.03.2026 присутній документ за № F-1 від 10.03.2026 з реквізитами: "
+                                       "рахунок платника- %1, № зобов. L-1 від 10.03.2026, КЕКВ - 2240, ЄДРПОУ "
+                                       "кредитора- 1234567890, рахунок одерж.- %2 !")
+                            .arg(kAcc, creditorAcc);
+    const struct {
+        const char* amount;  // each
+        const char* secondNumber;
+        QStringList second;
+        QStringList stored;
+    } cases[] = {
+        {"100.00", "F-1", {dup}, {"1|L-1|F-1|100|1|0"}},
+        {"600.00", "F-2", {" УВАГА ! Залишок коштiв юридичного зобов\"язання складає:  400 грн"}, {"1|L-1|F-1|600|1|0"}},
+        {"400.00", "F-2", {"Додано запис за №2 від 10.03.2026."}, {"1|L-1|F-1|400|1|0", "2|L-1|F-2|400|1|0"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.amount);
+        fill("FINZB.dbf", QList<QVariantMap>());
+        reload();
+        auto first = window(1);
+        fillValid(*first, c.amount);
+        auto second = window(1);
+        fillValid(*second, c.amount, c.secondNumber);
+        const auto save = [&](TfrmCommitFin& w) {
+            w.show();
+            ui.clearShown();
+            w.acSave->trigger();
+            return ui.texts();
+        };
+        const twocopies::AtOnce at = twocopies::saveAtOnce([&] { return save(*first); }, [&] { return save(*second); });
+        EXPECT_TRUE(at.raced);
+        EXPECT_EQ(at.first.shown, QStringList{"Додано запис за №1 від 10.03.2026."});
+        EXPECT_EQ(at.second.shown, c.second);
+        EXPECT_EQ(stored(), c.stored);
+    }
 }

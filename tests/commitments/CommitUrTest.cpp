@@ -12,6 +12,7 @@
 #include "platform/text/Currency.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/Editors.h"
+#include "support/TwoCopies.h"
 
 #include <QAction>
 #include <QApplication>
@@ -568,6 +569,41 @@ TEST_F(CommitUrTest, RegisterAddsChangesAndDeletes) {
     EXPECT_EQ(working(), (QStringList{"1|Д-1|250|0", "2|Д-2|100|3"}));
     EXPECT_EQ(errors(), QStringList());
     docs::registerCommands() = docs::RegisterCommands();
+}
+
+// Two copies of the program on one data folder, F4 at the same moment: of two commitments of one
+// number, date and KEKV exactly one is stored and the other copy gets the duplicate's refusal; two
+// different ones of one register both go in, each with a number of its own.
+TEST_F(CommitUrTest, TwoCopiesSavingAtOnce) {
+    const QString dup =
+        "У реєстрі від 10.04.2026 присутній документ за № Д-1 від 10.04.2026 з реквізитами: рахунок - "
+        "35412345678901, КЕКВ - 2240 !";
+    const struct {
+        const char* secondNumber;
+        QStringList second;
+        QStringList stored;
+    } cases[] = {
+        {"Д-1", {dup}, {"1|Д-1|1000|0"}},
+        {"Д-2", {"Додано запис за №2 від 10.04.2026."}, {"1|Д-1|1000|0", "2|Д-2|1000|0"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.secondNumber);
+        fill("URZB.dbf", QList<QVariantMap>());
+        reload();
+        auto first = adding();
+        auto second = adding();
+        second->nDoc->setText(QString::fromUtf8(c.secondNumber));
+        const auto save = [&](TfrmCommitUr& w) {
+            ui.clearShown();
+            w.acSave->trigger();
+            return ui.texts();
+        };
+        const twocopies::AtOnce at = twocopies::saveAtOnce([&] { return save(*first); }, [&] { return save(*second); });
+        EXPECT_TRUE(at.raced);
+        EXPECT_EQ(at.first.shown, QStringList{"Додано запис за №1 від 10.04.2026."});
+        EXPECT_EQ(at.second.shown, c.second);
+        EXPECT_EQ(stored(), c.stored);
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "estimates/clKosht.h"
 #include "platform/files/FileOps.h"
+#include "support/TwoCopies.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -603,6 +604,26 @@ TEST_F(KoshtDialogTest, APickerPutsItsCodeIntoTheField) {
     ui.onModal("TfrmKEKVn", [](QDialog*) { return int(QDialog::Rejected); });
     w->cxKekvButtonClick();
     EXPECT_EQ(w->cxKekv->text(), "2210");
+}
+
+// Two copies of the program on one data folder, each adding a row of one key, F4 at the same
+// moment: one stores it, the other copy gets the duplicate line.
+TEST_F(KoshtDialogTest, OfTwoCopiesAddingOneKeyAtOnceOneStoresIt) {
+    auto first = addingWithCodes();
+    first->cxSUTVG->setValue(whole(100));
+    auto second = addingWithCodes();
+    second->cxSUTVG->setValue(whole(70));
+    const auto save = [&](TfrmKosht& w) {
+        ui.clearShown();
+        w.acSave->trigger();
+        return ui.texts();
+    };
+    const twocopies::AtOnce at = twocopies::saveAtOnce([&] { return save(*first); }, [&] { return save(*second); });
+    EXPECT_TRUE(at.raced);
+    EXPECT_EQ(at.first.shown, QStringList());
+    EXPECT_EQ(at.second.shown, QStringList{"Виявлено помилки:\r\nПо розпоряднику: 00123; КПК: 1011010; КФК: 0; КЕКВ: "
+                                           "2240 показники кошторису раніше внесені в базу!"});
+    EXPECT_EQ(storedRows("KEKV, SUTVG"), QStringList{"2240|100"});
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/widgets/Editors.h"
 #include "refbooks/RefFixture.h"
 #include "schema/Schema.h"
+#include "support/TwoCopies.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -225,6 +226,41 @@ TEST_F(SutvfTest, AddAndOkCheckTheNewRowInOrder) {
             EXPECT_EQ(table().size(), 1);
         }
     }
+}
+
+// Two copies of the program on one data folder, each with the other receipts of one estimate row
+// open: of two receipts of one code stored at the same moment one goes in and the other copy gets
+// the duplicate's message; so for a stored receipt whose code is changed to the same code.
+TEST_F(SutvfTest, OfTwoCopiesStoringOneCodeAtOnceOneStoresIt) {
+    auto first = open();
+    addRow(*first, "25010100", "5");
+    auto second = open();
+    addRow(*second, "25010100", "6");
+    const auto pressOk = [&](TSutvfGrid& w) {
+        ui.clearShown();
+        w.BitBtn2Click();
+        return ui.texts();
+    };
+    twocopies::AtOnce at = twocopies::saveAtOnce([&] { return pressOk(*first); }, [&] { return pressOk(*second); });
+    EXPECT_TRUE(at.raced);
+    EXPECT_EQ(at.first.shown, QStringList{kStored});
+    EXPECT_EQ(at.second.shown, QStringList{kIncomeTwice});
+    EXPECT_EQ(table(), QStringList{"10|123|1011010|0|2111|25010100|0|5|101"});
+
+    // Both stored rows of one list take the same new code.
+    store({{.kfd = 11010101, .sutvf = 2}});
+    first = open();
+    second = open();
+    const auto typeCode = [&](TSutvfGrid& w, int row) {
+        ui.clearShown();
+        editCell(w, row, "Kr", "11010100");
+        return ui.texts();
+    };
+    at = twocopies::saveAtOnce([&] { return typeCode(*first, 1); }, [&] { return typeCode(*second, 0); });
+    EXPECT_TRUE(at.raced);
+    EXPECT_EQ(at.first.shown, QStringList());
+    EXPECT_EQ(at.second.shown, QStringList{kIncomeTwice});
+    EXPECT_EQ(table(), (QStringList{"10|123|1011010|0|2111|25010100|0|5|101", "10|123|1011010|0|2111|11010100|0|2|101"}));
 }
 
 TEST_F(SutvfTest, FinancingChecksSpeakOfFinancing) {

@@ -15,6 +15,7 @@
 #include "platform/widgets/Editors.h"
 #include "platform/widgets/FocusCheck.h"
 #include "schema/Schema.h"
+#include "support/TwoCopies.h"
 
 #include <QAction>
 #include <QLabel>
@@ -259,6 +260,28 @@ TEST_F(VPlanWindowsTest, ASecondRowWithTheSameKeyAndKindIsRefusedWithItsKeyLine)
         EXPECT_EQ(errors(), c.refusal.isEmpty() ? QStringList() : QStringList{c.refusal});
     }
     EXPECT_EQ(stored("SK, KEKVB, KEKV, SUTVG, SUTVR"), (QStringList{"10|2281|2282|10|", "11|2281|2282||20", "12|2281|2282|0|5"}));
+}
+
+// Two copies of the program on one data folder, each adding the annual row of one key, F4 at the
+// same moment: one stores it, the other copy gets the key line.
+TEST_F(VPlanWindowsTest, OfTwoCopiesAddingOneKeyAtOnceOneStoresIt) {
+    auto first = addingWithCodes<TfrmVPlanR>("2282");
+    first->cxSUTVG->setValue(whole(5));
+    auto second = addingWithCodes<TfrmVPlanR>("2282");
+    second->cxSUTVG->setValue(whole(7));
+    const auto save = [&](TfrmVPlanR& w) {
+        ui.clearShown();
+        w.acSave->trigger();
+        return ui.texts();
+    };
+    const twocopies::AtOnce at = twocopies::saveAtOnce([&] { return save(*first); }, [&] { return save(*second); });
+    EXPECT_TRUE(at.raced);
+    EXPECT_EQ(at.first.shown, QStringList());
+    EXPECT_EQ(at.second.shown,
+              QStringList{"Виявлено помилки:\r\n\r\nПо одержувачу бюджетних коштів: 00123; КПК: 1011010; КФК: 0; "
+                          "КЕКВ: 2281; Код показника: 2282\r\n показники плану використання бюджетних коштів раніше "
+                          "внесені в базу!"});
+    EXPECT_EQ(stored("SK, KEKV, SUTVG"), QStringList{"10|2282|5"});
 }
 
 TEST_F(VPlanWindowsTest, UnderLocalBudgetsTheFunctionalCodeIsStoredAndTheProgrammeIsZero) {

@@ -3,6 +3,7 @@
 #include "commitments/clFinzb.h"
 #include "data/CodeChecks.h"
 #include "data/Helpers.h"
+#include "data/SaveSection.h"
 #include "data/Settings.h"
 #include "data/clDm.h"
 #include "documents/DocumContext.h"
@@ -32,6 +33,8 @@
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <optional>
 
 using orders::OrderKind;
 
@@ -1338,10 +1341,25 @@ void TfrmPayBase::acSaveExecute() {
     setResult(0);
     const bool isNew = m_mode == 1;
     // An error of the lookup or of the remainder statements reaches the application's error box.
-    const bool numberTaken =
-        orders::numberLookupNeeded(isNew, cxBaseNum->value(), r.OldDocNo, BaseDate->date(), r.OldDocDate) &&
-        orders::orderNumberTaken(dm->data(), cxBaseNum->value(), r.Account, BaseDate->date());
-    if (!checks(numberTaken) || !remainderTest() || !kekvInPurpose())
+    const auto numberTaken = [&] {
+        return orders::numberLookupNeeded(isNew, cxBaseNum->value(), r.OldDocNo, BaseDate->date(), r.OldDocDate) &&
+               orders::orderNumberTaken(dm->data(), cxBaseNum->value(), r.Account, BaseDate->date());
+    };
+    if (!checks(numberTaken()) || !remainderTest() || !kekvInPurpose())
+        return;
+
+    // Another copy of the program may have stored an order of this number, or paid from the same
+    // commitment, since those checks (the question above may have waited for the user): the two
+    // that read other rows are made again, and the order written, under the save lock of the orders
+    // and the commitments. Their boxes come once the tables are free.
+    std::optional<SaveSection> section;
+    section.emplace(dm->data(), QStringList{QStringLiteral("FINZB"), QStringLiteral("QV")});
+    if (numberTaken()) {
+        ErrorMessage(orders::numberTakenMessage(cxBaseNum->value(), r.Account));
+        focusQuietly(cxBaseNum);
+        return;
+    }
+    if (!remainderTest())
         return;
 
     MemTable& set = m_set ? *m_set : dm->dxMemR_ZP;
@@ -1366,6 +1384,7 @@ void TfrmPayBase::acSaveExecute() {
         ia::ui().appError(text::userMessageOf(e));
         return;
     }
+    section.reset();
     if (isNew) {
         cxBaseNum->setValue(cxBaseNum->value() + 1);
         acClearExecute();

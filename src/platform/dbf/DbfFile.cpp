@@ -1,4 +1,5 @@
 #include "platform/dbf/DbfFile.h"
+#include "platform/dbf/SaveLock.h"
 
 #include "platform/files/FileOps.h"
 #include "platform/text/Codec.h"
@@ -716,7 +717,7 @@ FileIdentity identityOf(const QString& path) {
 // ------------------------------------------------------------------------------------------------
 // TableLock
 
-TableLock::TableLock(const QString& path) : m_path(path) {
+TableLock::TableLock(const QString& path) : m_saves(std::make_unique<SaveLock>(QStringList{path})), m_path(path) {
     const QByteArray native = encodedPath(path);
     for (;;) {
         // A write lock needs a descriptor open for writing; a table this user may only read takes

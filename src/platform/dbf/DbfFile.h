@@ -15,9 +15,12 @@
 
 #include "platform/text/UserError.h"
 
+#include <memory>
 #include <stdexcept>
 
 namespace dbf {
+
+class SaveLock;
 
 // What went wrong, in the terms a user's message needs.
 enum class Fault {
@@ -99,6 +102,7 @@ FileIdentity identityOf(const QString& path);  // all zero when the file is miss
 // DbfError when the file cannot be opened. The lock is taken on the file found at the path once
 // it is held, so a replacement made while this waited is the file locked. The lock belongs to this
 // object's descriptor: an append to the same table by the same process waits for it like any other.
+// The table's SaveLock is taken first and held as long: no save works on a table being replaced.
 class TableLock {
 public:
     explicit TableLock(const QString& path);
@@ -108,6 +112,7 @@ public:
     const QString& path() const { return m_path; }
 
 private:
+    std::unique_ptr<SaveLock> m_saves;
     QString m_path;
     int m_fd = -1;
     int m_command = 0;

@@ -1,0 +1,62 @@
+// Boxes held back while a save holds its tables: kept in their order and shown once the work is
+// over, also when it fails; nothing may wait for the user meanwhile.
+
+#include "platform/interaction/HeldBoxes.h"
+#include "platform/interaction/ScriptedInteraction.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
+using ia::BoxKind;
+using ia::HeldBoxes;
+using ia::ScriptedInteraction;
+
+TEST(HeldBoxes, TellingBoxesComeInTheirOrderWhenTheWorkIsOver) {
+    ScriptedInteraction ui;
+    {
+        std::optional<HeldBoxes> held;
+        held.emplace();
+        ia::ui().errorMessage(QStringLiteral("Документ раніше введено"));
+        ia::ui().information(QStringLiteral("Додано"));
+        {
+            const HeldBoxes inner;
+            ia::ui().message(QStringLiteral("Запис внесено"));
+        }
+        ia::guarded([] { throw std::runtime_error("не записано"); });
+        ia::ui().showMessageWindow(QStringLiteral("іде запис"));
+        EXPECT_TRUE(ui.shown().isEmpty());
+        EXPECT_EQ(ui.windowCalls().size(), 1);
+        held.reset();
+    }
+    EXPECT_EQ(ui.texts(), (QStringList{"Документ раніше введено", "Додано", "Запис внесено", "не записано."}));
+    EXPECT_EQ(ui.shown()[0].kind, BoxKind::Error);
+    EXPECT_EQ(ui.shown()[1].kind, BoxKind::Information);
+    EXPECT_EQ(ui.shown()[3].kind, BoxKind::AppError);
+    EXPECT_EQ(ia::installedUi(), &ui);
+}
+
+TEST(HeldBoxes, WhatWouldWaitForTheUserIsRefusedAndTheHeldBoxesStillCome) {
+    ScriptedInteraction ui;
+    const std::function<void()> waits[] = {
+        [] { ia::ui().warningYesNo(QStringLiteral("Продовжити?")); },
+        [] { ia::ui().confirmYesNo(QStringLiteral("Продовжити?")); },
+        [] { ia::ui().openFileName(QStringLiteral("Файл"), QString(), QString()); },
+        [] { ia::ui().runModal(nullptr); },
+        [] { ia::ui().openWithShell(QStringLiteral("a.xlsx")); },
+    };
+    for (const auto& wait : waits) {
+        ui.clearShown();
+        try {
+            const HeldBoxes held;
+            ia::ui().errorMessage(QStringLiteral("Відмова"));
+            wait();
+            ADD_FAILURE() << "nothing refused";
+        } catch (const std::logic_error&) {
+        }
+        EXPECT_EQ(ui.texts(), QStringList{"Відмова"});
+        EXPECT_EQ(ia::installedUi(), &ui);
+    }
+}
