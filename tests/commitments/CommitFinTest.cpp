@@ -52,7 +52,7 @@ TEST_F(CommitFinTest, AddedCommitmentIsStoredAndTheWindowStaysForTheNext) {
     fillValid(*w);
     w->cS1->setValue(Currency::parse("100"));
     ASSERT_TRUE(w->acSaveExecute()) << ui.texts().join('\n').toStdString();
-    EXPECT_EQ(ui.texts(), QStringList{"Додано запис за №1 від 10.03.2026."});
+    EXPECT_EQ(ui.texts(), QStringList{"Додано запис за №1 від 10.03.26."});
     EXPECT_EQ(stored("NP, RRAX, EDRPOUR, NAMER, SK, KVK, KPK, BUDGET, KEKV, NDOC, NDOCF, S, SO, MFOK, NLSK, "
                      "EDRPOUK, POLUT, NOTE, DATERZ, NPRZ, NREE, OP"),
               QStringList{QStringLiteral("1|%1|12345678|Лiцей|1|220|2201010|9900000000|2240|L-1|F-1|100|100|820172|%2|"
@@ -365,8 +365,8 @@ TEST_F(CommitFinTest, DuplicateOfTenValuesIsRefusedButDeletedLeftoversAreNot) {
     ui.clearShown();
     EXPECT_FALSE(w->acSaveExecute());
     EXPECT_EQ(ui.texts(), QStringList{QStringLiteral(
-                                          "У реєстрі від 10.03.2026 присутній документ за № F-1 від 10.03.2026 з "
-                                          "реквізитами: рахунок платника- %1, № зобов. L-1 від 10.03.2026, КЕКВ - "
+                                          "У реєстрі від 10.03.26 присутній документ за № F-1 від 10.03.26 з "
+                                          "реквізитами: рахунок платника- %1, № зобов. L-1 від 10.03.26, КЕКВ - "
                                           "2240, ЄДРПОУ кредитора- 1234567890, рахунок одерж.- %2 !")
                                           .arg(kAcc, creditorAcc)});
     EXPECT_EQ(w->focusWidget(), w->nDocF);

@@ -402,11 +402,11 @@ TEST_F(DistribDialogTest, ASettingsTextLongerThanItsColumnIsRefusedAndNothingIsS
         const char* message;
     } cases[] = {
         {"head", [&](TfrmDistrib&) { settings().Ker = signer; },
-         "Текст «Коваленко-Шевченко Олександра Володимирiвна» (43 символів) не вміщується в поле FN (C 25)."},
+         "Текст «Коваленко-Шевченко Олександра Володимирiвна» (43 символи) не вміщується в поле FN (C 25)."},
         {"accountant", [&](TfrmDistrib&) { settings().Buh = signer; },
-         "Текст «Коваленко-Шевченко Олександра Володимирiвна» (43 символів) не вміщується в поле FB (C 25)."},
+         "Текст «Коваленко-Шевченко Олександра Володимирiвна» (43 символи) не вміщується в поле FB (C 25)."},
         {"head's post", [&](TfrmDistrib&) { settings().PKer = signer; },
-         "Текст «Коваленко-Шевченко Олександра Володимирiвна» (43 символів) не вміщується в поле PON (C 30)."},
+         "Текст «Коваленко-Шевченко Олександра Володимирiвна» (43 символи) не вміщується в поле PON (C 30)."},
     };
     const Settings kept = settings();
     for (const Case& c : cases) {
