@@ -147,8 +147,7 @@ void TfrmR_Distrib::build() {
     tbArchive->setToolTip(
         QStringLiteral("Вибір розподілу з архівної бази для перегляду та створення нового розподілу"));
     tbArchive->setStatusTip(tbArchive->toolTip());
-    tbArchive->setMenu(pmArchive);
-    tbArchive->setPopupMode(QToolButton::InstantPopup);
+    ToolBars::setDropDownMenu(tbArchive, pmArchive);
 
     makeToolBar();
     for (QAction* a : {acInsert, acSigners, acDelete, acEnabled, acEnableAll, acRecallAll, acSaveVdd, acPrintDistr})
