@@ -7,6 +7,7 @@
 #include "documents/clR_Docum.h"
 
 #include <QFile>
+#include <QLabel>
 
 using namespace finfix;
 
@@ -485,6 +486,11 @@ TEST_F(CommitFinTest, SaveActionCarriesF4) {
     EXPECT_EQ(w->bCode->maxLength(), 14);
     EXPECT_EQ(w->Amount->displayFormat(), "### ### ##0.00");
     EXPECT_EQ(w->cS1->displayFormat(), "### ### ##0.00");
+    // The creditor's code is labelled as its check names it ("Не вказано код ЕДРПОУ кредитора.").
+    QStringList labels;
+    for (QLabel* l : w->findChildren<QLabel*>())
+        labels << l->text();
+    EXPECT_TRUE(labels.contains(QStringLiteral("Код ЕДРПОУ кредитора"))) << labels.join('|').toStdString();
 }
 
 TEST_F(CommitFinTest, NumbersWithTheUkrainianIAreLookedUpAsTheyAreStored) {
