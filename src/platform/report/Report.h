@@ -150,7 +150,8 @@ class Report {
 public:
     PageSetup page;
     // The form's caption, which its preview window shows as its title. Left empty, the form is
-    // called by the heading it prints (its title band's element "title", "heading" or "title1").
+    // called by the heading it prints (the lines of its title band's elements "title", "heading",
+    // "title1", "title2", ... on the first page).
     QString caption;
     Band title{QStringLiteral("title")};
     Band pageHeader{QStringLiteral("pageHeader")};
