@@ -4,6 +4,7 @@
 #include "data/clDm.h"
 #include "RegisterParts.h"
 #include "platform/interaction/QtInteraction.h"
+#include "platform/widgets/TextFieldGuard.h"
 
 #include <QApplication>
 
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(programVersion());
     ia::useUkrainianLocale();
     ia::installQtTranslations();
+    TextFieldGuard::install();
 
     registerEveryPart();
     TfrmMainForm mainForm;

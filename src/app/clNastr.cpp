@@ -9,7 +9,6 @@
 #include "platform/widgets/EnterAsTab.h"
 #include "platform/widgets/FocusCheck.h"
 #include "platform/widgets/StatusHints.h"
-#include "schema/Schema.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -23,7 +22,9 @@
 #include <QValidator>
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
+#include <utility>
 
 const QString TfrmNastr::kWriteError = QStringLiteral("Помилка запису параметрів налаштування в файл QZ5svr.ini!");
 
@@ -32,10 +33,12 @@ namespace {
 // Limits what the user types, pastes or drops into a field to `limit` characters, while a value
 // the program puts in is shown whole and goes back to the file unchanged (a maximum length of the
 // field itself would cut it, and closing the window would store the cut text). An edit of a value
-// already longer than the limit may shorten it, never lengthen it.
+// already longer than the limit may shorten it, never lengthen it. `dropped`, when given, hears of
+// every edit of which characters were dropped.
 class TypingLimit : public QValidator {
 public:
-    TypingLimit(QLineEdit* edit, int limit) : QValidator(edit), m_edit(edit), m_limit(limit) {
+    TypingLimit(QLineEdit* edit, int limit, std::function<void()> dropped = {})
+        : QValidator(edit), m_edit(edit), m_limit(limit), m_dropped(std::move(dropped)) {
         connect(edit, &QLineEdit::textChanged, this, [this] { m_before = m_edit->text(); });
         edit->setValidator(this);
     }
@@ -59,12 +62,15 @@ public:
         const qsizetype fits = input.size() - head - tail - (input.size() - room);
         input = input.left(head + fits) + input.right(tail);
         pos = int(head + fits);
+        if (m_dropped)
+            m_dropped();
         return Acceptable;
     }
 
 private:
     QLineEdit* m_edit;
     int m_limit;
+    std::function<void()> m_dropped;
     QString m_before;  // the text before the edit being validated
 };
 
@@ -75,6 +81,14 @@ QLineEdit* field(const char* name, int typingLimit = 0) {
     if (typingLimit > 0)
         new TypingLimit(e, typingLimit);
     return e;
+}
+
+// "«Найменування розпорядника коштів»: не більше 38 символів (зараз 70)": why a value is refused.
+QString tooLongText(const StoredSetting& setting, qsizetype length) {
+    return QStringLiteral("«%1»: не більше %2 символів (зараз %3), бо довше значення не вміщується в документи.")
+        .arg(setting.caption)
+        .arg(setting.width)
+        .arg(length);
 }
 
 QComboBox* levelList(const char* name, const QStringList& items) {
@@ -110,14 +124,13 @@ TfrmNastr::TfrmNastr(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmNastr"));
     setWindowTitle(QStringLiteral("Налаштування програми"));
 
-    NameR = field("NameR", 38);
-    Edrpou = field("Edrpou", 14);
-    // The signatories go into the distributions and orders (FN, PON, FB, POB): no longer than
-    // those columns.
-    pker = field("pker", schema::width::SignerPost);
-    ker = field("ker", schema::width::SignerName);
-    pbuh = field("pbuh", schema::width::SignerPost);
-    buh = field("buh", schema::width::SignerName);
+    // The fields whose values the documents store are limited below to their columns.
+    NameR = field("NameR");
+    Edrpou = field("Edrpou");
+    pker = field("pker");
+    ker = field("ker");
+    pbuh = field("pbuh");
+    buh = field("buh");
     cxRiv = levelList("cxRiv", {QStringLiteral("1 - респ"), QStringLiteral("2 - обл"), QStringLiteral("3 - рай")});
     cxSrk = levelList("cxSrk", {QStringLiteral("1 - гол. розп."), QStringLiteral("2 - розп. 2 ст."),
                                 QStringLiteral("3 - розп. 3 ст."), QStringLiteral("9 - одержувач")});
@@ -126,11 +139,11 @@ TfrmNastr::TfrmNastr(QWidget* parent) : QDialog(parent) {
     keru = field("keru");
     cxObl = field("cxObl");
     cxObl->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    NameK = field("NameK", 38);
+    NameK = field("NameK");
     EdrpouK = field("EdrpouK");
     MFOA = field("MFOA", 10);
     MFOA->installEventFilter(this);
-    NameA = field("NameA", 38);
+    NameA = field("NameA");
 
     auto* unit = new QGroupBox(QStringLiteral("Розпорядник коштів"));
     auto* unitForm = new QFormLayout(unit);
@@ -185,10 +198,54 @@ TfrmNastr::TfrmNastr(QWidget* parent) : QDialog(parent) {
 
     StatusHints::attach(this, sb);
     EnterAsTab::install(this);
+    // A value the documents store may be no longer than the narrowest column it goes into (the
+    // payer's name NAMER, the signatories FN, PON, FB, POB, ...): a longer one would make every save
+    // that stores it fail. Typing stops at that length and says so.
+    for (const StoredField& f : storedFields()) {
+        const StoredSetting& setting = *storedSetting(f.value);
+        new TypingLimit(f.edit, setting.width,
+                        [this, setting] { sb->showMessage(QStringLiteral("«%1»: не більше %2 символів.").arg(setting.caption).arg(setting.width)); });
+    }
     attachChecks();
 }
 
+QVector<TfrmNastr::StoredField> TfrmNastr::storedFields() const {
+    return {{NameR, &Settings::NameR}, {Edrpou, &Settings::EDRPOU}, {pker, &Settings::PKer},
+            {ker, &Settings::Ker},     {pbuh, &Settings::PBuh},     {buh, &Settings::Buh},
+            {NameK, &Settings::NameK}, {EdrpouK, &Settings::EdrpouK}, {NameA, &Settings::NameA}};
+}
+
+bool TfrmNastr::reportLongValues() {
+    QStringList lines;
+    QLineEdit* first = nullptr;
+    for (const StoredField& f : storedFields()) {
+        const StoredSetting& setting = *storedSetting(f.value);
+        const qsizetype length = storedLength(f.edit->text());
+        if (length <= setting.width)
+            continue;
+        lines << tooLongText(setting, length);
+        if (!first)
+            first = f.edit;
+    }
+    if (lines.isEmpty())
+        return true;
+    ErrorMessage(QStringLiteral("Значення з файлу налаштувань довші, ніж вміщується в документи:\r") +
+                 lines.join(QStringLiteral("\r")) +
+                 QStringLiteral("\rДокументи з ними не буде збережено: скоротіть їх."));
+    first->setFocus();
+    return false;
+}
+
 void TfrmNastr::attachChecks() {
+    // First of all a field's checks: a value longer than its columns is refused.
+    for (const StoredField& f : storedFields()) {
+        const StoredSetting& setting = *storedSetting(f.value);
+        QLineEdit* edit = f.edit;
+        FocusCheck::attach(edit, FocusCheck::Validator([edit, setting] {
+            const qsizetype length = storedLength(edit->text());
+            return length > setting.width ? tooLongText(setting, length) : QString();
+        }));
+    }
     FocusCheck::attach(cxRiv, notEmpty(cxRiv, QStringLiteral("Відсутній рівень розподілу !")));
     FocusCheck::attach(cxSrk, notEmpty(cxSrk, QStringLiteral("Відсутній рівень розпорядника коштів!")));
     FocusCheck::attach(Edrpou, edrpouCheck(Edrpou, QStringLiteral("Помилка в ідентифікаційному коді розпорядника")));
@@ -301,6 +358,7 @@ void TfrmNastr::FormActivate() {
 void TfrmNastr::FormClose() {
     followMfo();
     Settings& s = settings();
+    const Settings before = s;
     s.NameR = NameR->text();
     s.EDRPOU = Edrpou->text();
     s.MFOA = MFOA->text();
@@ -319,6 +377,20 @@ void TfrmNastr::FormClose() {
     s.cxObl = cxObl->text();
     s.Keru = keru->text();
     s.PKeru = pkeru->text();
+    // A value changed here to one longer than its columns is not taken: the setting keeps the
+    // value it had. One that came so from the file goes back as it came, and was reported when
+    // the window opened.
+    QStringList refused;
+    for (const StoredField& f : storedFields()) {
+        const StoredSetting& setting = *storedSetting(f.value);
+        const qsizetype length = storedLength(s.*f.value);
+        if (length > setting.width && s.*f.value != before.*f.value) {
+            refused << tooLongText(setting, length);
+            s.*f.value = before.*f.value;
+        }
+    }
+    if (!refused.isEmpty())
+        ErrorMessage(QStringLiteral("Не збережено, залишились попередні значення:\r") + refused.join(QStringLiteral("\r")));
     if (!WriteNastrSettings())
         ErrorMessage(kWriteError);
 }
@@ -326,6 +398,7 @@ void TfrmNastr::FormClose() {
 void ShowSettings(QWidget* parent) {
     TfrmNastr window(parent);
     window.FormActivate();
+    window.reportLongValues();
     window.adjustSize();
     ia::centreOnScreen(&window);
     ia::ui().runModal(&window);

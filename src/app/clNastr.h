@@ -2,8 +2,11 @@
 // "Налаштування програми": the requisites of the spending unit, its signatories and the treasury
 // body that serves it. The window saves whatever its fields hold whenever it closes.
 
+#include "data/Settings.h"
+
 #include <QDialog>
 #include <QString>
+#include <QVector>
 
 #include <optional>
 
@@ -20,8 +23,13 @@ public:
     // The fields receive the settings (the lists their stored character).
     void FormActivate();
     // The fields go into the settings and the sixteen keys into the settings file; a failure is
-    // reported and the window closes all the same.
+    // reported and the window closes all the same. A value changed to one longer than the columns
+    // it goes into is refused (said in a box): its setting keeps the value it had.
     void FormClose();
+    // Says in one box which values the fields received are longer than the columns the documents
+    // store them in (a settings file written by hand or by another program), and puts the focus
+    // on the first of them; true when every value fits.
+    bool reportLongValues();
 
     static const QString kWriteError;
 
@@ -52,6 +60,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A field whose value the documents store, with its key (see storedSettings()).
+    struct StoredField {
+        QLineEdit* edit;
+        QString Settings::*value;
+    };
+    QVector<StoredField> storedFields() const;
     void attachChecks();
     // The bank book's name for `mfo` (made current there), or nothing when the book has no such code.
     static std::optional<QString> bankName(const QString& mfo);

@@ -134,9 +134,10 @@ void acAddllAllExecute(ChangesWriter& reg) {
         // The grid is not reloaded: the user loads again to see the merged rows.
         if (counted > 0)
             ia::ui().message(kZminImportDone);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // The check, the scratch table or the merge failed: whatever it was, the import says so in
-        // its own words, and the change table is as it was.
+        // its own words, and the change table is as it was. The log tells what it was.
+        est::files::logImportFailure(chosen, e);
         ia::ui().appError(kZminImportFailed);
     }
 }

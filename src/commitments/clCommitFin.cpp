@@ -1012,8 +1012,9 @@ void TfrmCommitFin::store() {
     try {
         t.setValue(QStringLiteral("DATER"), dateParam(BaseDate->date()));
         t.setValue(QStringLiteral("RRAX"), account());
-        t.setValue(QStringLiteral("EDRPOUR"), aCode->text());
-        t.setValue(QStringLiteral("NAMER"), aName->text());
+        // The payer's code and name are those of the settings.
+        putSetting(&Settings::EDRPOU, [&] { t.setValue(QStringLiteral("EDRPOUR"), aCode->text()); });
+        putSetting(&Settings::NameR, [&] { t.setValue(QStringLiteral("NAMER"), aName->text()); });
         // The fund of the row comes from its own payer account; the accounts cache holds only the
         // register's fund, so an account it lacks belongs to that fund.
         QVariant sk;
@@ -1027,25 +1028,16 @@ void TfrmCommitFin::store() {
         auto orNull = [](const QString& s) { return s.trimmed().isEmpty() ? QVariant() : QVariant(s.trimmed()); };
         if (vidB == u"ДБ") {
             const QString kpk = KPK->text().trimmed();
-            t.setValue(QStringLiteral("KVK"), orNull(kpk.rightJustified(7, u'0').left(3)));
+            t.setValue(QStringLiteral("KVK"), orNull(KvkOfStateProgramme(kpk)));
             t.setValue(QStringLiteral("KPK"), orNull(kpk));
             t.setValue(QStringLiteral("BUDGET"), kStateBudgetCode);
         } else if (vidB == u"ПКВМБ") {
             const QString kpk = KPK->text().trimmed();
             t.setValue(QStringLiteral("KVK"), orNull(kvk->text()));
             t.setValue(QStringLiteral("KPK"), orNull(kpk));
-            const MemTable& typ = dm->qrSelTPklvkmb;
-            if (typ.fieldIndex(QStringLiteral("Ktpk")) >= 0 && kpk.size() >= 4) {
-                bool ok = false;
-                const int ktpk = kpk.mid(3, 4).toInt(&ok);
-                for (int r = 0; ok && r < typ.rowCount(); ++r) {
-                    bool rowOk = false;
-                    if (textOfCell(typ.value(r, QStringLiteral("Ktpk"))).trimmed().toInt(&rowOk) == ktpk && rowOk) {
-                        t.setValue(QStringLiteral("KFK"), typ.value(r, QStringLiteral("Kfk")));
-                        break;
-                    }
-                }
-            }
+            const QVariant kfk = KfkOfTypicalProgramme(dm->qrSelTPklvkmb, kpk);
+            if (kfk.isValid())
+                t.setValue(QStringLiteral("KFK"), kfk);
             t.setValue(QStringLiteral("BUDGET"), Budget->text());
         } else if (vidB == u"ТКВМБ") {
             t.setValue(QStringLiteral("KVK"), orNull(kvk->text()));

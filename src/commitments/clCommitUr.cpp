@@ -1,6 +1,7 @@
 #include "commitments/clCommitUr.h"
 
 #include "commitments/CommitSql.h"
+#include "data/CodeChecks.h"
 #include "data/Helpers.h"
 #include "data/Settings.h"
 #include "data/clDm.h"
@@ -502,31 +503,22 @@ void TfrmCommitUr::store() {
         const QString account = aAccount->text();
         t.setValue(QStringLiteral("DATER"), dateOrNull(BaseDate->date()));
         t.setValue(QStringLiteral("RRAX"), account);
-        t.setValue(QStringLiteral("EDRPOUR"), aCode->text());
-        t.setValue(QStringLiteral("NAMER"), aName->text());
+        // The payer's code and name are those of the settings.
+        putSetting(&Settings::EDRPOU, [&] { t.setValue(QStringLiteral("EDRPOUR"), aCode->text()); });
+        putSetting(&Settings::NameR, [&] { t.setValue(QStringLiteral("NAMER"), aName->text()); });
         t.setValue(QStringLiteral("SK"), fundOf(account));
         t.setValue(QStringLiteral("KPOL"), intOrNull(Kpol->text()));
         if (vidB == kVidDb) {
-            // The department's code is the head of the programme code written with seven digits.
-            const QString kpk = KPK->text().trimmed().rightJustified(7, QLatin1Char('0'));
-            t.setValue(QStringLiteral("KVK"), intOrNull(kpk.left(3)));
+            t.setValue(QStringLiteral("KVK"), intOrNull(KvkOfStateProgramme(KPK->text())));
             t.setValue(QStringLiteral("KPK"), intOrNull(KPK->text()));
             t.setValue(QStringLiteral("BUDGET"), kStateBudgetCode);
         } else if (vidB == kVidPkvmb) {
             t.setValue(QStringLiteral("KVK"), intOrNull(kvk->text()));
             t.setValue(QStringLiteral("KPK"), intOrNull(KPK->text()));
-            // The functional code of the typical programme: digits 4 to 7 of the programme code.
-            const QVariant typical = intOrNull(KPK->text().trimmed().mid(3, 4));
-            const MemTable& tp = dm->qrSelTPklvkmb;
-            if (!typical.isNull() && tp.fieldIndex(QStringLiteral("Ktpk")) >= 0) {
-                for (int r = 0; r < tp.rowCount(); ++r) {
-                    const QVariant k = intOrNull(tp.value(r, QStringLiteral("Ktpk")).toString());
-                    if (!k.isNull() && k.toLongLong() == typical.toLongLong()) {
-                        t.setValue(QStringLiteral("KFK"), tp.value(r, QStringLiteral("Kfk")));
-                        break;
-                    }
-                }
-            }
+            // The functional code of the typical programme at the tail of the programme code.
+            const QVariant kfk = KfkOfTypicalProgramme(dm->qrSelTPklvkmb, KPK->text());
+            if (kfk.isValid())
+                t.setValue(QStringLiteral("KFK"), kfk);
             t.setValue(QStringLiteral("BUDGET"), Budget->text());
         } else if (vidB == kVidTkvmb) {
             t.setValue(QStringLiteral("KVK"), intOrNull(kvk->text()));

@@ -1,5 +1,7 @@
 #include "data/CodeChecks.h"
 
+#include "platform/memdata/MemTable.h"
+
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
@@ -154,4 +156,39 @@ QString AmountInWords(double amount) {
     if (roundUp)
         c += Currency::fromUnits(100);
     return AmountInWords(c);
+}
+
+// --- classification codes ---------------------------------------------------------------------
+
+QString CodeAtWidth(const QString& code, int width) {
+    const QString t = code.trimmed();
+    if (t.isEmpty() || !allDigits(t))
+        return t;
+    return t.rightJustified(width, u'0');
+}
+
+QString KvkOfStateProgramme(const QString& kpk) {
+    return CodeAtWidth(kpk, kProgrammeCodeWidth).left(kStateKvkWidth);
+}
+
+LocalProgrammeCode SplitLocalProgramme(const QString& kpk) {
+    const QString code = CodeAtWidth(kpk, kProgrammeCodeWidth);
+    return {code.left(kLocalKvkWidth), code.mid(kLocalKvkWidth, 1), code.mid(kLocalKvkWidth + 1, kTypicalCodeWidth)};
+}
+
+QString ComposeLocalProgramme(const QString& kvk, const QString& executor, const QString& typical) {
+    return CodeAtWidth(kvk, kLocalKvkWidth) + executor.trimmed() + typical.trimmed();
+}
+
+QVariant KfkOfTypicalProgramme(const MemTable& typical, const QString& kpk) {
+    const QString code = CodeAtWidth(kpk, kProgrammeCodeWidth);
+    if (code.size() != kProgrammeCodeWidth || !allDigits(code) || typical.fieldIndex(QStringLiteral("Ktpk")) < 0 ||
+        typical.fieldIndex(QStringLiteral("Kfk")) < 0)
+        return {};
+    // The book keeps the typical code as text ("0150"); a row written without its zero still counts.
+    const QString wanted = SplitLocalProgramme(code).typical;
+    for (int r = 0; r < typical.rowCount(); ++r)
+        if (CodeAtWidth(typical.value(r, QStringLiteral("Ktpk")).toString(), kTypicalCodeWidth) == wanted)
+            return typical.value(r, QStringLiteral("Kfk"));
+    return {};
 }

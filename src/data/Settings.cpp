@@ -1,6 +1,8 @@
 #include "data/Settings.h"
 
 #include "platform/ini/IniFile.h"
+#include "platform/text/FieldFit.h"
+#include "schema/Schema.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -64,6 +66,60 @@ const QList<SettingKey>& settingKeys() {
     };
     return keys;
 }
+
+const QList<StoredSetting>& storedSettings() {
+    namespace w = schema::width;
+    static const QList<StoredSetting> stored{
+        {&Settings::NameR, w::Name, QStringLiteral("Найменування розпорядника коштів")},
+        {&Settings::EDRPOU, w::Edrpou, QStringLiteral("Код за ЄДРПОУ розпорядника коштів")},
+        {&Settings::PKer, w::SignerPost, QStringLiteral("Посада керівника відомства")},
+        {&Settings::Ker, w::SignerName, QStringLiteral("Прізвище, ініціали керівника відомства")},
+        {&Settings::PBuh, w::SignerPost, QStringLiteral("Посада головного бухгалтера")},
+        {&Settings::Buh, w::SignerName, QStringLiteral("Прізвище, ініціали головного бухгалтера")},
+        {&Settings::NameK, w::Name, QStringLiteral("Найменування органу Варнейства")},
+        {&Settings::EdrpouK, w::Edrpou, QStringLiteral("Код за ЄДРПОУ органу Варнейства")},
+        {&Settings::NameA, w::Name, QStringLiteral("Найменування банку")},
+    };
+    return stored;
+}
+
+const StoredSetting* storedSetting(QString Settings::*value) {
+    for (const StoredSetting& s : storedSettings())
+        if (s.value == value)
+            return &s;
+    return nullptr;
+}
+
+qsizetype storedLength(const QString& value) { return text::lengthWithoutTrailingBlanks(value); }
+
+SettingDoesNotFit::SettingDoesNotFit(const std::exception& cause, const StoredSetting& setting)
+    : std::runtime_error(cause.what()),
+      m_user(text::userMessageOf(cause) +
+             QStringLiteral("\rЦе значення взято з «Налаштування» («%1»): скоротіть його там до %2 символів.")
+                 .arg(setting.caption)
+                 .arg(setting.width)) {}
+
+void putSettings(std::initializer_list<QString Settings::*> values, const std::function<void()>& put) {
+    const StoredSetting* tooLong = nullptr;
+    for (QString Settings::*value : values) {
+        const StoredSetting* stored = storedSetting(value);
+        if (stored && storedLength(settings().*value) > stored->width) {
+            tooLong = stored;
+            break;
+        }
+    }
+    if (!tooLong) {
+        put();
+        return;
+    }
+    try {
+        put();
+    } catch (const std::exception& e) {
+        throw SettingDoesNotFit(e, *tooLong);
+    }
+}
+
+void putSetting(QString Settings::*value, const std::function<void()>& put) { putSettings({value}, put); }
 
 void resetSettings() {
     ProgramState& s = state();

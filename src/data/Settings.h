@@ -7,13 +7,18 @@
 // Everything program-wide lives in one Settings object, so that a test can put the whole program
 // back to its first state with resetSettings().
 
+#include "platform/text/UserError.h"
+
 #include <QDate>
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <initializer_list>
 #include <optional>
+#include <stdexcept>
 
 // The text of a setting that was never given.
 inline const QString kUndefined = QStringLiteral("<невизначено>");
@@ -60,6 +65,38 @@ struct SettingKey {
 };
 // The 22 keys in the order LoadSettings reads them.
 const QList<SettingKey>& settingKeys();
+
+// A key of the settings window whose value the documents store in columns of their tables (the
+// payer's name and code, the treasury body's, the signatories): the narrowest of those columns,
+// and the words that name the value to the user. A longer value would make every save that
+// stores it fail.
+struct StoredSetting {
+    QString Settings::*value;
+    int width;
+    QString caption;  // "Найменування розпорядника коштів"
+};
+const QList<StoredSetting>& storedSettings();
+const StoredSetting* storedSetting(QString Settings::*value);  // nullptr for a key not stored so
+// The length a column counts of a value (trailing blanks are not stored).
+qsizetype storedLength(const QString& value);
+
+// A save that failed on a value of the settings: the column's own refusal, followed by where the
+// value comes from and how long it may be, so the user knows where to shorten it.
+class SettingDoesNotFit : public std::runtime_error, public text::UserError {
+public:
+    SettingDoesNotFit(const std::exception& cause, const StoredSetting& setting);
+    QString userMessage() const override { return m_user; }
+
+private:
+    QString m_user;
+};
+
+// Runs `put`, which puts the value of the setting `value` into a row; when the row refuses it,
+// throws SettingDoesNotFit instead (the value does not fit its column). Other keys: `put` as it is.
+void putSetting(QString Settings::*value, const std::function<void()>& put);
+// The same for a statement that stores several: the first of `values` (in the order of the
+// statement's columns) that is too long is named.
+void putSettings(std::initializer_list<QString Settings::*> values, const std::function<void()>& put);
 
 // Reads the settings file into settings() and derives BudgKind and VidB from BUDG. A missing file
 // or key gives the key's default.

@@ -1,5 +1,6 @@
 #include "data/clDm.h"
 
+#include "data/CodeChecks.h"
 #include "data/Helpers.h"
 #include "data/Progress.h"
 #include "data/Settings.h"
@@ -195,7 +196,8 @@ void Tdm::LoadDataFolder() {
 bool Tdm::LoadProgramClassifier(bool withMessageLine) {
     if (withMessageLine)
         AddMessageLine(QStringLiteral("Завантаження довідників ..."));
-    QVariantMap params{{QStringLiteral("paKpk"), budgetText(QStringLiteral("Kvk")) + QLatin1Char('%')}};
+    QVariantMap params{
+        {QStringLiteral("paKpk"), CodeAtWidth(budgetText(QStringLiteral("Kvk")), kStateKvkWidth) + QLatin1Char('%')}};
     try {
         load(dxMemR_ZPP, ndi(), dmsql::qrSelKPK, params);
         return true;

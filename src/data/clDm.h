@@ -33,8 +33,9 @@ inline const QString qrSelVzl = QStringLiteral("SELECT * FROM Uzl WHERE Uzl = :p
 inline const QString qrSelBNK = QStringLiteral("SELECT Mfo, Naz, Ncks FROM BNK");
 inline const QString qrSelBudg = QStringLiteral("SELECT * FROM Budget");
 inline const QString qrSelKFK = QStringLiteral("SELECT Kfk, Namek, Namep, Prim FROM Klvid");
+// The programmes of one KVK: those whose seven digits begin with the KVK's three.
 inline const QString qrSelKPK =
-    QStringLiteral("SELECT Kpk, Kfk, Namek, Namep, Prim FROM Pklvid WHERE Kpk LIKE :paKpk");
+    QStringLiteral("SELECT Kpk, Kfk, Namek, Namep, Prim FROM Pklvid WHERE printf('%07d', Kpk) LIKE :paKpk");
 inline const QString qrSelKpkMb = QStringLiteral("SELECT Kpk, Namek, Namep, Prim FROM PklvidMb");
 inline const QString qrSelBnp = QStringLiteral("SELECT Nomg, Nom, Nap FROM Bnp");
 inline const QString qrSelRSK = QStringLiteral("SELECT Sk, Nsk, Tag FROM Rsk");

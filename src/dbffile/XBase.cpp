@@ -254,17 +254,21 @@ void TXBase::setPlainField(int n, const QByteArray& value) {
     // Text may be cut to its field; a number or a memo block number may not: a cut amount is a
     // wrong amount, with no error to tell.
     const bool numeric = f.type == 'N' || f.type == 'F' || f.type == 'M';
-    // The component's own words stay in the log; the box names the field and the file.
-    const auto overflow = [&] {
-        throw EXBaseException(QStringLiteral("Data Overflow"),
-                              QStringLiteral("Значення поля %1 не вміщується у файл %2 (Data Overflow).")
-                                  .arg(QString::fromLatin1(f.name), QDir::toNativeSeparators(Filename())));
+    // The component's own words stay in the log; the box names the field and the file, and says
+    // whether the value was too long or empty (the component refuses both the same way).
+    const auto overflow = [&](bool empty) {
+        const QString name = QString::fromLatin1(f.name), file = QDir::toNativeSeparators(Filename());
+        throw EXBaseException(
+            QStringLiteral("Data Overflow"),
+            empty ? QStringLiteral("Значення поля %1 порожнє: порожнє значення у файл %2 записати неможливо (Data Overflow).")
+                        .arg(name, file)
+                  : QStringLiteral("Значення поля %1 не вміщується у файл %2 (Data Overflow).").arg(name, file));
     };
     if (numeric && v.size() > f.length)
-        overflow();
+        overflow(false);
     v.truncate(f.length);
     if (v.isEmpty())
-        overflow();
+        overflow(true);
     const QByteArray pad(f.length - v.size(), ' ');
     const QByteArray cell = f.type == 'N' || f.type == 'M' ? pad + v : v + pad;
     m_buffer.replace(f.position - 1, f.length, cell);

@@ -195,10 +195,10 @@ void TfrmDistribBase::fillCommon(MemTable& t) {
     t.setValue(QStringLiteral("KFKD"), 0);
     t.setValue(QStringLiteral("S0"), QVariant::fromValue(cxS->value()));
     t.setValue(QStringLiteral("NAZ"), UkrIToLatin(cxNaz->text()));
-    t.setValue(QStringLiteral("FN"), UkrIToLatin(s.Ker));
-    t.setValue(QStringLiteral("PON"), UkrIToLatin(s.PKer));
-    t.setValue(QStringLiteral("FB"), UkrIToLatin(s.Buh));
-    t.setValue(QStringLiteral("POB"), UkrIToLatin(s.PBuh));
+    putSetting(&Settings::Ker, [&] { t.setValue(QStringLiteral("FN"), UkrIToLatin(s.Ker)); });
+    putSetting(&Settings::PKer, [&] { t.setValue(QStringLiteral("PON"), UkrIToLatin(s.PKer)); });
+    putSetting(&Settings::Buh, [&] { t.setValue(QStringLiteral("FB"), UkrIToLatin(s.Buh)); });
+    putSetting(&Settings::PBuh, [&] { t.setValue(QStringLiteral("POB"), UkrIToLatin(s.PBuh)); });
     t.setValue(QStringLiteral("RIV"), number(s.cxRiv));
 }
 

@@ -345,7 +345,7 @@ void TfrmOrder::fillRow(MemTable& t) {
     t.setValue(QStringLiteral("KVK"), number(cxKvk->text()));
     t.setValue(QStringLiteral("UZL"), m_uzl);
     t.setValue(QStringLiteral("VZL"), m_vzl);
-    t.setValue(QStringLiteral("NOB"), s.NameK);
+    putSetting(&Settings::NameK, [&] { t.setValue(QStringLiteral("NOB"), s.NameK); });
     t.setValue(QStringLiteral("NRA"), QString());
     t.setValue(QStringLiteral("KOKPO"), cxCode->text());
     t.setValue(QStringLiteral("KPOL"), number(withoutBlanks(cxKpol->text())));
@@ -371,14 +371,14 @@ void TfrmOrder::fillRow(MemTable& t) {
                 }
     }
     t.setValue(QStringLiteral("S0"), QVariant::fromValue(cxS->value()));
-    t.setValue(QStringLiteral("FN"), s.Ker);
-    t.setValue(QStringLiteral("PON"), s.PKer);
-    t.setValue(QStringLiteral("FB"), s.Buh);
-    t.setValue(QStringLiteral("POB"), s.PBuh);
+    putSetting(&Settings::Ker, [&] { t.setValue(QStringLiteral("FN"), s.Ker); });
+    putSetting(&Settings::PKer, [&] { t.setValue(QStringLiteral("PON"), s.PKer); });
+    putSetting(&Settings::Buh, [&] { t.setValue(QStringLiteral("FB"), s.Buh); });
+    putSetting(&Settings::PBuh, [&] { t.setValue(QStringLiteral("POB"), s.PBuh); });
     t.setValue(QStringLiteral("RIV"), number(s.cxRiv));
     t.setValue(QStringLiteral("NAZ"), cxNaz->text());
     t.setValue(QStringLiteral("MFOP"), number(s.MFOA));
-    t.setValue(QStringLiteral("NAMER"), s.NameR);
+    putSetting(&Settings::NameR, [&] { t.setValue(QStringLiteral("NAMER"), s.NameR); });
     t.setValue(QStringLiteral("KOKPOR"), number(dm->budgetText(QStringLiteral("KPOL"))));
 }
 

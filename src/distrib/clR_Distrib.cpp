@@ -569,8 +569,10 @@ void TfrmR_Distrib::ToolButton11Click() {
                              {QStringLiteral("FB"), UkrIToLatin(s.Buh)},
                              {QStringLiteral("POB"), UkrIToLatin(s.PBuh)}};
     // A failure (a signer longer than its column) is shown and the rows keep their signers.
-    Tdm::execute(dm->data(), QStringLiteral("UPDATE %1 SET FN = :FN, PON = :PON, FB = :FB, POB = :POB").arg(table(kVdd)),
-                 values);
+    putSettings({&Settings::Ker, &Settings::PKer, &Settings::Buh, &Settings::PBuh}, [&] {
+        Tdm::execute(dm->data(),
+                     QStringLiteral("UPDATE %1 SET FN = :FN, PON = :PON, FB = :FB, POB = :POB").arg(table(kVdd)), values);
+    });
     MemTable::FreezeGuard frozen(ws);
     for (int r = 0; r < ws.rowCount(); ++r)
         for (auto it = values.cbegin(); it != values.cend(); ++it)

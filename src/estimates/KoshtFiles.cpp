@@ -98,7 +98,8 @@ void acAddllAllExecute(TfrmR_Kosht& reg) {
     files::CheckedRows rows;
     try {
         rows = files::readCheckedFile(info.absolutePath(), info.fileName(), ::files::resolve(dataPath(table)));
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        files::logImportFailure(chosen, e);
         ia::ui().appError(kImportFailed);
         return;
     }
@@ -112,7 +113,8 @@ void acAddllAllExecute(TfrmR_Kosht& reg) {
         // backup keeps the table as it was before this import.
         ImportProgress progress(kImportProgress, int(rows.rows.size()));
         counted = files::mergeRows(dm->dataDir(), table, base + QStringLiteral(".bak"), rows, progress.callback());
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        files::logImportFailure(chosen, e);
         ia::ui().appError(kImportFailed);
         return;
     }

@@ -7,6 +7,7 @@
 #include "platform/sql/Query.h"
 #include "platform/text/Currency.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 
@@ -199,6 +200,10 @@ void writeYearFile(sql::Connection& data, const QString& dataDir, const QString&
 
 ImportCheckError::ImportCheckError(const QString& why) : std::runtime_error(why.toStdString()) {}
 
+void logImportFailure(const QString& file, const std::exception& e) {
+    qWarning().noquote() << QStringLiteral("Import of %1 failed: %2").arg(QDir::toNativeSeparators(file), QString::fromUtf8(e.what()));
+}
+
 CheckedRows readCheckedFile(const QString& folder, const QString& name, const QString& yearTablePath) {
     return readCheckedFile(folder, name, yearTablePath, yearColumns());
 }
@@ -208,8 +213,10 @@ CheckedRows readCheckedFile(const QString& folder, const QString& name, const QS
     const QString path = QDir(folder).filePath(name);
     // The year table's own fields are the measure: the file must fit what will be written there.
     QVector<dbf::Field> target;
+    QVector<dbf::Field> layout;
     try {
         dbf::DbfFile year(yearTablePath, dbf::DbfFile::ReadOnly);
+        layout = year.fields();
         for (const QString& c : columns) {
             const int i = year.fieldIndex(c);
             if (i < 0)
@@ -224,6 +231,16 @@ CheckedRows readCheckedFile(const QString& folder, const QString& name, const QS
     // and nothing here can change it.
     CheckedRows out;
     try {
+        // A file of another table that merely holds these columns (a change file offered to the
+        // estimates) would merge its amounts into rows they do not belong to: the file must have
+        // exactly the layout of the table it goes into.
+        {
+            const dbf::DbfFile file(path, dbf::DbfFile::ReadOnly);
+            const QString differ = dbf::DbfFile::columnsDiffer(file.fields(), layout);
+            if (!differ.isEmpty())
+                throw ImportCheckError(
+                    QStringLiteral("%1: not the layout of %2: %3").arg(path, QFileInfo(yearTablePath).fileName(), differ));
+        }
         // Read as a file from outside: only whole, every value readable, text in its own code page.
         sql::Connection files(folder, sql::Connection::Chosen);
         sql::Query q(files,

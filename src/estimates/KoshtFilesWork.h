@@ -73,16 +73,21 @@ struct CheckedRows {
 
 // Reads `name` in `folder` where it lies, as a file from outside (sql::Connection::Chosen: only
 // whole, every value readable, text in its code page), and checks it against the year table at
-// `yearTablePath` before anything is written: every one of the 35 columns is there with the year
-// table's kind of type (character, numeric, date); a value of a column without decimals is a whole
-// number; no amount has more decimals than its field (it would be rounded); every value fits its
-// field of the year table. A file that the data layer refuses to read fails the same way. Throws
-// ImportCheckError.
+// `yearTablePath` before anything is written: its columns are exactly the year table's (names,
+// types, widths and decimals; order and letter case aside, dbf::DbfFile::columnsDiffer); a value
+// of a column without decimals is a whole number; no amount has more decimals than its field (it
+// would be rounded); every value fits its field of the year table. A file that the data layer
+// refuses to read fails the same way. Throws ImportCheckError, whose what() names the file and,
+// for a value, the record and the column.
 CheckedRows readCheckedFile(const QString& folder, const QString& name, const QString& yearTablePath);
-// The same check for a file of another table's layout: `columns` are read, in that order, and
-// measured against the fields of the table at `tablePath` (the exchange files of changes).
+// The same check for a file of another table's layout: the file has the layout of the table at
+// `tablePath`, whose `columns` are read, in that order (the exchange files of changes).
 CheckedRows readCheckedFile(const QString& folder, const QString& name, const QString& tablePath,
                             const QStringList& columns);
+
+// Puts in the program's log why the import of `file` failed: the user's box holds only the import's
+// own text, and what() of a refused file names the record and the column at fault.
+void logImportFailure(const QString& file, const std::exception& e);
 
 // Text as the data layer compares it: trailing blanks do not count.
 QString keyText(const QVariant& v);

@@ -52,18 +52,30 @@ char kindOf(char type) {
     }
 }
 
-// A file the page cannot show: the window's load message for the user, what is wrong for logs.
+// A file the page cannot show: the window's load message for the user, followed by the record and
+// the field at fault when a value is; what is wrong for logs.
 class NotAnExchangeFile : public std::runtime_error, public text::UserError {
 public:
-    explicit NotAnExchangeFile(const QString& what) : std::runtime_error(what.toStdString()) {}
-    QString userMessage() const override { return kLoadError; }
+    explicit NotAnExchangeFile(const QString& what, const QString& detail = QString())
+        : std::runtime_error(what.toStdString()), m_detail(detail) {}
+    QString userMessage() const override { return m_detail.isEmpty() ? kLoadError : kLoadError + QStringLiteral("\r\n") + m_detail; }
+
+private:
+    QString m_detail;
 };
 
 // The file must be a table of the page's layout: a file of another page would show a grid of empty
-// columns whose delete key it does not even hold. (That it is whole, the strict read of the
-// connection sees to.)
+// columns whose delete key it does not even hold. That it is whole the strict read of the
+// connection sees to as well; a value it cannot read is named to the user here.
 void checkFile(Page page, const QString& path) {
     const dbf::DbfFile file(path, dbf::DbfFile::ReadOnly);
+    try {
+        file.requireWhole();
+    } catch (const dbf::DbfError& e) {
+        if (e.fault() != dbf::Fault::BadValue)
+            throw;
+        throw NotAnExchangeFile(e.message(), e.userMessage());
+    }
     for (const dbf::Field& wanted : layoutOf(page).fields) {
         const int at = file.fieldIndex(wanted.name);
         if (at < 0)
@@ -411,6 +423,9 @@ void TfrmImR_Docum::Action1Execute() {
         imr::readExchangeFile(page, chosen.name, chosen.folder, set);
     } catch (const ia::SilentAbort&) {
         throw;
+    } catch (const imr::NotAnExchangeFile& e) {
+        ia::ui().message(e.userMessage());  // the load message, and a value at fault named after it
+        return;
     } catch (const std::exception&) {
         ia::ui().message(imr::kLoadError);
         return;

@@ -1,5 +1,6 @@
 #include "refbooks/clItemsAddKpkMb.h"
 
+#include "data/CodeChecks.h"
 #include "data/Helpers.h"
 #include "data/Settings.h"
 #include "data/clDm.h"
@@ -80,20 +81,27 @@ TfrmItemsAddKpkMb::TfrmItemsAddKpkMb(MemTable& cache, QWidget* parent) : TItemsA
 
 QWidget* TfrmItemsAddKpkMb::firstField() const { return cxVv; }
 
-void TfrmItemsAddKpkMb::showBudgetKvk() { cxkvk->setText(dm->budgetText(QStringLiteral("Kvk"))); }
+// The budget book keeps its KVK as a number: the code's head is that KVK at its two digits.
+void TfrmItemsAddKpkMb::showBudgetKvk() {
+    cxkvk->setText(CodeAtWidth(dm->budgetText(QStringLiteral("Kvk")), kLocalKvkWidth));
+}
 
 void TfrmItemsAddKpkMb::fillFromCache() {
-    const QString kpk = cache().text(QStringLiteral("Kpk")).trimmed();
-    cxkvk->setText(kpk.left(2));
-    cxVv->setEditText(kpk.mid(2, 1));
-    cxTKpk->setText(kpk.mid(3, 4));
+    // The book keeps the code as a number (0611010 as 611010): its parts are those of the seven digits.
+    const QString kpk = CodeAtWidth(cache().text(QStringLiteral("Kpk")), kProgrammeCodeWidth);
+    const LocalProgrammeCode parts = SplitLocalProgramme(kpk);
+    cxkvk->setText(parts.kvk);
+    cxVv->setEditText(parts.executor);
+    cxTKpk->setText(parts.typical);
     cxkpk->setText(kpk);
     Namek->setText(cache().text(QStringLiteral("Namek")));
     Namep->setText(cache().text(QStringLiteral("Namep")));
     Prim->setText(cache().text(QStringLiteral("Prim")));
 }
 
-void TfrmItemsAddKpkMb::compose() { cxkpk->setText(cxkvk->text() + cxVv->currentText().trimmed() + cxTKpk->text()); }
+void TfrmItemsAddKpkMb::compose() {
+    cxkpk->setText(ComposeLocalProgramme(cxkvk->text(), cxVv->currentText(), cxTKpk->text()));
+}
 
 QString TfrmItemsAddKpkMb::cxTKpkExit() {
     cxTKpk->setText(cxTKpk->text().trimmed());

@@ -24,7 +24,7 @@ public:
     QString cxTKpkExit();
     void cxVvExit();
     void cxTKpkPropertiesButtonClick();
-    // cxkpk := cxkvk + executor + typical code.
+    // cxkpk := cxkvk (at its two digits) + executor + typical code.
     void compose();
 
     QLineEdit* cxkvk;    // display only

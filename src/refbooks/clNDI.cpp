@@ -8,10 +8,12 @@
 #include "schema/Schema.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/Query.h"
+#include "platform/text/Codec.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/ToolBars.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -192,6 +194,8 @@ void TfrmNDI::Action4Execute() {
     if (m_name.isEmpty() || !m_loaded)
         return;
     const QString source = m_folder + m_name;
+    // A file that would not go in is refused before the user is asked to put it in.
+    checkBook(source, dm->ndiDir());
     if (!ia::ui().warningYesNo(QStringLiteral("Ви бажаєте внести файл \r") + source +
                                QStringLiteral(" до бази довідників?")))
         return;
@@ -201,52 +205,109 @@ void TfrmNDI::Action4Execute() {
 
 namespace {
 
-QString layoutText(const QVector<dbf::Field>& fields) {
-    QStringList out;
-    for (const dbf::Field& f : fields)
-        out << QStringLiteral("%1 %2(%3.%4)").arg(f.name).arg(QChar::fromLatin1(f.type)).arg(f.length).arg(f.decimals);
-    return out.join(QStringLiteral(", "));
-}
-
-// Equal columns: the same names (in any letter case and order), each of the same type, width and
-// decimals. A book of other columns would be unreadable to the windows that use it.
-bool sameColumns(const QVector<dbf::Field>& a, const QVector<dbf::Field>& b) {
-    if (a.size() != b.size())
-        return false;
-    for (const dbf::Field& x : a) {
-        const auto y = std::find_if(b.cbegin(), b.cend(),
-                                    [&](const dbf::Field& f) { return f.name.compare(x.name, Qt::CaseInsensitive) == 0; });
-        if (y == b.cend() || y->type != x.type || y->length != x.length || y->decimals != x.decimals)
-            return false;
-    }
-    return true;
-}
-
 [[noreturn]] void refuse(const QString& source, const QString& what, const QString& why) {
     throw dbf::DbfError(dbf::Fault::Layout, source, what,
                         QStringLiteral("Файл %1 не внесено до бази довідників: %2.").arg(QDir::toNativeSeparators(source), why));
 }
 
+qint64 liveRecords(const dbf::DbfFile& file) {
+    qint64 n = 0;
+    for (qint64 i = 0; i < file.recordCount(); ++i)
+        n += file.isDeleted(i) ? 0 : 1;
+    return n;
+}
+
+bool dosText(const dbf::DbfFile& file) {
+    return dbf::codePageOf(file.header().language, dbf::CodePage::Windows) == dbf::CodePage::Dos;
+}
+
+// A book the medium brings in DOS text (byte 29) would be read as the Windows text every book of
+// NDI is: each letter another one. `bytes` (a whole table file) get their text in the books' own
+// code page and a header that says so; a letter Windows text lacks refuses the book rather than
+// become another. Deleted records are read by nobody: a letter they lack becomes '?'.
+QByteArray inBooksCodePage(const QString& source, QByteArray bytes) {
+    const dbf::Header h = dbf::parseHeader(bytes, bytes.size(), source);
+    const qint64 whole = std::min<qint64>(h.storedCount, (bytes.size() - h.headerLength) / h.recordLength);
+    for (qint64 r = 0; r < whole; ++r) {
+        char* record = bytes.data() + h.headerLength + r * h.recordLength;
+        const bool deleted = dbf::DbfFile::isDeletedRecord(record);
+        for (const dbf::Field& field : h.fields) {
+            if (field.type != 'C')
+                continue;
+            for (int i = 0; i < field.length; ++i) {
+                char& b = record[field.offset + i];
+                const QChar ch = text::cp866Char(quint8(b));
+                const int to = text::cp1251Byte(ch);
+                if (to < 0 && !deleted)
+                    refuse(source,
+                           QStringLiteral("record %1, field %2: U+%3 has no Windows byte")
+                               .arg(r + 1)
+                               .arg(field.name)
+                               .arg(ch.unicode(), 4, 16, QLatin1Char('0')),
+                           QStringLiteral("у його тексті в кодуванні DOS є символ «%1» (запис %2, поле %3), якого "
+                                          "немає в кодуванні Windows, у якому програма читає довідники")
+                               .arg(ch)
+                               .arg(r + 1)
+                               .arg(field.name));
+                b = char(to < 0 ? '?' : to);
+            }
+        }
+    }
+    bytes[29] = char(schema::kLanguage);
+    return bytes;
+}
+
+QByteArray readWhole(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw dbf::DbfError(dbf::Fault::CannotRead, path, QStringLiteral("cannot open"),
+                            QStringLiteral("Неможливо прочитати файл %1.").arg(QDir::toNativeSeparators(path)));
+    return f.readAll();
+}
+
+// The installed copy at `path` in the books' code page, written over itself.
+void convertCopy(const QString& source, const QString& path) {
+    const QByteArray bytes = inBooksCodePage(source, readWhole(path));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush() ||
+        (f.close(), f.error() != QFileDevice::NoError))
+        throw dbf::DbfError(dbf::Fault::CannotWrite, path, QStringLiteral("cannot write"),
+                            QStringLiteral("Неможливо записати файл %1: %2.")
+                                .arg(QDir::toNativeSeparators(path), f.errorString()));
+}
+
 }  // namespace
 
-void TfrmNDI::installBook(const QString& source, const QString& ndiDir) {
+QVector<dbf::Field> TfrmNDI::checkBook(const QString& source, const QString& ndiDir) {
     const QString name = QFileInfo(source).fileName();
     const QString target = files::resolve(QDir(ndiDir).filePath(name));
-    const bool installed = files::exists(target);
     // The book it replaces sets the measure; a book not yet installed is measured by the layout the
     // program knows for it. A file of a name that is no book goes in as it is.
     QVector<dbf::Field> wanted;
-    if (installed)
+    if (files::exists(target))
         wanted = dbf::DbfFile(target, dbf::DbfFile::ReadOnly).fields();
     else if (const schema::TableDef* def = schema::findTable(name); def && def->where == schema::Location::Ndi)
         wanted = def->fields;
-    {
-        const dbf::DbfFile file(source, dbf::DbfFile::ReadOnly);
-        file.requireWhole();
-        if (!wanted.isEmpty() && !sameColumns(file.fields(), wanted))
-            refuse(source, QStringLiteral("the columns %1 are not the book's %2").arg(layoutText(file.fields()), layoutText(wanted)),
-                   QStringLiteral("його поля (назви, типи, довжини) не ті, що в довіднику %1").arg(name));
-    }
+    const dbf::DbfFile file(source, dbf::DbfFile::ReadOnly);
+    file.requireWhole();
+    // A book of other columns would be unreadable to the windows that use it.
+    if (const QString differ = wanted.isEmpty() ? QString() : dbf::DbfFile::columnsDiffer(file.fields(), wanted);
+        !differ.isEmpty())
+        refuse(source, QStringLiteral("not the book's columns: %1").arg(differ),
+               QStringLiteral("його поля (назви, типи, довжини) не ті, що в довіднику %1").arg(name));
+    // A file without rows would leave the windows a book to choose nothing from.
+    if (liveRecords(file) == 0)
+        refuse(source, QStringLiteral("no live records"),
+               QStringLiteral("у ньому немає жодного запису, і довідник %1 став би порожнім").arg(name));
+    if (dosText(file))
+        inBooksCodePage(source, readWhole(source));
+    return wanted;
+}
+
+void TfrmNDI::installBook(const QString& source, const QString& ndiDir) {
+    const QString target = files::resolve(QDir(ndiDir).filePath(QFileInfo(source).fileName()));
+    const bool installed = files::exists(target);
+    const QVector<dbf::Field> wanted = checkBook(source, ndiDir);
     QDir().mkpath(ndiDir);
     // Another copy of the program may be adding a row to that book: the lock keeps the append
     // either before the replacement or in the new file, never in the file being replaced. The new
@@ -258,9 +319,12 @@ void TfrmNDI::installBook(const QString& source, const QString& ndiDir) {
     const QString temp = files::tempPathBeside(target);
     try {
         files::copyFile(source, temp);
+        if (dosText(dbf::DbfFile(temp, dbf::DbfFile::ReadOnly)))
+            convertCopy(source, temp);
         const dbf::DbfFile copy(temp, dbf::DbfFile::ReadOnly);
         copy.requireWhole();
-        if (!wanted.isEmpty() && !sameColumns(copy.fields(), wanted))
+        if (liveRecords(copy) == 0 ||
+            (!wanted.isEmpty() && !dbf::DbfFile::columnsDiffer(copy.fields(), wanted).isEmpty()))
             refuse(source, QStringLiteral("the file changed while it was installed"),
                    QStringLiteral("файл змінився під час запису"));
         if (installed)

@@ -7,6 +7,7 @@
 // it replaces the book of that name in any letter case by a copy written beside it and renamed
 // into place, so a failed copy leaves the old book whole.
 
+#include "platform/dbf/DbfFile.h"
 #include "platform/memdata/MemTable.h"
 
 #include <QDialog>
@@ -32,11 +33,15 @@ public:
     bool loadFile(const QString& path);
     // "Запис": copy the loaded file into NDI.
     void Action4Execute();
-    // Installs the file `source` as the book of its name in `ndiDir`: refused (dbf::DbfError, its
-    // user text saying why) before anything is written when the file is not whole or its columns
-    // are not those of the book it would replace; else written beside the book, renamed into place
-    // under the book's lock, the replaced book kept beside it as <name>.bak.
+    // Installs the file `source` as the book of its name in `ndiDir`: refused by checkBook before
+    // anything is written; else written beside the book (its text in the books' own Windows code
+    // page when byte 29 says DOS, and marked so), renamed into place under the book's lock, the
+    // replaced book kept beside it as <name>.bak.
     static void installBook(const QString& source, const QString& ndiDir);
+    // Refuses (dbf::DbfError, its user text saying why) a file that is not whole, whose columns are
+    // not those of the book it would replace, or that holds no live record (the book would be
+    // emptied). Returns the columns the book must have (none for a name that is no book).
+    static QVector<dbf::Field> checkBook(const QString& source, const QString& ndiDir);
     // "Вихід".
     void Action3Execute();
 

@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -187,7 +188,8 @@ TEST_F(SettingsWindowsTest, TheMfoFieldTakesDigitsOnly) {
 
 TEST_F(SettingsWindowsTest, OpeningAndClosingLeavesTheFileByteForByte) {
     // Values longer than the fields let the user type, written the way a hand or another
-    // program would write them.
+    // program would write them: the window says so when it opens, and writes them back as they
+    // came (never cut).
     const QString longName = "\"Управління освіти і науки Вінницької міської ради\"";
     const QByteArray longValues = text::toCp1251(
         "[DBConnection]\r\n"
@@ -209,6 +211,7 @@ TEST_F(SettingsWindowsTest, OpeningAndClosingLeavesTheFileByteForByte) {
         "PKeru=Керівник установи\r\n");
     for (const bool fromDefaults : {true, false}) {
         SCOPED_TRACE(fromDefaults);
+        ui.clearShown();
         QFile::remove(dir.filePath("QZ5Svr.INI"));
         if (!fromDefaults) {
             QFile f(dir.filePath("QZ5Svr.INI"));
@@ -229,9 +232,110 @@ TEST_F(SettingsWindowsTest, OpeningAndClosingLeavesTheFileByteForByte) {
         ui.onModal("TfrmNastr", [](QDialog*) { return int(QDialog::Rejected); });
         ShowSettings();
         EXPECT_EQ(iniBytes(), before);
-        EXPECT_TRUE(ui.shown().isEmpty());
+        if (fromDefaults) {
+            EXPECT_TRUE(ui.shown().isEmpty());
+        } else {
+            // One box at each opening, naming every value that the documents could not store.
+            ASSERT_EQ(ui.shown().size(), 2);
+            for (const Shown& box : ui.shown()) {
+                EXPECT_EQ(box.kind, ia::BoxKind::Error);
+                EXPECT_EQ(box.text.count("не більше"), 7) << box.text.toStdString();
+                EXPECT_TRUE(box.text.contains("«Найменування розпорядника коштів»: не більше 38 символів (зараз 51)"))
+                    << box.text.toStdString();
+                EXPECT_FALSE(box.text.contains("«Прізвище, ініціали головного бухгалтера»")) << box.text.toStdString();
+            }
+        }
     }
     EXPECT_EQ(settings().NameR, longName);
+}
+
+// A value longer than the columns the documents store it in (the payer's name NAMER, 38) is
+// refused by the window: named with the longest allowed when the window opens with it, when its
+// field is left, and when the window closes, which keeps the value the setting had.
+TEST_F(SettingsWindowsTest, AValueLongerThanItsColumnsIsRefused) {
+    const QString name70 = QString(70, u'Ш');
+    const QString refusal = QStringLiteral(
+        "«Найменування розпорядника коштів»: не більше 38 символів (зараз 70), бо довше значення не вміщується в "
+        "документи.");
+    // Opening with such a value from the settings file.
+    settings().NameR = name70;
+    settings().Ker = QStringLiteral("Іваненко І.І.");
+    ui.onModal("TfrmNastr", [&](QDialog* d) {
+        auto* w = static_cast<TfrmNastr*>(d);
+        EXPECT_EQ(w->NameR->text(), name70);  // shown whole, never cut
+        return int(QDialog::Rejected);
+    });
+    ShowSettings();
+    ASSERT_EQ(ui.shown().size(), 1);
+    EXPECT_EQ(ui.shown()[0].kind, ia::BoxKind::Error);
+    EXPECT_EQ(ui.shown()[0].text, "Значення з файлу налаштувань довші, ніж вміщується в документи:\r" + refusal +
+                                      "\rДокументи з ними не буде збережено: скоротіть їх.");
+    EXPECT_EQ(settings().NameR, name70);  // left as it came
+    EXPECT_EQ(ini("NameR"), name70);
+
+    // Leaving a field that holds one: every field whose value the documents store.
+    TfrmNastr w;
+    w.FormActivate();
+    const struct {
+        QLineEdit* field;
+        int width;
+        const char* caption;
+    } cases[] = {
+        {w.NameR, 38, "Найменування розпорядника коштів"},
+        {w.Edrpou, 14, "Код за ЄДРПОУ розпорядника коштів"},
+        {w.pker, 30, "Посада керівника відомства"},
+        {w.ker, 25, "Прізвище, ініціали керівника відомства"},
+        {w.pbuh, 30, "Посада головного бухгалтера"},
+        {w.buh, 25, "Прізвище, ініціали головного бухгалтера"},
+        {w.NameK, 38, "Найменування органу Варнейства"},
+        {w.EdrpouK, 14, "Код за ЄДРПОУ органу Варнейства"},
+        {w.NameA, 38, "Найменування банку"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        const QString kept = c.field->text();
+        ui.clearShown();
+        c.field->setText(QString(c.width + 1, u'1'));
+        EXPECT_FALSE(FocusCheck::of(c.field)->run());
+        ASSERT_EQ(ui.shown().size(), 1);
+        EXPECT_EQ(ui.shown()[0].text, QStringLiteral("«%1»: не більше %2 символів (зараз %3), бо довше значення не "
+                                                     "вміщується в документи.")
+                                          .arg(QString::fromUtf8(c.caption))
+                                          .arg(c.width)
+                                          .arg(c.width + 1));
+        c.field->setText(QString(c.width, u'1') + "   ");  // trailing blanks are not stored
+        ui.clearShown();
+        FocusCheck::of(c.field)->run();
+        for (const Shown& box : ui.shown())
+            EXPECT_FALSE(box.text.contains("не більше")) << box.text.toStdString();
+        c.field->setText(kept);
+    }
+
+    // Closing with one typed in keeps the value the setting had, and says so.
+    settings().NameR = QStringLiteral("Школа №1");
+    settings().NameK = QStringLiteral("Казначейство");
+    w.FormActivate();
+    w.NameR->setText(QString(39, u'Ж'));
+    w.NameK->setText(QStringLiteral("Управління казначейства"));
+    ui.clearShown();
+    w.FormClose();
+    ASSERT_EQ(ui.shown().size(), 1);
+    EXPECT_EQ(ui.shown()[0].kind, ia::BoxKind::Error);
+    EXPECT_EQ(ui.shown()[0].text, "Не збережено, залишились попередні значення:\r«Найменування розпорядника коштів»: не "
+                                  "більше 38 символів (зараз 39), бо довше значення не вміщується в документи.");
+    EXPECT_EQ(settings().NameR, "Школа №1");
+    EXPECT_EQ(ini("NameR"), "Школа №1");
+    EXPECT_EQ(settings().NameK, "Управління казначейства");  // the other fields are taken
+}
+
+// Typing stops at the longest value the documents can store, and the status bar says how long.
+TEST_F(SettingsWindowsTest, TypingPastTheColumnsIsStoppedAndTold) {
+    TfrmNastr w;
+    w.NameR->clear();
+    for (int i = 0; i < 40; ++i)
+        key(w.NameR, Qt::Key_A, "a");
+    EXPECT_EQ(w.NameR->text(), QString(38, u'a'));
+    EXPECT_EQ(w.sb->currentMessage(), "«Найменування розпорядника коштів»: не більше 38 символів.");
 }
 
 TEST_F(SettingsWindowsTest, TypingIsLimitedButWhatTheProgramPutsInStaysWhole) {
@@ -243,6 +347,7 @@ TEST_F(SettingsWindowsTest, TypingIsLimitedButWhatTheProgramPutsInStaysWhole) {
         {w.NameR, 38},
         {w.Edrpou, 14},
         {w.NameK, 38},
+        {w.EdrpouK, 14},
         {w.MFOA, 10},
         {w.NameA, 38},
         // the signatories, as wide as the columns of the distributions and orders

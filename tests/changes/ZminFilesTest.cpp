@@ -12,6 +12,7 @@
 #include "platform/text/Codec.h"
 #include "platform/widgets/DataGrid.h"
 #include "refbooks/clBookFrame.h"
+#include "support/LogCapture.h"
 #include "support/TableFiles.h"
 
 #include <QAction>
@@ -470,26 +471,39 @@ TEST_F(ZminImportTest, BadFilesWriteNothing) {
              fields.removeLast();  // SUTV12
              writeTable(p, {good}, fields);
          },
-         "no column SUTV12"},
+         "no SUTV12 N(17.2)"},
         {"another layout (a certificate table)",
          [](const QString& p) {
              chg_test::ChangesTest::makeTableAt(p, QStringLiteral("Zdvdr.Dbf"),
                                                 {certificate("1", 2111, 10, 5)});
          },
-         "no column"},
-        {"a KPOL holding 12.5",
+         "not the layout of Zminv_26.dbf: "},
+        {"a column more than the change table's",
+         [&](const QString& p) {
+             QVector<dbf::Field> fields = changeFields();
+             fields << dbf::Field{QStringLiteral("PRIM"), 'C', 20, 0, 0};
+             writeTable(p, {good}, fields);
+         },
+         "extra PRIM C(20)"},
+        {"a KPOL of a column with a decimal place",
          [&](const QString& p) {
              writeTable(p, {good, with(good, "KPOL", 12.5)}, fieldsChanged("KPOL", 'N', 7, 1));
          },
-         "record 2, column KPOL: not a whole number"},
-        {"a NOM longer than ten characters",
+         "KPOL N(7.1), not N("},
+        {"a KPOL holding 12.5",
+         [&](const QString& p) {
+             writeTable(p, {good, good});
+             fixture::patchRecordField(p, 1, QStringLiteral("KPOL"), "12.5");
+         },
+         "record 2, field KPOL: \"12.5\" has more decimals than its field (0)"},
+        {"a NOM column wider than ten characters",
          [&](const QString& p) {
              writeTable(p, {good, with(good, "NOM", "12345678901")}, fieldsChanged("NOM", 'C', 20, 0));
          },
-         "record 2, column NOM: does not fit"},
+         "NOM C(20), not C(10)"},
         {"a date stored as text",
          [&](const QString& p) { writeTable(p, {with(good, "DAT", "20260302")}, fieldsChanged("DAT", 'C', 8, 0)); },
-         "column DAT is TEXT"},
+         "DAT C(8), not D(8)"},
         {"a file cut after 4 of its 6 records",
          [&](const QString& p) {
              QList<Row> rows;
@@ -523,20 +537,28 @@ TEST_F(ZminImportTest, BadFilesWriteNothing) {
              fixture::patchRecordField(p, 0, QStringLiteral("SUTVG"), "      12a.45");
          },
          "record 1, field SUTVG: \"12a.45\" is not a number"},
-        {"an amount of three decimals",
+        {"an amount of three decimals in a column of three",
          [&](const QString& p) {
              writeTable(p, {good, with(good, "SUTVG", -7.125)}, fieldsChanged("SUTVG", 'N', 20, 3));
          },
-         "record 2, column SUTVG: has more decimals"},
+         "SUTVG N(20.3), not N(17.2)"},
+        {"an amount of three decimals in a column of two",
+         [&](const QString& p) {
+             writeTable(p, {good, good});
+             fixture::patchRecordField(p, 1, QStringLiteral("SUTVG"), "           -7.125");
+         },
+         "record 2, field SUTVG: \"-7.125\" has more decimals than its field (2)"},
     };
     changes({change(1, "1", 2111, 10, 100)});
     open();
     const QStringList before = dataFiles();
     const QByteArray table = bytesOf(path(kTable));
     const auto snapshot = fixture::folderSnapshot(folder);
+    LogCapture log;
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        log.clear();
         const QString file = medium + QStringLiteral("/%1/Zminv_26.dbf").arg(++n);
         QDir().mkpath(QFileInfo(file).absolutePath());
         c.make(file);
@@ -555,6 +577,10 @@ TEST_F(ZminImportTest, BadFilesWriteNothing) {
         EXPECT_EQ(bytesOf(path(kTable)), table);
         EXPECT_EQ(fixture::folderSnapshot(folder), snapshot);  // the data folder and NDI, byte for byte
         EXPECT_EQ(bytesOf(file), fileBefore);
+        // The box has only the import's own words; the log says which file, and why.
+        ASSERT_EQ(log.lines().size(), 1);
+        EXPECT_TRUE(log.lines()[0].contains(QDir::toNativeSeparators(file))) << log.lines()[0].toStdString();
+        EXPECT_TRUE(log.lines()[0].contains(QLatin1String(c.why))) << log.lines()[0].toStdString();
         ui.clearShown();
     }
 }

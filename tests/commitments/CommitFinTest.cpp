@@ -148,6 +148,30 @@ TEST_F(CommitFinTest, ProgrammeAndFunctionalCodesAreCheckedByTheKindOfBudget) {
     }
 }
 
+// A programme code comes to the window as the book's number: 0611010 as 611010. The codes stored
+// with the commitment are taken from its seven digits.
+TEST_F(CommitFinTest, CodesOfTheRowComeFromTheProgrammeAtSevenDigits) {
+    fill("TPklvkmb.dbf", {{{"KTPK", "0010"}, {"KFK", 111}}, {{"KTPK", "1010"}, {"KFK", 910}}});
+    Tdm::load(dm->qrSelTPklvkmb, *ndi, dmsql::qrSelTPklvkmb);
+    const struct {
+        const char* vidB;
+        const char* kpk;
+        const char* stored;  // KVK|KPK|KFK
+    } cases[] = {{"ДБ", "611010", "61|611010|"}, {"ПКВМБ", "611010", "0|611010|910"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.vidB);
+        fill("FINZB.dbf", {});
+        reload();
+        settings().VidB = QString::fromUtf8(c.vidB);
+        auto w = window(1);
+        fillValid(*w);
+        w->KPK->setText(QString::fromLatin1(c.kpk));
+        ui.clearShown();
+        ASSERT_TRUE(w->acSaveExecute()) << ui.texts().join('\n').toStdString();
+        EXPECT_EQ(stored("KVK, KPK, KFK"), QStringList{QString::fromUtf8(c.stored)});
+    }
+}
+
 TEST_F(CommitFinTest, RemainderOfTheLegalCommitment) {
     addFinancial(finRow(1, "L-1", "F-0", "600.00"));
     const struct {

@@ -12,6 +12,10 @@
 #include "platform/widgets/Editors.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -50,7 +54,9 @@ protected:
         DocTest::fill("Accounts.dbf", {{{"SK", 2}, {"ACCOUNT", kAcc}, {"NAZ", "Рахунок"}, {"KPK", 1011010}, {"TAG", 0}}});
         DocTest::fill("Budget.dbf", {{{"CODE", "0100000000"}, {"NAME", "Обласний бюджет"}, {"KVK", 10}, {"KPOL", 12345},
                                       {"TAG", 0}, {"VIDB", "ДБ"}}});
-        DocTest::fill("TPklvkmb.dbf", {{{"KTPK", "0150"}, {"KFK", 10116}}, {{"KTPK", "1010"}, {"KFK", 70101}}});
+        DocTest::fill("TPklvkmb.dbf", {{{"KTPK", "0150"}, {"KFK", 10116}},
+                                       {{"KTPK", "1010"}, {"KFK", 70101}},
+                                       {{"KTPK", "0010"}, {"KFK", 111}}});
         loadCaches();
         reg.Period = docs::PeriodKind::Month;
     }
@@ -182,6 +188,22 @@ TEST_F(CommitUrTest, FieldsAreCheckedWhenLeft) {
     EXPECT_EQ(w->Note->text().size(), 20);
 }
 
+// A number and a note pasted with a tab and a line break are checked and stored with blanks in
+// their place, and so travel on to no exchange file.
+TEST_F(CommitUrTest, PastedTabAndLineBreakAreStoredAsBlanks) {
+    auto w = adding();
+    for (QLineEdit* field : {w->nDoc, w->Note}) {
+        field->clear();
+        QGuiApplication::clipboard()->setText(QStringLiteral("ДАТИ-1ДОГ\tТАБ\n1"));
+        QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+        QApplication::sendEvent(field, &paste);
+        EXPECT_EQ(field->text(), "ДАТИ-1ДОГ ТАБ 1");
+    }
+    EXPECT_EQ(w->nDocExit(), "");
+    ASSERT_TRUE(w->acSaveExecute()) << errors().join('\n').toStdString();
+    EXPECT_EQ(rows("SELECT NDOC, NOTE FROM URZB"), QStringList{"ДАТИ-1ДОГ ТАБ 1|ДАТИ-1ДОГ ТАБ 1"});
+}
+
 TEST_F(CommitUrTest, TermDatesKeepToTheirRangeAndAmountsShowTheirMask) {
     auto w = adding();
     const struct {
@@ -260,6 +282,8 @@ TEST_F(CommitUrTest, TheRowIsStoredByTheKindOfBudget) {
     } cases[] = {{"ДБ", "1011010", "", "101|1011010||9900000000"},
                  {"ДБ", "150101", "", "15|150101||9900000000"},
                  {"ПКВМБ", "1011010", "", "10|1011010|70101|0100000000"},
+                 // 0611010 as the account's KPK gives it: the typical programme 1010, not 0010.
+                 {"ПКВМБ", "611010", "", "10|611010|70101|0100000000"},
                  // No typical programme: the writer stores the unset KFK as 0.
                  {"ПКВМБ", "1019999", "", "10|1019999|0|0100000000"},
                  {"ТКВМБ", "", "70101", "10||70101|0100000000"}};
@@ -375,7 +399,8 @@ TEST_F(CommitUrTest, FailedStoreShowsTheErrorKeepsTheFieldsAndTheWorkingSetEqual
 }
 
 // The payer's name of the settings longer than its column is refused in the words of every
-// writer, the field and its width named: no row in the working set or the table.
+// writer, the field and its width named, and says where the name comes from: no row in the
+// working set or the table.
 TEST_F(CommitUrTest, ASettingsNameLongerThanItsColumnIsRefusedAndNothingIsStored) {
     settings().NameR = QStringLiteral("Комунальний заклад загальної середньої освіти І-ІІІ ступенів № 125 міста");
     reload();
@@ -387,7 +412,7 @@ TEST_F(CommitUrTest, ASettingsNameLongerThanItsColumnIsRefusedAndNothingIsStored
     EXPECT_EQ(ui.shown()[0].kind, ia::BoxKind::AppError);
     EXPECT_EQ(ui.shown()[0].text.toStdString(),
               "Текст «Комунальний заклад загальної середньої освіти І-ІІІ ступенів № 125 міста» (72 символи) не "
-              "вміщується в поле NAMER (C 38).");
+              "вміщується в поле NAMER (C 38).\rЦе значення взято з «Налаштування» («Найменування розпорядника коштів»): скоротіть його там до 38 символів.");
     EXPECT_EQ(dm->dxMemR_ZU.rowCount(), rows);
     EXPECT_EQ(dm->dxMemR_ZU.state(), MemTable::State::Browse);
     EXPECT_EQ(stored(), QStringList());

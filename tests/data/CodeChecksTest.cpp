@@ -1,5 +1,7 @@
 #include "data/CodeChecks.h"
 
+#include "platform/memdata/MemTable.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -177,4 +179,65 @@ TEST(AmountInWords, AmountsWithoutWordsAreRefused) {
     EXPECT_THROW(AmountInWords(std::nan("")), std::out_of_range);
     EXPECT_THROW(AmountInWords(std::numeric_limits<double>::infinity()), std::out_of_range);
     EXPECT_THROW(AmountInWords(999999999999999.0), std::out_of_range);  // beyond what money holds
+}
+
+// The books keep codes as numbers: a code read back has lost its leading zero, and is taken apart
+// only at its book's width.
+TEST(ClassificationCodes, PartsAreTakenAtTheBooksWidth) {
+    const struct {
+        QString kpk;     // as a book or a panel gives it
+        QString padded;  // at seven digits
+        QString stateKvk;
+        LocalProgrammeCode local;
+    } cases[] = {
+        {"611010", "0611010", "061", {"06", "1", "1010"}},
+        {" 0611010 ", "0611010", "061", {"06", "1", "1010"}},
+        {"1011010", "1011010", "101", {"10", "1", "1010"}},
+        {"150101", "0150101", "015", {"01", "5", "0101"}},
+        {"2111", "0002111", "000", {"00", "0", "2111"}},
+        {"", "", "", {"", "", ""}},
+        {"12345678", "12345678", "123", {"12", "3", "4567"}},  // too long: never cut, never padded
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kpk.toStdString());
+        EXPECT_EQ(CodeAtWidth(c.kpk, kProgrammeCodeWidth), c.padded);
+        EXPECT_EQ(KvkOfStateProgramme(c.kpk), c.stateKvk);
+        const LocalProgrammeCode parts = SplitLocalProgramme(c.kpk);
+        EXPECT_EQ(parts.kvk, c.local.kvk);
+        EXPECT_EQ(parts.executor, c.local.executor);
+        EXPECT_EQ(parts.typical, c.local.typical);
+    }
+    EXPECT_EQ(CodeAtWidth("Д-1", 7), "Д-1");  // not a code: left as it is
+    // Put together from a department kept as a number.
+    EXPECT_EQ(ComposeLocalProgramme("6", " 1 ", "1010"), "0611010");
+    EXPECT_EQ(ComposeLocalProgramme("75", "1", "0160"), "7510160");
+}
+
+TEST(ClassificationCodes, FunctionOfTheTypicalProgrammeAtTheTailOfTheCode) {
+    MemTable typical;
+    typical.setFields({{"Ktpk", MemField::Text}, {"Kfk", MemField::Integer}});
+    typical.appendRow({"0010", qint64(111)});
+    typical.appendRow({"1010", qint64(910)});
+    typical.appendRow({"150", qint64(10116)});  // written without its zero
+    const struct {
+        QString kpk;
+        QVariant kfk;  // invalid: none
+    } cases[] = {
+        {"611010", qint64(910)},  // 0611010: typical 1010, not 0010
+        {"0611010", qint64(910)},
+        {"7510010", qint64(111)},
+        {"7510150", qint64(10116)},
+        {"7519999", QVariant()},
+        {"", QVariant()},
+        {"75101500", QVariant()},  // eight digits name no programme
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kpk.toStdString());
+        const QVariant kfk = KfkOfTypicalProgramme(typical, c.kpk);
+        EXPECT_EQ(kfk.isValid(), c.kfk.isValid());
+        if (c.kfk.isValid()) {
+            EXPECT_EQ(kfk.toLongLong(), c.kfk.toLongLong());
+        }
+    }
+    EXPECT_FALSE(KfkOfTypicalProgramme(MemTable(), "611010").isValid());  // the book is not open
 }

@@ -90,6 +90,18 @@ TEST_F(DmTest, TheBudgetIsFoundByCodeAndKvkOrTheFirstRowServes) {
     EXPECT_EQ(module->budgetFourParts(), "9900000000-750-ДБ-Державний бюджет");
 }
 
+// A programme belongs to the KVK its seven digits begin with; the book keeps both as numbers, so
+// KVK 15 is 015, and the programme 0150101 reads 150101.
+TEST_F(DmTest, TheProgrammesOfTheBudgetAreThoseOfItsKvkAtThreeDigits) {
+    fixture::fillBook(folder, "Budget", {{"9900000000", "Державний бюджет", 15, 0, 0, QVariant(), "ДБ"}});
+    fixture::fillBook(folder, "Pklvid", {{150101, 111, "A", "A", ""},
+                                         {151010, 111, "B", "B", ""},
+                                         {1501010, 111, "C", "C", ""},
+                                         {1511010, 111, "D", "D", ""}});
+    Tdm& m = start("9900000000-15-ДБ-Державний бюджет");
+    EXPECT_EQ(codes(m.dxMemR_ZPP, "Kpk"), (std::set<qint64>{150101, 151010}));
+}
+
 TEST_F(DmTest, AMissingBookIsNamedItsCacheEmptiedAndTheNextStepRuns) {
     fixture::fillBook(folder, "Budget", kBudgets);
     fixture::fillBook(folder, "Bnk", {{820172, "ГУДКСУ", "1"}});

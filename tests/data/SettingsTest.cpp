@@ -1,13 +1,17 @@
 #include "data/Settings.h"
 
 #include "platform/ini/IniFile.h"
+#include "platform/memdata/MemTable.h"
 #include "platform/text/Codec.h"
+#include "platform/text/FieldFit.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 namespace {
 
@@ -159,6 +163,62 @@ TEST_F(SettingsTest, AWriteThatFailsSaysWhyAndKeepsMemory) {
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(error, "Файл налаштувань " + iniPath() + " не записано: на його місці стоїть папка");
     EXPECT_EQ(settings().NReg, "Вінниця");
+}
+
+// A value of the settings that a row refuses says where it comes from and how long it may be; a
+// value that fits, a refusal of something else and a key the documents do not store pass as they are.
+TEST_F(SettingsTest, AValueTheRowRefusesSaysItComesFromTheSettings) {
+    MemTable row;
+    row.setFields({{"NAMER", MemField::Text, 38}, {"FN", MemField::Text, 25}});
+    row.append();
+    const auto put = [&](QString Settings::*key, const char* column) {
+        putSetting(key, [&] { row.setValue(QString::fromLatin1(column), settings().*key); });
+    };
+    const QString name70(70, u'Ш');
+    settings().NameR = name70;
+    try {
+        put(&Settings::NameR, "NAMER");
+        ADD_FAILURE() << "not refused";
+    } catch (const SettingDoesNotFit& e) {
+        EXPECT_EQ(e.userMessage(), text::textTooLongMessage(name70, 70, "NAMER", 38) +
+                                       "\rЦе значення взято з «Налаштування» («Найменування розпорядника коштів»): "
+                                       "скоротіть його там до 38 символів.");
+    }
+    settings().Ker = QString(26, u'Я');
+    try {
+        putSettings({&Settings::PKer, &Settings::Ker}, [&] { row.setValue("FN", settings().Ker); });
+        ADD_FAILURE() << "not refused";
+    } catch (const SettingDoesNotFit& e) {
+        EXPECT_TRUE(e.userMessage().endsWith("(«Прізвище, ініціали керівника відомства»): скоротіть його там до 25 символів."))
+            << e.userMessage().toStdString();
+    }
+
+    settings().NameR = QStringLiteral("Школа №1") + QString(40, u' ');  // trailing blanks are not stored
+    EXPECT_NO_THROW(put(&Settings::NameR, "NAMER"));
+    // A value that fits and a row that fails for its own reasons: the row's refusal as it is.
+    EXPECT_THROW(putSetting(&Settings::NameR, [] { throw std::runtime_error("another fault"); }), std::runtime_error);
+    try {
+        putSetting(&Settings::NameR, [] { throw std::runtime_error("another fault"); });
+    } catch (const SettingDoesNotFit&) {
+        ADD_FAILURE() << "a fitting value blamed";
+    } catch (const std::runtime_error&) {
+    }
+    // Vik is printed, never stored in a column.
+    settings().Vik = QString(300, u'В');
+    EXPECT_EQ(storedSetting(&Settings::Vik), nullptr);
+    EXPECT_THROW(putSetting(&Settings::Vik, [&] { row.setValue("FN", settings().Vik); }), MemTableError);
+}
+
+// Each key the documents store, with the narrowest column it goes into.
+TEST(StoredSettings, WidthsAreThoseOfTheColumns) {
+    QStringList out;
+    for (const StoredSetting& s : storedSettings())
+        out << QStringLiteral("%1:%2").arg(s.caption).arg(s.width);
+    EXPECT_EQ(out, (QStringList{"Найменування розпорядника коштів:38", "Код за ЄДРПОУ розпорядника коштів:14",
+                                "Посада керівника відомства:30", "Прізвище, ініціали керівника відомства:25",
+                                "Посада головного бухгалтера:30", "Прізвище, ініціали головного бухгалтера:25",
+                                "Найменування органу Варнейства:38", "Код за ЄДРПОУ органу Варнейства:14",
+                                "Найменування банку:38"}));
 }
 
 TEST(MonthNames, GenitiveOneToTwelve) {

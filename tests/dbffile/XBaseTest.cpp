@@ -139,6 +139,34 @@ INSTANTIATE_TEST_SUITE_P(Cases, XBasePlain, ::testing::Values(
     PlainCase{"bytes unchanged", {"NAME", 'C', 4}, bin("\x8f\xe0\x00\xff"), bin("\x8f\xe0\x00\xff"), nullptr},
     PlainCase{"lower-case name found", {"name", 'C', 2}, "ab", "ab", nullptr}));
 
+// The component refuses a value too long and an empty one with the same words; the user's box
+// tells the two apart, since only one of them is fixed by shortening the value.
+TEST_F(XBaseTest, TheBoxSaysWhetherAValueIsTooLongOrEmpty) {
+    writeFile(path(), makeTable({{"NOB", 'C', 6}, {"SUMA", 'N', 5, 2}}, {QByteArray(1 + 6 + 5, ' ')}));
+    TXBase x;
+    open(x);
+    const struct {
+        const char* field;
+        QByteArray value;
+        const char* words;
+    } cases[] = {
+        {"NOB", "", "Значення поля NOB порожнє: порожнє значення у файл %1 записати неможливо (Data Overflow)."},
+        {"NOB", "    ", "Значення поля NOB порожнє: порожнє значення у файл %1 записати неможливо (Data Overflow)."},
+        {"SUMA", "", "Значення поля SUMA порожнє: порожнє значення у файл %1 записати неможливо (Data Overflow)."},
+        {"SUMA", "123.45", "Значення поля SUMA не вміщується у файл %1 (Data Overflow)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words);
+        try {
+            x.SetFieldByName(QString::fromLatin1(c.field), c.value);
+            ADD_FAILURE() << "not refused";
+        } catch (const EXBaseException& e) {
+            EXPECT_EQ(e.message(), "Data Overflow");
+            EXPECT_EQ(e.userMessage(), QString::fromUtf8(c.words).arg(QDir::toNativeSeparators(path())));
+        }
+    }
+}
+
 TEST_F(XBaseTest, UnknownFieldAndFieldNumbers) {
     writeFile(path(), makeTable({{"kod", 'C', 2}, {"SUMA", 'N', 5}}, {}));
     TXBase x;

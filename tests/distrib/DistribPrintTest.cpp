@@ -397,6 +397,14 @@ TEST_F(DistribPrintTest, FilesThatCannotBePrintedLeaveEverythingAsItWas) {
              fixture::patchRecordField(p, 0, "DAGL", "2026AB01");
              return p;
          }},
+        // Printed, it would be rounded to 2 000.21 on its line, and the total would differ from
+        // the sum of the lines.
+        {"an amount of three decimals",
+         [&] {
+             const QString p = makeFile("vdd006.dbf", {{{"KPOL", 1}}, {{"KPOL", 2}}});
+             fixture::patchRecordField(p, 1, "S0", "      2000.205");
+             return p;
+         }},
         {"another layout",
          [&] {
              const QString p = chosen() + "/vdd.dbf";

@@ -205,7 +205,8 @@ TEST_F(OrderDialogTest, ARowWhoseFillingFailedIsCancelled) {
 }
 
 // A name from the settings longer than its column is refused in the words of every writer (the
-// field and its width), and nothing of the row reaches the working set or the table.
+// field and its width) and where the name comes from, and nothing of the row reaches the working
+// set or the table.
 TEST_F(OrderDialogTest, ASettingsTextLongerThanItsColumnIsRefusedAndNothingIsStored) {
     const QString signer = QStringLiteral("Коваленко-Шевченко Олександра Володимирівна");  // 43
     const QString treasury =
@@ -219,12 +220,14 @@ TEST_F(OrderDialogTest, ASettingsTextLongerThanItsColumnIsRefusedAndNothingIsSto
     } cases[] = {
         {"NOB", &Settings::NameK, treasury,
          "Текст «Головне управління Державної казначейської служби України у Київській області» (77 символів) "
-         "не вміщується в поле NOB (C 38)."},
+         "не вміщується в поле NOB (C 38).\rЦе значення взято з «Налаштування» («Найменування органу Варнейства»): "
+         "скоротіть його там до 38 символів."},
         {"NAMER", &Settings::NameR, unit,
          "Текст «Комунальний заклад загальної середньої освіти І-ІІІ ступенів № 125 міста» (72 символи) не "
-         "вміщується в поле NAMER (C 38)."},
+         "вміщується в поле NAMER (C 38).\rЦе значення взято з «Налаштування» («Найменування розпорядника коштів»): скоротіть його там до 38 символів."},
         {"FN", &Settings::Ker, signer,
-         "Текст «Коваленко-Шевченко Олександра Володимирівна» (43 символи) не вміщується в поле FN (C 25)."},
+         "Текст «Коваленко-Шевченко Олександра Володимирівна» (43 символи) не вміщується в поле FN (C 25).\rЦе "
+         "значення взято з «Налаштування» («Прізвище, ініціали керівника відомства»): скоротіть його там до 25 символів."},
         {"POB", &Settings::PBuh, signer + signer, nullptr},
     };
     for (const Case& c : cases) {

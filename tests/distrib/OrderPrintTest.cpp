@@ -237,6 +237,12 @@ TEST_F(OrderPrintTest, FilesThatCannotBePrintedLeaveEverythingAsItWas) {
              fixture::patchRecordField(p, 1, "S0", "12a.45");
              return p;
          }},
+        {"an amount of three decimals",
+         [&] {
+             const QString p = makeFile("fr000008.dbf", {{{"KPOL", 1}}, {{"KPOL", 2}}});
+             fixture::patchRecordField(p, 1, "S0", "      2000.205");
+             return p;
+         }},
     };
     for (const Case& c : cases) {
         expectRefused(PrintOrderPr, c.make(), c.what);

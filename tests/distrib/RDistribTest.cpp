@@ -526,6 +526,9 @@ TEST_F(RDistribTest, FailedSignersReplacementIsShownAndChangesNothing) {
     ASSERT_EQ(ui.shown().size(), 2);
     EXPECT_EQ(ui.shown().at(1).kind, ia::BoxKind::AppError);
     EXPECT_FALSE(ui.shown().at(1).text.contains("UPDATE")) << ui.shown().at(1).text.toStdString();
+    EXPECT_TRUE(ui.shown().at(1).text.endsWith("\rЦе значення взято з «Налаштування» («Прізвище, ініціали керівника "
+                                               "відомства»): скоротіть його там до 25 символів."))
+        << ui.shown().at(1).text.toStdString();
     sql::Query q(*data, "SELECT IFNULL(FN, ''), IFNULL(PON, '') FROM Vdd");
     q.exec();
     ASSERT_EQ(q.rowCount(), 2);

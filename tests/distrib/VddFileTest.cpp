@@ -207,9 +207,11 @@ TEST_F(VddFileTest, ARowTheFileRefusesLeavesEveryMarkAndOffersNothing) {
         distr::acSaveVddExecute(reg);
         ASSERT_EQ(ui.shown().size(), 1);
         EXPECT_EQ(ui.shown()[0].kind, BoxKind::AppError);
-        // The box names the field in Ukrainian; the xBase layer's words are only quoted.
-        EXPECT_TRUE(ui.shown()[0].text.startsWith(QStringLiteral("Значення поля %1 не вміщується у файл ").arg(c.column)))
+        // The box names the field in Ukrainian and says that it is empty (nothing was too long);
+        // the xBase layer's words are only quoted.
+        EXPECT_TRUE(ui.shown()[0].text.startsWith(QStringLiteral("Значення поля %1 порожнє: ").arg(c.column)))
             << ui.shown()[0].text.toStdString();
+        EXPECT_FALSE(ui.shown()[0].text.contains("не вміщується")) << ui.shown()[0].text.toStdString();
         EXPECT_TRUE(ui.fileAsks().isEmpty());
         EXPECT_EQ(states(), QList<int>({4, 4, 4, 4, 4}));
         // The records written before the refused one went into a work file that is gone: no
@@ -230,7 +232,7 @@ TEST_F(VddFileTest, ARowTheFileRefusesLeavesEveryMarkAndOffersNothing) {
     ui.clearShown();
     distr::acSaveVddExecute(reg);
     ASSERT_EQ(ui.shown().size(), 1);
-    EXPECT_TRUE(ui.shown()[0].text.contains("не вміщується у файл")) << ui.shown()[0].text.toStdString();
+    EXPECT_TRUE(ui.shown()[0].text.contains("Значення поля POLUT порожнє")) << ui.shown()[0].text.toStdString();
     EXPECT_FALSE(ui.shown()[0].text.contains("/.")) << "a work file named in the box";
     EXPECT_EQ(readAll(working()), earlier);
 }

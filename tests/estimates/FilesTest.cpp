@@ -12,6 +12,7 @@
 #include "refbooks/RefFixture.h"
 #include "refbooks/clBookFrame.h"
 #include "refbooks/clKpol.h"
+#include "support/LogCapture.h"
 #include "support/TableFiles.h"
 
 #include <QAction>
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QPushButton>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -520,7 +522,7 @@ TEST_F(FilesImportTest, BadFilesWriteNothing) {
              fields.removeLast();  // SUTV12
              writeTable(p, {good}, fields);
          },
-         "no column SUTV12"},
+         "not the layout of Zvdb_26.dbf: no SUTV12 N(17.2)"},
         {"another layout (a distribution file)",
          [](const QString& p) {
              const schema::TableDef* vdd = schema::findTable(QStringLiteral("Vdd.dbf"));
@@ -528,20 +530,36 @@ TEST_F(FilesImportTest, BadFilesWriteNothing) {
              dbf::DbfFile file(p, dbf::DbfFile::ReadWrite);
              file.append({123});
          },
-         "no column"},
+         "not the layout of Zvdb_26.dbf: no "},
+        // A change file holds the 35 columns of the year table and three more: its change amounts
+        // would overwrite the estimate's own.
+        {"a change file, the year table's columns and more",
+         [&](const QString& p) {
+             const schema::TableDef* zmin = schema::findTable(QStringLiteral("Zmin.Dbf"));
+             schema::createTable(*zmin, p);
+             dbf::DbfFile file(p, dbf::DbfFile::ReadWrite);
+             file.append(yearRow(with(good, "NOM", "7"), zmin->fields));
+         },
+         "extra NOM C(10)"},
         {"a code stored as text",
          [&](const QString& p) { writeTable(p, {with(good, "KPOL", "5")}, fieldsChanged("KPOL", 'C', 5, 0)); },
-         "column KPOL is TEXT"},
+         "KPOL C(5), not N("},
         {"an amount stored as a date",
          [&](const QString& p) {
              writeTable(p, {with(good, "SUTVG", QDate(2026, 1, 1))}, fieldsChanged("SUTVG", 'D', 8, 0));
          },
-         "column SUTVG is DATE"},
-        {"a key holding 12.5",
+         "SUTVG D(8), not N(17.2)"},
+        {"a key of a column with a decimal place",
          [&](const QString& p) {
              writeTable(p, {good, with(good, "KPOL", 12.5)}, fieldsChanged("KPOL", 'N', 7, 1));
          },
-         "record 2, column KPOL: not a whole number"},
+         "KPOL N(7.1), not N("},
+        {"a key holding 12.5",
+         [&](const QString& p) {
+             writeTable(p, {good, good});
+             patchField(p, 1, "KPOL", "12.5");
+         },
+         "record 2, field KPOL: \"12.5\" has more decimals than its field (0)"},
         {"a key holding text that is no number",
          [&](const QString& p) {
              writeTable(p, {good, good});
@@ -575,38 +593,61 @@ TEST_F(FilesImportTest, BadFilesWriteNothing) {
              fixture::setStoredCount(p, 1);
          },
          "2 whole records follow the 1"},
-        {"an amount of three decimals",
+        {"an amount of three decimals in a column of three",
          [&](const QString& p) {
              writeTable(p, {good, with(good, "SUTVG", -7.125)}, fieldsChanged("SUTVG", 'N', 20, 3));
          },
-         "record 2, column SUTVG: has more decimals"},
+         "SUTVG N(20.3), not N(17.2)"},
+        {"an amount of three decimals in a column of two",
+         [&](const QString& p) {
+             writeTable(p, {good, good});
+             patchField(p, 1, "SUTVG", "           -7.125");
+         },
+         "record 2, field SUTVG: \"-7.125\" has more decimals than its field (2)"},
         {"a code wider than its column",
          [&](const QString& p) {
              writeTable(p, {good, with(good, "KPOL", 1234567)}, fieldsChanged("KPOL", 'N', 7, 0));
          },
-         "record 2, column KPOL: does not fit"},
+         "KPOL N(7), not N("},
         {"a text longer than its column",
          [&](const QString& p) {
              writeTable(p, {good, with(good, "BUDGET", "123456789012345")}, fieldsChanged("BUDGET", 'C', 20, 0));
          },
-         "record 2, column BUDGET: does not fit"},
+         "BUDGET C(20), not C("},
         {"an amount too wide for its column",
          [&](const QString& p) {
              writeTable(p, {good, with(good, "SUTVR", 1e16)}, fieldsChanged("SUTVR", 'N', 20, 2));
          },
-         "record 2, column SUTVR: does not fit"},
-        {"a level with a fraction",
+         "SUTVR N(20.2), not N(17.2)"},
+        {"columns wider than the year table's holding values that would fit",
+         [&](const QString& p) {
+             QVector<dbf::Field> fields = fieldsChanged("SUTVG", 'N', 20, 4);
+             for (dbf::Field& f : fields)
+                 if (f.name == u"BUDGET")
+                     f.length = 30;
+             writeTable(p, {with(good, "SUTVG", 12.34)}, fields);
+         },
+         "SUTVG N(20.4), not N(17.2)"},
+        {"a level of a column with a decimal place",
          [&](const QString& p) { writeTable(p, {with(good, "SRK", 1.5)}, fieldsChanged("SRK", 'N', 4, 1)); },
-         "record 1, column SRK: not a whole number"},
+         "SRK N(4.1), not N(1)"},
+        {"a departmental code with a fraction",
+         [&](const QString& p) {
+             writeTable(p, {good});
+             patchField(p, 0, "KVK", "1.5");
+         },
+         "record 1, field KVK: \"1.5\" has more decimals than its field (0)"},
     };
     writeTable(path(kYear), {row(1, 2111, 10, 100)});
     open();
     const QStringList before = dataFiles();
     const QByteArray table = bytesOf(path(kYear));
     const auto snapshot = fixture::folderSnapshot(folder);
+    LogCapture log;
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        log.clear();
         const QString file = medium + QStringLiteral("/%1/Zvdb_26.dbf").arg(++n);
         QDir().mkpath(QFileInfo(file).absolutePath());
         c.make(file);
@@ -625,21 +666,31 @@ TEST_F(FilesImportTest, BadFilesWriteNothing) {
         EXPECT_EQ(bytesOf(path(kYear)), table);
         EXPECT_EQ(fixture::folderSnapshot(folder), snapshot);  // the data folder and NDI, byte for byte
         EXPECT_EQ(bytesOf(file), fileBefore);
+        // The box has only the import's own words; the log says which file, and why.
+        ASSERT_EQ(log.lines().size(), 1);
+        EXPECT_TRUE(log.lines()[0].contains(QDir::toNativeSeparators(file))) << log.lines()[0].toStdString();
+        EXPECT_TRUE(log.lines()[0].contains(QLatin1String(c.why))) << log.lines()[0].toStdString();
         ui.clearShown();
     }
 }
 
-TEST_F(FilesImportTest, WiderFieldsWithFittingValuesMerge) {
+// The year table's columns in another order and letter case are its layout all the same.
+TEST_F(FilesImportTest, TheYearTablesColumnsInAnotherOrderAndCaseMerge) {
     writeTable(path(kYear), {row(1, 2111, 10, 100)});
-    // An amount of more decimal places than the year table keeps fits when the places past its two
-    // are zeros; one that would have to be rounded is refused (see BadFilesWriteNothing).
-    QVector<dbf::Field> fields = fieldsChanged("SUTVG", 'N', 20, 4);
+    QVector<dbf::Field> fields = yearFields();
+    std::reverse(fields.begin(), fields.end());
     for (dbf::Field& f : fields)
-        if (f.name == u"BUDGET")
-            f.length = 30;
-        else if (f.name == u"KPOL")
-            f.decimals = 0, f.length = 9;
-    writeTable(chosen(), {with(row(1, 2111, 10, 0), "SUTVG", 12.34), row(7, 2111, 10, 1)}, fields);
+        f.name = f.name.toLower();
+    dbf::DbfFile::create(chosen(), fields);
+    {
+        dbf::DbfFile file(chosen(), dbf::DbfFile::ReadWrite);
+        for (const Row& r : {with(row(1, 2111, 10, 0), "SUTVG", 12.34), row(7, 2111, 10, 1)}) {
+            QVariantList values;
+            for (const dbf::Field& f : fields)
+                values << r.value(f.name.toUpper());
+            file.append(values);
+        }
+    }
     open();
     importFile(chosen());
     EXPECT_EQ(ui.texts(), QStringList{"Дані з магнітного носія дописано в БД кошторису !"});
@@ -652,9 +703,12 @@ TEST_F(FilesImportTest, MissingYearTableFailsBeforeAnythingIsWritten) {
     open(1, false);
     QFile::remove(path(kYear));
     const QStringList before = dataFiles();
+    LogCapture log;
     importFile(chosen());
     EXPECT_EQ(ui.texts(), QStringList{"Неможливо загрузити файл\r помилкова структура або невірні дані!"});
     EXPECT_EQ(dataFiles(), before);
+    ASSERT_EQ(log.lines().size(), 1);
+    EXPECT_TRUE(log.lines()[0].contains(QStringLiteral("Zvdb_26.dbf"))) << log.lines()[0].toStdString();
 }
 
 // --- individual split --------------------------------------------------------------------------

@@ -341,6 +341,8 @@ TEST_F(ViewerTest, ABadFileShowsTheLoadMessageAndChangesNothing) {
     struct Maker {
         const char* label;
         std::function<QString(Page)> make;  // the file's path
+        // For a value that does not read: how the message names it after the load message.
+        const char* named = nullptr;
     };
     const auto threeRows = [&](Page page, const QString& name) {
         QList<QVariantMap> rows = twoRows(page);
@@ -395,7 +397,17 @@ TEST_F(ViewerTest, ABadFileShowsTheLoadMessageAndChangesNothing) {
              const QString path = threeRows(page, QStringLiteral("f008%1.dbf").arg("ufp"[int(page)]));
              fixture::patchRecordField(path, 1, QStringLiteral("S"), "12a.45");
              return path;
-         }},
+         },
+         "значення «12a.45» поля S у записі 2 неможливо прочитати"},
+        // Shown, it would be rounded: -7.13 on its line, and the footer's total another sum than
+        // the printed lines'.
+        {"an amount of three decimals",
+         [&](Page page) {
+             const QString path = threeRows(page, QStringLiteral("f010%1.dbf").arg("ufp"[int(page)]));
+             fixture::patchRecordField(path, 1, QStringLiteral("S"), "           -7.125");
+             return path;
+         },
+         "значення «-7.125» поля S у записі 2 має більше десяткових знаків, ніж поле (2)"},
         {"a date that is no date",
          [&](Page page) {
              const QString path = threeRows(page, QStringLiteral("f009%1.dbf").arg("ufp"[int(page)]));
@@ -405,7 +417,8 @@ TEST_F(ViewerTest, ABadFileShowsTheLoadMessageAndChangesNothing) {
              EXPECT_NE(date, file.fields().cend());
              fixture::patchRecordField(path, 0, date->name, "2026AB01");
              return path;
-         }},
+         },
+         "значення «2026AB01» поля D"},
     };
     // A file of each other page's layout.
     for (Page other : kPages) {
@@ -431,7 +444,15 @@ TEST_F(ViewerTest, ABadFileShowsTheLoadMessageAndChangesNothing) {
             const QMap<QString, QByteArray> badBefore = snapshot(bad);
             ui.clearShown();
             open(w, page, path);
-            EXPECT_EQ(ui.shown(), QList<Shown>({{ia::BoxKind::Message, ia::applicationTitle(), imr::kLoadError}}));
+            ASSERT_EQ(ui.shown().size(), 1);
+            EXPECT_EQ(ui.shown()[0].kind, ia::BoxKind::Message);
+            if (!m.named) {
+                EXPECT_EQ(ui.shown()[0].text, imr::kLoadError);
+            } else {
+                // The load message, then the value at fault with its record and field.
+                EXPECT_TRUE(ui.shown()[0].text.startsWith(imr::kLoadError + "\r\nФайл ")) << ui.shown()[0].text.toStdString();
+                EXPECT_TRUE(ui.shown()[0].text.contains(QString::fromUtf8(m.named))) << ui.shown()[0].text.toStdString();
+            }
             // The file shown before stays, with the name and folder its delete and prints use.
             EXPECT_EQ(TfrmImR_Docum::pageSet(page).rowCount(), 2);
             EXPECT_EQ(w.pageFile(page), (imr::ChosenFile{kFileNames[int(page)], medium}));

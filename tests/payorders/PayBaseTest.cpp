@@ -214,7 +214,7 @@ TEST_F(PayTest, PurposeLongerThanTheColumnIsRefusedAtSaveWhateverMadeIt) {
 }
 
 // A name of the settings longer than its column is refused at the save in the words of every
-// writer, the field and its width named: nothing is stored, the working set holds no half row,
+// writer, the field and its width named, and where it comes from: nothing is stored, the working set holds no half row,
 // the window keeps what was typed, and the same window stores the order once the name fits.
 TEST_F(PayTest, ASettingsNameLongerThanItsColumnIsRefusedAtSaveAndNothingIsStored) {
     const QString unit = QStringLiteral("Комунальний заклад загальної середньої освіти І-ІІІ ступенів № 125 міста");
@@ -233,7 +233,7 @@ TEST_F(PayTest, ASettingsNameLongerThanItsColumnIsRefusedAtSaveAndNothingIsStore
         EXPECT_EQ(ui.shown()[0].kind, ia::BoxKind::AppError);
         EXPECT_EQ(ui.shown()[0].text.toStdString(),
                   "Текст «Комунальний заклад загальної середньої освіти І-ІІІ ступенів № 125 міста» (72 символи) "
-                  "не вміщується в поле NAMER (C 38).");
+                  "не вміщується в поле NAMER (C 38).\rЦе значення взято з «Налаштування» («Найменування розпорядника коштів»): скоротіть його там до 38 символів.");
         EXPECT_EQ(dm->dxMemR_ZP.rowCount(), 0);
         EXPECT_EQ(dm->dxMemR_ZP.state(), MemTable::State::Browse);
         EXPECT_EQ(stored(), QStringList{});

@@ -217,6 +217,8 @@ TEST(PayDataPurpose, ClassificationCodesByKindOfBudget) {
     MemTable typical;
     typical.setFields({{"Ktpk", MemField::Text}, {"Kfk", MemField::Integer}});
     typical.appendRow({"0150", qint64(10116)});
+    typical.appendRow({"0010", qint64(111)});
+    typical.appendRow({"1010", qint64(910)});
 
     using O = std::optional<QString>;
     const struct {
@@ -229,6 +231,7 @@ TEST(PayDataPurpose, ClassificationCodesByKindOfBudget) {
         {"ДБ, 7 digits: the head", OrderKind::Cash, "ДБ", "1011010", "101", "1011010", "90802"},
         {"ДБ, 6 digits padded first", OrderKind::Expenditure, "ДБ", "101101", "010", "101101", std::nullopt},
         {"ПКВМБ: typical programme of chars 4..7", OrderKind::Expenditure, "ПКВМБ", "0110150", "25", "0110150", "10116"},
+        {"ПКВМБ: 0611010 read back as a number", OrderKind::Expenditure, "ПКВМБ", "611010", "25", "611010", "910"},
         {"ТКВМБ", OrderKind::Cash, "ТКВМБ", "2111", "25", std::nullopt, "80808"},
         {"transfer under ДБ takes the panel", OrderKind::Transfer, "ДБ", "2111", "25", "2111", "70101"},
         {"transfer under an unknown kind", OrderKind::Transfer, "", "2111", "25", std::nullopt, std::nullopt},

@@ -440,6 +440,11 @@ TEST_F(PrintTest, ABadFileShowsTheErrorBoxAndPrintsNothing) {
              fixture::patchRecordField(three("Amount.dbf"), 2, "S", "12a.45");
              return QStringLiteral("Amount.dbf");
          }},
+        {"an amount of three decimals",  // printed, it would read 2 000.21
+         [&] {
+             fixture::patchRecordField(three("Decimals.dbf"), 2, "S", "      2000.205");
+             return QStringLiteral("Decimals.dbf");
+         }},
     };
     for (const auto& [name, make] : cases) {
         SCOPED_TRACE(name);

@@ -158,6 +158,13 @@ TEST_F(RegPrintFiles, BadFilesGiveAClearErrorAndChangeNothing) {
              return QStringLiteral("Amount.dbf");
          },
          "«12a.45»"},
+        // Printed, -7.13 on its line and a total that is not the sum of the printed lines.
+        {"an amount of three decimals",
+         [&](Kind k) {
+             fixture::patchRecordField(three(k, "Decimals.dbf"), 1, "S", "           -7.125");
+             return QStringLiteral("Decimals.dbf");
+         },
+         "«-7.125» поля S у записі 2 має більше десяткових знаків"},
         {"a date that is no date",
          [&](Kind k) {
              const QString path = three(k, "Date.dbf");

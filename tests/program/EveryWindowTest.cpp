@@ -1,7 +1,8 @@
 // Every window the main window reaches, and the entry windows its registers open, on a laptop's
 // 1366x768 screen: the window with its title bar fits above a task bar, every command of its tool
-// bars is on the bar or in its overflow list, a click on a drop-down command opens its menu, and
-// Enter moves on from every radio group of an entry window as from any field.
+// bars is on the bar or in its overflow list, a click on a drop-down command opens its menu, Enter
+// moves on from every radio group of an entry window as from any field, and no text field keeps a
+// tab or line break pasted into it.
 #include "RegisterParts.h"
 #include "app/EntryPoints.h"
 #include "app/clClear.h"
@@ -27,11 +28,15 @@
 #include "platform/widgets/Editors.h"
 #include "platform/widgets/EnterAsTab.h"
 #include "platform/widgets/NamePanel.h"
+#include "platform/widgets/TextFieldGuard.h"
 #include "platform/widgets/ToolBars.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QClipboard>
+#include <QComboBox>
 #include <QDialog>
 #include <QHash>
 #include <QKeyEvent>
@@ -40,6 +45,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSet>
+#include <QSignalBlocker>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
@@ -176,6 +182,57 @@ protected:
         }
         if (d->findChild<EnterAsTab*>(QString(), Qt::FindDirectChildrenOnly))
             checkRadioGroups(d, name);
+        checkPastes(d, name);
+    }
+
+    // Pastes a tab and a line break into every text field the user may type in. The window hears
+    // nothing of it (its handlers would look the text up), and the field gets its text back.
+    void checkPastes(QDialog* d, const QString& name) {
+        QGuiApplication::clipboard()->setText(QStringLiteral("1\t2\r\n3"));
+        const auto paste = [](QWidget* w) {
+            QKeyEvent down(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+            QApplication::sendEvent(w, &down);
+        };
+        const auto usable = [d](QWidget* w) { return w->isVisibleTo(d) && w->isEnabled(); };
+        for (QLineEdit* e : d->findChildren<QLineEdit*>()) {
+            if (!usable(e) || e->isReadOnly() || e->echoMode() != QLineEdit::Normal ||
+                qobject_cast<QAbstractSpinBox*>(e->parentWidget()) || qobject_cast<QComboBox*>(e->parentWidget()))
+                continue;
+            const QSignalBlocker quiet(e);
+            const QString kept = e->text();
+            e->selectAll();
+            paste(e);
+            ++pastedFields;
+            if (TextFieldGuard::hasControls(e->text()))
+                faults << QStringLiteral("%1: field %2 keeps a pasted control character").arg(name, e->objectName());
+            e->setText(kept);
+        }
+        for (QComboBox* c : d->findChildren<QComboBox*>()) {
+            if (!usable(c) || !c->lineEdit())
+                continue;
+            const QSignalBlocker quiet(c), quietEdit(c->lineEdit());
+            const QString kept = c->currentText();
+            c->lineEdit()->selectAll();
+            paste(c);
+            ++pastedFields;
+            if (TextFieldGuard::hasControls(c->currentText()))
+                faults << QStringLiteral("%1: combo box %2 keeps a pasted control character").arg(name, c->objectName());
+            c->setEditText(kept);
+        }
+        for (MemoEdit* m : d->findChildren<MemoEdit*>()) {
+            if (!usable(m) || m->isReadOnly())
+                continue;
+            const QSignalBlocker quiet(m);
+            const QString kept = m->toPlainText();
+            m->selectAll();
+            paste(m);
+            ++pastedFields;
+            // A memo that keeps lines keeps line breaks.
+            const QString text = m->toPlainText();
+            if (TextFieldGuard::blankControls(text, !EnterAsTab::movesFocus(m)) != text)
+                faults << QStringLiteral("%1: memo %2 keeps a pasted control character").arg(name, m->objectName());
+            m->setPlainText(kept);
+        }
     }
 
     void checkRadioGroups(QDialog* d, const QString& name) {
@@ -245,6 +302,7 @@ protected:
 
     int depth = 0;
     int radioGroups = 0;
+    int pastedFields = 0;
     QStringList opened, faults, missed;
     QHash<QString, QString> captions;  // "<window class>/<command name>" -> caption
 };
@@ -313,6 +371,7 @@ TEST_F(EveryWindowTest, EveryWindowFitsALaptopAndKeepsItsCommandsAndKeys) {
         "TfrmR_Order", "TfrmR_PlanV", "TfrmR_ZalDoc", "TfrmVPlanR", "TfrmVPlanm"};
     EXPECT_EQ(opened.join(u' ').toStdString(), all.join(u' ').toStdString());
     EXPECT_GT(radioGroups, 0);
+    EXPECT_GT(pastedFields, 0);
 
     // The captions of the registers' commands, as the program's description gives them.
     const struct {

@@ -291,4 +291,48 @@ TEST_F(ItemsAddTest, LocalProgrammeComposesItsCode) {
     EXPECT_EQ(module->dxMemR_ZppMb.value(0, "Kpk").toLongLong(), 7510160);
 }
 
+// The book keeps 0611010 as the number 611010: the edit dialog takes it apart at seven digits, and
+// storing it again keeps the code the estimates know.
+TEST_F(ItemsAddTest, LocalProgrammeEditTakesTheCodeApartAtSevenDigits) {
+    fill("TPklvkmb", {{"0010", 111, "Не та", "Не та", ""}, {"1010", 910, "Освіта", "Повна освіта", ""}});
+    fill("Budget", {{"0910100000", "Обласний", 6, 0, 0, "", "ПКВМБ"}});
+    fill("PklvidMb", {{611010, "Освіта", "Повна освіта", ""}});
+    load(module->qrSelTPklvkmb, dmsql::qrSelTPklvkmb);
+    load(module->dxMemR_ZPBudg, dmsql::qrSelBudg);
+    load(module->dxMemR_ZppMb, dmsql::qrSelKpkMb);
+    TfrmKpkMb book;
+    int opened = 0;
+    ui.onModal("frmItemsAddKpkMb", [&](QDialog* dialog) {
+        ++opened;
+        auto* d = static_cast<TfrmItemsAddKpkMb*>(dialog);
+        EXPECT_EQ(d->cxkvk->text(), "06");
+        EXPECT_EQ(d->cxVv->currentText(), "1");
+        EXPECT_EQ(d->cxTKpk->text(), "1010");
+        EXPECT_EQ(d->cxkpk->text(), "0611010");
+        // The user types the typical code again and leaves it, and the executor too.
+        d->cxTKpk->setText("1010");
+        EXPECT_EQ(d->cxTKpkExit(), "");
+        d->cxVvExit();
+        EXPECT_EQ(d->cxkpk->text(), "0611010");
+        d->Prim->setText("Оновлено");
+        d->BitBtn2Click();
+        return int(QDialog::Rejected);
+    });
+    book.acEdit->trigger();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(ui.texts(), QStringList{"Зміни в дані про програму внесено!"});
+    EXPECT_EQ(rows("SELECT Kpk, Prim FROM PklvidMb"), QStringList{"611010|Оновлено"});
+
+    // Adding under a budget whose KVK is kept as 6.
+    ui.clearShown();
+    settings().FormMode = 1;
+    TfrmItemsAddKpkMb add(module->dxMemR_ZppMb);
+    add.showBudgetKvk();
+    EXPECT_EQ(add.cxkvk->text(), "06");
+    add.cxVv->setEditText("2");
+    add.cxTKpk->setText("1010");
+    EXPECT_EQ(add.cxTKpkExit(), "");
+    EXPECT_EQ(add.cxkpk->text(), "0621010");
+}
+
 }  // namespace

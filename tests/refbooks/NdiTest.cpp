@@ -1,6 +1,8 @@
 #include "RefFixture.h"
 
+#include "platform/text/Codec.h"
 #include "refbooks/clNDI.h"
+#include "support/TableFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -104,7 +106,8 @@ TEST_F(NdiTest, ABrokenFileGivesTheMessageAndNothingIsCopied) {
 }
 
 // A book file that is not whole, or whose columns are not the book's, is refused before anything
-// of NDI changes; the book it would have replaced still reads.
+// of NDI changes, and before the user is asked to put it in; the book it would have replaced still
+// reads.
 TEST_F(NdiTest, AFileNotOfTheBooksLayoutOrNotWholeIsNotInstalled) {
     fill("Bnk", {{300001, "Старий", "1"}});
     QVector<dbf::Field> textMfo = schema::findTable("Bnk")->fields;
@@ -146,9 +149,8 @@ TEST_F(NdiTest, AFileNotOfTheBooksLayoutOrNotWholeIsNotInstalled) {
             fixture::cutAfterRecords(path, 1);
         const auto before = fixture::folderSnapshot(folder);
         ui.clearShown();
-        ui.answer(true);
         w.ToolButton3->click();
-        ASSERT_EQ(ui.shown().size(), 2);  // the question, then the refusal
+        ASSERT_EQ(ui.shown().size(), 1);  // the refusal; no question first
         EXPECT_EQ(ui.shown().back().kind, ia::BoxKind::AppError);
         EXPECT_TRUE(ui.shown().back().text.contains(QString::fromUtf8(c.because))) << ui.shown().back().text.toStdString();
         EXPECT_EQ(fixture::folderSnapshot(folder), before);  // no book, no copy, no .bak changed
@@ -169,6 +171,97 @@ TEST_F(NdiTest, AFileNotOfTheBooksLayoutOrNotWholeIsNotInstalled) {
     QFile::remove(folder + "/NDI/Bnk.dbf");
     const auto before = fixture::folderSnapshot(folder);
     EXPECT_THROW(TfrmNDI::installBook(onMedium("Klstt", "BNK.dbf", {}), folder + "/NDI"), dbf::DbfError);
+    EXPECT_EQ(fixture::folderSnapshot(folder), before);
+}
+
+// A book file of the book's layout without a live row would empty the book: it is refused, with
+// words that say so, before the question; the book and its backup stay.
+TEST_F(NdiTest, ABookFileWithoutRowsIsRefused) {
+    QList<QVariantList> thirty;
+    for (int i = 0; i < 30; ++i)
+        thirty << QVariantList{2111 + i, "Стаття", "Стаття бюджету", ""};
+    fill("Klstt", thirty);
+    QFile::copy(folder + "/NDI/Klstt.dbf", folder + "/NDI/Klstt.bak");
+    const struct {
+        const char* name;
+        std::function<QString()> make;
+    } cases[] = {
+        {"no records", [&] { return onMedium("Klstt", "KLSTT.dbf", {}); }},
+        {"only deleted records",
+         [&] {
+             const QString path = onMedium("Klstt", "KLSTT.dbf", {{2111, "Оплата праці", "", ""}});
+             dbf::DbfFile(path, dbf::DbfFile::ReadWrite).setDeleted(0, true);
+             return path;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = c.make();
+        TfrmNDI w;
+        ui.giveFileName(path);
+        w.Action1Execute();
+        ASSERT_TRUE(w.isLoaded());
+        EXPECT_EQ(w.dxMemNDI.rowCount(), 0);
+        const auto before = fixture::folderSnapshot(folder);
+        ui.clearShown();
+        w.ToolButton3->click();
+        ASSERT_EQ(ui.shown().size(), 1);
+        EXPECT_EQ(ui.shown()[0].kind, ia::BoxKind::AppError);
+        EXPECT_EQ(ui.shown()[0].text, "Файл " + QDir::toNativeSeparators(path) +
+                                          " не внесено до бази довідників: у ньому немає жодного запису, і довідник "
+                                          "KLSTT.dbf став би порожнім.");
+        EXPECT_EQ(fixture::folderSnapshot(folder), before);  // the book and its backup as they were
+        EXPECT_EQ(rows("SELECT count(*) FROM Klstt"), QStringList{"30"});
+        EXPECT_THROW(TfrmNDI::installBook(path, folder + "/NDI"), dbf::DbfError);
+        EXPECT_EQ(fixture::folderSnapshot(folder), before);
+    }
+}
+
+// A book file marked as DOS text (byte 29) goes in as the Windows text every book is read in, and
+// says so; a letter Windows text lacks refuses it rather than become another.
+TEST_F(NdiTest, ADosBookIsInstalledInTheBooksCodePage) {
+    fill("Klstt", {{2111, "Стара", "Стара назва", ""}});
+    const auto dosBook = [&](const QString& folderName, const QString& na) {
+        QDir().mkpath(dir.filePath("media/" + folderName));
+        const QString path = onMedium("Klstt", folderName + "/KLSTT.dbf",
+                                      {{2111, "Оплата", "x", "Прим."}, {2112, "Other", "y", ""}});
+        fixture::patchRecordField(path, 0, "NA", text::toCp866(na));
+        fixture::patchRecordField(path, 0, "NAMEK", text::toCp866(QStringLiteral("Оплата")));
+        fixture::patchRecordField(path, 0, "PRIM", text::toCp866(QStringLiteral("Прим.")));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadWrite) && f.seek(29) && f.write("\x26", 1) == 1);
+        return path;
+    };
+    // "Заробітна плата": cp866 has no "і"; a DOS writer puts the Latin "i" there.
+    const QString good = dosBook("good", QStringLiteral("Заробiтна плата"));
+    TfrmNDI w;
+    ui.giveFileName(good);
+    w.Action1Execute();
+    ASSERT_TRUE(w.isLoaded());
+    EXPECT_EQ(w.dxMemNDI.value(0, "NA").toString(), "Заробiтна плата");
+    ui.clearShown();
+    ui.answer(true);
+    w.Action4Execute();
+    EXPECT_EQ(ui.shown().size(), 2);  // the question and "записано"
+    EXPECT_EQ(rows("SELECT KEKV, NAMEK, NA, PRIM FROM Klstt"),
+              (QStringList{"2111|Оплата|Заробiтна плата|Прим.", "2112|Other|y|"}));
+    const QByteArray installed = tablefile::bytesOf(folder + "/NDI/Klstt.dbf");
+    EXPECT_EQ(quint8(installed.at(29)), 0x57);  // the books' own code page, as every book says
+    EXPECT_TRUE(installed.contains(text::toCp1251(QStringLiteral("Заробiтна плата"))));
+    EXPECT_TRUE(ui.scriptDone());
+
+    // Box drawing has no place in Windows text.
+    const QString bad = dosBook("bad", QStringLiteral("Оплата ═ праці"));
+    TfrmNDI w2;
+    ui.giveFileName(bad);
+    w2.Action1Execute();
+    ASSERT_TRUE(w2.isLoaded());
+    const auto before = fixture::folderSnapshot(folder);
+    ui.clearShown();
+    w2.ToolButton3->click();
+    ASSERT_EQ(ui.shown().size(), 1);  // the refusal; no question first
+    EXPECT_EQ(ui.shown()[0].kind, ia::BoxKind::AppError);
+    EXPECT_TRUE(ui.shown()[0].text.contains("символ «═» (запис 1, поле NA)")) << ui.shown()[0].text.toStdString();
     EXPECT_EQ(fixture::folderSnapshot(folder), before);
 }
 

@@ -1,6 +1,8 @@
 #include "documents/orders/PayOrderData.h"
 
+#include "data/CodeChecks.h"
 #include "data/Helpers.h"
+#include "data/Settings.h"
 #include "documents/DocumWriters.h"
 #include "platform/files/FileOps.h"
 #include "platform/memdata/MemTable.h"
@@ -466,7 +468,7 @@ QString sbCreatePurpose(const PurposeInput& in) {
 
 // --- codes and fund ------------------------------------------------------------------------------
 
-QString kvkOfKpk(const QString& kpk) { return kpk.trimmed().rightJustified(7, u'0').left(3); }
+QString kvkOfKpk(const QString& kpk) { return KvkOfStateProgramme(kpk); }
 
 std::optional<QString> kfkOfProgramme(const MemTable& programmes, const QString& kpk) {
     bool ok = false;
@@ -480,17 +482,10 @@ std::optional<QString> kfkOfProgramme(const MemTable& programmes, const QString&
 }
 
 std::optional<QString> kfkOfTypical(const MemTable& typical, const QString& kpk) {
-    bool ok = false;
-    const qint64 code = kpk.trimmed().mid(3, 4).toLongLong(&ok);
-    if (!ok || typical.fieldIndex(QStringLiteral("Ktpk")) < 0 || typical.fieldIndex(QStringLiteral("Kfk")) < 0)
+    const QVariant kfk = KfkOfTypicalProgramme(typical, kpk);
+    if (!kfk.isValid())
         return std::nullopt;
-    for (int r = 0; r < typical.rowCount(); ++r) {
-        bool rowOk = false;
-        const qint64 ktpk = typical.value(r, QStringLiteral("Ktpk")).toString().trimmed().toLongLong(&rowOk);
-        if (rowOk && ktpk == code)
-            return textOf(typical.value(r, QStringLiteral("Kfk")));
-    }
-    return std::nullopt;
+    return textOf(kfk);
 }
 
 ClassCodes classCodes(OrderKind kind, const QString& vidB, const QString& kpk, const QString& kfk, const QString& kvk,
@@ -554,8 +549,9 @@ void fillOrderRow(MemTable& zp, const OrderValues& v) {
     set("DATERZ", v.operDate);
     set("MFOP", numberOrNull(v.payerMfo));
     set("NLSA", v.payerAccount);
-    set("KOKPOR", v.payerCode);
-    set("NAMER", v.payerName);
+    // The payer's code and name are those of the settings.
+    putSetting(&Settings::EDRPOU, [&] { set("KOKPOR", v.payerCode); });
+    putSetting(&Settings::NameR, [&] { set("NAMER", v.payerName); });
     set("VZK", qint64(vzkOf(v.kind)));
     set("SK", v.sk);
     set("NAZB", v.bankName);

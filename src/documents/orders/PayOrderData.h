@@ -251,12 +251,12 @@ QString sbCreatePurpose(const PurposeInput& in);
 
 // --- codes and fund of the row written -----------------------------------------------------------
 
-// KVK under "ДБ": the first three characters of KPK padded with "0" to 7.
+// KVK under "ДБ": the first three digits of KPK at its seven.
 QString kvkOfKpk(const QString& kpk);
 // Kfk of the programme cache's row (dm->dxMemR_ZPP) of that KPK; nothing when none.
 std::optional<QString> kfkOfProgramme(const MemTable& programmes, const QString& kpk);
-// Kfk of the typical programme (dm->qrSelTPklvkmb) whose Ktpk is the number of characters 4..7 of
-// the trimmed KPK; nothing when none.
+// Kfk of the typical programme (dm->qrSelTPklvkmb) whose Ktpk is digits 4..7 of KPK at its seven;
+// nothing when none.
 std::optional<QString> kfkOfTypical(const MemTable& typical, const QString& kpk);
 
 // The classification codes the save writes; a code without a value is not set (empty in a new row,

@@ -986,8 +986,25 @@ bool blankField(const Field& f, const char* p) {
     return true;
 }
 
+// The digits a number's text has after its point, trailing zeros not counted: what the field would
+// have to round away.
+int decimalsOf(const Field& f, const char* p) {
+    const char* e = p + f.length;
+    while (e > p && isBlankByte(e[-1]))
+        --e;
+    const char* point = std::find_if(p, e, [](char c) { return c == '.' || c == ','; });
+    if (point == e)
+        return 0;
+    while (e > point + 1 && e[-1] == '0')
+        --e;
+    return int(e - point - 1);
+}
+
+constexpr const char* kRounded = "has more decimals than its field";
+
 // Why a non-blank value of a numeric, date or logical field does not read as one; null when it does
-// (or the field is of another type).
+// (or the field is of another type). A number with more decimal places than its field declares
+// reads, but only rounded: every reader would show, sum or store another amount than the file holds.
 const char* unreadable(const Field& f, const char* record) {
     const char* p = record + f.offset;
     switch (f.type) {
@@ -996,7 +1013,9 @@ const char* unreadable(const Field& f, const char* record) {
         if (blankField(f, p))
             return nullptr;
         QVariant v;
-        return parseNumber(f, p, &v) ? nullptr : "not a number";
+        if (!parseNumber(f, p, &v))
+            return "not a number";
+        return decimalsOf(f, p) > f.decimals ? kRounded : nullptr;
     }
     case 'D': {
         if (blankField(f, p) || std::all_of(p, p + f.length, [](char c) { return c == '0'; }))
@@ -1069,11 +1088,24 @@ void DbfFile::requireWhole() const {
                         --n;
                     const QString shown = text::fromCp1251(p, n).trimmed();
                     const qint64 number = first + k + 1;
+                    const bool rounded = why == kRounded;
                     fail(Fault::BadValue,
-                         QStringLiteral("record %1, field %2: \"%3\" is %4").arg(number).arg(f->name, shown, QLatin1String(why)),
-                         QStringLiteral("Файл %1 пошкоджено: значення «%2» поля %3 у записі %4 неможливо прочитати.")
-                             .arg(m_path, shown, f->name)
-                             .arg(number));
+                         rounded ? QStringLiteral("record %1, field %2: \"%3\" %4 (%5)")
+                                       .arg(number)
+                                       .arg(f->name, shown, QLatin1String(why))
+                                       .arg(f->decimals)
+                                 : QStringLiteral("record %1, field %2: \"%3\" is %4")
+                                       .arg(number)
+                                       .arg(f->name, shown, QLatin1String(why)),
+                         rounded ? QStringLiteral("Файл %1 пошкоджено: значення «%2» поля %3 у записі %4 має більше "
+                                                  "десяткових знаків, ніж поле (%5): його неможливо прочитати без "
+                                                  "округлення.")
+                                       .arg(m_path, shown, f->name)
+                                       .arg(number)
+                                       .arg(f->decimals)
+                                 : QStringLiteral("Файл %1 пошкоджено: значення «%2» поля %3 у записі %4 неможливо прочитати.")
+                                       .arg(m_path, shown, f->name)
+                                       .arg(number));
                 }
             }
         }
@@ -1108,6 +1140,38 @@ bool DbfFile::fitsDecimals(const Field& f, const QVariant& v) {
     while (end > point + 1 && text[end - 1] == u'0')
         --end;
     return end - point - 1 <= f.decimals;
+}
+
+namespace {
+
+QString fieldText(const Field& f) {
+    return f.decimals > 0 ? QStringLiteral("%1(%2.%3)").arg(QChar::fromLatin1(f.type)).arg(f.length).arg(f.decimals)
+                          : QStringLiteral("%1(%2)").arg(QChar::fromLatin1(f.type)).arg(f.length);
+}
+
+const Field* namedField(const QVector<Field>& fields, const QString& name) {
+    const auto it = std::find_if(fields.cbegin(), fields.cend(),
+                                 [&](const Field& f) { return f.name.compare(name, Qt::CaseInsensitive) == 0; });
+    return it == fields.cend() ? nullptr : &*it;
+}
+
+}  // namespace
+
+QString DbfFile::columnsDiffer(const QVector<Field>& file, const QVector<Field>& wanted) {
+    QStringList out;
+    for (const Field& w : wanted) {
+        const Field* f = namedField(file, w.name);
+        if (!f)
+            out << QStringLiteral("no %1 %2").arg(w.name, fieldText(w));
+        else if (f->type != w.type || f->length != w.length || f->decimals != w.decimals)
+            out << QStringLiteral("%1 %2, not %3").arg(w.name, fieldText(*f), fieldText(w));
+    }
+    for (const Field& f : file)
+        if (!namedField(wanted, f.name))
+            out << QStringLiteral("extra %1 %2").arg(f.name, fieldText(f));
+    if (out.isEmpty() && file.size() != wanted.size())  // a name the file gives twice
+        out << QStringLiteral("%1 columns, not %2").arg(file.size()).arg(wanted.size());
+    return out.join(QStringLiteral("; "));
 }
 
 bool DbfFile::replacedOnDisk() const {

@@ -175,6 +175,12 @@ public:
     // DbfError: Fault::Damaged for the count, Fault::BadValue for a value (what() names the record,
     // from 1, and the field). Reads the whole file; the program's own tables never need it.
     void requireWhole() const;
+    // How the columns of a file from outside differ from those of the table it is to go into or
+    // replace: `wanted` names every column, in any order and letter case, each of the same type,
+    // width and decimals. Empty when they agree; else, for logs and tests, every column missing,
+    // extra or of another type, width or decimals ("extra NOM C(10); SUTVG N(20.3), not N(17.2)").
+    // An import or a book of another layout would be stored rounded, cut or in the wrong columns.
+    static QString columnsDiffer(const QVector<Field>& file, const QVector<Field>& wanted);
     // The bytes of one field (f.length of them at dest) for a value: null -> blanks; QString, qint64,
     // int, double, Currency, QDate, bool as the field's type needs. Numbers are right-justified with
     // the field's decimals, rounded half away from zero; C text is cp1251, trailing blanks dropped,

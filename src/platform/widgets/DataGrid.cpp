@@ -3,6 +3,7 @@
 #include "platform/interaction/Interaction.h"
 #include "platform/memdata/MemTable.h"
 #include "platform/memdata/MemTableModel.h"
+#include "platform/widgets/TextFieldGuard.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -413,6 +414,8 @@ public:
         const auto limit = m_grid->m_cells.inputLimit(column);
         if (limit.kind != GridCellController::InputLimit::None)
             line->setValidator(new CellValidator(limit, m_grid->m_cells.originalText(), line));
+        // A paste from the grid itself reaches the editor before any event of its own does.
+        TextFieldGuard::guard(line);
         const QVariant align = index.data(Qt::TextAlignmentRole);
         if (align.isValid())
             line->setAlignment(Qt::Alignment(align.toInt()));

@@ -3,6 +3,7 @@
 #include "platform/interaction/Interaction.h"
 #include "platform/widgets/EnterAsTab.h"
 #include "platform/widgets/FocusCheck.h"
+#include "platform/widgets/TextFieldGuard.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -555,9 +556,23 @@ int MemoEdit::room() const {
     return m_maxLength - (length() - (cursor.selectionEnd() - cursor.selectionStart()));
 }
 
+QString MemoEdit::plainInput(QString text) const {
+    // A memo whose Enter moves on holds one line however it wraps: a line break that comes in is a
+    // blank, as in every other field. One that keeps lines keeps the breaks, written one way.
+    const bool lines = !EnterAsTab::movesFocus(this);
+    if (lines) {
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        text.replace(u'\r', u'\n');
+    }
+    return TextFieldGuard::blankControls(std::move(text), lines);
+}
+
 void MemoEdit::insertWithin(QString text) {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\r', u'\n');
+    text = plainInput(std::move(text));
+    if (m_maxLength == 0) {
+        insertPlainText(text);
+        return;
+    }
     int fits = qMin(int(text.size()), room());
     if (fits < int(text.size()) && fits > 0 && text[fits - 1].isHighSurrogate())
         --fits;  // never half a character
@@ -570,17 +585,24 @@ void MemoEdit::insertWithin(QString text) {
 }
 
 void MemoEdit::keyPressEvent(QKeyEvent* event) {
-    if (m_maxLength > 0 && !isReadOnly()) {
+    if (!isReadOnly()) {
         QString typed;
         const int key = event->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        if (enter)
             typed = QStringLiteral("\n");
         else if (key == Qt::Key_Tab && !tabChangesFocus() && event->modifiers() == Qt::NoModifier)
             typed = QStringLiteral("\t");
         else if (!event->text().isEmpty() && event->text().front().isPrint())
             typed = event->text();
+        // A line break where Enter moves on (Shift or Ctrl with it, or no window moving the focus)
+        // types nothing; a tab types a blank.
+        if (enter && EnterAsTab::movesFocus(this)) {
+            event->accept();
+            return;
+        }
         // Editing and moving keys pass; a key that would type past the limit types what fits.
-        if (!typed.isEmpty() && typed.size() > room()) {
+        if (!typed.isEmpty() && (plainInput(typed) != typed || (m_maxLength > 0 && typed.size() > room()))) {
             insertWithin(typed);
             event->accept();
             return;
@@ -590,7 +612,7 @@ void MemoEdit::keyPressEvent(QKeyEvent* event) {
 }
 
 void MemoEdit::insertFromMimeData(const QMimeData* source) {
-    if (m_maxLength == 0 || !source || !source->hasText()) {
+    if (!source || !source->hasText()) {
         QPlainTextEdit::insertFromMimeData(source);
         return;
     }
@@ -598,10 +620,15 @@ void MemoEdit::insertFromMimeData(const QMimeData* source) {
 }
 
 void MemoEdit::inputMethodEvent(QInputMethodEvent* event) {
-    const QString commit = event->commitString();
-    if (m_maxLength > 0 && !commit.isEmpty() && commit.size() > room()) {
+    QString commit = event->commitString();
+    const QString plain = plainInput(commit);
+    if (plain != commit || (m_maxLength > 0 && !commit.isEmpty() && commit.size() > room())) {
+        if (m_maxLength > 0)
+            commit = plain.left(qMax(0, room()));
+        else
+            commit = plain;
         QInputMethodEvent cut(event->preeditString(), event->attributes());
-        cut.setCommitString(commit.left(qMax(0, room())), event->replacementStart(), event->replacementLength());
+        cut.setCommitString(commit, event->replacementStart(), event->replacementLength());
         QPlainTextEdit::inputMethodEvent(&cut);
         event->accept();
         return;

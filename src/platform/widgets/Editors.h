@@ -196,7 +196,10 @@ private:
 // A multi-line text of a limited length (a purpose of payment, a note). What the user types, pastes
 // or drops stops at the limit, a line break counting as one character; text the program puts in is
 // shown whole and is not cut. Enter starts a new line unless the field is told to move on, as the
-// other fields of the window do (setEnterMovesFocus, through EnterAsTab).
+// other fields of the window do (setEnterMovesFocus, through EnterAsTab). Then the text is one line
+// however it wraps: no key starts a new line, and a tab or line break pasted or dropped comes in as a
+// blank (TextFieldGuard). One that keeps lines takes line breaks; any other control character is a
+// blank there too.
 class MemoEdit : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -218,6 +221,8 @@ protected:
 private:
     // How many characters may still go in where the cursor is (in place of its selection).
     int room() const;
+    // `text` as the memo takes it from the user.
+    QString plainInput(QString text) const;
     void insertWithin(QString text);
 
     int m_maxLength = 0;

@@ -8,6 +8,8 @@
 
 #include <QTemporaryDir>
 
+#include <functional>
+
 using namespace dbftest;
 
 namespace {
@@ -109,6 +111,16 @@ TEST(DbfStrict, EveryValueMustRead) {
         {"no such day", 0, 42, "20260230", "record 1, field DT: \"20260230\" is not a date"},
         {"a stray logical", 2, 50, "X", "record 3, field OK: \"X\" is not a logical value"},
         {"text in a count", 1, 21, "  1O0 ", "record 2, field CNT: \"1O0\" is not a number"},
+        // A value of more decimal places than its field reads only rounded: every reader would
+        // show, sum or store another amount than the file holds.
+        {"three decimals in a field of two", 1, 27, "         -7.125",
+         "record 2, field SUMA: \"-7.125\" has more decimals than its field (2)"},
+        {"three decimals behind a comma", 2, 27, "       2000,205",
+         "record 3, field SUMA: \"2000,205\" has more decimals than its field (2)"},
+        {"a fraction in a field without decimals", 0, 21, "   1.5", "record 1, field CNT: \"1.5\" has more decimals than its field (0)"},
+        {"zeros past the field's decimals", 1, 27, "        -7.1200", nullptr},
+        {"one decimal in a field of two", 1, 27, "           -7.1", nullptr},
+        {"a point and no decimals in a whole field", 0, 21, "    1.", nullptr},
     };
     for (const Case& c : cases) {
         QByteArray bytes = whole;
@@ -127,6 +139,20 @@ TEST(DbfStrict, EveryValueMustRead) {
     bytes.replace(at(1, 27), 15, "         12a.45");
     writeAll(path, bytes);
     EXPECT_EQ(verdict(path).toStdString(), "");
+
+    // The refusal of a rounded value says so in words, naming the record and the field.
+    bytes = whole;
+    bytes.replace(at(1, 27), 15, "         -7.125");
+    writeAll(path, bytes);
+    try {
+        dbf::DbfFile(path, dbf::DbfFile::ReadOnly).requireWhole();
+        ADD_FAILURE() << "not refused";
+    } catch (const dbf::DbfError& e) {
+        EXPECT_EQ(e.fault(), dbf::Fault::BadValue);
+        EXPECT_EQ(e.userMessage(), QStringLiteral("Файл %1 пошкоджено: значення «-7.125» поля SUMA у записі 2 має більше "
+                                                  "десяткових знаків, ніж поле (2): його неможливо прочитати без округлення.")
+                                       .arg(path));
+    }
 
     // The refusal is a value fault the user reads in words, naming the file, field and record.
     bytes = whole;
@@ -189,4 +215,38 @@ TEST(DbfStrict, DecimalsBeyondTheFieldAreNotRounded) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(dbf::DbfFile::fitsDecimals(c.field, c.value), c.fits) << c.name;
+}
+
+// The layout an import or a book must have: the columns of the table it goes into, each of the same
+// type, width and decimals; their order and the letter case of their names do not count.
+TEST(DbfStrict, ColumnsDiffer) {
+    using F = dbf::Field;
+    const QVector<F> table{{"KPOL", 'N', 5, 0, 0}, {"NAME", 'C', 38, 0, 0}, {"SUTVG", 'N', 17, 2, 0}, {"DAT", 'D', 8, 0, 0}};
+    const auto with = [&](const std::function<void(QVector<F>&)>& change) {
+        QVector<F> out = table;
+        change(out);
+        return out;
+    };
+    struct Case {
+        const char* name;
+        QVector<F> file;
+        const char* differ;
+    };
+    const Case cases[] = {
+        {"the same", table, ""},
+        {"another order and letter case",
+         {{"sutvg", 'N', 17, 2, 0}, {"Dat", 'D', 8, 0, 0}, {"kpol", 'N', 5, 0, 0}, {"name", 'C', 38, 0, 0}},
+         ""},
+        {"a column more", with([](QVector<F>& f) { f << F{"NOM", 'C', 10, 0, 0}; }), "extra NOM C(10)"},
+        {"a column less", with([](QVector<F>& f) { f.removeAt(1); }), "no NAME C(38)"},
+        {"a wider text", with([](QVector<F>& f) { f[1].length = 50; }), "NAME C(50), not C(38)"},
+        {"more decimals", with([](QVector<F>& f) { f[2].decimals = 3; }), "SUTVG N(17.3), not N(17.2)"},
+        {"a float for a number", with([](QVector<F>& f) { f[2].type = 'F'; }), "SUTVG F(17.2), not N(17.2)"},
+        {"a date as text", with([](QVector<F>& f) { f[3].type = 'C'; }), "DAT C(8), not D(8)"},
+        {"a name given twice", with([](QVector<F>& f) { f << F{"kpol", 'N', 5, 0, 0}; }), "5 columns, not 4"},
+        {"several at once", with([](QVector<F>& f) { f[0].length = 7; f.removeAt(3); f << F{"NR", 'N', 6, 0, 0}; }),
+         "KPOL N(7), not N(5); no DAT D(8); extra NR N(6)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(dbf::DbfFile::columnsDiffer(c.file, table).toStdString(), c.differ) << c.name;
 }

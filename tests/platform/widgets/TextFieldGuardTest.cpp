@@ -1,0 +1,225 @@
+// Control characters a user pastes, drops or types never stay in a text field: every kind of
+// field, whichever way the text comes in, sees a blank in their place before anything else does.
+#include "platform/widgets/TextFieldGuard.h"
+
+#include "WidgetTestSupport.h"
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/Editors.h"
+#include "platform/widgets/EnterAsTab.h"
+#include "platform/memdata/MemTable.h"
+#include "platform/interaction/ScriptedInteraction.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialog>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QRegularExpressionValidator>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString kPasted = QStringLiteral("ДАТИ-1ДОГ\tТАБ\n1");
+const QString kBlanked = QStringLiteral("ДАТИ-1ДОГ ТАБ 1");
+
+enum class How { Paste, Drop, InputMethod };
+
+const char* nameOf(How how) {
+    switch (how) {
+    case How::Paste: return "paste";
+    case How::Drop: return "drop";
+    case How::InputMethod: return "input method";
+    }
+    return "";
+}
+
+// Puts `text` into `target` (a field, or the viewport of a memo) the way the user would.
+void putIn(QWidget* target, How how, const QString& text) {
+    switch (how) {
+    case How::Paste:
+        QGuiApplication::clipboard()->setText(text);
+        press(target, Qt::Key_V, {}, Qt::ControlModifier);
+        break;
+    case How::Drop: {
+        QMimeData data;
+        data.setText(text);
+        const QPoint at(4, 4);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+        break;
+    }
+    case How::InputMethod: {
+        QInputMethodEvent event;
+        event.setCommitString(text);
+        QApplication::sendEvent(target, &event);
+        break;
+    }
+    }
+}
+
+// One field of a window: where a drop lands, and what the field then holds. Keys and the input
+// method go to the field itself.
+struct Field {
+    const char* name;
+    std::function<QWidget*(QWidget* window)> make;      // the field, placed in the window
+    std::function<QWidget*(QWidget* field)> dropTarget;
+    std::function<QString(QWidget* field)> text;
+};
+
+QString lineText(QWidget* w) { return static_cast<QLineEdit*>(w)->text(); }
+QWidget* itself(QWidget* w) { return w; }
+
+TEST(TextFieldGuard, EveryKindOfFieldTakesABlankForAControlCharacter) {
+    const Field fields[] = {
+        {"line edit", [](QWidget* p) { return new QLineEdit(p); }, itself, lineText},
+        {"button edit", [](QWidget* p) { return new ButtonEdit(p); }, itself, lineText},
+        {"line edit with a validator of its own",
+         [](QWidget* p) {
+             auto* e = new QLineEdit(p);
+             // The field's own rule still works, on the blanked text: no tab may pass it.
+             e->setValidator(new QRegularExpressionValidator(QRegularExpression("[^\\t]{0,40}"), e));
+             return e;
+         },
+         itself, lineText},
+        {"editable combo box",
+         [](QWidget* p) {
+             auto* c = new QComboBox(p);
+             c->setEditable(true);
+             c->addItems({"1", "2"});
+             c->setEditText(QString());
+             return c;
+         },
+         [](QWidget* w) -> QWidget* { return static_cast<QComboBox*>(w)->lineEdit(); },
+         [](QWidget* w) { return static_cast<QComboBox*>(w)->currentText(); }},
+        {"memo moving on with Enter",
+         [](QWidget* p) {
+             auto* m = new MemoEdit(p);
+             m->setMaxLength(160);
+             m->setEnterMovesFocus(true);
+             return m;
+         },
+         [](QWidget* w) { return static_cast<MemoEdit*>(w)->viewport(); },
+         [](QWidget* w) { return static_cast<MemoEdit*>(w)->toPlainText(); }},
+    };
+    for (const Field& f : fields) {
+        for (How how : {How::Paste, How::Drop, How::InputMethod}) {
+            SCOPED_TRACE(std::string(f.name) + ", " + nameOf(how));
+            QDialog window;
+            auto* layout = new QVBoxLayout(&window);
+            QWidget* field = f.make(&window);
+            layout->addWidget(field);
+            EnterAsTab::install(&window);
+            ASSERT_TRUE(activate(&window));
+            field->setFocus(Qt::OtherFocusReason);
+            putIn(how == How::Drop ? f.dropTarget(field) : field, how, kPasted);
+            EXPECT_EQ(f.text(field), kBlanked);
+        }
+    }
+}
+
+// The field's signals, its modified mark and the program's own text.
+TEST(TextFieldGuard, OnlyTheBlankedTextIsEverSeenAndTheProgramsTextStays) {
+    QDialog window;
+    auto* edit = new QLineEdit(&window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(edit);
+    ASSERT_TRUE(activate(&window));
+    edit->setFocus(Qt::OtherFocusReason);
+    QStringList seen;
+    QObject::connect(edit, &QLineEdit::textChanged, [&](const QString& t) { seen << t; });
+    QObject::connect(edit, &QLineEdit::textEdited, [&](const QString& t) { seen << t; });
+    putIn(edit, How::Paste, QStringLiteral("№ 5\r\nвід"));
+    EXPECT_EQ(edit->text(), "№ 5  від");  // each control character is one blank
+    for (const QString& t : seen)
+        EXPECT_FALSE(TextFieldGuard::hasControls(t)) << t.toStdString();
+    // A window that acts only on an edited field still hears of it.
+    EXPECT_TRUE(edit->isModified());
+
+    // What the program puts in stays as it is; once the user edits it, the text is the user's.
+    edit->setText(QStringLiteral("a\tb"));
+    EXPECT_EQ(edit->text(), "a\tb");
+    edit->end(false);
+    type(edit, "c");
+    EXPECT_EQ(edit->text(), "a bc");
+
+    // A validator the window sets once the rule is on goes behind it the next time the user acts.
+    edit->clear();
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(".{0,5}"), edit));
+    putIn(edit, How::Paste, QStringLiteral("1\t2\t3\t4"));
+    EXPECT_EQ(edit->text(), "");  // seven characters: the window's own rule refuses them
+    putIn(edit, How::Paste, QStringLiteral("1\t2"));
+    EXPECT_EQ(edit->text(), "1 2");
+}
+
+// A memo that keeps its lines keeps line breaks; a tab is a blank there too. One that moves on with
+// Enter starts no new line from any key.
+TEST(TextFieldGuard, MemoKeepsLinesOnlyWhereEnterStartsThem) {
+    MemoEdit lines;
+    lines.setMaxLength(40);
+    putIn(lines.viewport(), How::Drop, QStringLiteral("a\tb\r\nc"));
+    EXPECT_EQ(lines.toPlainText(), "a b\nc");
+
+    QDialog window;
+    auto* purpose = new MemoEdit(&window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(purpose);
+    purpose->setEnterMovesFocus(true);
+    purpose->setTabChangesFocus(false);
+    ASSERT_TRUE(activate(&window));
+    purpose->setFocus(Qt::OtherFocusReason);
+    type(purpose, "a");
+    press(purpose, Qt::Key_Return, QStringLiteral("\r"), Qt::ShiftModifier);
+    press(purpose, Qt::Key_Enter, QStringLiteral("\r"), Qt::ControlModifier | Qt::KeypadModifier);
+    press(purpose, Qt::Key_Tab, QStringLiteral("\t"));
+    type(purpose, "b");
+    EXPECT_EQ(purpose->toPlainText(), "a b");
+}
+
+// The cell editors of a grid, the paste into a cell from the grid itself included.
+TEST(TextFieldGuard, GridCellsTakeABlankForAControlCharacter) {
+    ia::ScriptedInteraction ui;
+    MemTable table;
+    table.setFields({{"Naz", MemField::Text, 54}});
+    table.appendRow({"Назва"});
+    table.first();
+    DataGrid grid;
+    GridColumn naz;
+    naz.field = "Naz";
+    naz.caption = "Назва";
+    grid.setTable(&table);
+    grid.setColumns({naz});
+    grid.resize(400, 200);
+    grid.show();
+    QApplication::setActiveWindow(&grid);
+    grid.view()->setFocus();
+    QCoreApplication::processEvents();
+
+    grid.view()->setCurrentIndex(grid.view()->model()->index(0, 0));
+    QGuiApplication::clipboard()->setText(kPasted);
+    press(grid.view(), Qt::Key_V, {}, Qt::ControlModifier);
+    ASSERT_TRUE(grid.isEditing());
+    ASSERT_TRUE(grid.commitEdit());
+    EXPECT_EQ(table.value(0, "Naz").toString(), kBlanked);
+
+    ASSERT_TRUE(grid.editCell(0, 0));
+    auto* line = qobject_cast<QLineEdit*>(grid.editor());
+    ASSERT_NE(line, nullptr);
+    line->end(false);
+    putIn(line, How::InputMethod, QStringLiteral("\r\nx"));
+    ASSERT_TRUE(grid.commitEdit());
+    EXPECT_EQ(table.value(0, "Naz").toString(), kBlanked + "  x");
+}
+
+}  // namespace
