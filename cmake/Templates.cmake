@@ -37,6 +37,7 @@ function(mir_templates source_dir output_dir)
     list(APPEND outputs "${out}")
   endforeach()
   add_custom_target(templates ALL DEPENDS ${outputs})
+  set(MIR_TEMPLATE_FILES ${outputs} PARENT_SCOPE)
 endfunction()
 
 mir_templates("${PROJECT_SOURCE_DIR}/resources/templates" "${PROJECT_BINARY_DIR}/src")

@@ -11,8 +11,8 @@
 #include "platform/sql/Connection.h"
 #include "platform/sql/Query.h"
 #include "platform/text/UserError.h"
+#include "platform/text/Words.h"
 
-#include <QLocale>
 #include <QStringList>
 
 #include <stdexcept>
@@ -98,7 +98,7 @@ void renew(const QString& templ, const QString& table) {
 bool isAnnualKind(int sk) { return sk == 10 || sk == 20 || sk == 21; }
 
 QString noCertificateText(const CertificateRef& ref) {
-    return kCheckNoCertificate.arg(ref.nom.trimmed(), QLocale().toString(ref.dat, QLocale::ShortFormat),
+    return kCheckNoCertificate.arg(ref.nom.trimmed(), text::shortDate(ref.dat),
                                    QString::number(ref.kvk));
 }
 

@@ -354,8 +354,7 @@ void TfrmR_KoshtZm::build() {
     tbPrint->setText(QStringLiteral("Друк"));
     tbPrint->setToolTip(QStringLiteral("Друк змін зведеного річного кошторису та помісячного плану"));
     tbPrint->setStatusTip(tbPrint->toolTip());
-    tbPrint->setMenu(pmPrint);
-    tbPrint->setPopupMode(QToolButton::InstantPopup);
+    ToolBars::setDropDownMenu(tbPrint, pmPrint);
 
     ToolBar1 = ToolBars::make();
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
@@ -445,8 +444,7 @@ void TfrmR_KoshtZm::tabChanged(int index) {
             a->objectName() == u"tbPrintEntry")
             a->setVisible(changes);
     // On the changes tab the Add button offers the change entries; elsewhere it adds a certificate row.
-    tbInsert->setMenu(changes ? pmInsert : nullptr);
-    tbInsert->setPopupMode(changes ? QToolButton::MenuButtonPopup : QToolButton::DelayedPopup);
+    ToolBars::setDropDownMenu(tbInsert, changes ? pmInsert : nullptr);
     cxGrid1->setStatusTip(changes ? m_profile.changesHint : kCertHint);
 }
 

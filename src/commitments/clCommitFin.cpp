@@ -278,7 +278,7 @@ void TfrmCommitFin::build() {
     ++r;
     g2->addWidget(new QLabel(QStringLiteral("Номер рахунку в банку"), gFin), r, 0);
     g2->addWidget(bAccount, r, 1);
-    g2->addWidget(new QLabel(QStringLiteral("Код ЄДРПОУ кредитора"), gFin), r, 2);
+    g2->addWidget(new QLabel(QStringLiteral("Код ЕДРПОУ кредитора"), gFin), r, 2);
     g2->addWidget(bCode, r, 3);
     ++r;
     g2->addWidget(new QLabel(QStringLiteral("Назва"), gFin), r, 0);

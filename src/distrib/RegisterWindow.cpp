@@ -86,8 +86,25 @@ void RegisterWindow::routeShared() {
 void RegisterWindow::buildGridMenu() {
     pmGrid = new QMenu(this);
     pmGrid->setObjectName(QStringLiteral("pmGrid"));
-    for (QAction* a : {acLoad, acInsert, acDelete, acEnabled, acEnableAll, acRecallAll, acSaveVdd, acPrintDistr})
+    for (QAction* a : {acLoad, acInsert, acDelete, acEnabled, acEnableAll, acRecallAll})
         pmGrid->addAction(a);
+    // The menu names the save more fully than the tool bar's button does; it is the same command,
+    // with the same Ctrl+S (shown here, taken by the window's own command).
+    auto* save = new QAction(QStringLiteral("Записати в файл"), pmGrid);
+    save->setObjectName(QStringLiteral("miSaveVdd"));
+    save->setShortcut(acSaveVdd->shortcut());
+    save->setShortcutContext(Qt::WidgetShortcut);
+    save->setStatusTip(acSaveVdd->statusTip());
+    const auto follow = [this, save] {
+        save->setEnabled(acSaveVdd->isEnabled());
+        save->setVisible(acSaveVdd->isVisible());
+        save->setStatusTip(acSaveVdd->statusTip());
+    };
+    follow();
+    connect(acSaveVdd, &QAction::changed, save, follow);
+    connect(save, &QAction::triggered, acSaveVdd, &QAction::trigger);
+    pmGrid->addAction(save);
+    pmGrid->addAction(acPrintDistr);
 }
 
 void RegisterWindow::makeToolBar() {

@@ -16,6 +16,8 @@
 #include "platform/sql/Query.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/Editors.h"
+#include "platform/widgets/ToolBars.h"
+#include "platform/text/Words.h"
 #include "refbooks/clAccD.h"
 #include "refbooks/clAccKr.h"
 #include "refbooks/clOTRIM.h"
@@ -28,7 +30,6 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QMenu>
 #include <QSpinBox>
 #include <QToolBar>
@@ -146,8 +147,7 @@ void TfrmR_Distrib::build() {
     tbArchive->setToolTip(
         QStringLiteral("Вибір розподілу з архівної бази для перегляду та створення нового розподілу"));
     tbArchive->setStatusTip(tbArchive->toolTip());
-    tbArchive->setMenu(pmArchive);
-    tbArchive->setPopupMode(QToolButton::InstantPopup);
+    ToolBars::setDropDownMenu(tbArchive, pmArchive);
 
     makeToolBar();
     for (QAction* a : {acInsert, acSigners, acDelete, acEnabled, acEnableAll, acRecallAll, acSaveVdd, acPrintDistr})
@@ -276,7 +276,7 @@ void TfrmR_Distrib::FillArchiveMenu() {
     pmArchive->clear();
     for (const TNumDate& d : list) {
         QAction* a = pmArchive->addAction(QStringLiteral("№") + QString::number(d.Num) + QStringLiteral(" від ") +
-                                          QLocale().toString(d.Date, QLocale::ShortFormat));
+                                          text::shortDate(d.Date));
         const int num = d.Num;
         connect(a, &QAction::triggered, this, [this, num] { ia::guarded([this, num] { acExecExecute(num); }); });
     }

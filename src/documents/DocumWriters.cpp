@@ -8,6 +8,7 @@
 #include "platform/interaction/Interaction.h"
 #include "platform/memdata/MemTable.h"
 #include "platform/sql/Query.h"
+#include "platform/text/Words.h"
 
 #include <QVariantMap>
 
@@ -262,9 +263,7 @@ void setOp(MemTable& t, qint64 op) {
 
 DocumError::DocumError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
 
-QString shortDate(const QDate& date) {
-    return date.isValid() ? date.toString(QStringLiteral("dd.MM.yyyy")) : QString();
-}
+QString shortDate(const QDate& date) { return text::shortDate(date); }
 
 QString padDocNo(qint64 number) { return QString::number(number).rightJustified(10, QLatin1Char(' ')); }
 

@@ -63,7 +63,7 @@ private:
     QString m_message;
 };
 
-// "dd.MM.yyyy"; an empty date gives "".
+// The date as the user's short date ("17.12.26"); an empty date gives "".
 QString shortDate(const QDate& date);
 // A number right-aligned with blanks to the width of ND (10).
 QString padDocNo(qint64 number);

@@ -780,8 +780,7 @@ void TfrmR_Docum::applyKinds(const OrderKinds& k) {
 void TfrmR_Docum::tabChanged() {
     const bool orders = activeTab() == DocTab::Orders;
     ActiveTab = activeTab();
-    btAdd->setMenu(orders ? pmAdd : nullptr);
-    btAdd->setPopupMode(orders ? QToolButton::InstantPopup : QToolButton::DelayedPopup);
+    ToolBars::setDropDownMenu(btAdd, orders ? pmAdd : nullptr);
     tbPrint->setVisible(orders);
     miInsertUF->setVisible(!orders);
     miUpdate->setVisible(!orders);

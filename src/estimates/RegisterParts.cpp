@@ -5,6 +5,7 @@
 #include "platform/interaction/Interaction.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/StatusHints.h"
+#include "platform/widgets/ToolBars.h"
 
 #include <QAction>
 #include <QDialog>
@@ -29,8 +30,7 @@ QToolButton* menuButton(const char* name, const QString& text, const QString& hi
         b->setToolTip(hint);
         b->setStatusTip(b->toolTip());
     }
-    b->setMenu(menu);
-    b->setPopupMode(QToolButton::InstantPopup);
+    ToolBars::setDropDownMenu(b, menu);
     return b;
 }
 

@@ -407,13 +407,7 @@ void TfrmImR_Docum::applyColumns(Page page) {
 }
 
 void TfrmImR_Docum::PageControl1Change() {
-    if (activePage() == Page::Orders) {
-        tbPrint->setMenu(pmPrint);
-        tbPrint->setPopupMode(QToolButton::MenuButtonPopup);
-    } else {
-        tbPrint->setMenu(nullptr);
-        tbPrint->setPopupMode(QToolButton::DelayedPopup);
-    }
+    ToolBars::setDropDownMenu(tbPrint, activePage() == Page::Orders ? pmPrint : nullptr);
 }
 
 void TfrmImR_Docum::Action1Execute() {

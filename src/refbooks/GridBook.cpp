@@ -7,6 +7,7 @@
 #include "platform/sql/Connection.h"
 #include "platform/sql/Query.h"
 #include "platform/text/UserError.h"
+#include "platform/text/Words.h"
 #include "platform/widgets/DataGrid.h"
 #include "schema/Schema.h"
 
@@ -138,8 +139,12 @@ QVariant bookPostedValue(const MemTable& cache, const QString& table, const QStr
         const QString name = caption.isEmpty() ? field : caption;
         throw BookCheckError(
             f.type == MemField::Text
-                ? QStringLiteral("Значення задовге: поле «%1» вміщує не більше %2 символів!").arg(name).arg(width)
-                : QStringLiteral("Число %1 не вміщується в поле «%2» (не більше %3 цифр)!").arg(shown, name).arg(width));
+                ? QStringLiteral("Значення задовге: поле «%1» вміщує не більше %2!")
+                      .arg(name, text::counted(width, QStringLiteral("символу"), QStringLiteral("символів"),
+                                               QStringLiteral("символів")))
+                : QStringLiteral("Число %1 не вміщується в поле «%2» (не більше %3)!")
+                      .arg(shown, name,
+                           text::counted(width, QStringLiteral("цифри"), QStringLiteral("цифр"), QStringLiteral("цифр"))));
     }
     return posted;
 }

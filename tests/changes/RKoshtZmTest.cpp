@@ -2,6 +2,7 @@
 // writers and the delete by record, the routes to the entry windows, footers, tool bar, the Excel
 // report, the second profile and the help windows.
 
+#include "support/MenuClick.h"
 #include "support/WorkbookCaptions.h"
 #include "ChangesFixture.h"
 
@@ -439,6 +440,8 @@ TEST_F(ChangesTest, ChangeButtonsShowOnlyOnTheChangesTabAndThePrintMenuByTheSche
         EXPECT_TRUE(w.acIndividual->isVisible());
         EXPECT_EQ(w.tbInsert->menu() != nullptr, tab == 2);
     }
+    // On the changes tab a click on "Додати" itself offers the change entries.
+    EXPECT_EQ(support::menuOpenedByClick(w.tbInsert), w.pmInsert);
     for (const char* vrosp : {"інд.", "звед."}) {
         settings().Vrosp = QString::fromUtf8(vrosp);
         w.printMenuAboutToShow();

@@ -8,6 +8,7 @@
 #include "support/TwoCopies.h"
 
 #include <QFile>
+#include <QLabel>
 
 using namespace finfix;
 
@@ -53,7 +54,7 @@ TEST_F(CommitFinTest, AddedCommitmentIsStoredAndTheWindowStaysForTheNext) {
     fillValid(*w);
     w->cS1->setValue(Currency::parse("100"));
     ASSERT_TRUE(w->acSaveExecute()) << ui.texts().join('\n').toStdString();
-    EXPECT_EQ(ui.texts(), QStringList{"Додано запис за №1 від 10.03.2026."});
+    EXPECT_EQ(ui.texts(), QStringList{"Додано запис за №1 від 10.03.26."});
     EXPECT_EQ(stored("NP, RRAX, EDRPOUR, NAMER, SK, KVK, KPK, BUDGET, KEKV, NDOC, NDOCF, S, SO, MFOK, NLSK, "
                      "EDRPOUK, POLUT, NOTE, DATERZ, NPRZ, NREE, OP"),
               QStringList{QStringLiteral("1|%1|12345678|Лiцей|1|220|2201010|9900000000|2240|L-1|F-1|100|100|820172|%2|"
@@ -390,8 +391,8 @@ TEST_F(CommitFinTest, DuplicateOfTenValuesIsRefusedButDeletedLeftoversAreNot) {
     ui.clearShown();
     EXPECT_FALSE(w->acSaveExecute());
     EXPECT_EQ(ui.texts(), QStringList{QStringLiteral(
-                                          "У реєстрі від 10.03.2026 присутній документ за № F-1 від 10.03.2026 з "
-                                          "реквізитами: рахунок платника- %1, № зобов. L-1 від 10.03.2026, КЕКВ - "
+                                          "У реєстрі від 10.03.26 присутній документ за № F-1 від 10.03.26 з "
+                                          "реквізитами: рахунок платника- %1, № зобов. L-1 від 10.03.26, КЕКВ - "
                                           "2240, ЄДРПОУ кредитора- 1234567890, рахунок одерж.- %2 !")
                                           .arg(kAcc, creditorAcc)});
     EXPECT_EQ(w->focusWidget(), w->nDocF);
@@ -510,6 +511,11 @@ TEST_F(CommitFinTest, SaveActionCarriesF4) {
     EXPECT_EQ(w->bCode->maxLength(), 14);
     EXPECT_EQ(w->Amount->displayFormat(), "### ### ##0.00");
     EXPECT_EQ(w->cS1->displayFormat(), "### ### ##0.00");
+    // The creditor's code is labelled as its check names it ("Не вказано код ЕДРПОУ кредитора.").
+    QStringList labels;
+    for (QLabel* l : w->findChildren<QLabel*>())
+        labels << l->text();
+    EXPECT_TRUE(labels.contains(QStringLiteral("Код ЕДРПОУ кредитора"))) << labels.join('|').toStdString();
 }
 
 TEST_F(CommitFinTest, NumbersWithTheUkrainianIAreLookedUpAsTheyAreStored) {

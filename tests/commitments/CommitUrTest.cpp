@@ -231,7 +231,7 @@ TEST_F(CommitUrTest, SaveChecksRunInTheirOrder) {
     fill("URZB.dbf", {legal(1, "Дi-1", 500)});
     reload();
     const QString dup =
-        "У реєстрі від 10.04.2026 присутній документ за № Ді-1 від 01.04.2026 з реквізитами: рахунок - "
+        "У реєстрі від 10.04.26 присутній документ за № Ді-1 від 01.04.26 з реквізитами: рахунок - "
         "35412345678901, КЕКВ - 2240 !";
     const struct {
         const char* vidB;
@@ -357,7 +357,7 @@ TEST_F(CommitUrTest, EditShowsTheRemainderAndSkipsTheDuplicateTestForTheSameKey)
     ui.clearShown();
     EXPECT_FALSE(k->acSaveExecute());
     EXPECT_EQ(errors().size(), 1);
-    EXPECT_TRUE(errors().value(0).startsWith("У реєстрі від 10.04.2026 присутній документ за № Д-1"));
+    EXPECT_TRUE(errors().value(0).startsWith("У реєстрі від 10.04.26 присутній документ за № Д-1"));
     EXPECT_EQ(rows("SELECT KEKV FROM URZB WHERE NP = 1"), QStringList{"2240"});
 
     // A balance that cannot be read: the two-line message, 0 and the window still fills.
@@ -384,7 +384,7 @@ TEST_F(CommitUrTest, FailedStoreShowsTheErrorKeepsTheFieldsAndTheWorkingSetEqual
     EXPECT_FALSE(w->acSaveExecute());
     ASSERT_EQ(ui.shown().size(), 1);
     EXPECT_EQ(ui.shown()[0].kind, ia::BoxKind::AppError);
-    EXPECT_EQ(ui.shown()[0].text, "Зобов\"язання №1 від 10.04.2026 не знайдено в базі: зміни не збережено.");
+    EXPECT_EQ(ui.shown()[0].text, "Зобов\"язання №1 від 10.04.26 не знайдено в базі: зміни не збережено.");
     EXPECT_NE(w->result(), int(QDialog::Accepted));
     EXPECT_EQ(w->Amount->value(), whole(800));
     EXPECT_EQ(w->Note->text(), "Нова");
@@ -480,7 +480,7 @@ TEST_F(CommitUrTest, ASettingsNameLongerThanItsColumnIsRefusedAndNothingIsStored
     ASSERT_EQ(ui.shown().size(), 1);
     EXPECT_EQ(ui.shown()[0].kind, ia::BoxKind::AppError);
     EXPECT_EQ(ui.shown()[0].text.toStdString(),
-              "Текст «Комунальний заклад загальної середньої освіти І-ІІІ ступенів № 125 міста» (72 символів) не "
+              "Текст «Комунальний заклад загальної середньої освіти І-ІІІ ступенів № 125 міста» (72 символи) не "
               "вміщується в поле NAMER (C 38).\rЦе значення взято з «Налаштування» («Найменування розпорядника коштів»): скоротіть його там до 38 символів.");
     EXPECT_EQ(dm->dxMemR_ZU.rowCount(), rows);
     EXPECT_EQ(dm->dxMemR_ZU.state(), MemTable::State::Browse);
@@ -507,7 +507,7 @@ TEST_F(CommitUrTest, F4SavesAndClearEmptiesTheDocumentFields) {
     w->cS1->setValue(whole(10));
     w->acSave->trigger();
     EXPECT_EQ(stored(), QStringList{"1|Д-1|1000|0"});
-    EXPECT_EQ(ui.texts(), QStringList{"Додано запис за №1 від 10.04.2026."});
+    EXPECT_EQ(ui.texts(), QStringList{"Додано запис за №1 від 10.04.26."});
 
     w->nDoc->setText("Д-2");
     w->Note->setText("x");

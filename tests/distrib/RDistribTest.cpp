@@ -153,6 +153,25 @@ TEST_F(RDistribTest, ColumnsHiddenByKindOfBudget) {
     }
 }
 
+TEST_F(RDistribTest, TheGridMenuNamesTheSaveAWriteToAFile) {
+    TfrmR_Distrib w;
+    QStringList items;
+    for (QAction* a : w.pmGrid->actions())
+        items << a->text();
+    EXPECT_EQ(items, (QStringList{"Завантажити", "Додати", "Вилучити", "Відмітити", "Відмітити всі записи ",
+                                  "Зняти відмітку", "Записати в файл", "Друк"}));
+    EXPECT_EQ(w.acSaveVdd->text(), "Записати");  // the tool bar's button keeps its short caption
+    QAction* save = w.pmGrid->actions().value(6);
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(save->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    // The item is the tool bar's command: it goes where that goes.
+    w.acSaveVdd->setEnabled(false);
+    EXPECT_FALSE(save->isEnabled());
+    w.acSaveVdd->setEnabled(true);
+    EXPECT_TRUE(save->isEnabled());
+    EXPECT_EQ(save->statusTip(), w.acSaveVdd->statusTip());
+}
+
 TEST_F(RDistribTest, MissingArchiveKeepsTheRegisterShut) {
     QFile::remove(path("VddArh.dbf"));
     EXPECT_ANY_THROW(open());

@@ -52,7 +52,7 @@ TEST_F(DocCommitments, SerialNumberRestartsPerRegisterAndSkipsDeletedRows) {
         reg.acSaveUExecute(QDate());
         EXPECT_EQ(dm->dxMemR_ZU.integer("NP"), c.np);
         EXPECT_EQ(dm->dxMemR_ZU.integer("OP"), 0);
-        EXPECT_EQ(ui.texts().last(), QStringLiteral("Додано запис за №%1 від 10.04.2026.").arg(c.np));
+        EXPECT_EQ(ui.texts().last(), QStringLiteral("Додано запис за №%1 від 10.04.26.").arg(c.np));
     }
     QStringList stored = rows("SELECT NREE, NP, OP, NDOC, NOTE, NAMER FROM URZB WHERE DATER = '2026-04-10' AND "
                               "IFNULL(OP, 0) <> 3");
@@ -116,7 +116,7 @@ TEST_F(DocCommitments, EditFindsTheRowByTheOldRegisterDate) {
             isLegal ? reg.acSaveUExecute(kDater) : reg.acSaveFExecute(kDater);
             FAIL() << "no error";
         } catch (const docs::DocumError& e) {
-            EXPECT_EQ(e.userMessage(), "Зобов\"язання №1 від 10.04.2026 не знайдено в базі: зміни не збережено");
+            EXPECT_EQ(e.userMessage(), "Зобов\"язання №1 від 10.04.26 не знайдено в базі: зміни не збережено");
         }
         EXPECT_EQ(t.integer("OP"), 0);
         EXPECT_EQ(t.text("NAMER"), "Інший");

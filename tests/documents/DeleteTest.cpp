@@ -45,8 +45,8 @@ TEST_F(DocDelete, MarkedOrdersGoWithProgressAndTheirYearOnly) {
     EXPECT_EQ(ui.texts(), QStringList{"Ви бажаєте вилучити відмічені записи\r\n з бази платіжних документів?"});
     EXPECT_EQ(ui.windowCalls(),
               (QList<Call>{{"showProgress", "вилучення відмічених документів з бази..."},
-                           {"stepProgress", "вилучення платіжного документа № 7 від 01.03.2026"},
-                           {"stepProgress", "вилучення платіжного документа № 9 від 03.03.2026"},
+                           {"stepProgress", "вилучення платіжного документа № 7 від 01.03.26"},
+                           {"stepProgress", "вилучення платіжного документа № 9 від 03.03.26"},
                            {"hideProgress", ""}}));
     EXPECT_EQ(ui.progress().max, 2);
     EXPECT_EQ(rows("SELECT TRIM(ND), DA, OP FROM QV ORDER BY DA"), (QStringList{"7|2025-03-01|0", "8|2026-03-02|0"}));
@@ -86,7 +86,7 @@ TEST_F(DocDelete, MarkedLegalCommitmentsShowTheirDocumentInTheProgress) {
     ui.answer(true);
     reg.acDeleteExecute();
     EXPECT_EQ(ui.texts(), QStringList{"Ви бажаєте вилучити відмічені записи\r\n з бази юридичних зобов\"язань?"});
-    EXPECT_EQ(ui.windowCalls()[1], (Call{"stepProgress", "вилучення зобо\"язання №  Д-1 від 01.04.2026"}));
+    EXPECT_EQ(ui.windowCalls()[1], (Call{"stepProgress", "вилучення зобо\"язання №  Д-1 від 01.04.26"}));
     EXPECT_EQ(rows("SELECT NP FROM URZB"), QStringList{"2"});
 }
 
@@ -123,7 +123,7 @@ TEST_F(DocDelete, FinancialCommitmentTakesItsLoadedOrdersOnYes) {
         reg.acDeleteExecute();
 
         EXPECT_EQ(ui.texts(), (QStringList{"Ви бажаєте вилучити запис\r\n з бази фінансових зобов\"язань?",
-                                           "Фінзобо\"язання № Р-1/5 від 05.04.2026 вилучено з бази фінансових "
+                                           "Фінзобо\"язання № Р-1/5 від 05.04.26 вилучено з бази фінансових "
                                            "зобов\"язань.\r\nВи бажаєте одночасно вилучити платіжні доручення, які "
                                            "відповідають вилученому фінзобов\"язанню?"}));
         EXPECT_EQ(rows("SELECT NP FROM FINZB"), QStringList{"2"});

@@ -51,7 +51,7 @@ TEST_F(DocOrders, NewOrderIsInsertedWithTheValueRulesAndStateZero) {
                           "Оплата за рахунком №1, Київ|ГУ ДКСУ у Київській обл.|Ф-1|Д-1|150||"}
                   .replaceInStrings("Київській", "Київськiй"));
     EXPECT_EQ(dm->dxMemR_ZP.integer("OP"), 0);
-    EXPECT_EQ(ui.texts(), QStringList{"Додано документ за №12 від 04.03.2026."});
+    EXPECT_EQ(ui.texts(), QStringList{"Додано документ за №12 від 04.03.26."});
 }
 
 TEST_F(DocOrders, CommitmentNumbersAreWrittenOnlyForAFundAndNotForTransfers) {
@@ -107,7 +107,7 @@ TEST_F(DocOrders, EditThatFindsNoStoredOrderFailsAndGivesTheRowBack) {
         reg.acSavePExecute();
         FAIL() << "no error";
     } catch (const docs::DocumError& e) {
-        EXPECT_EQ(e.userMessage(), "Платіжний документ №7 від 01.02.2025 не знайдено в базі: зміни не збережено");
+        EXPECT_EQ(e.userMessage(), "Платіжний документ №7 від 01.02.25 не знайдено в базі: зміни не збережено");
     }
     EXPECT_EQ(dm->dxMemR_ZP.integer("OP"), 4);
     EXPECT_EQ(dm->dxMemR_ZP.text("ND").trimmed(), "7");

@@ -14,6 +14,7 @@
 #include "platform/text/Currency.h"
 #include "platform/widgets/DataGrid.h"
 #include "schema/Schema.h"
+#include "support/MenuClick.h"
 
 #include <QAction>
 #include <QCryptographicHash>
@@ -660,7 +661,7 @@ TEST_F(ViewerTest, ARecordChangedSinceTheReadIsNotDeleted) {
 
 // --- prints, buttons, help -------------------------------------------------------------------------
 
-TEST_F(ViewerTest, ThePrintButtonFollowsThePageAndDoesNothingOnTheOrderPage) {
+TEST_F(ViewerTest, ThePrintButtonFollowsThePageAndOpensItsMenuOnTheOrderPage) {
     TfrmImR_Docum w;
     w.FormShow();
     EXPECT_EQ(w.tbPrint->text(), "Друк ");
@@ -691,7 +692,8 @@ TEST_F(ViewerTest, ThePrintButtonFollowsThePageAndDoesNothingOnTheOrderPage) {
     EXPECT_EQ(w.tbPrint->menu(), w.pmPrint);
     EXPECT_EQ(w.pmPrint->actions(), QList<QAction*>({w.acPrintPd, w.acPrintRee}));
     ui.clearShown();
-    w.tbPrint->click();  // the button itself, not its menu
+    // A click on the button itself offers its menu and prints nothing by itself.
+    EXPECT_EQ(support::menuOpenedByClick(w.tbPrint), w.pmPrint);
     EXPECT_TRUE(ui.previews().isEmpty());
     EXPECT_TRUE(ui.shown().isEmpty());
 

@@ -80,7 +80,7 @@ TEST_F(PayTest, EachKindStoresANewOrderAsItsRowTableSays) {
         w->cxBaseNum->setValue(10 + int(k));
         ui.clearShown();
         w->acSaveExecute();
-        EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Додано документ за №%1 від 15.03.2024.").arg(10 + int(k))})
+        EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Додано документ за №%1 від 15.03.24.").arg(10 + int(k))})
             << kindName(k);
         // The window stays open for the next order with the number after it.
         EXPECT_EQ(w->cxBaseNum->value(), 11 + int(k));
@@ -234,7 +234,7 @@ TEST_F(PayTest, ASettingsNameLongerThanItsColumnIsRefusedAtSaveAndNothingIsStore
         ASSERT_EQ(ui.shown().size(), 1);
         EXPECT_EQ(ui.shown()[0].kind, ia::BoxKind::AppError);
         EXPECT_EQ(ui.shown()[0].text.toStdString(),
-                  "Текст «Комунальний заклад загальної середньої освіти І-ІІІ ступенів № 125 міста» (72 символів) "
+                  "Текст «Комунальний заклад загальної середньої освіти І-ІІІ ступенів № 125 міста» (72 символи) "
                   "не вміщується в поле NAMER (C 38).\rЦе значення взято з «Налаштування» («Найменування розпорядника коштів»): скоротіть його там до 38 символів.");
         EXPECT_EQ(dm->dxMemR_ZP.rowCount(), 0);
         EXPECT_EQ(dm->dxMemR_ZP.state(), MemTable::State::Browse);
@@ -556,7 +556,7 @@ TEST_F(PayTest, TheFocusMoveOfASuccessfulSaveRunsNoExitCheck) {
     ui.clearShown();
     w->acSave->trigger();
     QApplication::processEvents();
-    EXPECT_EQ(ui.texts(), QStringList{"Додано документ за №7 від 15.03.2024."});
+    EXPECT_EQ(ui.texts(), QStringList{"Додано документ за №7 від 15.03.24."});
     EXPECT_EQ(w->focusWidget(), w->BaseDate);
     // Leaving the emptied amount by the user is still checked.
     w->cS[0]->setFocus(Qt::TabFocusReason);

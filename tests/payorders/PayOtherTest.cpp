@@ -33,7 +33,7 @@ TEST_F(PayOther, SaveChecksRunInTheirOrder) {
     checkSaveSteps(*w, steps);
     // No commitment, code, remainder or KEKV question.
     w->cxBaseNum->setValue(8);
-    EXPECT_EQ(save(*w), QStringList{"Додано документ за №8 від 15.03.2024."});
+    EXPECT_EQ(save(*w), QStringList{"Додано документ за №8 від 15.03.24."});
     EXPECT_EQ(rows("SELECT VZK, S, S1, KEKV, S2, PRM1, DATEDOC, DATEDOCU, RRAX, NDOC, NDOCU FROM QV WHERE VZK = 2"),
               QStringList{"2|1200|1200|0|0|#фСН123456#|2024-03-15|2024-03-15|||"});
 }

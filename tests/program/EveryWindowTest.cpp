@@ -1,7 +1,8 @@
 // Every window the main window reaches, and the entry windows its registers open, on a laptop's
 // 1366x768 screen: the window with its title bar fits above a task bar, every command of its tool
-// bars is on the bar or in its overflow list, Enter moves on from every radio group of an entry
-// window as from any field, and no text field keeps a tab or line break pasted into it.
+// bars is on the bar or in its overflow list, a click on a drop-down command opens its menu, Enter
+// moves on from every radio group of an entry window as from any field, and no text field keeps a
+// tab or line break pasted into it.
 #include "RegisterParts.h"
 #include "app/EntryPoints.h"
 #include "app/clClear.h"
@@ -133,6 +134,17 @@ protected:
             const QStringList lost = ToolBars::unreachable(bar);
             if (!lost.isEmpty())
                 faults << QStringLiteral("%1: commands out of reach: %2").arg(name, lost.join(u'|'));
+        }
+        // A drop-down command opens its menu on a click anywhere on it; only a button whose menu
+        // merely repeats its own command may run that command on a click instead.
+        for (QToolButton* b : d->findChildren<QToolButton*>()) {
+            QMenu* menu = b->menu();
+            if (!menu || b->objectName().startsWith(u"qt_") || b->popupMode() == QToolButton::InstantPopup)
+                continue;
+            const QList<QAction*> items = menu->actions();
+            if (items.size() == 1 && items.first()->text() == b->text())
+                continue;
+            faults << QStringLiteral("%1: a click on \"%2\" does not open its menu").arg(name, b->text());
         }
         // The window keeps its size, so its buttons stay under the mouse, when its name panels
         // fill with long names.

@@ -293,6 +293,7 @@ TfrmR_FPrint::TfrmR_FPrint() {
                 QStringLiteral("Реєстр бюджетних фінансових зобов'язань розпорядників (одержувачів) бюджетних коштів"),
                 QStringLiteral("Дані бюджетних фінансових зобов'язань")});
     report::Report& r = qrReport;
+    r.caption = QStringLiteral("Реєстр фінансових зобов\"язань");
 
     const kit::ColumnGrid grid(0, {7, 11, 15, 16, 15, 16, 20, 18, 19, 11, 22, 25});
     const Font head = arial7(6.5);

@@ -129,6 +129,7 @@ TfrmR_ZPDPrint::TfrmR_ZPDPrint() { build(); }
 
 void TfrmR_ZPDPrint::build() {
     report::Report& r = qrR_ZPD;
+    r.caption = QStringLiteral("Платіжне доручення");
     r.page.orientation = QPageLayout::Portrait;
     r.page.margins = QMarginsF(10, 6, 5, 6);
     Band& band = r.addDetail(QStringLiteral("DetailBand1"));

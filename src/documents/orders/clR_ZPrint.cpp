@@ -33,6 +33,7 @@ TfrmR_ZPrint::TfrmR_ZPrint() {
                 QStringLiteral("Реєстр бюджетних зобов'язань розпорядників (одержувачів) бюджетних коштів"),
                 QStringLiteral("Дані бюджетних зобов'язань")});
     report::Report& r = qrReport;
+    r.caption = QStringLiteral("Реєстр зобов\"язань");
 
     const kit::ColumnGrid grid(0, {8, 13, 18, 24, 30, 24, 24, 30, 24});
     const Font head(Family::Arial, 6.5);

@@ -5,6 +5,7 @@
 #include "platform/text/Codec.h"
 #include "platform/text/Currency.h"
 #include "platform/text/FieldFit.h"
+#include "platform/text/Words.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -830,7 +831,9 @@ void DbfFile::fail(const QString& what) const { throw DbfError(m_path, what); }
 
 void DbfFile::outOfRange(qint64 index) const {
     fail(Fault::CannotRead, QStringLiteral("record %1 is out of range (%2 records)").arg(index).arg(m_header.recordCount),
-         QStringLiteral("Запису %1 у таблиці %2 немає: у ній %3 записів.").arg(index + 1).arg(m_path).arg(m_header.recordCount));
+         QStringLiteral("Запису %1 у таблиці %2 немає: у ній %3.")
+             .arg(QString::number(index + 1), m_path, text::counted(m_header.recordCount, QStringLiteral("запис"),
+                                                                    QStringLiteral("записи"), QStringLiteral("записів"))));
 }
 
 void DbfFile::fail(Fault fault, const QString& what, const QString& userText) const {
@@ -1023,10 +1026,10 @@ void DbfFile::requireWhole() const {
     if (held > h.storedCount)
         fail(Fault::Damaged,
              QStringLiteral("%1 whole records follow the %2 its header counts").arg(held - h.storedCount).arg(h.storedCount),
-             QStringLiteral("Файл %1 пошкоджено: у ньому %2 записів, а в заголовку зазначено %3.")
-                 .arg(m_path)
-                 .arg(held)
-                 .arg(h.storedCount));
+             QStringLiteral("Файл %1 пошкоджено: у ньому %2, а в заголовку зазначено %3.")
+                 .arg(m_path,
+                      text::counted(held, QStringLiteral("запис"), QStringLiteral("записи"), QStringLiteral("записів")),
+                      QString::number(h.storedCount)));
 
     QVector<const Field*> judged;
     for (const Field& f : h.fields)

@@ -68,6 +68,50 @@ QString startFolder(const QString& startDir) {
     return dialogStartFolder(startDir, mountPoints(), userName(), QDir::homePath());
 }
 
+// The texts of Qt's print dialogs that came after its Ukrainian catalogue was last brought up to
+// date: without these the dialog shows them in English among the Ukrainian ones. Qt's own catalogue
+// is asked first, so a text it learns later is taken from there.
+class MissingQtTexts : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+
+    QString translate(const char* context, const char* sourceText, const char* disambiguation,
+                      int n) const override {
+        Q_UNUSED(disambiguation);
+        Q_UNUSED(n);
+        if (!context || !sourceText)
+            return {};
+        for (const Text& t : kTexts)
+            if (qstrcmp(context, t.context) == 0 && qstrcmp(sourceText, t.source) == 0)
+                return QString::fromUtf8(t.uk);
+        return {};
+    }
+
+    bool isEmpty() const override { return false; }
+
+private:
+    struct Text {
+        const char* context;
+        const char* source;
+        const char* uk;
+    };
+    static constexpr Text kTexts[] = {
+        {"QPrintSettingsOutput", "Double Sided Printing", "Двосторонній друк"},
+        {"QPrintSettingsOutput", "Off", "Вимкнено"},
+        {"QPrintSettingsOutput", "Long side binding", "По довгій стороні"},
+        {"QPrintSettingsOutput", "Short side binding", "По короткій стороні"},
+        {"QPrintSettingsOutput", "Pages", "Сторінки"},
+        {"QPrintSettingsOutput",
+         "Specify pages or ranges separated by commas. Ranges are specified by two numbers separated by a hyphen. "
+         "E.g: 3,5-7,9 prints pages 3, 5, 6, 7 and 9.",
+         "Вкажіть сторінки або діапазони сторінок через кому. Діапазон — це два числа через дефіс. "
+         "Наприклад, 3,5-7,9 друкує сторінки 3, 5, 6, 7 і 9."},
+        {"QPrintPropertiesWidget", "Advanced", "Додатково"},
+        {"QPrintPropertiesWidget", "There are conflicts in some options. Please fix them.",
+         "Деякі параметри суперечать один одному. Виправте їх."},
+    };
+};
+
 }  // namespace
 
 bool installQtTranslations() {
@@ -76,6 +120,8 @@ bool installQtTranslations() {
     if (tried || !QCoreApplication::instance())
         return installed;
     tried = true;
+    // Installed first, so asked last: Qt's own catalogue keeps the word wherever it has one.
+    QCoreApplication::installTranslator(new MissingQtTexts(QCoreApplication::instance()));
     auto* translator = new QTranslator(QCoreApplication::instance());
     if (translator->load(QStringLiteral("qtbase_uk"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         QCoreApplication::installTranslator(translator);
@@ -256,6 +302,8 @@ QPrintPreviewDialog* makePreviewDialog(const report::Document& doc, int zoomPerc
                                        QWidget* parent) {
     report::preparePrinter(*printer, doc);
     auto* dialog = new QPrintPreviewDialog(printer, parent);
+    if (!doc.caption.isEmpty())
+        dialog->setWindowTitle(doc.caption);
     // Printing from the preview goes through here again with the chosen printer: the same pages,
     // not a new layout, so a reprint shows the totals the preview showed.
     QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, dialog,

@@ -78,13 +78,15 @@ private:
 };
 
 // The preview window of a document, not yet shown: it draws the laid-out pages on `printer` (set
-// up for the document), opens at zoomPercent, and prints the same pages from its print button.
+// up for the document), opens at zoomPercent, is titled with the document's caption, and prints
+// the same pages from its print button.
 // `doc` and `printer` must outlive the window.
 QPrintPreviewDialog* makePreviewDialog(const report::Document& doc, int zoomPercent, QPrinter* printer,
                                        QWidget* parent = nullptr);
 
-// Loads Qt's own Ukrainian texts (standard buttons, file dialogs, edit menus) once, when the
-// translations are installed on this machine. Returns whether they are in use.
+// Loads Qt's own Ukrainian texts (standard buttons, file, print and preview dialogs, edit menus)
+// once, when the translations are installed on this machine, and the texts of the print dialogs
+// that Qt's catalogue lacks. Returns whether Qt's catalogue is in use.
 bool installQtTranslations();
 
 // Makes Ukrainian (Ukraine) the default locale, whatever the machine's own (C.UTF-8 included):

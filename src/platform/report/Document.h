@@ -53,6 +53,8 @@ struct Page {
 class Document {
 public:
     QList<Page> pages;
+    // The caption of the form the document was laid out from: the title of its preview window.
+    QString caption;
 
     int pageCount() const { return int(pages.size()); }
 

@@ -2,6 +2,8 @@
 
 #include "platform/report/Report.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <cmath>
 
@@ -463,12 +465,36 @@ private:
 
 }  // namespace
 
+namespace {
+
+// A form that names no caption is called by the heading it prints: the lines of its title band's
+// elements "title", "heading", "title1", "title2", ... on the first page, in their order.
+QString printedHeading(const Document& doc) {
+    if (doc.pages.isEmpty())
+        return {};
+    static const QRegularExpression heading(QStringLiteral("^(title|heading)\\d*$"));
+    QStringList lines;
+    for (const Item& item : doc.pages.first().items)
+        if (item.kind == Item::Text && item.band == u"title" && heading.match(item.element).hasMatch() &&
+            !item.text.trimmed().isEmpty())
+            lines << item.text.simplified();
+    return lines.join(u' ');
+}
+
+}  // namespace
+
 Document layout(const QList<const Report*>& parts) {
     Document doc;
     Layout engine(doc);
-    for (const Report* r : parts)
-        if (r)
-            engine.run(*r);
+    for (const Report* r : parts) {
+        if (!r)
+            continue;
+        if (doc.caption.isEmpty())
+            doc.caption = r->caption;
+        engine.run(*r);
+    }
+    if (doc.caption.isEmpty())
+        doc.caption = printedHeading(doc);
     return doc;
 }
 

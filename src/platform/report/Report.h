@@ -149,6 +149,10 @@ struct PageSetup {
 class Report {
 public:
     PageSetup page;
+    // The form's caption, which its preview window shows as its title. Left empty, the form is
+    // called by the heading it prints (the lines of its title band's elements "title", "heading",
+    // "title1", "title2", ... on the first page).
+    QString caption;
     Band title{QStringLiteral("title")};
     Band pageHeader{QStringLiteral("pageHeader")};
     Band columnHeader{QStringLiteral("columnHeader")};
@@ -184,7 +188,8 @@ private:
     std::deque<Band> m_summaries;
 };
 
-// A composite document: each report starts on a new page, page numbers run on.
+// A composite document: each report starts on a new page, page numbers run on. It bears the caption
+// of its first report that has one.
 Document layout(const QList<const Report*>& parts);
 
 // The text a value prints as: a Currency or a number through the mask (NumberFormat), a date as

@@ -96,6 +96,11 @@ void ToolBars::adopt(QToolBar* bar) {
         new ToolBars(bar);
 }
 
+void ToolBars::setDropDownMenu(QToolButton* button, QMenu* menu) {
+    button->setMenu(menu);
+    button->setPopupMode(menu ? QToolButton::InstantPopup : QToolButton::DelayedPopup);
+}
+
 void ToolBars::setExitCommand(QWidget* window, QAction* exit) {
     if (!window)
         return;

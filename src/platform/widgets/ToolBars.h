@@ -15,6 +15,7 @@
 class QAction;
 class QMenu;
 class QToolBar;
+class QToolButton;
 class QWidget;
 
 class ToolBars : public QObject {
@@ -24,6 +25,11 @@ public:
     static QToolBar* make(QWidget* parent = nullptr);
     // The rules for a bar made elsewhere. Idempotent.
     static void adopt(QToolBar* bar);
+
+    // Gives `button` the drop-down `menu`: a click anywhere on the button opens it, as on every
+    // drop-down command of the program (a button that runs nothing by itself must not wait for a
+    // click on its small arrow). A null `menu` makes it a plain button again.
+    static void setDropDownMenu(QToolButton* button, QMenu* menu);
 
     // Escape in `window`, when nothing open takes it, triggers `exit`. A bar names its window's
     // exit command itself when it holds an action named "acExit" or captioned "Вихід".

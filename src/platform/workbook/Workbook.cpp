@@ -2,6 +2,7 @@
 #include "platform/workbook/WorkbookInternal.h"
 
 #include "platform/text/Currency.h"
+#include "platform/text/Words.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -403,8 +404,11 @@ struct Workbook::Impl {
         fail(QStringLiteral("sheet \"%1\": the block of %2 rows and %3 columns from %4 runs past the sheet's end")
                  .arg(sheetName).arg(rows).arg(columns).arg(cellName(row, column)),
              WorkbookError::Fault::OutsideSheet,
-             QStringLiteral("Блок з %1 рядків і %2 стовпців від клітинки %3 виходить за межі аркуша «%4» книги %5.")
-                 .arg(rows).arg(columns).arg(cellName(row, column), sheetName, shown));
+             QStringLiteral("Блок з %1 і %2 від клітинки %3 виходить за межі аркуша «%4» книги %5.")
+                 .arg(text::counted(rows, QStringLiteral("рядка"), QStringLiteral("рядків"), QStringLiteral("рядків")),
+                      text::counted(columns, QStringLiteral("стовпця"), QStringLiteral("стовпців"),
+                                    QStringLiteral("стовпців")),
+                      cellName(row, column), sheetName, shown));
     }
 
     bool hasPart(const QString& name) const {

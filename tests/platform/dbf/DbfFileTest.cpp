@@ -513,7 +513,7 @@ TEST_F(DbfFileTest, EveryFaultHasAUkrainianTextNamingTheFile) {
         {"value too big", [&] { QByteArray r(3, ' '); DbfFile::encode(field("KVK", 'N', 3), qint64(1000), r.data() - 1, p); },
          Fault::BadValue, QString("Значення 1000 не вміщується в поле KVK (N 3.0) таблиці %1.").arg(p)},
         {"text too long", [&] { QByteArray r(3, ' '); DbfFile::encode(field("NAME", 'C', 3), QString("Київ"), r.data() - 1, p); },
-         Fault::BadValue, QString("Текст «Київ» (4 символів) не вміщується в поле NAME (C 3) таблиці %1.").arg(p)},
+         Fault::BadValue, QString("Текст «Київ» (4 символи) не вміщується в поле NAME (C 3) таблиці %1.").arg(p)},
         {"not a number", [&] { QByteArray r(15, ' '); DbfFile::encode(field("SUMA", 'N', 15, 2), QString("abc"), r.data() - 1, p); },
          Fault::BadValue, QString("Значення «abc» не є числом і не може бути записане в поле SUMA (N 15.2) таблиці %1.").arg(p)},
         {"not a date", [&] { QByteArray r(8, ' '); DbfFile::encode(field("DT", 'D', 8), QString("31.02"), r.data() - 1, p); },

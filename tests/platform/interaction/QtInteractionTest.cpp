@@ -1,23 +1,35 @@
 #include "platform/interaction/QtInteraction.h"
+#include "platform/report/Document.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QComboBox>
 #include <QDate>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 TEST(QtFileFilter, TurnsTheOldSyntaxIntoCaselessQtFilters) {
     const struct {
@@ -268,4 +280,107 @@ TEST(QtInteraction, TheFocusIsNotGivenToAWidgetThatWentAway) {
         EXPECT_EQ(keep.widget(), nullptr);
     }
     EXPECT_EQ(QApplication::focusWidget(), w.first);
+}
+
+namespace {
+
+// Every text a dialog can show, on its pages in view or not: titles, captions of buttons, labels,
+// groups and tabs, list entries, hints and its commands. The paper-size list is left out: Qt's
+// catalogue keeps the paper names as they are known ("A4", "Letter / ANSI A").
+QStringList dialogTexts(QWidget* dialog) {
+    QStringList texts{dialog->windowTitle()};
+    for (QWidget* w : dialog->findChildren<QWidget*>()) {
+        texts << w->toolTip() << w->windowTitle();
+        if (auto* l = qobject_cast<QLabel*>(w))
+            texts << l->text();
+        if (auto* b = qobject_cast<QAbstractButton*>(w))
+            texts << b->text();
+        if (auto* g = qobject_cast<QGroupBox*>(w))
+            texts << g->title();
+        if (auto* t = qobject_cast<QTabWidget*>(w))
+            for (int i = 0; i < t->count(); ++i)
+                texts << t->tabText(i);
+        if (auto* c = qobject_cast<QComboBox*>(w); c && c->findText(QStringLiteral("A4")) < 0 && c->isEditable() == false)
+            for (int i = 0; i < c->count(); ++i)
+                texts << c->itemText(i);
+    }
+    for (QAction* a : dialog->findChildren<QAction*>())
+        texts << a->text() << a->toolTip();
+    texts.removeAll(QString());
+    texts.removeDuplicates();
+    return texts;
+}
+
+// The texts that hold an English word. Names that Ukrainian keeps as they are pass: PDF, OK
+// (Qt's catalogue writes it so) and the units' signs.
+QStringList english(const QStringList& texts) {
+    static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
+    static const QStringList kept{"PDF", "OK", "in", "pt", "mm", "cm", "DD", "CC"};
+    QStringList result;
+    for (const QString& t : texts) {
+        auto it = word.globalMatch(t);
+        while (it.hasNext())
+            if (!kept.contains(it.next().captured())) {
+                result << t;
+                break;
+            }
+    }
+    return result;
+}
+
+// Opens the modal window that `open` brings up and hands it to `inspect` from its own event loop.
+void onNextModal(std::function<void(QWidget*)> inspect) {
+    QTimer::singleShot(0, [inspect] {
+        QWidget* w = QApplication::activeModalWidget();
+        ASSERT_NE(w, nullptr);
+        inspect(w);
+        w->close();
+    });
+}
+
+}  // namespace
+
+TEST(QtTranslations, PrintPreviewAndFileDialogsSpeakUkrainian) {
+    const QString file = QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_uk.qm";
+    if (!QFile::exists(file))
+        GTEST_SKIP() << "Qt's Ukrainian translations are not installed";
+    ASSERT_TRUE(ia::installQtTranslations());
+    QPrinter printer(QPrinter::HighResolution);
+
+    QPrintDialog print(&printer);
+    print.show();
+    QApplication::processEvents();
+    const QStringList printTexts = dialogTexts(&print);
+    EXPECT_TRUE(printTexts.contains("Двосторонній друк")) << printTexts.join('|').toStdString();
+    EXPECT_EQ(english(printTexts), QStringList()) << "print dialog";
+    // Its printer's properties.
+    QPushButton* properties = print.findChild<QPushButton*>("properties");
+    ASSERT_NE(properties, nullptr);
+    QStringList propertyTexts;
+    onNextModal([&](QWidget* w) { propertyTexts = dialogTexts(w); });
+    properties->click();
+    EXPECT_FALSE(propertyTexts.isEmpty());
+    EXPECT_EQ(english(propertyTexts), QStringList()) << "printer properties";
+    print.close();
+
+    QPageSetupDialog pageSetup(&printer);
+    EXPECT_EQ(english(dialogTexts(&pageSetup)), QStringList()) << "page setup";
+
+    report::Document doc;
+    doc.pages << report::Page{QSizeF(210, 297), 1, {}};
+    std::unique_ptr<QPrintPreviewDialog> preview(ia::makePreviewDialog(doc, 100, &printer));
+    EXPECT_EQ(english(dialogTexts(preview.get())), QStringList()) << "preview";
+
+    for (auto mode : {QFileDialog::ExistingFile, QFileDialog::AnyFile, QFileDialog::Directory}) {
+        QFileDialog files(nullptr, QStringLiteral("Вибір файлу"), QDir::tempPath());
+        files.setOption(QFileDialog::DontUseNativeDialog);
+        files.setFileMode(mode);
+        files.setAcceptMode(mode == QFileDialog::AnyFile ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        files.show();
+        QApplication::processEvents();
+        QStringList texts = dialogTexts(&files);
+        texts.removeAll(QDir::toNativeSeparators(QDir::tempPath()));
+        EXPECT_EQ(english(texts), QStringList()) << "file dialog, mode " << int(mode);
+        files.close();
+    }
 }

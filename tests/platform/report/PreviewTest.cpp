@@ -77,3 +77,43 @@ TEST(Preview, TheWindowShowsEveryLaidOutPageAtTheStartingZoomAndPrintsTheSamePag
     for (int p = 0; p < 3; ++p)
         EXPECT_EQ(pages[p].trimmed(), QStringLiteral("Сторінка %1").arg(p + 1));
 }
+
+TEST(Preview, TheWindowIsTitledWithTheFormsCaption) {
+    Rows rows = Rows::count(1);
+    const double width = PageSetup().bodyWidth();
+    // A form with a caption of its own, a form called by the heading it prints (set over two
+    // lines), a composite document and a form that prints no heading.
+    Report named;
+    rows.attach(named);
+    named.caption = QStringLiteral("Реєстр фінансових зобов\"язань");
+    named.title.text(QStringLiteral("title"), QRectF(0, 0, width, 6), QStringLiteral("Реєстр бюджетних зобов'язань"));
+    named.addDetail().field(QStringLiteral("n"), QRectF(0, 0, 20, 5), [] { return QStringLiteral("1"); });
+    Report headed;
+    rows.attach(headed);
+    headed.title.text(QStringLiteral("annex"), QRectF(0, 0, width, 5), QStringLiteral("Додаток 1"));
+    headed.title.text(QStringLiteral("heading"), QRectF(0, 5, 40, 12),
+                      QStringLiteral("Розподіл  виділених бюджетних асигнувань"));
+    headed.addDetail().field(QStringLiteral("n"), QRectF(0, 0, 20, 5), [] { return QStringLiteral("1"); });
+    Report bare;
+    rows.attach(bare);
+    bare.addDetail().field(QStringLiteral("n"), QRectF(0, 0, 20, 5), [] { return QStringLiteral("1"); });
+
+    const struct {
+        Document doc;
+        QString caption;
+    } cases[] = {
+        {named.layout(), QStringLiteral("Реєстр фінансових зобов\"язань")},
+        {headed.layout(), QStringLiteral("Розподіл виділених бюджетних асигнувань")},
+        {layout({&bare, &headed, &named}), QStringLiteral("Реєстр фінансових зобов\"язань")},
+        {bare.layout(), QString()},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.doc.caption, c.caption);
+        QPrinter printer(QPrinter::HighResolution);
+        std::unique_ptr<QPrintPreviewDialog> dialog(ia::makePreviewDialog(c.doc, 100, &printer));
+        if (!c.caption.isEmpty())
+            EXPECT_EQ(dialog->windowTitle(), c.caption);
+        else
+            EXPECT_FALSE(dialog->windowTitle().isEmpty());  // Qt's own "Попередній перегляд друку"
+    }
+}

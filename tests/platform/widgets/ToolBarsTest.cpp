@@ -1,6 +1,7 @@
 #include "platform/widgets/ToolBars.h"
 
 #include "WidgetTestSupport.h"
+#include "support/MenuClick.h"
 
 #include <QAction>
 #include <QDialog>
@@ -67,6 +68,22 @@ TEST(ToolBars, EveryCommandIsOnTheBarOrInTheOverflowList) {
         if (a->text() == u"Архів")
             a->trigger();
     }
+    EXPECT_EQ(r.archived, 1);
+}
+
+TEST(ToolBars, ADropDownCommandOpensItsMenuOnAClickAnywhereOnIt) {
+    Register r;
+    ASSERT_TRUE(activate(&r.window));
+    QMenu added;
+    added.addAction(QStringLiteral("річний кошторис"));
+    int clicks = 0;
+    QObject::connect(r.archive, &QToolButton::clicked, [&clicks] { ++clicks; });
+    // A button of the bar that is a drop-down on one tab and a plain button on another.
+    ToolBars::setDropDownMenu(r.archive, &added);
+    EXPECT_EQ(support::menuOpenedByClick(r.archive), &added);
+    ToolBars::setDropDownMenu(r.archive, nullptr);
+    EXPECT_EQ(support::menuOpenedByClick(r.archive), nullptr);
+    EXPECT_EQ(clicks, 1);
     EXPECT_EQ(r.archived, 1);
 }
 

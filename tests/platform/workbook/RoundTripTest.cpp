@@ -260,7 +260,7 @@ TEST_F(RoundTripTest, CellsOutsideTheSheetAreNamedAsTheUserNamesThem) {
         {1, kMaxColumns + 1, 1, 1, QStringLiteral("row 1, column 16385 lies outside"), QStringLiteral("Клітинка (рядок 1, стовпець 16385) лежить поза аркушем «Звіт»")},
         {-3, 0, 2, 2, QStringLiteral("row -3, column 0 lies outside"), QStringLiteral("(рядок -3, стовпець 0)")},
         {kMaxRows, 1, 2, 1, QStringLiteral("the block of 2 rows and 1 columns from A1048576 runs past"),
-         QStringLiteral("Блок з 2 рядків і 1 стовпців від клітинки A1048576 виходить за межі аркуша «Звіт» книги ")},
+         QStringLiteral("Блок з 2 рядків і 1 стовпця від клітинки A1048576 виходить за межі аркуша «Звіт» книги ")},
         {1, kMaxColumns, 1, 2, QStringLiteral("from XFD1 runs past"), QStringLiteral("від клітинки XFD1")},
     };
     for (const auto& c : cases) {
