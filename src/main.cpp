@@ -4,6 +4,7 @@
 #include "data/clDm.h"
 #include "RegisterParts.h"
 #include "platform/interaction/QtInteraction.h"
+#include "platform/widgets/ScreenFit.h"
 
 #include <QApplication>
 
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(programVersion());
     ia::useUkrainianLocale();
     ia::installQtTranslations();
+    screenfit::install();  // every window opens showing its contents, within a laptop's screen
 
     registerEveryPart();
     TfrmMainForm mainForm;

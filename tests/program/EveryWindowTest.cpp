@@ -1,7 +1,7 @@
 // Every window the main window reaches, and the entry windows its registers open, on a laptop's
-// 1366x768 screen: the window with its title bar fits above a task bar, every command of its tool
-// bars is on the bar or in its overflow list, and Enter moves on from every radio group of an entry
-// window as from any field.
+// 1366x768 screen: the window with its title bar fits above a task bar and stays on the screen,
+// opens on a field rather than a button, every command of its tool bars is on the bar or in its
+// overflow list, and Enter moves on from every radio group of an entry window as from any field.
 #include "RegisterParts.h"
 #include "app/EntryPoints.h"
 #include "app/clClear.h"
@@ -21,6 +21,7 @@
 #include "documents/orders/clPaySubv.h"
 #include "plans/clVPlanR.h"
 #include "plans/clVPlanm.h"
+#include "platform/dbf/DbfFile.h"
 #include "platform/ini/IniFile.h"
 #include "platform/interaction/ScriptedInteraction.h"
 #include "support/MainWindowFixture.h"
@@ -28,11 +29,14 @@
 #include "platform/widgets/EnterAsTab.h"
 #include "platform/widgets/NamePanel.h"
 #include "platform/widgets/ToolBars.h"
+#include "refbooks/clNDI.h"
+#include "schema/Schema.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QDialog>
+#include <QDir>
 #include <QHash>
 #include <QKeyEvent>
 #include <QMenu>
@@ -119,9 +123,15 @@ protected:
         d->show();
         QApplication::setActiveWindow(d);
         settle();
-        const QSize size = d->frameGeometry().size();
-        if (size.width() > kScreenWidth || size.height() + kTitleBar > kWorkHeight)
-            faults << QStringLiteral("%1: %2x%3").arg(name).arg(size.width()).arg(size.height());
+        const QRect frame = d->frameGeometry();
+        if (frame.width() > kScreenWidth || frame.height() + kTitleBar > kWorkHeight)
+            faults << QStringLiteral("%1: %2x%3").arg(name).arg(frame.width()).arg(frame.height());
+        if (!QGuiApplication::primaryScreen()->geometry().contains(frame))
+            faults << QStringLiteral("%1: off the screen at %2,%3").arg(name).arg(frame.left()).arg(frame.top());
+        // The user starts typing where the window opens, never on a button where Enter does nothing.
+        if (qobject_cast<QPushButton*>(QApplication::focusWidget()))
+            faults << QStringLiteral("%1: opens on the button \"%2\"")
+                          .arg(name, qobject_cast<QPushButton*>(QApplication::focusWidget())->text());
         for (QToolBar* bar : d->findChildren<QToolBar*>()) {
             if (!bar->isVisibleTo(d))
                 continue;
@@ -379,6 +389,50 @@ TEST_F(EveryWindowTest, EveryWindowFitsALaptopAndKeepsItsCommandsAndKeys) {
             wrong << key + QStringLiteral(": \"") + captions.value(key) + u'"';
     }
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
+}
+
+TEST_F(EveryWindowTest, TheUpdateOfBooksStaysOnTheScreenWhenABookWidensIt) {
+    if (QGuiApplication::primaryScreen()->size() != QSize(kScreenWidth, 768))
+        GTEST_SKIP() << "not on the 1366x768 offscreen screen";
+    start("0920100000-992-ТКВМБ-Бюджет міста Івано-Франківськ");
+    // The programme book from the treasury: its many columns make the grid wider than the window.
+    const QString medium = dir.filePath("media");
+    QDir().mkpath(medium);
+    const QString path = medium + "/Pklvid.dbf";
+    schema::createTable(*schema::findTable("Pklvid"), path);
+    {
+        dbf::DbfFile file(path, dbf::DbfFile::ReadWrite);
+        file.append({611021, 70101, "Освіта", "Надання загальної середньої освіти", ""});
+    }
+    TfrmNDI window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    settle();
+    const int opened = window.width();
+    ui.giveFileName(path);
+    window.Action1Execute();
+    settle();
+    ASSERT_TRUE(window.isLoaded());
+    EXPECT_GT(window.width(), opened);  // wider for the book's columns
+    const QRect frame = window.frameGeometry();
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(frame))
+        << frame.left() << "," << frame.top() << " " << frame.width() << "x" << frame.height();
+}
+
+TEST_F(EveryWindowTest, TheDocumentRegisterOpensOnThePeriodChoice) {
+    start("0920100000-992-ТКВМБ-Бюджет міста Івано-Франківськ");
+    QString focused;
+    ui.onModal([&focused](QDialog* d) {
+        d->show();
+        QApplication::setActiveWindow(d);
+        settle();
+        focused = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+        d->hide();
+        return int(QDialog::Rejected);
+    });
+    ui.answer(true);  // the spending-unit question: go on
+    form->btDocum->click();
+    EXPECT_EQ(focused, "cbPeriod");
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 // Test main for folders whose tests need widgets: one QApplication for the whole run.
+#include "platform/widgets/ScreenFit.h"
+
 #include <QApplication>
 #include <QLocale>
 
@@ -11,6 +13,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("MIRVOLKA"));
     // The program's windows run in the Ukrainian locale whatever the machine's (see main.cpp).
     QLocale::setDefault(QLocale(QLocale::Ukrainian, QLocale::Ukraine));
+    // Windows open and stay on the screen as the program's do.
+    screenfit::install();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
