@@ -1,7 +1,7 @@
 // Every window the main window reaches, and the entry windows its registers open, on a laptop's
 // 1366x768 screen: the window with its title bar fits above a task bar and stays on the screen,
-// opens on a field rather than a button, every command of its tool bars is on the bar or in its
-// overflow list, and Enter moves on from every radio group of an entry window as from any field.
+// opens on a field rather than a button, shows every command of its tool bars on the bar on each of
+// its tabs, and Enter moves on from every radio group of an entry window as from any field.
 #include "RegisterParts.h"
 #include "app/EntryPoints.h"
 #include "app/clClear.h"
@@ -44,6 +44,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSet>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
@@ -132,13 +133,7 @@ protected:
         if (qobject_cast<QPushButton*>(QApplication::focusWidget()))
             faults << QStringLiteral("%1: opens on the button \"%2\"")
                           .arg(name, qobject_cast<QPushButton*>(QApplication::focusWidget())->text());
-        for (QToolBar* bar : d->findChildren<QToolBar*>()) {
-            if (!bar->isVisibleTo(d))
-                continue;
-            const QStringList lost = ToolBars::unreachable(bar);
-            if (!lost.isEmpty())
-                faults << QStringLiteral("%1: commands out of reach: %2").arg(name, lost.join(u'|'));
-        }
+        checkToolBars(d, name);
         // The window keeps its size, so its buttons stay under the mouse, when its name panels
         // fill with long names.
         const QList<NamePanel*> panels = d->findChildren<NamePanel*>();
@@ -175,6 +170,37 @@ protected:
         }
         if (d->findChild<EnterAsTab*>(QString(), Qt::FindDirectChildrenOnly))
             checkRadioGroups(d, name);
+    }
+
+    // Every command of a tool bar is on it, none behind "»", on whichever tab the window shows.
+    void checkToolBars(QDialog* d, const QString& name) {
+        const auto check = [&](const QString& where) {
+            for (QToolBar* bar : d->findChildren<QToolBar*>()) {
+                if (!bar->isVisibleTo(d))
+                    continue;
+                const QStringList lost = ToolBars::unreachable(bar);
+                if (!lost.isEmpty())
+                    faults << QStringLiteral("%1%2: commands out of reach: %3").arg(name, where, lost.join(u'|'));
+                const QStringList hidden = ToolBars::overflowCaptions(bar);
+                if (!hidden.isEmpty())
+                    faults << QStringLiteral("%1%2: commands behind \"»\": %3").arg(name, where, hidden.join(u'|'));
+            }
+        };
+        check(QString());
+        for (QTabWidget* tabs : d->findChildren<QTabWidget*>()) {
+            if (!tabs->isVisibleTo(d))
+                continue;
+            const int current = tabs->currentIndex();
+            for (int i = 0; i < tabs->count(); ++i) {
+                if (i == current || !tabs->isTabEnabled(i))
+                    continue;
+                tabs->setCurrentIndex(i);
+                settle();
+                check(QStringLiteral(" (tab %1)").arg(i + 1));
+            }
+            tabs->setCurrentIndex(current);
+            settle();
+        }
     }
 
     void checkRadioGroups(QDialog* d, const QString& name) {
