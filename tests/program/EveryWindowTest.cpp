@@ -1,7 +1,8 @@
 // Every window the main window reaches, and the entry windows its registers open, on a laptop's
 // 1366x768 screen: the window with its title bar fits above a task bar and stays on the screen,
-// opens on a field rather than a button, shows every command of its tool bars on the bar on each of
-// its tabs, and Enter moves on from every radio group of an entry window as from any field.
+// shows every field it has room for without scrolling, opens on a field rather than a button,
+// shows every command of its tool bars on the bar on each of its tabs, and Enter moves on from
+// every radio group of an entry window as from any field.
 #include "RegisterParts.h"
 #include "app/EntryPoints.h"
 #include "app/clClear.h"
@@ -43,6 +44,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -62,6 +65,9 @@ namespace {
 constexpr int kScreenWidth = 1366;
 constexpr int kWorkHeight = 740;
 constexpr int kTitleBar = 30;
+// The most a window's inside may take: the screen less the title bar and the borders of 8.
+constexpr int kMostWidth = kScreenWidth - 16;
+constexpr int kMostHeight = kWorkHeight - kTitleBar - 8;
 
 const QList<QVariantList> kBudgets{
     {"9900000000", "Державний бюджет", 750, 7501, 0, QVariant(), "ДБ"},
@@ -133,6 +139,20 @@ protected:
         if (qobject_cast<QPushButton*>(QApplication::focusWidget()))
             faults << QStringLiteral("%1: opens on the button \"%2\"")
                           .arg(name, qobject_cast<QPushButton*>(QApplication::focusWidget())->text());
+        // A window that could grow shows all its fields rather than scroll them, and an entry
+        // window (one without a tool bar) gives its fields the room they ask for.
+        for (QScrollArea* area : d->findChildren<QScrollArea*>())
+            if (area->isVisibleTo(d) && area->verticalScrollBar()->maximum() > 0 &&
+                d->height() < kMostHeight)
+                faults << QStringLiteral("%1: its fields scroll at %2x%3").arg(name).arg(d->width()).arg(d->height());
+        const QSize wanted = d->sizeHint().boundedTo(QSize(kMostWidth, kMostHeight));
+        if (d->findChildren<QToolBar*>().isEmpty() && (d->width() < wanted.width() || d->height() < wanted.height()))
+            faults << QStringLiteral("%1: opens at %2x%3, its fields ask for %4x%5")
+                          .arg(name)
+                          .arg(d->width())
+                          .arg(d->height())
+                          .arg(wanted.width())
+                          .arg(wanted.height());
         checkToolBars(d, name);
         // The window keeps its size, so its buttons stay under the mouse, when its name panels
         // fill with long names.
