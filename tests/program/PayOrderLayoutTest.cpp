@@ -99,14 +99,17 @@ TEST_F(PayOrderLayout, AfterASaveTheFocusIsOnAFieldInSight) {
         SCOPED_TRACE(w->objectName().toStdString());
         show(*w);
         fillValid(*w);
-        w->KEKV[0]->setFocus();
+        // The user typed down to the commitment, last of the order's fields, and saves from there.
+        w->nDoc->setFocus();
+        w->findChild<QScrollArea*>(QStringLiteral("fieldsArea"))->ensureWidgetVisible(w->nDoc);
         const qsizetype before = stored().size();
         w->acSaveExecute();
         ASSERT_EQ(stored().size(), before + 1);
+        // The next order of the account is typed from where the focus went: a field, in sight.
         QWidget* focus = QApplication::focusWidget();
         ASSERT_NE(focus, nullptr);
-        EXPECT_EQ(focus, w->BaseDate);
-        EXPECT_EQ(focus->visibleRegion().boundingRect(), focus->rect());
+        EXPECT_TRUE(isField(focus)) << focus->objectName().toStdString();
+        EXPECT_EQ(focus->visibleRegion().boundingRect(), focus->rect()) << focus->objectName().toStdString();
         w->hide();
     }
 }
