@@ -5,6 +5,7 @@
 #include "RegisterParts.h"
 #include "platform/interaction/QtInteraction.h"
 #include "platform/widgets/TextFieldGuard.h"
+#include "platform/widgets/ScreenFit.h"
 
 #include <QApplication>
 
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
     ia::useUkrainianLocale();
     ia::installQtTranslations();
     TextFieldGuard::install();
+    screenfit::install();  // every window opens showing its contents, within a laptop's screen
 
     registerEveryPart();
     TfrmMainForm mainForm;

@@ -418,9 +418,12 @@ void TfrmR_KoshtZm::build() {
     top->addWidget(lbChoose);
     top->addWidget(lbNom);
     top->addWidget(cxNom);
-    top->addWidget(ToolBar1, 1);
+    top->addStretch(1);
     auto* main = new QVBoxLayout(this);
     main->addLayout(top);
+    // The bar has a row of its own above the choice: beside it its commands would not fit a
+    // laptop's width. It joins the window after the choice, which keeps the focus first.
+    main->insertWidget(0, ToolBar1);
     main->addWidget(lbCaption);
     main->addWidget(cxGrid1, 1);
     main->addWidget(sb);

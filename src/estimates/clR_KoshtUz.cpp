@@ -199,9 +199,12 @@ void TfrmR_KoshtUz::build() {
     top->addWidget(lbKind);
     top->addWidget(cxNrglBox);
     top->addWidget(lbChoose);
-    top->addWidget(ToolBar1, 1);
+    top->addStretch(1);
     auto* main = new QVBoxLayout(this);
     main->addLayout(top);
+    // The bar has a row of its own above the choice: beside it its commands would not fit a
+    // laptop's width. It joins the window after the choice, which keeps the focus first.
+    main->insertWidget(0, ToolBar1);
     main->addWidget(cxGrid1, 1);
     main->addWidget(sb);
     resize(1000, 600);

@@ -315,9 +315,11 @@ void TfrmR_PlanV::build() {
     top->addWidget(lbKekvb);
     top->addWidget(cxKekvbEdit);
     top->addWidget(lbNameKekvb, 1);
-    top->addWidget(ToolBar1);
     auto* main = new QVBoxLayout(this);
     main->addLayout(top);
+    // The bar has a row of its own above the choice: beside it its commands would not fit a
+    // laptop's width. It joins the window after the choice, which keeps the focus first.
+    main->insertWidget(0, ToolBar1);
     main->addWidget(cxGrid1DBTableView1, 1);
     main->addWidget(sb);
     resize(1000, 600);

@@ -1,8 +1,9 @@
 // Every window the main window reaches, and the entry windows its registers open, on a laptop's
-// 1366x768 screen: the window with its title bar fits above a task bar, every command of its tool
-// bars is on the bar or in its overflow list, a click on a drop-down command opens its menu, Enter
-// moves on from every radio group of an entry window as from any field, and no text field keeps a
-// tab or line break pasted into it.
+// 1366x768 screen: the window with its title bar fits above a task bar and stays on the screen,
+// shows every field it has room for without scrolling, opens on a field rather than a button,
+// shows every command of its tool bars on the bar on each of its tabs, a click on a drop-down
+// command opens its menu, Enter moves on from every radio group of an entry window as from any
+// field, and no text field keeps a tab or line break pasted into it.
 #include "RegisterParts.h"
 #include "app/EntryPoints.h"
 #include "app/clClear.h"
@@ -22,6 +23,7 @@
 #include "documents/orders/clPaySubv.h"
 #include "plans/clVPlanR.h"
 #include "plans/clVPlanm.h"
+#include "platform/dbf/DbfFile.h"
 #include "platform/ini/IniFile.h"
 #include "platform/interaction/ScriptedInteraction.h"
 #include "support/MainWindowFixture.h"
@@ -30,6 +32,8 @@
 #include "platform/widgets/NamePanel.h"
 #include "platform/widgets/TextFieldGuard.h"
 #include "platform/widgets/ToolBars.h"
+#include "refbooks/clNDI.h"
+#include "schema/Schema.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -38,14 +42,18 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QHash>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QSignalBlocker>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
@@ -63,6 +71,9 @@ namespace {
 constexpr int kScreenWidth = 1366;
 constexpr int kWorkHeight = 740;
 constexpr int kTitleBar = 30;
+// The most a window's inside may take: the screen less the title bar and the borders of 8.
+constexpr int kMostWidth = kScreenWidth - 16;
+constexpr int kMostHeight = kWorkHeight - kTitleBar - 8;
 
 const QList<QVariantList> kBudgets{
     {"9900000000", "Державний бюджет", 750, 7501, 0, QVariant(), "ДБ"},
@@ -125,16 +136,30 @@ protected:
         d->show();
         QApplication::setActiveWindow(d);
         settle();
-        const QSize size = d->frameGeometry().size();
-        if (size.width() > kScreenWidth || size.height() + kTitleBar > kWorkHeight)
-            faults << QStringLiteral("%1: %2x%3").arg(name).arg(size.width()).arg(size.height());
-        for (QToolBar* bar : d->findChildren<QToolBar*>()) {
-            if (!bar->isVisibleTo(d))
-                continue;
-            const QStringList lost = ToolBars::unreachable(bar);
-            if (!lost.isEmpty())
-                faults << QStringLiteral("%1: commands out of reach: %2").arg(name, lost.join(u'|'));
-        }
+        const QRect frame = d->frameGeometry();
+        if (frame.width() > kScreenWidth || frame.height() + kTitleBar > kWorkHeight)
+            faults << QStringLiteral("%1: %2x%3").arg(name).arg(frame.width()).arg(frame.height());
+        if (!QGuiApplication::primaryScreen()->geometry().contains(frame))
+            faults << QStringLiteral("%1: off the screen at %2,%3").arg(name).arg(frame.left()).arg(frame.top());
+        // The user starts typing where the window opens, never on a button where Enter does nothing.
+        if (qobject_cast<QPushButton*>(QApplication::focusWidget()))
+            faults << QStringLiteral("%1: opens on the button \"%2\"")
+                          .arg(name, qobject_cast<QPushButton*>(QApplication::focusWidget())->text());
+        // A window that could grow shows all its fields rather than scroll them, and an entry
+        // window (one without a tool bar) gives its fields the room they ask for.
+        for (QScrollArea* area : d->findChildren<QScrollArea*>())
+            if (area->isVisibleTo(d) && area->verticalScrollBar()->maximum() > 0 &&
+                d->height() < kMostHeight)
+                faults << QStringLiteral("%1: its fields scroll at %2x%3").arg(name).arg(d->width()).arg(d->height());
+        const QSize wanted = d->sizeHint().boundedTo(QSize(kMostWidth, kMostHeight));
+        if (d->findChildren<QToolBar*>().isEmpty() && (d->width() < wanted.width() || d->height() < wanted.height()))
+            faults << QStringLiteral("%1: opens at %2x%3, its fields ask for %4x%5")
+                          .arg(name)
+                          .arg(d->width())
+                          .arg(d->height())
+                          .arg(wanted.width())
+                          .arg(wanted.height());
+        checkToolBars(d, name);
         // A drop-down command opens its menu on a click anywhere on it; only a button whose menu
         // merely repeats its own command may run that command on a click instead.
         for (QToolButton* b : d->findChildren<QToolButton*>()) {
@@ -232,6 +257,37 @@ protected:
             if (TextFieldGuard::blankControls(text, !EnterAsTab::movesFocus(m)) != text)
                 faults << QStringLiteral("%1: memo %2 keeps a pasted control character").arg(name, m->objectName());
             m->setPlainText(kept);
+        }
+    }
+
+    // Every command of a tool bar is on it, none behind "»", on whichever tab the window shows.
+    void checkToolBars(QDialog* d, const QString& name) {
+        const auto check = [&](const QString& where) {
+            for (QToolBar* bar : d->findChildren<QToolBar*>()) {
+                if (!bar->isVisibleTo(d))
+                    continue;
+                const QStringList lost = ToolBars::unreachable(bar);
+                if (!lost.isEmpty())
+                    faults << QStringLiteral("%1%2: commands out of reach: %3").arg(name, where, lost.join(u'|'));
+                const QStringList hidden = ToolBars::overflowCaptions(bar);
+                if (!hidden.isEmpty())
+                    faults << QStringLiteral("%1%2: commands behind \"»\": %3").arg(name, where, hidden.join(u'|'));
+            }
+        };
+        check(QString());
+        for (QTabWidget* tabs : d->findChildren<QTabWidget*>()) {
+            if (!tabs->isVisibleTo(d))
+                continue;
+            const int current = tabs->currentIndex();
+            for (int i = 0; i < tabs->count(); ++i) {
+                if (i == current || !tabs->isTabEnabled(i))
+                    continue;
+                tabs->setCurrentIndex(i);
+                settle();
+                check(QStringLiteral(" (tab %1)").arg(i + 1));
+            }
+            tabs->setCurrentIndex(current);
+            settle();
         }
     }
 
@@ -449,6 +505,50 @@ TEST_F(EveryWindowTest, EveryWindowFitsALaptopAndKeepsItsCommandsAndKeys) {
             wrong << key + QStringLiteral(": \"") + captions.value(key) + u'"';
     }
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
+}
+
+TEST_F(EveryWindowTest, TheUpdateOfBooksStaysOnTheScreenWhenABookWidensIt) {
+    if (QGuiApplication::primaryScreen()->size() != QSize(kScreenWidth, 768))
+        GTEST_SKIP() << "not on the 1366x768 offscreen screen";
+    start("0920100000-992-ТКВМБ-Бюджет міста Івано-Франківськ");
+    // The programme book from the treasury: its many columns make the grid wider than the window.
+    const QString medium = dir.filePath("media");
+    QDir().mkpath(medium);
+    const QString path = medium + "/Pklvid.dbf";
+    schema::createTable(*schema::findTable("Pklvid"), path);
+    {
+        dbf::DbfFile file(path, dbf::DbfFile::ReadWrite);
+        file.append({611021, 70101, "Освіта", "Надання загальної середньої освіти", ""});
+    }
+    TfrmNDI window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    settle();
+    const int opened = window.width();
+    ui.giveFileName(path);
+    window.Action1Execute();
+    settle();
+    ASSERT_TRUE(window.isLoaded());
+    EXPECT_GT(window.width(), opened);  // wider for the book's columns
+    const QRect frame = window.frameGeometry();
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(frame))
+        << frame.left() << "," << frame.top() << " " << frame.width() << "x" << frame.height();
+}
+
+TEST_F(EveryWindowTest, TheDocumentRegisterOpensOnThePeriodChoice) {
+    start("0920100000-992-ТКВМБ-Бюджет міста Івано-Франківськ");
+    QString focused;
+    ui.onModal([&focused](QDialog* d) {
+        d->show();
+        QApplication::setActiveWindow(d);
+        settle();
+        focused = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+        d->hide();
+        return int(QDialog::Rejected);
+    });
+    ui.answer(true);  // the spending-unit question: go on
+    form->btDocum->click();
+    EXPECT_EQ(focused, "cbPeriod");
 }
 
 }  // namespace

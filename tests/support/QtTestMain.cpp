@@ -1,5 +1,6 @@
 // Test main for folders whose tests need widgets: one QApplication for the whole run.
 #include "platform/widgets/TextFieldGuard.h"
+#include "platform/widgets/ScreenFit.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -15,6 +16,8 @@ int main(int argc, char** argv) {
     QLocale::setDefault(QLocale(QLocale::Ukrainian, QLocale::Ukraine));
     // The program's fields take no control characters (see main.cpp).
     TextFieldGuard::install();
+    // Windows open and stay on the screen as the program's do.
+    screenfit::install();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

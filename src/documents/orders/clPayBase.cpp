@@ -217,6 +217,16 @@ TfrmPayBase::~TfrmPayBase() = default;
 
 void TfrmPayBase::build() {
     auto* root = new QVBoxLayout(this);
+    // Two columns, so that a laptop's screen shows every field at once: who pays whom and for what
+    // on the left, the codes, amounts and the commitment on the right.
+    auto* columns = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    auto* right = new QVBoxLayout;
+    // No stretch between them: a stretched column would be given half the width, not what its
+    // fields ask for.
+    columns->addLayout(left);
+    columns->addLayout(right);
+    root->addLayout(columns, 1);
 
     // Header.
     auto* header = new QHBoxLayout;
@@ -236,7 +246,7 @@ void TfrmPayBase::build() {
     header->addStretch();
     header->addWidget(new QLabel(QStringLiteral("Дата"), this));
     header->addWidget(OperDate);
-    root->addLayout(header);
+    left->addLayout(header);
 
     // Payer.
     auto* payer = new QGroupBox(QStringLiteral("Платник"), this);
@@ -265,7 +275,7 @@ void TfrmPayBase::build() {
     pg->addWidget(aCode, 1, 3);
     pg->addWidget(new QLabel(QStringLiteral("Назва"), payer), 2, 0);
     pg->addWidget(aName, 2, 1, 1, 4);
-    root->addWidget(payer);
+    left->addWidget(payer);
 
     // Recipient.
     auto* recipient = new QGroupBox(QStringLiteral("Одержувач"), this);
@@ -297,7 +307,7 @@ void TfrmPayBase::build() {
     rg->addWidget(bCode, 1, 3);
     rg->addWidget(new QLabel(QStringLiteral("Назва"), recipient), 2, 0);
     rg->addWidget(bName, 2, 1, 1, 4);
-    root->addWidget(recipient);
+    left->addWidget(recipient);
     if (m_kind.treasury) {
         // The treasury body is the recipient: only its account is typed.
         for (QLineEdit* e : {static_cast<QLineEdit*>(bMFO), bCode, bName}) {
@@ -354,7 +364,7 @@ void TfrmPayBase::build() {
         Notes->addAction(s);
         Notes->addAction(v);
     }
-    root->addWidget(purpose);
+    left->addWidget(purpose, 1);
 
     // Codes, slots, the total.
     auto* extra = new QGroupBox(QStringLiteral("Додатково"), this);
@@ -423,7 +433,7 @@ void TfrmPayBase::build() {
                            static_cast<QWidget*>(lbKpol)})
             w->setVisible(false);
     }
-    root->addWidget(extra);
+    right->addWidget(extra);
 
     // The financial commitment and the passport.
     auto* commit = new QGroupBox(QStringLiteral("Фінансове зобов\"язання"), this);
@@ -439,7 +449,7 @@ void TfrmPayBase::build() {
     cg->addWidget(DateDoc, 0, 3);
     cg->addWidget(SpeedButton1, 0, 4);
     commit->setVisible(m_kind.commitment);
-    root->addWidget(commit);
+    right->addWidget(commit);
     auto* passport = new QHBoxLayout;
     Dop = new QLineEdit(this);
     Dop->setObjectName(QStringLiteral("Dop"));
@@ -453,7 +463,8 @@ void TfrmPayBase::build() {
     passport->addStretch();
     Dop->setVisible(m_kind.passport);
     lbDop->setVisible(m_kind.passport);
-    root->addLayout(passport);
+    right->addLayout(passport);
+    right->addStretch(1);
 
     // Buttons.
     const EntryButtons entry = makeEntryButtons(this, QStringLiteral("&Зберегти"), QKeySequence(Qt::CTRL | Qt::Key_Delete));
@@ -466,7 +477,7 @@ void TfrmPayBase::build() {
     auto* status = new QLabel(this);
     root->addWidget(status);
     StatusHints::attach(this, status);
-    // Taller than a laptop's screen with every group shown: the fields scroll, the buttons stay.
+    // On a screen smaller than a laptop's the fields scroll and the buttons stay.
     screenfit::scrollFields(root, 2);
 
     // F4 from any field: the focus is where the user left it, so a field whose exit never ran is

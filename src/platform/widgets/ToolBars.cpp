@@ -7,13 +7,11 @@
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMenu>
-#include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidgetAction>
-
-#include <algorithm>
 
 namespace {
 
@@ -166,21 +164,16 @@ void ToolBars::fillOverflow(QMenu* menu) const {
     }
 }
 
-void ToolBars::widenWindow() {
-    QWidget* window = m_bar->window();
-    if (m_widened || !window || window == m_bar || !m_bar->isVisibleTo(window))
-        return;
-    m_widened = true;
-    const int missing = m_bar->sizeHint().width() - m_bar->width();
-    if (missing <= 0)
-        return;
-    int width = window->width() + missing;
-    // No wider than the screen with the window's side borders.
-    if (const QScreen* screen = window->screen())
-        width = std::min(width, screen->availableGeometry().width() - 16);
-    width = std::min(width, window->maximumWidth());
-    if (width > window->width())
-        window->resize(width, window->height());
+int ToolBars::wantedWidth(QToolBar* bar) {
+    int width = bar->sizeHint().width();
+    const int spacing = bar->layout() ? bar->layout()->spacing() : 0;
+    for (QAction* a : bar->actions()) {
+        if (a->isVisible() || a->isSeparator())
+            continue;
+        if (const QWidget* w = bar->widgetForAction(a))
+            width += w->sizeHint().width() + spacing;
+    }
+    return width;
 }
 
 bool ToolBars::eventFilter(QObject* watched, QEvent* event) {
@@ -196,7 +189,6 @@ bool ToolBars::eventFilter(QObject* watched, QEvent* event) {
         break;
     }
     if (event->type() == QEvent::Show) {
-        widenWindow();
         QWidget* window = m_bar->window();
         if (qobject_cast<QDialog*>(window) && !window->property(kExitProperty).toBool()) {
             for (QAction* a : m_bar->actions()) {

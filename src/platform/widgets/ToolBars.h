@@ -3,9 +3,10 @@
 // "»" holds every command that did not fit. Qt's own list leaves out a button placed on the bar as
 // a widget (the drop-downs of prints and checks, the buttons a book window adds), so the bar fills
 // the list itself: a drop-down as a submenu, a plain button as an entry that clicks it. The window
-// opens at least as wide as its commands, as far as its screen allows, and Escape in it, with no
-// editor, menu or list open, runs the bar's "Вихід" command, as a click on it would (the command
-// may close the window with its own clean-up, which a plain reject would skip).
+// opens at least as wide as its commands (wantedWidth(), see screenfit::fit), as far as its screen
+// allows, and Escape in it, with no editor, menu or list open, runs the bar's "Вихід" command, as a
+// click on it would (the command may close the window with its own clean-up, which a plain reject
+// would skip).
 
 #include <QObject>
 #include <QPointer>
@@ -40,6 +41,9 @@ public:
     // The captions of the commands of `bar` that a user cannot reach at the bar's present width:
     // neither shown on it nor listed under "»". Empty when every command can be reached.
     static QStringList unreachable(QToolBar* bar);
+    // The width that shows every command of `bar` on it at once: those its window hides for now (a
+    // tab's own commands, shown when the tab is) count as well.
+    static int wantedWidth(QToolBar* bar);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -48,9 +52,7 @@ private:
     explicit ToolBars(QToolBar* bar);
     void watchOverflow();
     void fillOverflow(QMenu* menu) const;
-    void widenWindow();
 
     QToolBar* m_bar;
     QPointer<QMenu> m_watched;
-    bool m_widened = false;
 };

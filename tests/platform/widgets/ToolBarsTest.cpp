@@ -95,6 +95,32 @@ TEST(ToolBars, TheWindowOpensWideEnoughForItsCommands) {
     EXPECT_GE(r.bar->width(), std::min(r.bar->sizeHint().width(), r.window.screen()->availableGeometry().width() - 40));
 }
 
+TEST(ToolBars, TheWindowOpensWideEnoughForTheCommandsAnotherTabShows) {
+    // A register whose second tab has commands of its own, hidden while the first tab is shown.
+    QDialog window;
+    QToolBar* bar = ToolBars::make(&window);
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(bar);
+    layout->addWidget(new QLineEdit(&window));
+    for (const char* caption : {"Завантажити", "Додати запис"})
+        bar->addAction(QString::fromUtf8(caption));
+    QList<QAction*> secondTab;
+    for (const char* caption : {"Дозапис", "Запис", "Індивідуальний", "Excel"}) {
+        secondTab << bar->addAction(QString::fromUtf8(caption));
+        secondTab.last()->setVisible(false);
+    }
+    bar->addAction(QStringLiteral("Вихід"));
+    window.resize(150, 200);
+    ASSERT_TRUE(activate(&window));
+    const int opened = window.width();
+    for (QAction* a : secondTab)
+        a->setVisible(true);
+    settle();
+    EXPECT_EQ(window.width(), opened);  // the window does not jump under the mouse
+    EXPECT_EQ(ToolBars::overflowCaptions(bar), QStringList());
+}
+
 TEST(ToolBars, EscapeRunsTheExitCommandInsteadOfRejecting) {
     Register r;
     ASSERT_TRUE(activate(&r.window));
