@@ -551,8 +551,8 @@ TEST_F(CommitFinTest, NumbersWithTheUkrainianIAreLookedUpAsTheyAreStored) {
 // together draw more than L-1 holds, exactly one is stored and the other copy gets the window's
 // own refusal; two that fit both go in, each with a number of its own.
 TEST_F(CommitFinTest, TwoCopiesSavingAtOnce) {
-    const QString dup = QStringLiteral("У реєстрі від 10.03.2026 присутній документ за № F-1 від 10.03.2026 з реквізитами: "
-                                       "рахунок платника- %1, № зобов. L-1 від 10.03.2026, КЕКВ - 2240, ЄДРПОУ "
+    const QString dup = QStringLiteral("У реєстрі від 10.03.26 присутній документ за № F-1 від 10.03.26 з реквізитами: "
+                                       "рахунок платника- %1, № зобов. L-1 від 10.03.26, КЕКВ - 2240, ЄДРПОУ "
                                        "кредитора- 1234567890, рахунок одерж.- %2 !")
                             .arg(kAcc, creditorAcc);
     const struct {
@@ -563,7 +563,7 @@ TEST_F(CommitFinTest, TwoCopiesSavingAtOnce) {
     } cases[] = {
         {"100.00", "F-1", {dup}, {"1|L-1|F-1|100|1|0"}},
         {"600.00", "F-2", {" УВАГА ! Залишок коштiв юридичного зобов\"язання складає:  400 грн"}, {"1|L-1|F-1|600|1|0"}},
-        {"400.00", "F-2", {"Додано запис за №2 від 10.03.2026."}, {"1|L-1|F-1|400|1|0", "2|L-1|F-2|400|1|0"}},
+        {"400.00", "F-2", {"Додано запис за №2 від 10.03.26."}, {"1|L-1|F-1|400|1|0", "2|L-1|F-2|400|1|0"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.amount);
@@ -581,7 +581,7 @@ TEST_F(CommitFinTest, TwoCopiesSavingAtOnce) {
         };
         const twocopies::AtOnce at = twocopies::saveAtOnce([&] { return save(*first); }, [&] { return save(*second); });
         EXPECT_TRUE(at.raced);
-        EXPECT_EQ(at.first.shown, QStringList{"Додано запис за №1 від 10.03.2026."});
+        EXPECT_EQ(at.first.shown, QStringList{"Додано запис за №1 від 10.03.26."});
         EXPECT_EQ(at.second.shown, c.second);
         EXPECT_EQ(stored(), c.stored);
     }

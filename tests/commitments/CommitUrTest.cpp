@@ -444,7 +444,7 @@ TEST_F(CommitUrTest, ASaveTheDiskCannotTakeIsRefusedAndTheWindowKeepsItsFields) 
     }
     ui.clearShown();
     EXPECT_TRUE(w->acSaveExecute());
-    EXPECT_EQ(ui.texts(), QStringList{"Додано запис за №2 від 10.04.2026."});
+    EXPECT_EQ(ui.texts(), QStringList{"Додано запис за №2 від 10.04.26."});
     EXPECT_EQ(working(), (QStringList{"1|Д-1|500|0", "2|Д-2|1000|0"}));
     EXPECT_EQ(stored(), working());
 }
@@ -576,7 +576,7 @@ TEST_F(CommitUrTest, RegisterAddsChangesAndDeletes) {
 // different ones of one register both go in, each with a number of its own.
 TEST_F(CommitUrTest, TwoCopiesSavingAtOnce) {
     const QString dup =
-        "У реєстрі від 10.04.2026 присутній документ за № Д-1 від 10.04.2026 з реквізитами: рахунок - "
+        "У реєстрі від 10.04.26 присутній документ за № Д-1 від 10.04.26 з реквізитами: рахунок - "
         "35412345678901, КЕКВ - 2240 !";
     const struct {
         const char* secondNumber;
@@ -584,7 +584,7 @@ TEST_F(CommitUrTest, TwoCopiesSavingAtOnce) {
         QStringList stored;
     } cases[] = {
         {"Д-1", {dup}, {"1|Д-1|1000|0"}},
-        {"Д-2", {"Додано запис за №2 від 10.04.2026."}, {"1|Д-1|1000|0", "2|Д-2|1000|0"}},
+        {"Д-2", {"Додано запис за №2 від 10.04.26."}, {"1|Д-1|1000|0", "2|Д-2|1000|0"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.secondNumber);
@@ -600,7 +600,7 @@ TEST_F(CommitUrTest, TwoCopiesSavingAtOnce) {
         };
         const twocopies::AtOnce at = twocopies::saveAtOnce([&] { return save(*first); }, [&] { return save(*second); });
         EXPECT_TRUE(at.raced);
-        EXPECT_EQ(at.first.shown, QStringList{"Додано запис за №1 від 10.04.2026."});
+        EXPECT_EQ(at.first.shown, QStringList{"Додано запис за №1 від 10.04.26."});
         EXPECT_EQ(at.second.shown, c.second);
         EXPECT_EQ(stored(), c.stored);
     }

@@ -352,7 +352,7 @@ TEST_F(PayTest, AnOrderTheDiskCannotTakeIsRefusedAndKeptForTheNextSave) {
         }
         ui.clearShown();
         w->acSaveExecute();
-        EXPECT_EQ(ui.texts(), QStringList{"Додано документ за №7 від " + w->BaseDate->date().toString("dd.MM.yyyy") + "."});
+        EXPECT_EQ(ui.texts(), QStringList{"Додано документ за №7 від " + w->BaseDate->date().toString("dd.MM.yy") + "."});
         EXPECT_EQ(stored().size(), 1);
         EXPECT_EQ(dm->dxMemR_ZP.rowCount(), 1);
     }

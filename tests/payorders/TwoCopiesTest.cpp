@@ -33,7 +33,7 @@ TEST_F(PayTwoCopies, OfTwoOrdersSavedAtOnceThatExcludeEachOtherOneIsStored) {
 
         const twocopies::AtOnce at = twocopies::saveAtOnce([&] { return save(*first); }, [&] { return save(*second); });
         EXPECT_TRUE(at.raced);
-        EXPECT_EQ(at.first.shown, QStringList{"Додано документ за №3 від 15.03.2024."});
+        EXPECT_EQ(at.first.shown, QStringList{"Додано документ за №3 від 15.03.24."});
         EXPECT_EQ(at.second.status, 0);
         EXPECT_EQ(at.second.shown, QStringList{c.refusal});
         const double amount = QString::fromLatin1(c.amount).toDouble();
