@@ -192,6 +192,30 @@ protected:
             for (int i = 0; i < panels.size(); ++i)
                 panels[i]->setText(kept[i]);
         }
+        // Every name panel lies inside its window and over no other: a name ends in "…" within
+        // the window, and the code beside it stays in sight.
+        QList<QPair<const NamePanel*, QRect>> placed;
+        for (const NamePanel* p : panels)
+            if (p->isVisibleTo(d))
+                placed.append({p, QRect(p->mapTo(d, QPoint(0, 0)), p->size())});
+        for (qsizetype i = 0; i < placed.size(); ++i) {
+            const auto& [p, r] = placed[i];
+            if (!d->rect().contains(r))
+                faults << QStringLiteral("%1: name panel %2 at x %3..%4 runs out of the window %5 px wide")
+                              .arg(name, p->objectName())
+                              .arg(r.left())
+                              .arg(r.right())
+                              .arg(d->width());
+            for (qsizetype j = i + 1; j < placed.size(); ++j)
+                if (r.intersects(placed[j].second))
+                    faults << QStringLiteral("%1: name panels %2 (x %3..%4) and %5 (x %6..%7) lie over each other")
+                                  .arg(name, p->objectName())
+                                  .arg(r.left())
+                                  .arg(r.right())
+                                  .arg(placed[j].first->objectName())
+                                  .arg(placed[j].second.left())
+                                  .arg(placed[j].second.right());
+        }
         // A code field shows its whole code beside its button.
         for (ButtonEdit* e : d->findChildren<ButtonEdit*>()) {
             if (!e->isVisibleTo(d) || e->digitsMask() <= 0 || e->digitsMask() > 12)

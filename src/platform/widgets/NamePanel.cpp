@@ -6,7 +6,10 @@
 NamePanel::NamePanel(QWidget* parent, int minWidth) : QLabel(parent), m_width(minWidth) {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setMinimumWidth(minWidth);
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // Preferred, not Ignored: a layout gives an ignored item of no stretch no width at all, so a
+    // code panel was laid under the name beside it, and a window sized to its layout's hint left
+    // panels spanning several columns hanging past its edge. The hint never follows the text.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     setTextFormat(Qt::PlainText);
 }
 
