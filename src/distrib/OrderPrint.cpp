@@ -110,7 +110,9 @@ private:
         const qint64 sk = first(QStringLiteral("Sk")).toLongLong();
         buildTitle(width, sk);
 
-        const kit::ColumnGrid grid(0, {8, 14, 42, 14, 18, 12, 32, 24, 26});
+        // The code columns as wide as the longest words of their captions ("розпорядника",
+        // "кредитування"), so that no caption breaks inside a word.
+        const kit::ColumnGrid grid(0, {8, 16, 38, 16, 18, 12, 32, 24, 26});
         const QString account =
             sk == 0 || sk == 1
                 ? QStringLiteral("Номер особового рахунка/ реєстраційного рахунка головного розпорядника бюджетних коштів "

@@ -266,6 +266,33 @@ TEST_F(OrderPrintTest, PrintsTheLongestNamesWholeAndKeepsItsSignaturesWithTheTab
     printcheck::expectWholeWherePrinted(doc, {recipient, bank, note, body, unit});
 }
 
+// A line whose note wraps to three lines and whose name wraps to two: every cell of the line is
+// framed down to the line's bottom. The column captions break between words only.
+TEST_F(OrderPrintTest, TheCellsOfALineShareItsHeightAndTheCaptionsBreakNoWord) {
+    const QString name = QStringLiteral("Управління освіти і науки міської ради");
+    const QString note = QStringLiteral("Заробітна плата працівників закладів освіти");
+    const report::Document& doc = printed(makeFile("frcells.dbf", {{{"POLUT", name}, {"NAZ", note}}, {}}));
+    ASSERT_EQ(tagged(doc, "detail", "polut").size(), 3);  // two lines, then the second row's one
+    QMap<double, QList<QRectF>> framesByTop;
+    for (const report::Document::Tagged& t : doc.itemsTagged(QStringLiteral("detail")))
+        if (t.item.kind == report::Item::Box)
+            framesByTop[t.item.rect.top()] << t.item.rect;
+    ASSERT_EQ(framesByTop.size(), 2);
+    for (const QList<QRectF>& line : framesByTop) {
+        ASSERT_EQ(line.size(), 9);
+        for (const QRectF& frame : line)
+            EXPECT_NEAR(frame.bottom(), line.first().bottom(), 0.01);
+    }
+    EXPECT_GT(framesByTop.first().first().height(), framesByTop.last().first().height() * 2);
+    printcheck::expectWordsWhole(
+        doc, QStringLiteral("columnHeader"),
+        {QStringLiteral("№ з/п"), QStringLiteral("Код головного розпорядника бюджетних коштів"),
+         QStringLiteral("Найменування головного розпорядника бюджетних коштів"),
+         QStringLiteral("Код відомчої класиф. видатків та кредитування бюджету (КВК)"),
+         QStringLiteral("Код програмної класиф. видатків та кредитування (КПКВК)"), QStringLiteral("КЕКВ"),
+         kGeneralCaption, QStringLiteral("Сума"), QStringLiteral("Примітка"), QStringLiteral("1 2 3 4 5 6 7 8 9")});
+}
+
 }  // namespace
 
 TEST_F(OrderPrintTest, BrokenBookBesideTheChosenFileIsNeverOpened) {

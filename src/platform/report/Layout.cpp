@@ -252,9 +252,11 @@ Block renderBand(const BandPrint& bp, const Band& def) {
         QRectF box = e.rect;
         if (pusher.any()) {
             const double top = e.rect.top() + pusher.push(e.rect.top());
-            const double bottom = e.kind == Element::Text && plans[i].height > e.rect.height() + kEps
-                                      ? top + plans[i].height
-                                      : e.rect.bottom() + pusher.push(e.rect.bottom());
+            // A grown text stretches further with what grew more beside it: the cells of one table
+            // line keep one height, and their frames close under the tallest of them.
+            double bottom = e.rect.bottom() + pusher.push(e.rect.bottom());
+            if (e.kind == Element::Text && plans[i].height > e.rect.height() + kEps)
+                bottom = qMax(bottom, top + plans[i].height);
             box = QRectF(e.rect.left(), top, e.rect.width(), bottom - top);
         }
         if (e.kind == Element::Text) {

@@ -550,6 +550,48 @@ TEST(Overflow, AFigureTooWideForItsBoxIsSetSmallerOnOneLine) {
     }
 }
 
+// The cells of one table line keep one height: a cell that grew by a line closes its frame under
+// the one beside it that grew by two, and so does a cell that did not grow.
+TEST(Overflow, TheCellsOfOneLineShareItsHeight) {
+    const Font font(Family::TimesNewRoman, 8);
+    const double lh = TextMetrics::instance().lineHeight(font);
+    Report r;
+    r.setData(1, [](int) {});
+    Band& d = r.addDetail(QStringLiteral("line"));
+    const auto cell = [&](const char* name, double left, double width, const QString& text) {
+        Element& e = d.text(QString::fromLatin1(name), QRectF(left, 0, width, lh), text, font);
+        e.padding = 0.5;
+        e.frame = AllSides;
+    };
+    cell("number", 0, 8, QStringLiteral("1"));
+    cell("name", 8, 42, QStringLiteral("Управління освіти і науки міської ради"));
+    cell("note", 50, 26, QStringLiteral("Заробітна плата працівників закладів освіти"));
+    r.addDetail(QStringLiteral("next"), 5).text(QStringLiteral("n"), QRectF(0, 0, 50, 5), QStringLiteral("NEXT"));
+
+    const Document doc = r.layout();
+    const auto frameOf = [&doc](const char* name) {
+        for (const auto& i : doc.itemsTagged(QStringLiteral("line"), QString::fromLatin1(name)))
+            if (i.item.kind == Item::Box)
+                return i.item.rect;
+        return QRectF();
+    };
+    const auto linesOf = [&doc](const char* name) {
+        int n = 0;
+        for (const auto& i : doc.itemsTagged(QStringLiteral("line"), QString::fromLatin1(name)))
+            n += i.item.kind == Item::Text;
+        return n;
+    };
+    ASSERT_EQ(linesOf("name"), 2);
+    ASSERT_EQ(linesOf("note"), 3);
+    const QRectF note = frameOf("note");
+    EXPECT_NEAR(note.height(), 3 * lh, 0.01);
+    for (const char* name : {"number", "name"}) {
+        EXPECT_NEAR(frameOf(name).top(), note.top(), 0.01) << name;
+        EXPECT_NEAR(frameOf(name).bottom(), note.bottom(), 0.01) << name;
+    }
+    EXPECT_NEAR(doc.itemsTagged(QStringLiteral("next")).first().item.rect.top(), note.bottom(), 0.01);
+}
+
 // --- looking into a document
 
 TEST(DocumentQueries, LinesGroupItemsByBaselineLeftToRight) {
