@@ -243,6 +243,27 @@ TEST_F(RegPrintCommit, TheLinesOfTheFinancialRegister) {
     EXPECT_TRUE(texts(*doc, "summary", "footnote").isEmpty());
 }
 
+// A document number as long as its field ("ФЗ-01-1/2026-ТЕР") broken inside reads as two numbers:
+// in both registers every line prints it on one line, set smaller where its column is narrow.
+TEST_F(RegPrintCommit, ADocumentNumberAsLongAsItsFieldStaysOnOneLine) {
+    const QString number = QStringLiteral("ФЗ-01-1/2026-ТЕР");
+    ASSERT_EQ(number.size(), printcheck::fieldWidth("FINZB.dbf", "NDOC"));
+    for (Kind k : kKinds) {
+        SCOPED_TRACE(k == Kind::Legal ? "legal" : "financial");
+        const QVariantMap more{{"NDOC", number}, {"NDOCF", number}};
+        ia::ScriptedInteraction own;
+        const report::Document* doc = printRows(k, {row(k, 1, more), row(k, 2, more)}, own);
+        ASSERT_NE(doc, nullptr);
+        for (const char* element : {"NDOC", "NDOCF"}) {
+            if (k == Kind::Legal && QLatin1String(element) == QLatin1String("NDOCF"))
+                continue;
+            EXPECT_EQ(texts(*doc, "detail", element), (QStringList{number, number})) << element;
+            for (const auto& i : doc->itemsTagged("detail", QString::fromLatin1(element)))
+                EXPECT_TRUE(i.item.kind != report::Item::Text || i.item.clip.isNull());
+        }
+    }
+}
+
 TEST(RegPrintNote, NoteAndDateOfAcceptanceJoined) {
     const struct {
         QDate note, daterz;

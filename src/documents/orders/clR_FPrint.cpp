@@ -327,9 +327,12 @@ TfrmR_FPrint::TfrmR_FPrint() {
     grid.field(d, QStringLiteral("no"), 0, 0, 4.5, number(), cell, centre, QString(), all);
     grid.field(d, QStringLiteral("KEKV"), 1, 0, 4.5, text(QStringLiteral("KEKV")), cell, centre, QString(), all);
     grid.field(d, QStringLiteral("DATEDOC"), 2, 0, 4.5, date(QStringLiteral("DATEDOC")), cell, centre, QString(), all);
-    grid.field(d, QStringLiteral("NDOC"), 3, 0, 4.5, text(QStringLiteral("NDOC")), cell, centre, QString(), all);
+    // A document number broken inside ("ФЗ-01-1/202" over "6-ТЕР") reads as two: it is set smaller.
+    grid.field(d, QStringLiteral("NDOC"), 3, 0, 4.5, text(QStringLiteral("NDOC")), cell, centre, QString(), all).oneLine =
+        true;
     grid.field(d, QStringLiteral("DATEDOCF"), 4, 0, 4.5, date(QStringLiteral("DATEDOCF")), cell, centre, QString(), all);
-    grid.field(d, QStringLiteral("NDOCF"), 5, 0, 4.5, text(QStringLiteral("NDOCF")), cell, centre, QString(), all);
+    grid.field(d, QStringLiteral("NDOCF"), 5, 0, 4.5, text(QStringLiteral("NDOCF")), cell, centre, QString(), all)
+        .oneLine = true;
     grid.field(d, QStringLiteral("S"), 6, 0, 4.5, amount(QStringLiteral("S")), cell, right, mask, all).decimalPoint = u',';
     grid.field(d, QStringLiteral("SO"), 7, 0, 4.5, amount(QStringLiteral("SO")), cell, right, mask, all).decimalPoint =
         u',';

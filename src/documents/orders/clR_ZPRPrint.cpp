@@ -209,7 +209,8 @@ void TfrmR_ZPRPrint::buildRegister() {
     grid.field(d, QStringLiteral("no"), 0, 0, 4.5, [this] { return QVariant(m_orders->currentRow() + 1); }, cell, centre,
                QString(), report::AllSides);
     grid.field(d, QStringLiteral("ND"), 1, 0, 4.5, column(QStringLiteral("ND")), cell, centre, QString(),
-               report::AllSides);
+               report::AllSides)
+        .oneLine = true;
     grid.field(d, QStringLiteral("POLUT"), 2, 0, 4.5, column(QStringLiteral("POLUT")), cell, left, QString(),
                report::AllSides);
     grid.field(d, QStringLiteral("MFO"), 3, 0, 4.5, column(QStringLiteral("MFO")), cell, centre, QString(),
@@ -221,7 +222,8 @@ void TfrmR_ZPRPrint::buildRegister() {
                Qt::AlignRight | Qt::AlignVCenter, kRowMask, report::AllSides)
         .decimalPoint = u',';
     grid.field(d, QStringLiteral("NDOC"), 6, 0, 4.5, column(QStringLiteral("NDOC")), cell, left, QString(),
-               report::AllSides);
+               report::AllSides)
+        .oneLine = true;
 
     Band& s = r.addSummary(QStringLiteral("summary"));
     s.keepWithPrevious = true;

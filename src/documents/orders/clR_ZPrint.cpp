@@ -59,7 +59,8 @@ TfrmR_ZPrint::TfrmR_ZPrint() {
     grid.field(d, QStringLiteral("no"), 0, 0, 4.5, number(), cell, centre, QString(), all);
     grid.field(d, QStringLiteral("KEKV"), 1, 0, 4.5, text(QStringLiteral("KEKV")), cell, centre, QString(), all);
     grid.field(d, QStringLiteral("DATEDOC"), 2, 0, 4.5, date(QStringLiteral("DATEDOC")), cell, centre, QString(), all);
-    grid.field(d, QStringLiteral("NDOC"), 3, 0, 4.5, text(QStringLiteral("NDOC")), cell, centre, QString(), all);
+    grid.field(d, QStringLiteral("NDOC"), 3, 0, 4.5, text(QStringLiteral("NDOC")), cell, centre, QString(), all).oneLine =
+        true;
     grid.field(
         d, QStringLiteral("term"), 4, 0, 4.5,
         [this] { return QVariant(termText(m_rows->date(QStringLiteral("DATEPOCH")), m_rows->date(QStringLiteral("DATETERM")))); },

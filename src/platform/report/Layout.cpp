@@ -52,11 +52,11 @@ bool isFigure(const QString& text) {
     return digit;
 }
 
-// Sets a figure wider than its box in smaller type, down to kSmallestFigure, so that it stays on one
-// line. Tenths of a point down from the size that would just fit, so rounding never leaves it a
-// hair too wide.
+// Sets a figure (or a text kept on one line) wider than its box in smaller type, down to
+// kSmallestFigure, so that it stays on one line. Tenths of a point down from the size that would just
+// fit, so rounding never leaves it a hair too wide.
 void fitFigure(Element& e) {
-    if (e.kind != Element::Text || e.pageNumber || e.text.isEmpty() || !isFigure(e.text))
+    if (e.kind != Element::Text || e.pageNumber || e.text.isEmpty() || !(e.oneLine || isFigure(e.text)))
         return;
     TextMetrics& m = TextMetrics::instance();
     const double room = e.rect.width() - 2 * e.padding;

@@ -63,6 +63,10 @@ struct Element {
     // A figure (a text of digits, blanks, signs and separators: an amount, a code, a date) broken
     // over two lines reads as two figures: one wider than its box is set in smaller type instead,
     // as far as kSmallestFigure points, and only a figure wider still breaks.
+    // A text that reads as one piece though it is not a figure (a document number such as
+    // "ФЗ-01-1/2026-ТЕР", whose halves on two lines read as two numbers) is kept on one line the
+    // way a figure is.
+    bool oneLine = false;
     // When set, the box is at least this many lines high, chosen by the length of the text: one
     // line, and one more for every threshold the length exceeds (125, 250: one, two or three lines).
     QList<int> lineThresholds;

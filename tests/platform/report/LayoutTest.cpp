@@ -550,6 +550,38 @@ TEST(Overflow, AFigureTooWideForItsBoxIsSetSmallerOnOneLine) {
     }
 }
 
+// A document number ("ФЗ-01-1/2026-ТЕР") broken inside reads as two numbers: kept on one line it
+// is set smaller, as a figure is; left to itself it breaks as any text.
+TEST(Overflow, ATextKeptOnOneLineIsSetSmallerAsAFigureIs) {
+    const Font font(Family::Arial, 7);
+    for (const bool oneLine : {true, false}) {
+        SCOPED_TRACE(oneLine);
+        Report r;
+        r.setData(1, [](int) {});
+        Element& e = r.addDetail().text(QStringLiteral("number"), QRectF(0, 0, 16, 4.5),
+                                        QStringLiteral("ФЗ-01-1/2026-ТЕР"), font, Qt::AlignHCenter);
+        e.padding = 0.5;
+        e.frame = AllSides;
+        e.oneLine = oneLine;
+        const Document doc = r.layout();
+        QStringList lines;
+        double size = 0;
+        for (const auto& i : doc.itemsTagged(QStringLiteral("detail"), QStringLiteral("number")))
+            if (i.item.kind == Item::Text) {
+                lines << i.item.text;
+                size = i.item.font.size;
+                EXPECT_TRUE(i.item.clip.isNull());
+            }
+        if (oneLine) {
+            EXPECT_EQ(lines, QStringList{QStringLiteral("ФЗ-01-1/2026-ТЕР")});
+            EXPECT_LT(size, font.size);
+            EXPECT_GE(size, kSmallestFigure);
+        } else {
+            EXPECT_GT(lines.size(), 1);
+        }
+    }
+}
+
 // The cells of one table line keep one height: a cell that grew by a line closes its frame under
 // the one beside it that grew by two, and so does a cell that did not grow.
 TEST(Overflow, TheCellsOfOneLineShareItsHeight) {
