@@ -1,5 +1,6 @@
 #include "changes/clKoshtZmBase.h"
 
+#include "data/CodeDisplay.h"
 #include "data/Helpers.h"
 #include "data/Settings.h"
 #include "data/clDm.h"
@@ -204,7 +205,7 @@ void TfrmKoshtZmBase::fillFromRow() {
     setWindowTitle(captionOfSk(rowSk));
     locateCode(dm->dxMemR_ZPK, QStringLiteral("KEKV"), m_oldKekv);
     const QString progColumn = programmeColumn();
-    programmeField()->setText(row.text(progColumn));
+    programmeField()->setText(programmeCodeText(row.value(progColumn), m_byKfk));
     Panel3->setText(locateCode(programmeBook(), progColumn, row.value(progColumn)) ? nameOf(programmeBook())
                                                                                    : QString());
     cxSk->setText(row.text(QStringLiteral("SK")));

@@ -2,6 +2,7 @@
 
 #include "app/Maintenance.h"
 #include "estimates/YearTableRows.h"
+#include "data/CodeDisplay.h"
 #include "data/Settings.h"
 #include "data/clDm.h"
 #include "platform/files/FileOps.h"
@@ -140,7 +141,9 @@ GridColumn column(const QString& field, const QString& caption, int width, GridC
     return c;
 }
 GridColumn code(const QString& field, const QString& caption, int width = 60) {
-    return column(field, caption, width, GridColumn::Integer);
+    GridColumn c = column(field, caption, width, GridColumn::Integer);
+    c.codeWidth = codeWidthOf(field);
+    return c;
 }
 GridColumn text(const QString& field, const QString& caption, int width = 80) {
     return column(field, caption, width, GridColumn::Text);

@@ -3,6 +3,7 @@
 #include "commitments/CommitSql.h"
 #include "commitments/clDoc.h"
 #include "data/CodeChecks.h"
+#include "data/CodeDisplay.h"
 #include "data/Helpers.h"
 #include "data/SaveSection.h"
 #include "data/Settings.h"
@@ -641,8 +642,8 @@ void TfrmCommitFin::prepareEdit() {
         aAccount->setText(t.text(QStringLiteral("RRAX")));
         aCode->setText(t.text(QStringLiteral("EDRPOUR")));
         KEKV->setText(kekvText(t.value(QStringLiteral("KEKV"))));
-        KPK->setText(textOfCell(t.value(QStringLiteral("KPK"))));
-        KFK->setText(textOfCell(t.value(QStringLiteral("KFK"))));
+        KPK->setText(kpkText(t.value(QStringLiteral("KPK"))));
+        KFK->setText(kfkText(t.value(QStringLiteral("KFK"))));
         Budget->setText(t.text(QStringLiteral("BUDGET")));
         kvk->setText(textOfCell(t.value(QStringLiteral("KVK"))));
         Kpol->setText(textOfCell(t.value(QStringLiteral("KPOL"))));
@@ -716,8 +717,8 @@ void TfrmCommitFin::prepareAdd() {
     Kpol->setText(dm->budgetText(QStringLiteral("Kpol")));
     if (dm->dxMemR_ACC.fieldIndex(QStringLiteral("Account")) >= 0 &&
         dm->dxMemR_ACC.locate(QStringLiteral("Account"), {account()})) {
-        const QString kpk = textOfCell(dm->dxMemR_ACC.value(QStringLiteral("Kpk")));
-        (vidB == u"ТКВМБ" ? KFK : KPK)->setText(kpk);
+        const QVariant kpk = dm->dxMemR_ACC.value(QStringLiteral("Kpk"));
+        (vidB == u"ТКВМБ" ? KFK : KPK)->setText(programmeCodeText(kpk, vidB == u"ТКВМБ"));
     }
     Daterz->setDate(today());
     m_earlier = Currency();
@@ -853,9 +854,9 @@ void TfrmCommitFin::SpeedButton1Click() {
                 kvk->setText(cell("KVK"));
                 Kpol->setText(cell("KPOL"));
                 if (settings().VidB == u"ТКВМБ")
-                    KFK->setText(cell("KFK"));
+                    KFK->setText(kfkText(cell("KFK")));
                 else
-                    KPK->setText(cell("KPK"));
+                    KPK->setText(kpkText(cell("KPK")));
                 Budget->setText(cell("BUDGET"));
                 NPRZ->setText(cell("NP"));
             }

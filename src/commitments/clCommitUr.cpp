@@ -2,6 +2,7 @@
 
 #include "commitments/CommitSql.h"
 #include "data/CodeChecks.h"
+#include "data/CodeDisplay.h"
 #include "data/Helpers.h"
 #include "data/SaveSection.h"
 #include "data/Settings.h"
@@ -343,8 +344,8 @@ void TfrmCommitUr::prepareEdit() {
         Amount->setValue(t.money(QStringLiteral("S")));
         KEKV->setText(t.text(QStringLiteral("KEKV")));
         cS1->setValue(t.money(QStringLiteral("SO")));
-        KPK->setText(t.text(QStringLiteral("KPK")));
-        KFK->setText(t.text(QStringLiteral("KFK")));
+        KPK->setText(kpkText(t.value(QStringLiteral("KPK"))));
+        KFK->setText(kfkText(t.value(QStringLiteral("KFK"))));
         Budget->setText(t.text(QStringLiteral("BUDGET")));
         kvk->setText(t.text(QStringLiteral("KVK")));
         Kpol->setText(t.text(QStringLiteral("KPOL")));
@@ -412,8 +413,8 @@ void TfrmCommitUr::prepareAdd() {
     Kpol->setText(dm->budgetText(QStringLiteral("Kpol")));
     if (dm->dxMemR_ACC.fieldIndex(QStringLiteral("Account")) >= 0 &&
         dm->dxMemR_ACC.locate(QStringLiteral("Account"), {account})) {
-        const QString kpk = dm->dxMemR_ACC.text(QStringLiteral("Kpk"));
-        (settings().VidB == kVidTkvmb ? KFK : KPK)->setText(kpk);
+        const QVariant kpk = dm->dxMemR_ACC.value(QStringLiteral("Kpk"));
+        (settings().VidB == kVidTkvmb ? KFK : KPK)->setText(programmeCodeText(kpk, settings().VidB == kVidTkvmb));
     } else {
         dm->dxMemR_ACC.first();
     }

@@ -1,5 +1,6 @@
 #include "distrib/RegisterRows.h"
 
+#include "data/CodeDisplay.h"
 #include "data/Settings.h"
 #include "data/clDm.h"
 #include "platform/interaction/Interaction.h"
@@ -40,6 +41,8 @@ GridColumn gridColumn(const QString& field, const QString& caption, int width, G
     c.width = width;
     c.kind = kind;
     c.readOnly = readOnly;
+    if (kind == GridColumn::Integer)
+        c.codeWidth = codeWidthOf(field);
     return c;
 }
 

@@ -1,5 +1,6 @@
 #include "distrib/clDistrib.h"
 
+#include "data/CodeDisplay.h"
 #include "data/CodeChecks.h"
 #include "data/Helpers.h"
 #include "data/Settings.h"
@@ -197,10 +198,10 @@ void TfrmDistrib::prefill() {
         const QString kpk = dm->dxMemAccD.text(QStringLiteral("Kpk"));
         const QVariant code = number(kpk);
         if (m_tkvmb) {
-            cxKfk->setText(kpk);
+            cxKfk->setText(kfkText(kpk));
             Panel3->setText(locateCode(dm->dxMemR_ZPF, QStringLiteral("KFK"), code) ? nameOf(dm->dxMemR_ZPF) : QString());
         } else {
-            cxKpk->setText(kpk);
+            cxKpk->setText(kpkText(kpk));
             Panel3->setText(locateCode(programmes, QStringLiteral("KPK"), code) ? nameOf(programmes) : QString());
         }
     }

@@ -1,5 +1,6 @@
 #include "distrib/clDistribR.h"
 
+#include "data/CodeDisplay.h"
 #include "data/Helpers.h"
 #include "data/Settings.h"
 #include "data/clDm.h"
@@ -96,7 +97,7 @@ void TfrmDistribR::prefill() {
     if (reg && dm->dxMemAccD.fieldIndex(QStringLiteral("Account")) >= 0 &&
         dm->dxMemAccD.locate(QStringLiteral("Account"), {reg->cxAccount()})) {
         const QString kpk = dm->dxMemAccD.text(QStringLiteral("Kpk"));
-        cxKpk->setText(kpk);
+        cxKpk->setText(kpkText(kpk));
         Panel3->setText(locateCode(dm->dxMemR_ZPP, QStringLiteral("KPK"), number(kpk)) ? nameOf(dm->dxMemR_ZPP)
                                                                                        : QString());
     }

@@ -1,6 +1,7 @@
 #include "distrib/clOrder.h"
 
 #include "data/CodeChecks.h"
+#include "data/CodeDisplay.h"
 #include "data/Helpers.h"
 #include "data/Settings.h"
 #include "data/clDm.h"
@@ -288,7 +289,7 @@ QString TfrmOrder::cxNlskExit() {
     acc.first();
     locateCode(acc, QStringLiteral("Kpol"), number(withoutBlanks(cxKpol->text())));
     const QVariant kpk = acc.value(QStringLiteral("Kpk"));
-    cxKfk->setText(kpk.isNull() ? QString() : QString::number(kpk.toLongLong()));
+    cxKfk->setText(programmeCodeText(kpk, settings().VidB == kVidTkvmb));
     MemTable& kfk = dm->dxMemR_ZPF;
     if (!kpk.isNull() && kfk.fieldIndex(QStringLiteral("KFK")) >= 0) {
         const int row = kfk.findRow(QStringLiteral("KFK"), {kpk.toLongLong()});

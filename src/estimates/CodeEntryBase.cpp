@@ -1,6 +1,7 @@
 #include "estimates/CodeEntryBase.h"
 
 #include "app/Maintenance.h"
+#include "data/CodeDisplay.h"
 #include "data/Helpers.h"
 #include "data/SaveSection.h"
 #include "data/Settings.h"
@@ -370,7 +371,7 @@ void TfrmCodeEntryBase::fillFromRow() {
     if (!locateCode(programmeBook(), progColumn, row.value(progColumn)))
         throw est::EntryFillError(m_byKfk ? QStringLiteral("Введений КФК відсутній в довіднику!")
                                           : QStringLiteral("Введений КПК відсутній в довіднику!"));
-    programmeField()->setText(row.text(progColumn));
+    programmeField()->setText(programmeCodeText(row.value(progColumn), m_byKfk));
     Panel3->setText(nameOf(programmeBook()));
 
     fillHead(row);

@@ -1,5 +1,6 @@
 #include "estimates/YearTableRows.h"
 
+#include "data/CodeDisplay.h"
 #include "data/clDm.h"
 #include "estimates/KoshtContext.h"
 #include "platform/interaction/Interaction.h"
@@ -76,6 +77,8 @@ GridColumn readOnlyColumn(const QString& field, const QString& caption, int widt
     c.readOnly = true;
     if (kind == GridColumn::Money)
         c.format = DataGrid::wholeFormat();
+    if (kind == GridColumn::Integer)
+        c.codeWidth = codeWidthOf(field);
     return c;
 }
 

@@ -1,6 +1,7 @@
 #include "estimates/clR_KoshtUz.h"
 
 #include "app/Maintenance.h"
+#include "data/CodeDisplay.h"
 #include "data/Helpers.h"
 #include "data/Settings.h"
 #include "data/clDm.h"
@@ -157,7 +158,9 @@ void TfrmR_KoshtUz::build() {
     const bool kopecks = settings().SumK == u"коп.";
     QVector<GridColumn> cols;
     const auto code = [](const QString& field, const QString& caption, int width = 60) {
-        return column(field, caption, width, GridColumn::Integer);
+        GridColumn c = column(field, caption, width, GridColumn::Integer);
+        c.codeWidth = codeWidthOf(field);
+        return c;
     };
     GridColumn budget = column(QStringLiteral("BUDGET"), QStringLiteral("Бюджет"), 80, GridColumn::Text);
     budget.filterable = false;

@@ -1,5 +1,6 @@
 #include "exchange/clExpR_Docum.h"
 
+#include "data/CodeDisplay.h"
 #include "data/ExportTarget.h"
 #include "data/Helpers.h"
 #include "data/Settings.h"
@@ -440,6 +441,8 @@ GridColumn col(const QString& field, const QString& caption, int width, GridColu
     c.width = width;
     c.kind = kind;
     c.readOnly = true;
+    if (kind == GridColumn::Integer)
+        c.codeWidth = codeWidthOf(c.field);
     return c;
 }
 GridColumn money(const QString& field, const QString& caption, bool footer = false) {

@@ -1,5 +1,6 @@
 #include "exchange/clImR_Docum.h"
 
+#include "data/CodeDisplay.h"
 #include "data/clDm.h"
 #include "documents/orders/clR_FPrint.h"
 #include "documents/orders/clR_ZPDPrint.h"
@@ -95,6 +96,8 @@ GridColumn col(const char* field, const char* caption, int width, GridColumn::Ki
     c.width = width;
     c.kind = kind;
     c.readOnly = true;
+    if (kind == GridColumn::Integer)
+        c.codeWidth = codeWidthOf(c.field);
     return c;
 }
 GridColumn money(const char* field, const char* caption, bool sum = false) {

@@ -1,5 +1,6 @@
 #include "refbooks/ClassBook.h"
 
+#include "data/CodeDisplay.h"
 #include "data/Settings.h"
 #include "platform/interaction/Interaction.h"
 #include "platform/memdata/MemTable.h"
@@ -15,6 +16,8 @@ GridColumn classColumn(const QString& field, const QString& caption, int width, 
     GridColumn c = bookColumn(field, caption, width, kind);
     c.readOnly = true;
     c.filterable = filter;
+    if (kind == GridColumn::Integer)
+        c.codeWidth = codeWidthOf(field);
     return c;
 }
 

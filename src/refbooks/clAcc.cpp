@@ -1,5 +1,6 @@
 #include "refbooks/clAcc.h"
 
+#include "data/CodeDisplay.h"
 #include "data/CodeChecks.h"
 #include "data/Helpers.h"
 #include "data/Settings.h"
@@ -54,6 +55,7 @@ TfrmAcc::TfrmAcc(QWidget* parent) : TGridBookEx(dm->dxMemR_ACC, QStringLiteral("
     GridColumn sk = bookColumn(QStringLiteral("Sk"), QStringLiteral("Код кошт."), 70, GridColumn::Integer);
     sk.picker = [this](int) { bookGuarded([this] { cxSkPropertiesButtonClick(); }); };
     GridColumn kpk = bookColumn(QStringLiteral("Kpk"), QStringLiteral("КПК/КФК"), 80, GridColumn::Integer);
+    kpk.codeWidth = programmeCodeWidth();
     kpk.picker = [this](int) { bookGuarded([this] { cxKpkPropertiesButtonClick(); }); };
     GridColumn naz = bookColumn(QStringLiteral("Naz"), QStringLiteral("Назва"), 280);
     naz.sortable = false;

@@ -1,5 +1,6 @@
 #include "refbooks/clAccD.h"
 
+#include "data/CodeDisplay.h"
 #include "data/CodeChecks.h"
 #include "data/Helpers.h"
 #include "data/Settings.h"
@@ -76,6 +77,7 @@ TfrmAccD::TfrmAccD(QWidget* parent)
     GridColumn sk = bookColumn(QStringLiteral("Sk"), QStringLiteral("Код кошт."), 70, GridColumn::Integer);
     sk.picker = [this](int) { bookGuarded([this] { cxSkPropertiesButtonClick(); }); };
     GridColumn kpk = bookColumn(QStringLiteral("Kpk"), QStringLiteral("КПК/КФК"), 80, GridColumn::Integer);
+    kpk.codeWidth = programmeCodeWidth();
     kpk.picker = [this](int) { bookGuarded([this] { cxKpkPropertiesButtonClick(); }); };
     GridColumn naz = bookColumn(QStringLiteral("Naz"), QStringLiteral("Назва"), 280);
     naz.sortable = false;

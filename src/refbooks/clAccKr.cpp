@@ -1,5 +1,6 @@
 #include "refbooks/clAccKr.h"
 
+#include "data/CodeDisplay.h"
 #include "data/CodeChecks.h"
 #include "data/Helpers.h"
 #include "data/Settings.h"
@@ -92,6 +93,7 @@ TfrmAccKr::TfrmAccKr(QWidget* parent)
     GridColumn mfop = bookColumn(QStringLiteral("Mfop"), QStringLiteral("МФО"), 60, GridColumn::Integer);
     mfop.alignment = Qt::AlignCenter;
     GridColumn kpk = bookColumn(QStringLiteral("Kpk"), QStringLiteral("КПК/КФК"), 70, GridColumn::Integer);
+    kpk.codeWidth = programmeCodeWidth();
     kpk.picker = [this](int) { bookGuarded([this] { cxKpkPropertiesButtonClick(); }); };
     GridColumn sk = bookColumn(QStringLiteral("Sk"), QStringLiteral("Код кошт."), 60, GridColumn::Integer);
     sk.picker = [this](int) { bookGuarded([this] { cxSkPropertiesButtonClick(); }); };

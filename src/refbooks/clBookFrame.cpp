@@ -1,6 +1,7 @@
 #include "refbooks/clBookFrame.h"
 
 #include "platform/interaction/Interaction.h"
+#include "platform/text/CodeText.h"
 #include "platform/text/UserError.h"
 #include "platform/memdata/MemTable.h"
 #include "platform/widgets/DataGrid.h"
@@ -209,7 +210,10 @@ void TBookFrame::wireEditCommands(QToolButton* addButton, QAction* addEntry, con
 QString TBookFrame::currentCode(const QString& field) const {
     if (m_cache.currentRow() < 0 || m_cache.fieldIndex(field) < 0)
         return QString();
-    return m_cache.text(field);
+    // The field gets the code as the book shows it: a programme code with the zeros of its width.
+    const int column = cxGrid1->columnOf(field);
+    const int width = column >= 0 ? cxGrid1->columns()[column].codeWidth : 0;
+    return width > 0 ? text::codeText(m_cache.text(field), width) : m_cache.text(field);
 }
 
 void TBookFrame::confirmRow() {

@@ -69,7 +69,8 @@ public:
                           QToolButton* deleteButton, QAction* deleteEntry, const std::function<void()>& del,
                           QToolButton* helpButton, const std::function<void()>& help);
 
-    // The book's code column as text on the cache's current row ("" without a row or value).
+    // The book's code column as text on the cache's current row ("" without a row or value), at the
+    // width the book's grid shows it.
     QString currentCode(const QString& field) const;
 
     // The controls.

@@ -1,5 +1,6 @@
 #include "refbooks/clItemsAddKpk.h"
 
+#include "data/CodeDisplay.h"
 #include "data/Helpers.h"
 #include "platform/memdata/MemTable.h"
 #include "platform/widgets/FocusCheck.h"
@@ -46,7 +47,7 @@ TfrmItemsAddKpk::TfrmItemsAddKpk(MemTable& cache, QWidget* parent) : TItemsAddBa
 
 void TfrmItemsAddKpk::fillFromCache() {
     TItemsAddBase::fillFromCache();
-    kfk->setText(cache().text(QStringLiteral("Kfk")));
+    kfk->setText(kfkText(cache().value(QStringLiteral("Kfk"))));
 }
 
 bool TfrmItemsAddKpk::checkFields() {

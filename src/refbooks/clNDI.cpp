@@ -1,5 +1,6 @@
 #include "refbooks/clNDI.h"
 
+#include "data/CodeDisplay.h"
 #include "data/clDm.h"
 #include "platform/dbf/DbfFile.h"
 #include "platform/files/FileOps.h"
@@ -173,6 +174,8 @@ bool TfrmNDI::loadFile(const QString& path) {
                          : f.type == MemField::Money ? GridColumn::Money
                          : f.type == MemField::Date  ? GridColumn::Date
                                                      : GridColumn::Text;
+                if (c.kind == GridColumn::Integer)
+                    c.codeWidth = codeWidthOf(m.field);
                 columns << c;
             }
             dxDBGrid1->setColumns(columns);

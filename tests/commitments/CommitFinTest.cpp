@@ -72,6 +72,19 @@ TEST_F(CommitFinTest, AddedCommitmentIsStoredAndTheWindowStaysForTheNext) {
     EXPECT_EQ(w->BaseNum->value(), 1);
 }
 
+// The account's programme 0611021 is kept as the number 611021: the window shows it whole and the
+// commitment stores the number, with the department 061 taken from the head of the whole code.
+TEST_F(CommitFinTest, TheAccountsProgrammeShowsWithTheZeroOfItsDepartment) {
+    fill("Accounts.dbf", {{{"SK", 1}, {"ACCOUNT", finfix::kAcc}, {"NAZ", "Рахунок"}, {"KPK", 611021}, {"TAG", 0}}});
+    loadCaches();
+    auto w = window(1);
+    EXPECT_EQ(w->KPK->text(), "0611021");
+    fillValid(*w);
+    w->cS1->setValue(Currency::parse("100"));
+    ASSERT_TRUE(w->acSaveExecute()) << ui.texts().join('\n').toStdString();
+    EXPECT_EQ(stored("KVK, KPK"), QStringList{"61|611021"});
+}
+
 // Starting from an empty window, each save stops at the next check in order; putting that one
 // right leads to the next.
 TEST_F(CommitFinTest, SaveChecksComeInTheirOrder) {

@@ -479,7 +479,7 @@ TEST_F(DistribDialogTest, TemporaryClassificationShowsAndStoresTheFunctionalCode
     fillMap("AccDistr.dbf", {{{"SK", 1}, {"ACCOUNT", "35413345123456"}, {"NAZ", "Розподіл"}, {"KPK", 70101}}});
     load(dm->dxMemAccD, dmsql::qrSelAccD);
     auto d = filledDialog(1, "10");
-    EXPECT_EQ(d->cxKfk->text(), "70101");
+    EXPECT_EQ(d->cxKfk->text(), "070101");  // at the width of its book
     EXPECT_EQ(d->Panel3->text(), "Дошкільна освіта");
     EXPECT_TRUE(d->cxKfk->isVisibleTo(d.get()));
     EXPECT_FALSE(d->cxKpk->isVisibleTo(d.get()));

@@ -124,16 +124,18 @@ TEST_F(OrderDialogTest, TheSavedRowCarriesTheOrdersConstants) {
         const char* kpk;
         const char* kfk;
         qint64 bookCode;  // the account's programme code in the book
-    } cases[] = {{"ПКВМБ", "1011010", "910", 1011010},
+        const char* shown;  // the code as the dialog shows it, at its book's width
+    } cases[] = {{"ПКВМБ", "1011010", "910", 1011010, "1011010"},
                  // 0611010 is stored as the number 611010: its typical programme is still 1010.
-                 {"ПКВМБ", "611010", "910", 611010},
-                 {"ТКВМБ", "", "910", 910}};
+                 {"ПКВМБ", "611010", "910", 611010, "0611010"},
+                 {"ТКВМБ", "", "910", 910, "000910"}};
     for (const Case& c : cases) {
         settings().VidB = QString::fromUtf8(c.vidB);
         fillAccounts(c.bookCode);
         makeOrders({});
         newOrder();
         auto d = filledDialog();
+        EXPECT_EQ(d->cxKfk->text(), QString::fromUtf8(c.shown)) << c.vidB;
         ASSERT_TRUE(d->acSaveExecute()) << ui.texts().join('/').toStdString();
         EXPECT_EQ(ui.texts(), QStringList{"Запис внесено в базу розпоряджень !"});
         EXPECT_EQ(stored("DK, MFOP, NOB, NAMER, KOKPOR, NRA, NRGL, DAGL, NLSA, SK, BUDGET, KVK, UZL, VZL, KPOL, "

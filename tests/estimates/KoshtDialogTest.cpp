@@ -591,6 +591,35 @@ TEST_F(KoshtDialogTest, AmountsShowKopecksOnlyUnderTheKopecksSetting) {
     }
 }
 
+// The tables keep the programme 0611021 as the number 611021 and the function 070101 as 70101:
+// the dialog shows both at their book's width, from the stored row and from the picker alike.
+TEST_F(KoshtDialogTest, AProgrammeCodeShowsWithTheZerosOfItsBooksWidth) {
+    fillMap("Pklvid.dbf", {{{"KPK", 1011010}, {"KFK", 910}, {"NAMEK", "Загальна середня освіта"}},
+                           {{"KPK", 611021}, {"KFK", 70101}, {"NAMEK", "Середня освіта громади"}}});
+    loadCaches();
+    auto stored = row(10, 2111);
+    stored["KPK"] = 611021;
+    makeYearTable({stored});
+    auto w = editing(0);
+    EXPECT_EQ(w->cxKpk->text(), "0611021");
+    EXPECT_EQ(w->Panel3->text(), "Середня освіта громади");
+    ui.onModal("TfrmKPK", [](QDialog*) {
+        dm->dxMemR_ZPP.locate("KPK", {611021});
+        return int(QDialog::Accepted);
+    });
+    w->cxKpk->setText("1011010");
+    w->cxKpkButtonClick();
+    EXPECT_EQ(w->cxKpk->text(), "0611021");
+
+    settings().VidB = QStringLiteral("ТКВМБ");
+    stored["KPK"] = 0;
+    stored["KFK"] = 70101;
+    makeYearTable({stored});
+    auto f = editing(0);
+    EXPECT_EQ(f->cxKfk->text(), "070101");
+    EXPECT_EQ(f->Panel3->text(), "Дошкільна освіта");
+}
+
 TEST_F(KoshtDialogTest, APickerPutsItsCodeIntoTheField) {
     settings().cxRiv = QStringLiteral("1");
     auto w = adding();

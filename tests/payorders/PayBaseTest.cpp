@@ -96,6 +96,22 @@ TEST_F(PayTest, EachKindStoresANewOrderAsItsRowTableSays) {
                         }));
 }
 
+// The payer's programme 0611021 is kept as the number 611021: the panel shows it whole, and the
+// order stores the number with the department 061 taken from the head of the whole code.
+TEST_F(PayTest, APayersProgrammeShowsWithTheZeroOfItsDepartment) {
+    RefBookTest::fill("Accounts.dbf", {{1, paytest::kPayer, "Школа", 611021, 0}});
+    RefBookTest::fill("Pklvid.dbf", {{611021, 980, "Програма", "", ""}});
+    loadCaches();
+    for (Kind k : {Kind::Expenditure, Kind::Transfer, Kind::Cash})
+        EXPECT_EQ(window(k)->KPK->text(), "0611021") << kindName(k);
+    auto w = window(Kind::Expenditure);
+    fillValid(*w);
+    const QStringList said = save(*w);
+    EXPECT_TRUE(said.value(0).startsWith("Додано документ за №7")) << said.join('/').toStdString();
+    ASSERT_EQ(stored().size(), 1);
+    EXPECT_EQ(stored().first().section(u'|', 10, 12), "61|611021|980");
+}
+
 TEST_F(PayTest, SaveCheckFourPutsTheFocusOnTheKindsField) {
     const struct {
         Kind kind;

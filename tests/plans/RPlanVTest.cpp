@@ -419,6 +419,23 @@ TEST_F(RPlanVTest, AmountCellsShowWhatWasTypedByTheSumsSetting) {
     }
 }
 
+// The tables keep the function 070101 as 70101 and the programme 0611021 as 611021: the grid shows
+// them at their book's width.
+TEST_F(RPlanVTest, CodesShowWithTheZerosOfTheirBooksWidth) {
+    Row functional = row(2281, 2282, 10, 400);
+    functional["KPK"] = 0;
+    functional["KFK"] = 70101;
+    Row programme = row(2281, 2120, 10, 500);
+    programme["KPK"] = 611021;
+    makeYear({functional, programme});
+    auto w = openRegister(QStringLiteral("2281"));
+    w->acExecExecute();
+    DataGrid* g = w->cxGrid1DBTableView1;
+    const int kpk = g->columnOf("KPK"), kfk = g->columnOf("KFK");
+    EXPECT_EQ(g->cellText(0, kpk) + '|' + g->cellText(0, kfk), "0|070101");
+    EXPECT_EQ(g->cellText(1, kpk) + '|' + g->cellText(1, kfk), "0611021|0");
+}
+
 // --- footers -------------------------------------------------------------------------------------
 
 TEST(RPlanVFooter, FormatFollowsTheSumAndTheSetting) {

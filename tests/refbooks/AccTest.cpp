@@ -51,6 +51,26 @@ protected:
     }
 };
 
+// The programme or functional code of an account, kept as a number, shows at the width of the
+// book of the budget's kind: 0611021 for a programme, 070101 for a function; no code stays 0.
+TEST_F(AccTest, TheCodeOfAnAccountShowsAtTheWidthOfItsBook) {
+    book({{1, "35219000000001", "Школа", 611021, 0}, {1, "35219000000002", "Ліцей", 70101, 0},
+          {1, "37219000000003", "Казна", 0, 0}});
+    const struct {
+        const char* vidB;
+        QStringList shown;
+    } cases[] = {{"ДБ", {"0611021", "0070101", "0"}}, {"ТКВМБ", {"611021", "070101", "0"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.vidB);
+        settings().VidB = QString::fromUtf8(c.vidB);
+        TfrmAcc w;
+        QStringList shown;
+        for (int r = 0; r < 3; ++r)
+            shown << w.cxGrid1->cellText(r, w.cxGrid1->columnOf("Kpk"));
+        EXPECT_EQ(shown, c.shown);
+    }
+}
+
 TEST_F(AccTest, RowChecksInTheirOrderByKindOfBudget) {
     const QString plain = "35219000000001";
     ASSERT_TRUE(IsAccountKeyValid("123456", plain));

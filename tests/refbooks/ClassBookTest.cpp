@@ -53,7 +53,8 @@ TEST_F(RefBookTest, PickersFollowTheProtocol) {
         const char* caption;
         const char* second;  // the code of the second row
     } cases[] = {
-        {SelectKfk, &module->dxMemR_ZPF, "Довідник функціональної класифікації (КФК)", "22222"},
+        // A functional code comes back at its book's width, as the field shows it.
+        {SelectKfk, &module->dxMemR_ZPF, "Довідник функціональної класифікації (КФК)", "022222"},
         {SelectKPK, &module->dxMemR_ZPP, "Програмна класифікація видатків та кредитування державного бюджету (КПК)", "7500020"},
         {SelectKpkMb, &module->dxMemR_ZppMb, "Програмна класифікація видатків та кредитування місцевих бюджетів (ПКВКМБ) ", "7520170"},
         {SelectTPKlVKMB, &module->qrSelTPklvkmb, "Довідник типової/тимчасової програмної класифікації (МБ)", "0170"},
@@ -119,6 +120,24 @@ TEST_F(RefBookTest, ClassificationWindowsAreReadOnlyAndCtrlEnterEdits) {
     TfrmTPKlVKMB typical;
     EXPECT_FALSE(typical.ToolBar1->isEnabled());
     EXPECT_TRUE(typical.PopupMenu1->actions().isEmpty());
+}
+
+// The books keep their codes as numbers; their windows show them at the book's width: the local
+// programme 0611021 (kept as 611021), the function 070101 (kept as 70101).
+TEST_F(RefBookTest, ClassificationWindowsShowCodesAtTheirBooksWidth) {
+    fill("Klvid", {{70101, "Дошкільна", "", ""}});
+    fill("Pklvid", {{611021, 70101, "Школи", "", ""}});
+    fill("PklvidMb", {{611021, "Школи міста", "", ""}});
+    load(module->dxMemR_ZPF, dmsql::qrSelKFK);
+    load(module->dxMemR_ZPP, "SELECT Kpk, Kfk, Namek, Namep, Prim FROM Pklvid");
+    load(module->dxMemR_ZppMb, dmsql::qrSelKpkMb);
+    TfrmKpkMb local;
+    EXPECT_EQ(local.cxGrid1->cellText(0, local.cxGrid1->columnOf("Kpk")), "0611021");
+    TfrmKPK state;
+    EXPECT_EQ(state.cxGrid1->cellText(0, state.cxGrid1->columnOf("Kpk")), "0611021");
+    EXPECT_EQ(state.cxGrid1->cellText(0, state.cxGrid1->columnOf("Kfk")), "070101");
+    TfrmKfk functions;
+    EXPECT_EQ(functions.cxGrid1->cellText(0, functions.cxGrid1->columnOf("Kfk")), "070101");
 }
 
 TEST_F(RefBookTest, KpolGivesTheUnitOnlyOnOk) {

@@ -2,6 +2,7 @@
 
 #include "commitments/clFinzb.h"
 #include "data/CodeChecks.h"
+#include "data/CodeDisplay.h"
 #include "data/Helpers.h"
 #include "data/SaveSection.h"
 #include "data/Settings.h"
@@ -604,9 +605,9 @@ void TfrmPayBase::fillFromRow(MemTable& set) {
     Notes->setPlainText(set.text(QStringLiteral("NAZ")));
     if (m_kind.codes) {
         if (tkvmb)
-            KFK->setText(numberText(set, QStringLiteral("KFK")));
+            KFK->setText(kfkText(numberText(set, QStringLiteral("KFK"))));
         else
-            KPK->setText(numberText(set, QStringLiteral("KPK")));
+            KPK->setText(kpkText(numberText(set, QStringLiteral("KPK"))));
         kvk->setText(numberText(set, QStringLiteral("KVK")));
         Kpol->setText(numberText(set, QStringLiteral("KPOL")));
     }
@@ -661,7 +662,7 @@ void TfrmPayBase::fillNew() {
             dm->dxMemR_ACC.locate(QStringLiteral("Account"), {r.Account})) {
             // The accounts cache stays on the payer's row.
             const QString kpk = numberText(dm->dxMemR_ACC, QStringLiteral("Kpk"));
-            (tkvmb ? KFK : KPK)->setText(kpk);
+            (tkvmb ? KFK : KPK)->setText(programmeCodeText(kpk, tkvmb));
         }
     }
     if (m_kind.commitment)
@@ -1134,9 +1135,9 @@ void TfrmPayBase::SpeedButton1Click() {
             kvk->setText(d->kvk);
             Kpol->setText(d->kpol);
             if (settings().VidB == QStringLiteral("ТКВМБ"))
-                KFK->setText(d->kfk);
+                KFK->setText(kfkText(d->kfk));
             else
-                KPK->setText(d->kpk);
+                KPK->setText(kpkText(d->kpk));
         }
         if (m_kind.passport) {
             const bool privatePerson = bCode->text().trimmed() == kPrivatePerson;

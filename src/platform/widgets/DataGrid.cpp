@@ -3,6 +3,7 @@
 #include "platform/interaction/Interaction.h"
 #include "platform/memdata/MemTable.h"
 #include "platform/memdata/MemTableModel.h"
+#include "platform/text/CodeText.h"
 #include "platform/widgets/TextFieldGuard.h"
 
 #include <QAbstractTableModel>
@@ -1164,6 +1165,8 @@ QString DataGrid::formatValue(int column, const QVariant& value) const {
     const GridColumn& c = columns()[column];
     if (!value.isValid() || (value.typeId() == QMetaType::QString && value.toString().isEmpty()))
         return c.kind == GridColumn::StateImage ? QString() : c.emptyText;
+    if (c.codeWidth > 0 && (c.kind == GridColumn::Integer || c.kind == GridColumn::Text))
+        return text::codeText(value, c.codeWidth);
     switch (c.kind) {
     case GridColumn::Money: {
         Currency m;

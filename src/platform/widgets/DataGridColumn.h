@@ -32,6 +32,9 @@ struct GridColumn {
     std::function<QString(Currency sum)> footerFormatOf;
     // What an empty cell (NULL, or an empty text) shows, e.g. "0". The editor still opens empty.
     QString emptyText;
+    // A classification code kept as a number: shown and edited at its book's width, the leading
+    // zeros the number lost put back ("0611021" at 7; text::codeText). 0: the value as it is.
+    int codeWidth = 0;
     // The most the cell's editor takes where the column allows less than its field holds: text in
     // characters, a number as the width of a stored dBase number (sign, digits and point). 0 leaves
     // it to the field's size; when both give a limit, the smaller wins.

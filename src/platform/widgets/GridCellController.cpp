@@ -2,6 +2,7 @@
 
 #include "platform/interaction/Interaction.h"
 #include "platform/memdata/MemTable.h"
+#include "platform/text/CodeText.h"
 #include "platform/text/Currency.h"
 
 #include <QDate>
@@ -107,6 +108,8 @@ bool GridCellController::begin(int row, int column) {
     m_row = row;
     m_column = column;
     m_original = editText(m_columns[column].kind, m_table->value(row, fieldOf(column)));
+    if (m_columns[column].codeWidth > 0)
+        m_original = text::codeText(m_original, m_columns[column].codeWidth);
     m_text = m_original;
     return true;
 }

@@ -327,6 +327,30 @@ TEST_F(GridTest, EmptyCellsShowTheColumnsText) {
     EXPECT_FALSE(table.value(1, "Uzl").isValid());
 }
 
+// A code kept as a number shows, and opens for editing, at its book's width.
+TEST(GridCodes, ACodeColumnShowsTheLeadingZerosItsNumberLost) {
+    MemTable t;
+    t.setFields({{"Kpk", MemField::Integer, 7}, {"Kfk", MemField::Integer, 6}});
+    t.appendRow({611021, 70101});
+    t.appendRow({0, QVariant()});
+    t.appendRow({1011010, 910});
+    GridColumn kpk = column("Kpk", "КПК", GridColumn::Integer);
+    kpk.codeWidth = 7;
+    GridColumn kfk = column("Kfk", "КФК", GridColumn::Integer);
+    kfk.codeWidth = 6;
+    DataGrid g;
+    g.setTable(&t);
+    g.setColumns({kpk, kfk});
+    const QStringList expected{"0611021|070101", "0|", "1011010|000910"};
+    for (int r = 0; r < 3; ++r)
+        EXPECT_EQ(g.cellText(r, 0) + '|' + g.cellText(r, 1), expected[r]);
+    g.show();
+    ASSERT_TRUE(g.editCell(0, 0));
+    EXPECT_EQ(qobject_cast<QLineEdit*>(g.editor())->text(), "0611021");
+    EXPECT_TRUE(g.commitEdit());
+    EXPECT_EQ(t.value(0, "Kpk").toLongLong(), 611021);  // stored as it was
+}
+
 namespace {
 
 // A book in the shape of the fund codes and budgets: a state, codes N2 and N3 (the second with a
