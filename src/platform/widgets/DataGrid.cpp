@@ -34,6 +34,8 @@ const QColor kMarkedColour(255, 240, 170);
 const char kFilledProperty[] = "mirGridEditorFilled";
 // The width of the filter button drawn over a caption's right edge.
 constexpr int kFilterButtonWidth = 14;
+// The blank a footer sum keeps from the edges of its column.
+constexpr int kFooterInset = 3;
 // A text column is fitted to at most this many characters of its field: a purpose of payment or a
 // full name would otherwise take a screen of its own, and the cut text shows as a tool tip.
 constexpr int kWidestTextColumn = 60;
@@ -682,7 +684,7 @@ void GridFooter::paintEvent(QPaintEvent*) {
         p.save();
         p.setClipRect(r);
         const QString t = text(c);
-        p.drawText(r.adjusted(3, 0, -3, 0), int(Qt::AlignRight | Qt::AlignVCenter), t);
+        p.drawText(r.adjusted(kFooterInset, 0, -kFooterInset, 0), int(Qt::AlignRight | Qt::AlignVCenter), t);
         p.restore();
     }
 }
@@ -1047,7 +1049,30 @@ void DataGrid::updateFrozen() {
     m_frozen->verticalScrollBar()->setValue(m_view->verticalScrollBar()->value());
 }
 
-void DataGrid::updateFooter() { m_footer->invalidate(); }
+void DataGrid::updateFooter() {
+    m_footer->invalidate();
+    // Once the changes of this turn are in: a sum may outgrow every value its column was fitted to.
+    if (!m_footerFitPending && !m_footer->isHidden()) {
+        m_footerFitPending = true;
+        QMetaObject::invokeMethod(this, [this] { fitFooterSums(); }, Qt::QueuedConnection);
+    }
+}
+
+// A column widens to show its footer sum whole: a sum cut at the left would read as another figure.
+void DataGrid::fitFooterSums() {
+    m_footerFitPending = false;
+    if (m_footer->isHidden())
+        return;
+    QHeaderView* header = m_view->horizontalHeader();
+    const QFontMetrics metrics = m_footer->fontMetrics();
+    for (int c = 0; c < columns().size() && c < header->count(); ++c) {
+        if (!columns()[c].footerSum || header->isSectionHidden(c))
+            continue;
+        const int need = metrics.horizontalAdvance(m_footer->text(c)) + 2 * kFooterInset;
+        if (header->sectionSize(c) < need)
+            header->resizeSection(c, need);
+    }
+}
 
 // ---- sort and filters ---------------------------------------------------------------------------------
 

@@ -133,6 +133,7 @@ private:
     void showFilterMenu(int column, const QPoint& globalPos);
     void updateFrozen();
     void updateFooter();
+    void fitFooterSums();
     void applyWidths(bool growOnly);
     void fieldsMayHaveChanged();
     QString toolTipOf(const QString& shown, int column) const;
@@ -156,6 +157,7 @@ private:
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     bool m_syncing = false;
     bool m_committing = false;
+    bool m_footerFitPending = false;
 
     datagrid::GridModel* m_model = nullptr;
     datagrid::GridProxy* m_proxy = nullptr;

@@ -327,6 +327,21 @@ TEST_F(GridTest, EmptyCellsShowTheColumnsText) {
     EXPECT_FALSE(table.value(1, "Uzl").isValid());
 }
 
+// A sum may outgrow every amount its column was fitted to: the column widens so that the footer
+// shows every digit ("100 000 000 036 000.49", not its last twenty characters).
+TEST_F(GridTest, AFooterSumWidensItsColumnToShowEveryDigit) {
+    showActive();
+    table.setCurrentRow(0);
+    table.setValue("S1", mv("100000000036000.49"));
+    table.setCurrentRow(2);
+    table.setValue("S1", mv("-1000"));
+    table.post();
+    QCoreApplication::processEvents();
+    const QString sum = grid.footerText(S1);
+    EXPECT_EQ(sum, "100 000 000 036 000.49");
+    EXPECT_GE(grid.view()->horizontalHeader()->sectionSize(S1), grid.fontMetrics().horizontalAdvance(sum) + 6);
+}
+
 // A code kept as a number shows, and opens for editing, at its book's width.
 TEST(GridCodes, ACodeColumnShowsTheLeadingZerosItsNumberLost) {
     MemTable t;
