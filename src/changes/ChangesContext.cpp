@@ -70,7 +70,6 @@ const RegisterProfile& ministryProfile() {
                         QStringLiteral("Друк довідки про зміни індивідуального кошторису"),
                         QStringLiteral(
                             "Друк довідки про зміни індивідуального плану асигнувань загального фонду бюджету")};
-        r.amountFormat = QStringLiteral(",0;-,0");
         r.exportPrefix = QStringLiteral("fZmn");
         r.importScratch = QStringLiteral("ZminTmp.Dbf");
         r.exportNotLoaded = QStringLiteral("Потрібно завантажити зміни кошторису та помісячного плану за довідками Мінфіну !");
@@ -115,8 +114,6 @@ const RegisterProfile& mainUnitProfile() {
                 "Друк змін помісячного плану загального та спеціального фондів за довідками головного розпорядника"),
             QStringLiteral("Друк довідки про зміни індивідуального кошторису"),
             QStringLiteral("Друк довідки про зміни індивідуального плану асигнувань загального фонду бюджету")};
-        // The amounts of this register's grid have no format of their own: they show as stored.
-        r.amountFormat.clear();
         r.exportPrefix = QStringLiteral("fZmg");
         r.importScratch = QStringLiteral("ZminGTmp.Dbf");
         r.exportNotLoaded = QStringLiteral("Потрібно завантажити зміни кошторису та помісячного плану за довідками ГРК !");

@@ -80,7 +80,6 @@ struct RegisterProfile {
     QString chooseKind;                 // the fixed text beside the kind field
     QString importHint;                 // the import button's hint
     std::array<QString, 4> printHints;  // the print menu's items, in menu order (empty: no hint)
-    QString amountFormat;               // the changes grid's money format; empty: amounts as stored
     QString exportPrefix;               // the export's working file: prefix + kind letter + "_" + gg + ".dbf"
     QString importScratch;              // the import's table of the marked certificates' rows
     QString exportNotLoaded;            // the export with nothing loaded

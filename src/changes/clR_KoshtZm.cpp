@@ -1,6 +1,7 @@
 #include "changes/clR_KoshtZm.h"
 
 #include "app/Maintenance.h"
+#include "estimates/RegisterParts.h"
 #include "estimates/YearTableRows.h"
 #include "data/CodeDisplay.h"
 #include "data/Settings.h"
@@ -200,8 +201,6 @@ QVector<GridColumn> changeGridColumns() {
     for (const QString& a : changeColumns().mid(firstAmount)) {
         GridColumn c = column(a, a, 90, GridColumn::Money);
         c.footerSum = footed.contains(a);
-        if (c.footerSum)
-            c.footerFormatOf = &TfrmR_KoshtZm::footerFormatOf;
         out << c;
     }
     return out;
@@ -408,7 +407,7 @@ void TfrmR_KoshtZm::build() {
         gridMonthly = makeGrid("gridMonthly", dm->dxMemDvdmv_gg, certificateColumns(false));
     }
     gridChanges = makeGrid("gridChanges", dm->dxMemZminv_gg, changeGridColumns());
-    gridChanges->setMoneyFormat(m_profile.amountFormat);
+    est::followSums(*gridChanges);
     cxGrid1->setCurrentIndex(0);
     connect(cxGrid1, &QTabWidget::currentChanged, this, [this](int i) { tabChanged(i); });
 
@@ -458,12 +457,6 @@ void TfrmR_KoshtZm::printMenuAboutToShow() {
     const bool individual = settings().Vrosp == u"інд.";
     acPrintDovKoshtI->setVisible(individual);
     acPrintDovPlanI->setVisible(individual);
-}
-
-QString TfrmR_KoshtZm::footerFormatOf(Currency sum) {
-    if (settings().SumK == u"коп." && sum.units() % Currency::kScale != 0)
-        return DataGrid::kopecksFormat();
-    return DataGrid::wholeFormat();
 }
 
 QString TfrmR_KoshtZm::filterPattern(const QString& filterText) {

@@ -69,8 +69,6 @@ public:
     // Whenever the window closes: the whole economic classification goes back into dm->dxMemR_ZPK.
     void FormClose();
 
-    // The footer format of the changes tab for a sum, by SumK.
-    static QString footerFormatOf(Currency sum);
     // The LIKE pattern of a filter text.
     static QString filterPattern(const QString& filterText);
 

@@ -34,11 +34,13 @@ QToolButton* menuButton(const char* name, const QString& text, const QString& hi
     return b;
 }
 
-QString sumFooterFormat(Currency sum) {
-    if (settings().SumK == u"коп." && sum.units() % Currency::kScale != 0)
-        return DataGrid::kopecksFormat();
-    return DataGrid::wholeFormat();
-}
+namespace {
+bool sumsInKopecks() { return settings().SumK == u"коп."; }
+}  // namespace
+
+QString sumFooterFormat(Currency sum) { return DataGrid::sumsFooterFormat(sum, sumsInKopecks()); }
+
+void followSums(DataGrid& grid) { grid.setSumsInKopecks(sumsInKopecks()); }
 
 void selectKekvSubset(const QString& subsetSql) {
     try {

@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class DataGrid;
 class QAction;
 class QDialog;
 class QMenu;
@@ -27,6 +28,9 @@ QToolButton* menuButton(const char* name, const QString& text, const QString& hi
 
 // The footer format of a sum by SumK: kopecks only under "коп." and when the sum has them.
 QString sumFooterFormat(Currency sum);
+// Shows the amounts of a register's grid by SumK: the cells in whole hryvnias, or with their kopecks
+// under "коп.", and the footer sums as sumFooterFormat() says.
+void followSums(DataGrid& grid);
 
 // Loads one subset of the economic classification into dm->dxMemR_ZPK; a failure shows the
 // Klstt.dbf message.

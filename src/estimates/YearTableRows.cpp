@@ -7,7 +7,6 @@
 #include "platform/sql/Connection.h"
 #include "platform/sql/Query.h"
 #include "platform/text/UserError.h"
-#include "platform/widgets/DataGrid.h"
 #include "schema/Schema.h"
 
 #include <stdexcept>
@@ -75,8 +74,6 @@ GridColumn readOnlyColumn(const QString& field, const QString& caption, int widt
     c.width = width;
     c.kind = kind;
     c.readOnly = true;
-    if (kind == GridColumn::Money)
-        c.format = DataGrid::wholeFormat();
     if (kind == GridColumn::Integer)
         c.codeWidth = codeWidthOf(field);
     return c;

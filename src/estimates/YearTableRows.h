@@ -23,8 +23,8 @@ QVector<MemField> closedFieldsOf(const QString& templateName, bool withRecNo);
 // Writes the running numbers 1, 2, ... into the rows of a loaded set.
 void numberRows(MemTable& ws);
 
-// A read-only grid column; money columns show whole units, a programme or functional code shows at
-// its book's width.
+// A read-only grid column; a programme or functional code shows at its book's width, and money
+// follows the grid's sums setting.
 GridColumn readOnlyColumn(const QString& field, const QString& caption, int width, GridColumn::Kind kind);
 
 // The columns an update sets: all but BUDGET and KVK, which the stored record keeps.

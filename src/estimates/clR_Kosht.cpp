@@ -276,6 +276,7 @@ void TfrmR_Kosht::build() {
     cxGrid1DBBandedTableView1->setMode(DataGrid::Mode::Pick);
     cxGrid1DBBandedTableView1->setTable(&dm->dxMemRvdb_gg);
     cxGrid1DBBandedTableView1->setColumns(scheduleColumns(true));
+    est::followSums(*cxGrid1DBBandedTableView1);
     cxGrid1DBBandedTableView1->setStatusTip(kHintTab1);
 
     QVector<GridColumn> estimate;
@@ -292,17 +293,14 @@ void TfrmR_Kosht::build() {
              << code(QStringLiteral("KFK"), QStringLiteral("КФК"), 60);
     const QStringList footed{QStringLiteral("SUTVG"), QStringLiteral("SUTVSG"), QStringLiteral("SUTVS"),
                              QStringLiteral("SUTVD")};
-    for (const QString& a : amountColumns()) {
-        GridColumn c = amount(a, footed.contains(a));
-        if (c.footerSum)
-            c.footerFormatOf = &TfrmR_Kosht::footerFormatOf;
-        estimate << c;
-    }
+    for (const QString& a : amountColumns())
+        estimate << amount(a, footed.contains(a));
     cxGrid1DBBandedTableView2 = new DataGrid;
     cxGrid1DBBandedTableView2->setObjectName(QStringLiteral("cxGrid1DBBandedTableView2"));
     cxGrid1DBBandedTableView2->setMode(DataGrid::Mode::Pick);
     cxGrid1DBBandedTableView2->setTable(&dm->dxMemZvdb_gg);
     cxGrid1DBBandedTableView2->setColumns(estimate);
+    est::followSums(*cxGrid1DBBandedTableView2);
     cxGrid1DBBandedTableView2->setStatusTip(kHintTab2);
 
     cxGrid1 = new QTabWidget;

@@ -153,8 +153,8 @@ void TfrmR_KoshtUz::build() {
 
     closeSet();
 
-    // The cells show whole hryvnias; under "коп." the footers alone take the kopecks. S203 keeps
-    // no format of its own and shows the grid's money format.
+    // The cells follow the sums setting, kopecks under "коп." as the footers show them; the footers
+    // keep their kopecks there even where a sum has none.
     const bool kopecks = settings().SumK == u"коп.";
     QVector<GridColumn> cols;
     const auto code = [](const QString& field, const QString& caption, int width = 60) {
@@ -172,8 +172,6 @@ void TfrmR_KoshtUz::build() {
          << code(QStringLiteral("SK"), QStringLiteral("Вид розп."), 50);
     for (const QString& a : est::uz::refinedAmounts()) {
         GridColumn c = column(a, a, 90, GridColumn::Money);
-        if (a != u"S203")
-            c.format = DataGrid::wholeFormat();
         if (kFooted.contains(a)) {
             c.footerSum = true;
             c.footerFormat = kopecks ? DataGrid::kopecksFormat() : DataGrid::wholeFormat();
@@ -187,6 +185,7 @@ void TfrmR_KoshtUz::build() {
     cxGrid1DBTableView1->setMode(DataGrid::Mode::Pick);
     cxGrid1DBTableView1->setTable(&dm->dxMemZvdb_gg);
     cxGrid1DBTableView1->setColumns(cols);
+    est::followSums(*cxGrid1DBTableView1);
     cxGrid1DBTableView1->setStatusTip(kGridHint);
 
     cxGrid1 = new QTabWidget;

@@ -5,6 +5,7 @@
 #include "data/SaveSection.h"
 #include "data/Settings.h"
 #include "data/clDm.h"
+#include "estimates/RegisterParts.h"
 #include "estimates/clDoh.h"
 #include "estimates/clSutvfHlp.h"
 #include "platform/interaction/Interaction.h"
@@ -178,7 +179,6 @@ void TSutvfGrid::setUp(const QString& amountCaption) {
     GridColumn amount = bookColumn(kSutvf, amountCaption, 130, GridColumn::Money);
     amount.validate = [this](int, QVariant& value) { return cxSUTVFPropertiesValidate(value); };
     amount.footerSum = true;
-    amount.footerFormatOf = &TSutvfGrid::footerFormatOf;
     GridColumn name = bookColumn(kNkr, QStringLiteral("Назва доходів ( фінансування )"), 330);
     name.readOnly = true;
     QVector<GridColumn> columns{state, recId, kr, amount, name};
@@ -188,13 +188,7 @@ void TSutvfGrid::setUp(const QString& amountCaption) {
         c.filterable = false;
     }
     cxGrid1->setColumns(columns);
-    cxGrid1->setMoneyFormat(DataGrid::wholeFormat());  // the cells; the footer has its own
-}
-
-QString TSutvfGrid::footerFormatOf(Currency sum) {
-    if (settings().SumK == u"коп." && sum.rounded(0) != sum)
-        return DataGrid::kopecksFormat();
-    return DataGrid::wholeFormat();
+    est::followSums(*cxGrid1);
 }
 
 int TSutvfGrid::wholeNumber(const QString& text) {

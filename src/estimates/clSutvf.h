@@ -67,8 +67,6 @@ public:
     QString cxKrPropertiesValidate(QVariant& value);
     QString cxSUTVFPropertiesValidate(QVariant& value);
 
-    // The footer's format of a sum: whole hryvnias, or kopecks under "коп." when the sum has them.
-    static QString footerFormatOf(Currency sum);
     // A trimmed text as a whole number; std::runtime_error with the text a user reads otherwise.
     static int wholeNumber(const QString& text);
 

@@ -93,12 +93,7 @@ GridColumn code(const QString& field, const QString& caption, int width = 60) {
 }
 GridColumn amount(const QString& field, bool sum = false) {
     GridColumn c = column(field, field, 90, GridColumn::Money);
-    // The cells show what was typed: kopecks when the sums are kept in kopecks, as the footers do.
-    if (settings().SumK == u"коп.")
-        c.format = DataGrid::kopecksFormat();
     c.footerSum = sum;
-    if (sum)
-        c.footerFormatOf = &TfrmR_PlanV::footerFormatOf;
     return c;
 }
 
@@ -306,6 +301,8 @@ void TfrmR_PlanV::build() {
     cxGrid1DBTableView1->setMode(DataGrid::Mode::Pick);
     cxGrid1DBTableView1->setTable(&dm->dxMemPvdb_gg);
     cxGrid1DBTableView1->setColumns(cols);
+    // The cells show what was typed: kopecks when the sums are kept in kopecks, as the footers do.
+    est::followSums(*cxGrid1DBTableView1);
     cxGrid1DBTableView1->setStatusTip(QStringLiteral("Перегляд та формування плану використання бюджетних коштів"));
 
     sb = new QStatusBar;

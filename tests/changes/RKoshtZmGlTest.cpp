@@ -260,7 +260,7 @@ TEST_F(RKoshtZmGl, EveryButtonIsShownWithItsHintAndThePrintMenuNamesTheMainUnit)
     EXPECT_FALSE(twin.lbCaption->isVisibleTo(&twin));
 }
 
-TEST_F(RKoshtZmGl, AmountsShowAsStoredWhileTheFootersFollowTheSumsSetting) {
+TEST_F(RKoshtZmGl, AmountCellsFollowTheSumsSettingAsTheFootersDo) {
     changes({change(5, "1", 2111, 10, 1000.25), change(6, "1", 2111, 10, 500), change(7, "1", 2111, 10, -3.5)});
     changes({change(5, "1", 2111, 10, 1000.25), change(6, "1", 2111, 10, 500), change(7, "1", 2111, 10, -3.5)},
             QStringLiteral("Zmglv_26.dbf"));
@@ -270,9 +270,9 @@ TEST_F(RKoshtZmGl, AmountsShowAsStoredWhileTheFootersFollowTheSumsSetting) {
         QStringList cells;
         const char* footer;
     } cases[] = {
-        {&chg::mainUnitProfile(), "коп.", {"1000.25", "500", "-3.5"}, "1 496.75"},
-        {&chg::mainUnitProfile(), "грн.", {"1000.25", "500", "-3.5"}, "1 497"},
-        {&chg::ministryProfile(), "коп.", {"1 000", "500", "-4"}, "1 496.75"},
+        {&chg::mainUnitProfile(), "коп.", {"1 000.25", "500.00", "-3.50"}, "1 496.75"},
+        {&chg::mainUnitProfile(), "грн.", {"1 000", "500", "-4"}, "1 497"},
+        {&chg::ministryProfile(), "коп.", {"1 000.25", "500.00", "-3.50"}, "1 496.75"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.profile->objectName.toStdString() + ' ' + c.sumK);
@@ -286,8 +286,6 @@ TEST_F(RKoshtZmGl, AmountsShowAsStoredWhileTheFootersFollowTheSumsSetting) {
         EXPECT_EQ(cells, c.cells);
         EXPECT_EQ(w.gridChanges->footerText(sutvg), QString::fromUtf8(c.footer));
     }
-    TfrmR_KoshtZmGl w;
-    EXPECT_TRUE(w.gridChanges->moneyFormat().isEmpty());
 }
 
 // --- delete -------------------------------------------------------------------------------------

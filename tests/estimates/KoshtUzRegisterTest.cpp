@@ -151,11 +151,12 @@ TEST_F(KoshtUzRegister, LoadOfAnEmptyOrBrokenRefinedTableIsReported) {
     EXPECT_EQ(ui.shown()[1].kind, ia::BoxKind::AppError);
 }
 
-TEST_F(KoshtUzRegister, FootersFollowTheSumsSettingWhileTheCellsStayWhole) {
+TEST_F(KoshtUzRegister, CellsAndFootersFollowTheSumsSetting) {
     struct Case {
         const char* sumK;
         const char* footer;
-    } cases[] = {{"коп.", "1 234.50"}, {"грн.", "1 235"}};
+        const char* cell;  // what a cell of 1 234.50 shows
+    } cases[] = {{"коп.", "1 234.50", "1 234.50"}, {"грн.", "1 235", "1 235"}};
     makeBase({base(2111, 10, {{"SUTVG", 1000.25}, {"SUTVR", 1}}), base(2120, 10, {{"SUTVG", 234.25}})});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sumK);
@@ -168,15 +169,11 @@ TEST_F(KoshtUzRegister, FootersFollowTheSumsSettingWhileTheCellsStayWhole) {
         for (const char* footed : {"SUTVSG", "SUTVS", "SUTVD", "SUTVI", "SUTVR"})
             EXPECT_FALSE(g->footerText(g->columnOf(footed)).isEmpty()) << footed;
         EXPECT_TRUE(g->footerText(g->columnOf("SUTV1")).isEmpty());
-        EXPECT_EQ(g->formatValue(g->columnOf("SUTVG"), QVariant::fromValue(Currency::parse("1234.50"))).trimmed(), "1 235");
-        // S203 has no format of its own: its cells follow the grid's money format, kopecks and all.
-        const int s203 = g->columnOf("S203");
-        ASSERT_GE(s203, 0);
-        EXPECT_TRUE(g->columns()[s203].format.isEmpty());
-        EXPECT_EQ(g->moneyFormat(), DataGrid::kopecksFormat());
-        EXPECT_EQ(g->formatValue(s203, QVariant::fromValue(Currency::parse("1234.50"))).trimmed(), "1 234.50");
-        g->setMoneyFormat(DataGrid::wholeFormat());
-        EXPECT_EQ(g->formatValue(s203, QVariant::fromValue(Currency::parse("1234.50"))).trimmed(), "1 235");
+        // Every amount cell, S203 among them, shows what its footer counts.
+        for (const char* amount : {"SUTVG", "S203"})
+            EXPECT_EQ(g->formatValue(g->columnOf(amount), QVariant::fromValue(Currency::parse("1234.50"))).trimmed(),
+                      QString::fromUtf8(c.cell))
+                << amount;
     }
 }
 

@@ -551,10 +551,11 @@ TEST_F(RKoshtTest, FooterOfTheEstimateShowsKopecksOnlyWhereASumHasThem) {
         const char* sutvsg;
         const char* footG;
         const char* footSG;
+        const char* cell;  // what a cell of 1.50 shows
     } cases[] = {
-        {"коп.", "1234.50", "1234.00", "1 234.50", "1 234"},
-        {"коп.", "1000.00", "0.01", "1 000", "0.01"},
-        {"грн.", "1234.50", "1234.00", "1 235", "1 234"},
+        {"коп.", "1234.50", "1234.00", "1 234.50", "1 234", "1.50"},
+        {"коп.", "1000.00", "0.01", "1 000", "0.01", "1.50"},
+        {"грн.", "1234.50", "1234.00", "1 235", "1 234", "2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sumK);
@@ -571,8 +572,9 @@ TEST_F(RKoshtTest, FooterOfTheEstimateShowsKopecksOnlyWhereASumHasThem) {
         const QString G = g->footerText(g->columnOf("SUTVG")), SG = g->footerText(g->columnOf("SUTVSG"));
         EXPECT_EQ(G.trimmed(), QString::fromLatin1(c.footG));
         EXPECT_EQ(SG.trimmed(), QString::fromLatin1(c.footSG));
-        // Cells keep whole hryvnias.
-        EXPECT_EQ(g->formatValue(g->columnOf("SUTVG"), QVariant::fromValue(Currency::parse("1.50"))).trimmed(), "2");
+        // Cells show their kopecks where the footers count them.
+        EXPECT_EQ(g->formatValue(g->columnOf("SUTVG"), QVariant::fromValue(Currency::parse("1.50"))).trimmed(),
+                  QString::fromLatin1(c.cell));
         EXPECT_TRUE(g->footerText(g->columnOf("SUTVR")).isEmpty());
     }
     settings().SumK = QStringLiteral("коп.");
@@ -580,6 +582,31 @@ TEST_F(RKoshtTest, FooterOfTheEstimateShowsKopecksOnlyWhereASumHasThem) {
     EXPECT_EQ(TfrmR_Kosht::footerFormatOf(Currency::parse("-1234")), ",0;-,0");
     settings().SumK = QStringLiteral("грн.");
     EXPECT_EQ(TfrmR_Kosht::footerFormatOf(Currency::parse("1234.5")), ",0;-,0");
+}
+
+// A row typed with the programme 0611021 and 100 000.50 of the general fund: both tabs show the
+// code whole and, under "коп.", the kopecks their footers count.
+TEST_F(RKoshtTest, BothTabsShowTheCodeWholeAndTheAmountsByTheSumsSetting) {
+    Row typed = row(5, 2111, 10, 1, 100000.50);
+    typed["KPK"] = 611021;
+    makeTable("Rvdb_26.dbf", {typed});
+    makeTable(kZvdb, {typed});
+    const struct {
+        const char* sumK;
+        const char *cell, *footer;
+    } cases[] = {{"коп.", "100 000.50", "100 000.50"}, {"грн.", "100 001", "100 001"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sumK);
+        settings().SumK = QString::fromUtf8(c.sumK);
+        TfrmR_Kosht w;
+        w.acExecExecute();
+        for (DataGrid* g : {w.cxGrid1DBBandedTableView1, w.cxGrid1DBBandedTableView2}) {
+            EXPECT_EQ(g->cellText(0, g->columnOf("KPK")), "0611021");
+            EXPECT_EQ(g->cellText(0, g->columnOf("KFK")), "0");
+            EXPECT_EQ(g->cellText(0, g->columnOf("SUTVG")), QString::fromUtf8(c.cell));
+            EXPECT_EQ(g->footerText(g->columnOf("SUTVG")), QString::fromUtf8(c.footer));
+        }
+    }
 }
 
 TEST_F(RKoshtTest, PrintMenuOffersIndividualPrintsOnlyForIndividualSchedules) {

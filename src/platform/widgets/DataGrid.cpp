@@ -995,6 +995,16 @@ void DataGrid::setMoneyFormat(const QString& mask) {
     updateFooter();
 }
 
+void DataGrid::setSumsInKopecks(bool kopecks) {
+    m_sums = kopecks ? Sums::Kopecks : Sums::Whole;
+    setMoneyFormat(kopecks ? kopecksFormat() : wholeFormat());
+    updateFooter();
+}
+
+QString DataGrid::sumsFooterFormat(Currency sum, bool kopecks) {
+    return kopecks && sum.units() % Currency::kScale != 0 ? kopecksFormat() : wholeFormat();
+}
+
 void DataGrid::setBackgroundHook(std::function<QColor(int, int)> hook) {
     m_background = std::move(hook);
     m_view->viewport()->update();
@@ -1238,7 +1248,9 @@ QString DataGrid::footerText(int column) const {
         else
             sum += Currency::fromWhole(v.toLongLong());
     }
-    const QString own = c.footerFormatOf ? c.footerFormatOf(sum) : c.footerFormat;
+    QString own = c.footerFormatOf ? c.footerFormatOf(sum) : c.footerFormat;
+    if (own.isEmpty() && m_sums != Sums::None && c.kind == GridColumn::Money && c.format.isEmpty())
+        own = sumsFooterFormat(sum, m_sums == Sums::Kopecks);
     if (!own.isEmpty())
         return text::NumberFormat(own).format(sum);
     if (whole)

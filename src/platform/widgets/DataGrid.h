@@ -59,6 +59,13 @@ public:
     Mode mode() const { return m_mode; }
     void setMoneyFormat(const QString& mask);
     const QString& moneyFormat() const { return m_moneyFormat; }
+    // The sums setting of the program: amounts in whole hryvnias, or in hryvnias and kopecks. A grid
+    // told it shows the money cells without a mask of their own in the setting's format, so a cell
+    // never hides the kopecks its footer counts, and their footer sums as sumsFooterFormat() says.
+    void setSumsInKopecks(bool kopecks);
+    // A footer sum under the sums setting: with its kopecks when the setting keeps them and the sum
+    // has them, otherwise in whole hryvnias.
+    static QString sumsFooterFormat(Currency sum, bool kopecks);
     void setFrozenColumns(int count);
     int frozenColumns() const { return m_frozenCount; }
     void setMarkOnDoubleClick(bool on) { m_markOnDoubleClick = on; }
@@ -148,6 +155,7 @@ private:
     QVector<GridBand> m_bands;
     Mode m_mode = Mode::Edit;
     QString m_moneyFormat;
+    enum class Sums { None, Whole, Kopecks } m_sums = Sums::None;
     QVector<text::NumberFormat> m_formats;  // per column
     int m_frozenCount = 0;
     bool m_markOnDoubleClick = false;

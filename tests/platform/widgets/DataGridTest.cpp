@@ -327,6 +327,31 @@ TEST_F(GridTest, EmptyCellsShowTheColumnsText) {
     EXPECT_FALSE(table.value(1, "Uzl").isValid());
 }
 
+// Under the sums setting a cell never hides the kopecks its footer counts: the cells show the
+// setting's format and the footers have kopecks where the setting keeps them and a sum has them.
+TEST_F(GridTest, AmountCellsFollowTheSumsSettingAsTheFootersDo) {
+    const struct {
+        bool kopecks;
+        const char* row2;  // S1 of the last row
+        const char *cell0, *cell2, *footer;
+    } cases[] = {
+        {true, "-0.25", "1 234.50", "-0.25", "2 234.25"},
+        {true, "-0.5", "1 234.50", "-0.50", "2 234"},  // a whole sum: no kopecks in the footer
+        {false, "-0.25", "1 235", "0", "2 234"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row2);
+        grid.setSumsInKopecks(c.kopecks);
+        table.setCurrentRow(2);
+        table.setValue("S1", mv(c.row2));
+        table.post();
+        EXPECT_EQ(grid.cellText(0, S1), c.cell0);
+        EXPECT_EQ(grid.cellText(2, S1), c.cell2);
+        EXPECT_EQ(grid.footerText(S1), c.footer);
+        EXPECT_EQ(grid.footerText(S2), "7.250");  // a column's own format stays, in the footer too
+    }
+}
+
 // A sum may outgrow every amount its column was fitted to: the column widens so that the footer
 // shows every digit ("100 000 000 036 000.49", not its last twenty characters).
 TEST_F(GridTest, AFooterSumWidensItsColumnToShowEveryDigit) {
