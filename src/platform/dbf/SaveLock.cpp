@@ -61,39 +61,18 @@ Held* heldOf(const Key& key) {
 
 Key keyOf(const struct stat& st) { return {quint64(st.st_dev), quint64(st.st_ino)}; }
 
-QString reasonOf(int e) {
-    switch (e) {
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("немає прав доступу");
-    case EROFS:
-        return QStringLiteral("диск доступний лише для читання");
-    case ENOLCK:
-        return QStringLiteral("система не може більше тримати блокувань файлів");
-    case EDEADLK:
-        return QStringLiteral("дві програми чекали б одна на одну");
-    case EMFILE:
-    case ENFILE:
-        return QStringLiteral("відкрито забагато файлів");
-    case EIO:
-        return QStringLiteral("помилка введення-виведення диска");
-    default:
-        return QStringLiteral("системна помилка %1").arg(e);
-    }
-}
-
 QString systemText(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
 
 [[noreturn]] void cannotOpen(const QString& path, int e) {
     throw DbfError(Fault::CannotRead, path, QStringLiteral("cannot open for a save: %1").arg(systemText(e)),
                    QStringLiteral("Не вдається відкрити таблицю %1: %2.")
-                       .arg(QDir::toNativeSeparators(path), reasonOf(e)));
+                       .arg(QDir::toNativeSeparators(path), files::reasonOf(e)));
 }
 
 [[noreturn]] void cannotLock(const QString& path, int e) {
     throw DbfError(Fault::CannotWrite, path, QStringLiteral("cannot take the save lock: %1").arg(systemText(e)),
                    QStringLiteral("Не вдається заблокувати таблицю %1 для запису: %2.")
-                       .arg(QDir::toNativeSeparators(path), reasonOf(e)));
+                       .arg(QDir::toNativeSeparators(path), files::reasonOf(e)));
 }
 
 struct flock saveRegion(short type) {
@@ -219,26 +198,12 @@ std::optional<Key> acquire(const QString& path, bool* taken) {
 
 }  // namespace
 
-QString SaveLock::tablePath(const QString& folder, const QString& name) {
-    if (name.isEmpty() || name.contains(u'/') || name.contains(u'\\') || name == u"." || name == u"..")
-        return {};
-    const QDir dir(folder);
-    for (const QString& candidate : {name, name + QStringLiteral(".dbf")}) {
-        const QString found = files::findInFolder(folder, candidate);
-        if (!found.isEmpty() && QFileInfo(dir.filePath(found)).isFile())
-            return dir.filePath(found);
-        if (candidate.endsWith(QLatin1String(".dbf"), Qt::CaseInsensitive))
-            break;
-    }
-    return {};
-}
-
 SaveLock::SaveLock(const QStringList& tablePaths) { lockAll(tablePaths); }
 
 SaveLock::SaveLock(const QString& folder, const QStringList& tableNames) {
     QStringList paths;
     for (const QString& name : tableNames) {
-        const QString path = tablePath(folder, name);
+        const QString path = files::findTableFile(folder, name);
         if (!path.isEmpty())
             paths << path;
     }

@@ -39,9 +39,6 @@ public:
     SaveLock(const SaveLock&) = delete;
     SaveLock& operator=(const SaveLock&) = delete;
 
-    // The path of the table file `name` names in `folder` as statements find it, or an empty text
-    // when there is none.
-    static QString tablePath(const QString& folder, const QString& name);
     // Whether this thread holds the save lock of the table at `path`.
     static bool heldHere(const QString& path);
 

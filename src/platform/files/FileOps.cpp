@@ -46,6 +46,10 @@ QString reasonOf(int error) {
         return QStringLiteral("файл зайнятий іншою програмою");
     case EIO:
         return QStringLiteral("помилка введення-виведення диска");
+    case ENOLCK:
+        return QStringLiteral("система не може більше тримати блокувань файлів");
+    case EDEADLK:
+        return QStringLiteral("дві програми чекали б одна на одну");
     default:
         return QStringLiteral("системна помилка %1").arg(error);
     }
@@ -210,6 +214,20 @@ QString findInFolder(const QString& folder, const QString& name) {
     for (const QString& e : entries)
         if (QString::compare(e, name, Qt::CaseInsensitive) == 0)
             return e;
+    return {};
+}
+
+QString findTableFile(const QString& folder, const QString& name) {
+    if (name.isEmpty() || name.contains(u'/') || name.contains(u'\\') || name == u"." || name == u"..")
+        return {};
+    const QDir dir(folder);
+    for (const QString& candidate : {name, name + QStringLiteral(".dbf")}) {
+        const QString found = findInFolder(folder, candidate);
+        if (!found.isEmpty() && QFileInfo(dir.filePath(found)).isFile())
+            return dir.filePath(found);
+        if (candidate.endsWith(QLatin1String(".dbf"), Qt::CaseInsensitive))
+            break;
+    }
     return {};
 }
 

@@ -44,6 +44,10 @@ QString cannotCreateText(const QString& path, int error);
 // The name of the entry of `folder` equal to `name` without regard to case (an exact match wins),
 // or an empty string when there is none.
 QString findInFolder(const QString& folder, const QString& name);
+// The table file of `folder` that a table name means, as statements and saves find it: the name as
+// given, else with ".dbf" added, in any letter case. Empty when there is none, or when the name is
+// not a plain file name.
+QString findTableFile(const QString& folder, const QString& name);
 // The path as it stands on disk: each component that does not exist as spelled is looked up in its
 // folder without regard to case. Components that cannot be found are kept as given.
 QString resolve(const QString& path);

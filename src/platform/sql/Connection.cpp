@@ -96,20 +96,6 @@ QString quoteDbfNames(const QString& s) {
     return out;
 }
 
-QString findTableFile(const QString& folder, const QString& name) {
-    if (name.isEmpty() || name.contains(u'/') || name.contains(u'\\') || name == u"." || name == u"..")
-        return {};
-    const QDir dir(folder);
-    for (const QString& candidate : {name, name + QStringLiteral(".dbf")}) {
-        const QString found = files::findInFolder(folder, candidate);
-        if (!found.isEmpty() && QFileInfo(dir.filePath(found)).isFile())
-            return dir.filePath(found);
-        if (candidate.endsWith(QLatin1String(".dbf"), Qt::CaseInsensitive))
-            break;
-    }
-    return {};
-}
-
 }  // namespace detail
 
 // ------------------------------------------------------------------------------------------------
@@ -270,7 +256,7 @@ void Connection::Impl::createTableFor(const QString& qualifiedName) {
     }
     candidates.append({QString(), qualifiedName});
     for (const Candidate& c : candidates) {
-        const QString path = detail::findTableFile(folderOf(c.schema), c.name);
+        const QString path = files::findTableFile(folderOf(c.schema), c.name);
         if (!path.isEmpty()) {
             // Tables of the data folder live in temp, which SQLite searches first, so a name
             // without a prefix never lands on a file of an attached folder.
@@ -341,7 +327,7 @@ bool Connection::Impl::refreshTables(const QStringList& touched, const QString& 
         const QString name = t->name;
         QString path = t->path;
         if (id.inode == 0 && id.device == 0)
-            path = detail::findTableFile(folderOf(schema), name);  // gone, or another spelling now
+            path = files::findTableFile(folderOf(schema), name);  // gone, or another spelling now
         QByteArray signature;
         dbf::FileIdentity seen;
         if (!path.isEmpty()) {
@@ -376,7 +362,7 @@ bool Connection::Impl::refreshTables(const QStringList& touched, const QString& 
         // file of that name: that file is not even opened.
         if (onlyWithPrefix(text, t->schema, t->name))
             continue;
-        const QString path = detail::findTableFile(folder, t->name);
+        const QString path = files::findTableFile(folder, t->name);
         if (!path.isEmpty()) {
             createVtab(QStringLiteral("temp"), t->name, path);
             remade = true;

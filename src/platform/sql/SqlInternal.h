@@ -157,8 +157,6 @@ QString quoteIdentifier(const QString& name);
 // Rewrites bare name.dbf tokens into quoted names, leaving literals, comments, quoted names and
 // parameters alone: SQLite would read QV.dbf as table dbf of schema QV.
 QString quoteDbfNames(const QString& sqlText);
-// The file of `folder` a table name means (with or without ".dbf", any case), or empty.
-QString findTableFile(const QString& folder, const QString& name);
 
 }  // namespace sql::detail
 

@@ -5,6 +5,7 @@
 #include "DbfTestUtil.h"
 
 #include "platform/dbf/SaveLock.h"
+#include "platform/files/FileOps.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -188,7 +189,7 @@ TEST_F(SaveLockTest, TablesAreFoundAsStatementsFindThem) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString want = *c.file ? QDir(folder).filePath(QString::fromLatin1(c.file)) : QString();
-        EXPECT_EQ(SaveLock::tablePath(folder, QString::fromLatin1(c.name)), want);
+        EXPECT_EQ(files::findTableFile(folder, QString::fromLatin1(c.name)), want);
     }
     const SaveLock lock(folder, {QStringLiteral("QV"), QStringLiteral("finzb")});
     EXPECT_TRUE(SaveLock::heldHere(QDir(folder).filePath("FINZB.dbf")));
