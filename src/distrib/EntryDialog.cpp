@@ -163,17 +163,10 @@ bool EntryDialog::locateCode(MemTable& book, const QString& column, const QVaria
 }
 
 QVariant EntryDialog::typicalProgrammeKfk(const QString& kpk) {
-    const QString code = kpk.trimmed().rightJustified(7, u'0');
-    const QVariant ktpk = number(code.mid(3, 4));
-    if (ktpk.isNull())
+    const QString code = CodeAtWidth(kpk, kProgrammeCodeWidth);
+    if (number(code.mid(3, 4)).isNull())
         throw FillError(QStringLiteral("Помилковий код програми: %1").arg(code));
-    MemTable& tp = dm->qrSelTPklvkmb;
-    if (tp.fieldIndex(QStringLiteral("Ktpk")) < 0)
-        return {};
-    for (int r = 0; r < tp.rowCount(); ++r)
-        if (number(tp.value(r, QStringLiteral("Ktpk")).toString()) == ktpk)
-            return tp.value(r, QStringLiteral("Kfk"));
-    return {};
+    return KfkOfTypicalProgramme(dm->qrSelTPklvkmb, code);
 }
 
 QString EntryDialog::nameOf(const MemTable& book, const QString& column) {

@@ -97,11 +97,9 @@ protected:
     static QVariant number(const QString& text);
     static QString withoutBlanks(const QString& text);
     static bool locateCode(MemTable& book, const QString& column, const QVariant& code);
-    // The functional code of the typical programme a local programme code belongs to: characters
-    // 4 to 7 of the code at its book's width of seven digits (stored as a number, "0611010" reads
-    // back as "611010"), matched as a number with the typical programmes' Ktpk, which the book
-    // keeps as text ("0150"). NULL when the book has none; a code that is no number throws
-    // FillError.
+    // The functional code of the typical programme a local programme code belongs to, from the
+    // data module's book of typical programmes (KfkOfTypicalProgramme). NULL when the book has none;
+    // a code whose typical part is no number throws FillError.
     static QVariant typicalProgrammeKfk(const QString& kpk);
     static QString nameOf(const MemTable& book, const QString& column = QStringLiteral("Namek"));
     // The text of a date as the register shows it.
