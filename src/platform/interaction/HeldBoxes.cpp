@@ -6,20 +6,10 @@
 
 namespace ia {
 
-class HeldBoxes::Holder : public Interaction {
+// Installed while the boxes are held back; what it does not hold back or refuse goes on at once.
+class HeldBoxes::Holder : public ForwardingInteraction {
 public:
-    Holder() : m_previous(installedUi()) {}
-
-    // The interaction the boxes go to once they are let out.
-    Interaction& target() const { return m_previous ? *m_previous : ui(); }
-    Interaction* previous() const { return m_previous; }
-
-    void showHeld() {
-        std::vector<std::function<void(Interaction&)>> boxes;
-        boxes.swap(m_boxes);
-        for (const auto& box : boxes)
-            box(target());
-    }
+    std::vector<std::function<void(Interaction&)>> takeHeld() { return std::move(m_boxes); }
 
     void errorMessage(const QString& text) override { hold([text](Interaction& i) { i.errorMessage(text); }); }
     void appError(const QString& text) override { hold([text](Interaction& i) { i.appError(text); }); }
@@ -45,15 +35,6 @@ public:
     bool openWithShell(const QString& path) override { refuse("a shell open", path); }
     void showPreview(const report::Document&, int) override { refuse("a print preview", QString()); }
 
-    void showMessageWindow(const QString& line) override { target().showMessageWindow(line); }
-    void addMessageLine(const QString& line) override { target().addMessageLine(line); }
-    void hideMessageWindow() override { target().hideMessageWindow(); }
-    void showProgress(int min, int max, int step, const QString& header) override {
-        target().showProgress(min, max, step, header);
-    }
-    void stepProgress(const QString& text) override { target().stepProgress(text); }
-    void hideProgress() override { target().hideProgress(); }
-
 private:
     void hold(std::function<void(Interaction&)> box) { m_boxes.push_back(std::move(box)); }
     [[noreturn]] static void refuse(const char* what, const QString& text) {
@@ -61,16 +42,19 @@ private:
                                text.toStdString());
     }
 
-    Interaction* m_previous;
     std::vector<std::function<void(Interaction&)>> m_boxes;
 };
 
-HeldBoxes::HeldBoxes() : m_holder(std::make_unique<Holder>()) { setUi(m_holder.get()); }
+HeldBoxes::HeldBoxes() : m_holder(std::make_unique<Holder>()) {}
 
 HeldBoxes::~HeldBoxes() {
-    setUi(m_holder->previous());
+    // The holder goes first, so the boxes meet the interaction that was current before it.
+    const auto boxes = m_holder->takeHeld();
+    Interaction& to = m_holder->inner();
+    m_holder.reset();
     try {
-        m_holder->showHeld();
+        for (const auto& box : boxes)
+            box(to);
     } catch (...) {
     }
 }

@@ -28,6 +28,44 @@ void setUi(Interaction* i) { g_installed = i; }
 
 Interaction* installedUi() { return g_installed; }
 
+ForwardingInteraction::ForwardingInteraction() : m_inner(ui()), m_installed(installedUi()) { setUi(this); }
+ForwardingInteraction::~ForwardingInteraction() { setUi(m_installed); }
+
+void ForwardingInteraction::errorMessage(const QString& text) { m_inner.errorMessage(text); }
+void ForwardingInteraction::appError(const QString& text) { m_inner.appError(text); }
+void ForwardingInteraction::message(const QString& text) { m_inner.message(text); }
+void ForwardingInteraction::information(const QString& text) { m_inner.information(text); }
+bool ForwardingInteraction::warningYesNo(const QString& text) { return m_inner.warningYesNo(text); }
+bool ForwardingInteraction::confirmYesNo(const QString& text) { return m_inner.confirmYesNo(text); }
+void ForwardingInteraction::errorBox(const QString& caption, const QString& text) { m_inner.errorBox(caption, text); }
+int ForwardingInteraction::threeButtons(const QString& caption, const QString& text, Icon icon,
+                                        const QStringList& buttons, const QStringList& hints) {
+    return m_inner.threeButtons(caption, text, icon, buttons, hints);
+}
+QString ForwardingInteraction::openFileName(const QString& caption, const QString& startDir, const QString& filter) {
+    return m_inner.openFileName(caption, startDir, filter);
+}
+QString ForwardingInteraction::saveFileName(const QString& caption, const QString& startDir, const QString& filter,
+                                            const QString& suggestedName) {
+    return m_inner.saveFileName(caption, startDir, filter, suggestedName);
+}
+QString ForwardingInteraction::folderName(const QString& caption, const QString& startDir) {
+    return m_inner.folderName(caption, startDir);
+}
+int ForwardingInteraction::runModal(QDialog* dialog) { return m_inner.runModal(dialog); }
+bool ForwardingInteraction::openWithShell(const QString& path) { return m_inner.openWithShell(path); }
+void ForwardingInteraction::showMessageWindow(const QString& line) { m_inner.showMessageWindow(line); }
+void ForwardingInteraction::addMessageLine(const QString& line) { m_inner.addMessageLine(line); }
+void ForwardingInteraction::hideMessageWindow() { m_inner.hideMessageWindow(); }
+void ForwardingInteraction::showProgress(int min, int max, int step, const QString& header) {
+    m_inner.showProgress(min, max, step, header);
+}
+void ForwardingInteraction::stepProgress(const QString& text) { m_inner.stepProgress(text); }
+void ForwardingInteraction::hideProgress() { m_inner.hideProgress(); }
+void ForwardingInteraction::showPreview(const report::Document& doc, int zoomPercent) {
+    m_inner.showPreview(doc, zoomPercent);
+}
+
 QString applicationTitle() { return QGuiApplication::applicationDisplayName(); }
 
 QString appErrorText(const QString& text) {

@@ -87,6 +87,47 @@ public:
     }
 };
 
+// Stands in for the current interaction for as long as it lives: it is installed when made, passes
+// everything on to the interaction that was current then (inner()), and puts back what was installed
+// before it when it goes. A subclass overrides what it treats otherwise (counts, holds back,
+// refuses).
+class ForwardingInteraction : public Interaction {
+public:
+    ForwardingInteraction();
+    ~ForwardingInteraction() override;
+    ForwardingInteraction(const ForwardingInteraction&) = delete;
+    ForwardingInteraction& operator=(const ForwardingInteraction&) = delete;
+
+    Interaction& inner() const { return m_inner; }
+
+    void errorMessage(const QString& text) override;
+    void appError(const QString& text) override;
+    void message(const QString& text) override;
+    void information(const QString& text) override;
+    bool warningYesNo(const QString& text) override;
+    bool confirmYesNo(const QString& text) override;
+    void errorBox(const QString& caption, const QString& text) override;
+    int threeButtons(const QString& caption, const QString& text, Icon icon, const QStringList& buttons,
+                     const QStringList& hints) override;
+    QString openFileName(const QString& caption, const QString& startDir, const QString& filter) override;
+    QString saveFileName(const QString& caption, const QString& startDir, const QString& filter,
+                         const QString& suggestedName) override;
+    QString folderName(const QString& caption, const QString& startDir) override;
+    int runModal(QDialog* dialog) override;
+    bool openWithShell(const QString& path) override;
+    void showMessageWindow(const QString& line) override;
+    void addMessageLine(const QString& line) override;
+    void hideMessageWindow() override;
+    void showProgress(int min, int max, int step, const QString& header) override;
+    void stepProgress(const QString& text) override;
+    void hideProgress() override;
+    void showPreview(const report::Document& doc, int zoomPercent) override;
+
+private:
+    Interaction& m_inner;
+    Interaction* m_installed;
+};
+
 // The current interaction (a QtInteraction unless a test installed another).
 Interaction& ui();
 // Installs `i` (not owned) as the current interaction; nullptr restores the default one.

@@ -59,67 +59,46 @@ namespace {
 // what asked the user something (a question, a chooser or any other window run modally, a file
 // dialog, a preview) is counted. Error and plain message boxes are not: they ask nothing, and a
 // check that shows one and lets the field go would otherwise stop every save started from it.
-class AskCounter : public ia::Interaction {
+class AskCounter : public ia::ForwardingInteraction {
 public:
-    AskCounter() : m_inner(ia::ui()), m_installed(ia::installedUi()) { ia::setUi(this); }
-    ~AskCounter() override { ia::setUi(m_installed); }
-    AskCounter(const AskCounter&) = delete;
-    AskCounter& operator=(const AskCounter&) = delete;
-
     int asks() const { return m_asks; }
 
-    void errorMessage(const QString& text) override { m_inner.errorMessage(text); }
-    void appError(const QString& text) override { m_inner.appError(text); }
-    void message(const QString& text) override { m_inner.message(text); }
-    void information(const QString& text) override { m_inner.information(text); }
     bool warningYesNo(const QString& text) override {
         ++m_asks;
-        return m_inner.warningYesNo(text);
+        return inner().warningYesNo(text);
     }
     bool confirmYesNo(const QString& text) override {
         ++m_asks;
-        return m_inner.confirmYesNo(text);
+        return inner().confirmYesNo(text);
     }
-    void errorBox(const QString& caption, const QString& text) override { m_inner.errorBox(caption, text); }
     int threeButtons(const QString& caption, const QString& text, ia::Icon icon, const QStringList& buttons,
                      const QStringList& hints) override {
         ++m_asks;
-        return m_inner.threeButtons(caption, text, icon, buttons, hints);
+        return inner().threeButtons(caption, text, icon, buttons, hints);
     }
     QString openFileName(const QString& caption, const QString& startDir, const QString& filter) override {
         ++m_asks;
-        return m_inner.openFileName(caption, startDir, filter);
+        return inner().openFileName(caption, startDir, filter);
     }
     QString saveFileName(const QString& caption, const QString& startDir, const QString& filter,
                          const QString& suggestedName) override {
         ++m_asks;
-        return m_inner.saveFileName(caption, startDir, filter, suggestedName);
+        return inner().saveFileName(caption, startDir, filter, suggestedName);
     }
     QString folderName(const QString& caption, const QString& startDir) override {
         ++m_asks;
-        return m_inner.folderName(caption, startDir);
+        return inner().folderName(caption, startDir);
     }
     int runModal(QDialog* dialog) override {
         ++m_asks;
-        return m_inner.runModal(dialog);
+        return inner().runModal(dialog);
     }
-    bool openWithShell(const QString& path) override { return m_inner.openWithShell(path); }
-    void showMessageWindow(const QString& line) override { m_inner.showMessageWindow(line); }
-    void addMessageLine(const QString& line) override { m_inner.addMessageLine(line); }
-    void hideMessageWindow() override { m_inner.hideMessageWindow(); }
-    void showProgress(int min, int max, int step, const QString& header) override {
-        m_inner.showProgress(min, max, step, header);
-    }
-    void stepProgress(const QString& text) override { m_inner.stepProgress(text); }
-    void hideProgress() override { m_inner.hideProgress(); }
     void showPreview(const report::Document& doc, int zoomPercent) override {
         ++m_asks;
-        m_inner.showPreview(doc, zoomPercent);
+        inner().showPreview(doc, zoomPercent);
     }
 
 private:
-    ia::Interaction& m_inner;
-    ia::Interaction* m_installed;
     int m_asks = 0;
 };
 

@@ -60,3 +60,16 @@ TEST(HeldBoxes, WhatWouldWaitForTheUserIsRefusedAndTheHeldBoxesStillCome) {
         EXPECT_EQ(ia::installedUi(), &ui);
     }
 }
+
+// Over the program's own interaction (none installed), the windows that pass at once reach it: the
+// holder stands in front of it, not in front of itself.
+TEST(HeldBoxes, TheWindowsThatPassGoToTheProgramsOwnInteraction) {
+    ASSERT_EQ(ia::installedUi(), nullptr);
+    {
+        const HeldBoxes held;
+        EXPECT_NE(ia::installedUi(), nullptr);
+        ia::ui().hideMessageWindow();
+        ia::ui().hideProgress();
+    }
+    EXPECT_EQ(ia::installedUi(), nullptr);
+}
