@@ -15,6 +15,7 @@
 #include "platform/sql/Connection.h"
 #include "platform/sql/Query.h"
 #include "platform/text/NumberFormat.h"
+#include "platform/text/Words.h"
 #include "platform/widgets/NamePanel.h"
 #include "platform/widgets/Editors.h"
 #include "platform/widgets/EnterAsTab.h"
@@ -961,9 +962,9 @@ bool TfrmCommitFin::acSaveExecute() {
                 return refuse(QStringLiteral("У реєстрі від %1 присутній документ за № %2 від %3 з реквізитами: "
                                              "рахунок платника- %4, № зобов. %5 від %6, КЕКВ - %7, ЄДРПОУ "
                                              "кредитора- %8, рахунок одерж.- %9 !")
-                                  .arg(docs::shortDate(BaseDate->date()).trimmed(), noF,
-                                       docs::shortDate(DateDocF->date()), account(), no,
-                                       docs::shortDate(DateDoc->date()), code, bCode->text().trimmed(), acc),
+                                  .arg(text::shortDate(BaseDate->date()).trimmed(), noF,
+                                       text::shortDate(DateDocF->date()), account(), no,
+                                       text::shortDate(DateDoc->date()), code, bCode->text().trimmed(), acc),
                               nDocF);
         }
 

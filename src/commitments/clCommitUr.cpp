@@ -13,6 +13,7 @@
 #include "platform/memdata/MemTable.h"
 #include "platform/sql/Query.h"
 #include "platform/text/NumberFormat.h"
+#include "platform/text/Words.h"
 #include "platform/widgets/NamePanel.h"
 #include "platform/widgets/EntryButtons.h"
 #include "platform/widgets/EnterAsTab.h"
@@ -435,9 +436,9 @@ bool TfrmCommitUr::isDuplicate() {
     q.exec();
     if (q.rowCount() == 0)
         return false;
-    ErrorMessage(QStringLiteral("У реєстрі від ") + docs::shortDate(BaseDate->date()).trimmed() +
+    ErrorMessage(QStringLiteral("У реєстрі від ") + text::shortDate(BaseDate->date()).trimmed() +
                  QStringLiteral(" присутній документ за № ") + number + QStringLiteral(" від ") +
-                 docs::shortDate(DateDoc->date()) + QStringLiteral(" з реквізитами: рахунок - ") + aAccount->text() +
+                 text::shortDate(DateDoc->date()) + QStringLiteral(" з реквізитами: рахунок - ") + aAccount->text() +
                  QStringLiteral(", КЕКВ - ") + KEKV->text() + QStringLiteral(" !"));
     return true;
 }

@@ -263,7 +263,6 @@ void setOp(MemTable& t, qint64 op) {
 
 DocumError::DocumError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
 
-QString shortDate(const QDate& date) { return text::shortDate(date); }
 
 QString padDocNo(qint64 number) { return QString::number(number).rightJustified(10, QLatin1Char(' ')); }
 
@@ -327,7 +326,7 @@ void TDocumWriters::acSavePExecute() {
         }
         if (changed == 0) {
             restoreEdited(DocTab::Orders, 0);
-            throw DocumError(docstr::OrderNotFound.arg(OldDocNo.trimmed(), shortDate(OldDocDate)));
+            throw DocumError(docstr::OrderNotFound.arg(OldDocNo.trimmed(), text::shortDate(OldDocDate)));
         }
         setOp(t, 0);
         op = 0;
@@ -341,7 +340,7 @@ void TDocumWriters::acSavePExecute() {
         }
         setOp(t, 0);
         ia::ui().information(docstr::AddedOrder.arg(trimmed(t, QStringLiteral("ND")),
-                                                     shortDate(t.date(QStringLiteral("DA")))));
+                                                     text::shortDate(t.date(QStringLiteral("DA")))));
     }
 }
 
@@ -369,7 +368,7 @@ void TDocumWriters::saveCommitment(DocTab tab, const QDate& oldDater) {
         if (changed == 0) {
             const QString np = QString::number(t.integer(QStringLiteral("NP")));
             restoreEdited(tab, 0);
-            throw DocumError(docstr::CommitmentNotFound.arg(np, shortDate(oldDater)));
+            throw DocumError(docstr::CommitmentNotFound.arg(np, text::shortDate(oldDater)));
         }
         setOp(t, 0);
         op = 0;
@@ -400,7 +399,7 @@ void TDocumWriters::saveCommitment(DocTab tab, const QDate& oldDater) {
         t.setValue(QStringLiteral("NP"), np);
         setOp(t, 0);
         ia::ui().information(docstr::AddedCommitment.arg(QString::number(np),
-                                                         shortDate(t.date(QStringLiteral("DATER")))));
+                                                         text::shortDate(t.date(QStringLiteral("DATER")))));
     }
 }
 
@@ -451,7 +450,7 @@ void TDocumWriters::cascade() {
     MemTable& f = dm->dxMemR_ZF;
     const QString ndocf = trimmed(f, QStringLiteral("NDOCF"));
     const QDate datedocf = f.date(QStringLiteral("DATEDOCF"));
-    if (!ia::ui().warningYesNo(docstr::CascadeFirst + ndocf + QStringLiteral(" від ") + shortDate(datedocf) +
+    if (!ia::ui().warningYesNo(docstr::CascadeFirst + ndocf + QStringLiteral(" від ") + text::shortDate(datedocf) +
                                docstr::CascadeAfter + kLineBreak + docstr::CascadeQuestion))
         return;
     const QString rrax = trimmed(f, QStringLiteral("RRAX"));
@@ -539,10 +538,10 @@ void TDocumWriters::deleteRows(DocTab tab) {
             t.setCurrentRow(r);
             if (tab == DocTab::Legal)
                 StepProgress(docstr::StepLegal + trimmed(t, QStringLiteral("NDOC")) + QStringLiteral(" від ") +
-                             shortDate(t.date(QStringLiteral("DATEDOC"))));
+                             text::shortDate(t.date(QStringLiteral("DATEDOC"))));
             else
                 StepProgress(docstr::StepOrder + trimmed(t, QStringLiteral("ND")) + QStringLiteral(" від ") +
-                             shortDate(t.date(QStringLiteral("DA"))));
+                             text::shortDate(t.date(QStringLiteral("DA"))));
             deleteOne(tab);
             lastDeleted = r;
         }

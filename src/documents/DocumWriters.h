@@ -63,8 +63,6 @@ private:
     QString m_message;
 };
 
-// The date as the user's short date ("17.12.26"); an empty date gives "".
-QString shortDate(const QDate& date);
 // A number right-aligned with blanks to the width of ND (10).
 QString padDocNo(qint64 number);
 

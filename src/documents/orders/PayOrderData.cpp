@@ -274,7 +274,6 @@ std::optional<LegalCommitment> findFinCommitment(sql::Connection& data, const Co
     found.number = textOf(q.value(taken, QStringLiteral("NDOC")));
     found.date = q.value(taken, QStringLiteral("DATEDOC")).toDate();
     found.finDate = q.value(taken, QStringLiteral("DATEDOCF")).toDate();
-    found.commitments = int(found.finDates.size());
     return found;
 }
 
@@ -474,8 +473,6 @@ QString sbCreatePurpose(const PurposeInput& in) {
 
 // --- codes and fund ------------------------------------------------------------------------------
 
-QString kvkOfKpk(const QString& kpk) { return KvkOfStateProgramme(kpk); }
-
 std::optional<QString> kfkOfProgramme(const MemTable& programmes, const QString& kpk) {
     bool ok = false;
     const qint64 code = kpk.trimmed().toLongLong(&ok);
@@ -503,7 +500,7 @@ ClassCodes classCodes(OrderKind kind, const QString& vidB, const QString& kpk, c
     if (db) {
         c.kpk = kpk.trimmed();
         c.kfk = kfkOfProgramme(programmes, kpk);
-        c.kvk = kind == OrderKind::Transfer ? kvk.trimmed() : kvkOfKpk(kpk);
+        c.kvk = kind == OrderKind::Transfer ? kvk.trimmed() : KvkOfStateProgramme(kpk);
     } else if (pkvmb) {
         c.kvk = kvk.trimmed();
         c.kpk = kpk.trimmed();

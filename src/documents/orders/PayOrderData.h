@@ -168,8 +168,7 @@ struct LegalCommitment {
     QString number;  // NDOC of the FINZB row ("" for a blank one)
     QDate date;      // its DATEDOC (null for a blank one)
     QDate finDate;   // the financial commitment's own date (DATEDOCF) of the row taken
-    int commitments = 1;  // how many commitments (by their dates) the number names
-    QList<QDate> finDates;  // their dates, in the order the rows come
+    QList<QDate> finDates;  // the dates of the commitments the number names, in the order the rows come
 };
 // qrFin_nDoc, the exit of `nDoc` and the save's second look: the first not deleted FINZB row of
 // (account, KEKV1, nDoc, recipient account), or when `finDate` is given and the number names a
@@ -253,8 +252,6 @@ QString sbCreatePurpose(const PurposeInput& in);
 
 // --- codes and fund of the row written -----------------------------------------------------------
 
-// KVK under "ДБ": the first three digits of KPK at its seven.
-QString kvkOfKpk(const QString& kpk);
 // Kfk of the programme cache's row (dm->dxMemR_ZPP) of that KPK; nothing when none.
 std::optional<QString> kfkOfProgramme(const MemTable& programmes, const QString& kpk);
 // Kfk of the typical programme (dm->qrSelTPklvkmb) whose Ktpk is digits 4..7 of KPK at its seven;

@@ -961,7 +961,7 @@ TfrmPayBase::Named TfrmPayBase::lookUpLegal() {
         orders::findFinCommitment(dm->data(), commitRef(), KEKV[0]->text(), key.finDate);
     if (!found)
         return Named::None;
-    if (found->commitments > 1) {
+    if (found->finDates.size() > 1) {
         // The number alone names none of them, nor does a date that merely matches one (today's,
         // which a new order starts with): the commitment is the one a pick (or the order as
         // opened) settled, with the date it gave.
