@@ -133,18 +133,10 @@ void loadSet(MemTable& target, const QString& table, const QString& nomColumn, c
 }
 
 GridColumn column(const QString& field, const QString& caption, int width, GridColumn::Kind kind) {
-    GridColumn c;
-    c.field = field;
-    c.caption = caption;
-    c.width = width;
-    c.kind = kind;
-    c.readOnly = true;
-    return c;
+    return est::readOnlyColumn(field, caption, width, kind);
 }
 GridColumn code(const QString& field, const QString& caption, int width = 60) {
-    GridColumn c = column(field, caption, width, GridColumn::Integer);
-    c.codeWidth = codeWidthOf(field);
-    return c;
+    return column(field, caption, width, GridColumn::Integer);
 }
 GridColumn text(const QString& field, const QString& caption, int width = 80) {
     return column(field, caption, width, GridColumn::Text);

@@ -59,13 +59,7 @@ const QStringList kFooted = {QStringLiteral("SUTVG"), QStringLiteral("SUTVSG"), 
 QVector<MemField> closedFields() { return est::closedFieldsOf(est::uz::kRefinedTemplate, false); }
 
 GridColumn column(const QString& field, const QString& caption, int width, GridColumn::Kind kind) {
-    GridColumn c;
-    c.field = field;
-    c.caption = caption;
-    c.width = width;
-    c.kind = kind;
-    c.readOnly = true;
-    return c;
+    return est::readOnlyColumn(field, caption, width, kind);
 }
 
 }  // namespace
@@ -158,9 +152,7 @@ void TfrmR_KoshtUz::build() {
     const bool kopecks = settings().SumK == u"коп.";
     QVector<GridColumn> cols;
     const auto code = [](const QString& field, const QString& caption, int width = 60) {
-        GridColumn c = column(field, caption, width, GridColumn::Integer);
-        c.codeWidth = codeWidthOf(field);
-        return c;
+        return column(field, caption, width, GridColumn::Integer);
     };
     GridColumn budget = column(QStringLiteral("BUDGET"), QStringLiteral("Бюджет"), 80, GridColumn::Text);
     budget.filterable = false;
