@@ -1347,10 +1347,7 @@ int xSync(sqlite3_vtab* vt) {
 // Transactions are not undone: the writes of statements that ended well stay written, whether
 // the transaction commits or not. Only a failed statement takes back its own (finishStatement).
 int xCommit(sqlite3_vtab* vt) {
-    auto* t = static_cast<DbfTable*>(vt);
-    if (t->writer)
-        t->writer->keepWrites();
-    t->closeWriter();
+    static_cast<DbfTable*>(vt)->closeWriter();
     return SQLITE_OK;
 }
 

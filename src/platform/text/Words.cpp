@@ -3,6 +3,7 @@
 #include <QLocale>
 
 namespace text {
+namespace {
 
 QString nounForm(qint64 n, const QString& one, const QString& few, const QString& many) {
     const qint64 m = n < 0 ? -(n % 100) : n % 100;
@@ -16,6 +17,8 @@ QString nounForm(qint64 n, const QString& one, const QString& few, const QString
     default: return many;
     }
 }
+
+}  // namespace
 
 QString counted(qint64 n, const QString& one, const QString& few, const QString& many) {
     return QString::number(n) + QLatin1Char(' ') + nounForm(n, one, few, many);

@@ -6,11 +6,8 @@
 
 namespace text {
 
-// The form of a noun that goes with the count `n` in Ukrainian: `one` after 1, 21, 31, ... (not
-// 11), `few` after 2 to 4, 22 to 24, ... (not 12 to 14), `many` after the rest.
-// nounForm(3, "запис", "записи", "записів") is "записи".
-QString nounForm(qint64 n, const QString& one, const QString& few, const QString& many);
-// The count and its noun: counted(3, "запис", "записи", "записів") is "3 записи", 41 gives
+// The count and its noun in the form Ukrainian gives it after that count: `one` after 1, 21, 31,
+// ... (not 11), `few` after 2 to 4, 22 to 24, ... (not 12 to 14), `many` after the rest: counted(3, "запис", "записи", "записів") is "3 записи", 41 gives
 // "41 запис", 5 gives "5 записів". After a preposition that governs the genitive pass the
 // genitive forms ("не більше 21 символу", "з 2 рядків").
 QString counted(qint64 n, const QString& one, const QString& few, const QString& many);
