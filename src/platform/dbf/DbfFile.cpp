@@ -95,8 +95,6 @@ void putLe16(char* p, quint16 v) {
 
 QString errnoText(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
 
-QString errnoWords(int e) { return files::reasonOf(e); }
-
 // pread that goes on after short transfers and signals: the bytes read (fewer only at the end of the
 // file) or -1. Writes go through files::writeAt, which tests can make fail.
 qint64 preadAll(int fd, char* buf, qint64 n, qint64 offset) {
@@ -114,8 +112,6 @@ qint64 preadAll(int fd, char* buf, qint64 n, qint64 offset) {
     }
     return done;
 }
-
-bool pwriteAll(int fd, const char* buf, qint64 n, qint64 offset) { return files::writeAt(fd, buf, n, offset); }
 
 // Cuts the file to `size` bytes; false with errno set when it could not.
 bool truncateTo(int fd, qint64 size) {
@@ -544,7 +540,7 @@ void unlockHeader(int fd, int command) {
 
 [[noreturn]] void cannotLock(const QString& path, int e) {
     throw DbfError(Fault::CannotWrite, path, QStringLiteral("cannot lock the header: %1").arg(errnoText(e)),
-                   QStringLiteral("Не вдається заблокувати таблицю %1 для запису: %2.").arg(path, errnoWords(e)));
+                   QStringLiteral("Не вдається заблокувати таблицю %1 для запису: %2.").arg(path, files::reasonOf(e)));
 }
 
 class HeaderLock {
@@ -701,7 +697,7 @@ int openPath(const QString& path, int flags) {
                        QStringLiteral("Файл %1 не знайдено.").arg(path));
     }
     throw DbfError(Fault::CannotRead, path, QStringLiteral("cannot open: %1").arg(errnoText(e)),
-                   QStringLiteral("Не вдається відкрити файл %1: %2.").arg(path, errnoWords(e)));
+                   QStringLiteral("Не вдається відкрити файл %1: %2.").arg(path, files::reasonOf(e)));
 }
 
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
@@ -843,7 +839,7 @@ void DbfFile::fail(Fault fault, const QString& what, const QString& userText) co
 void DbfFile::failErrno(Fault fault, int error, const QString& what) const {
     const QString user = fault == Fault::CannotWrite
                              ? files::cannotWriteText(m_path, error)
-                             : QStringLiteral("Не вдається прочитати файл %1: %2.").arg(m_path, errnoWords(error));
+                             : QStringLiteral("Не вдається прочитати файл %1: %2.").arg(m_path, files::reasonOf(error));
     fail(fault, QStringLiteral("%1: %2").arg(what, errnoText(error)), user);
 }
 
@@ -858,7 +854,7 @@ void DbfFile::setWriteHookForTesting(WriteHook hook) { g_writeHook = hook; }
 
 void DbfFile::writeBytes(const char* data, qint64 size, qint64 offset, int* writes) {
     m_dirty = true;
-    if (!pwriteAll(m_fd, data, size, offset))
+    if (!files::writeAt(m_fd, data, size, offset))
         failErrno(Fault::CannotWrite, errno, offset < m_header.headerLength
                                                   ? QStringLiteral("cannot write the header")
                                                   : QStringLiteral("cannot write at byte %1").arg(offset));
@@ -1239,29 +1235,11 @@ void DbfFile::create(const QString& path, const QVector<Field>& fields, quint8 l
 
     // Written beside the target and renamed over it (over whatever spelling of the name is on disk),
     // so a reader never meets half a header.
-    QString temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 10 && fd < 0; ++attempt) {
-        temp = files::tempPathBeside(path);
-        fd = ::open(encodedPath(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
-    if (fd < 0) {
+    const QString temp = files::writeBeside(path, bytes);
+    if (temp.isEmpty()) {
         const int e = errno;
         throw DbfError(Fault::CannotWrite, path, QStringLiteral("cannot create: %1").arg(errnoText(e)),
                        files::cannotCreateText(path, e));
-    }
-    bool written = pwriteAll(fd, bytes.constData(), bytes.size(), 0) && ::fsync(fd) == 0;
-    int writeErrno = errno;
-    if (!files::closeWritten(fd) && written) {
-        written = false;
-        writeErrno = errno;
-    }
-    if (!written) {
-        ::unlink(encodedPath(temp).constData());
-        throw DbfError(Fault::CannotWrite, path, QStringLiteral("cannot create: %1").arg(errnoText(writeErrno)),
-                       files::cannotCreateText(path, writeErrno));
     }
     try {
         files::replaceFile(temp, path);
@@ -1529,9 +1507,9 @@ void DbfFile::takeBackAppend(qint64 end, int endByte, const char* storedCount, q
     // count; then the length, which only a file system that frees no space on a cut would refuse.
     if (endByte >= 0) {
         const char was = char(endByte);
-        pwriteAll(m_fd, &was, 1, end);
+        files::writeAt(m_fd, &was, 1, end);
     }
-    pwriteAll(m_fd, storedCount, 4, 4);
+    files::writeAt(m_fd, storedCount, 4, 4);
     truncateTo(m_fd, size);
 }
 
@@ -1545,9 +1523,9 @@ QByteArray DbfFile::readSpan(qint64 index, qint64 offset, qint64 size) const {
 
 void DbfFile::overwrite(const QByteArray& data, const QByteArray& before, qint64 offset, const QString& what) {
     m_dirty = true;
-    if (!pwriteAll(m_fd, data.constData(), data.size(), offset)) {
+    if (!files::writeAt(m_fd, data.constData(), data.size(), offset)) {
         const int error = errno;
-        pwriteAll(m_fd, before.constData(), before.size(), offset);  // a part may have gone in
+        files::writeAt(m_fd, before.constData(), before.size(), offset);  // a part may have gone in
         failErrno(Fault::CannotWrite, error, what);
     }
     if (m_undo)
@@ -1630,7 +1608,7 @@ void DbfFile::undoWrites() {
     int failed = 0;
     // Records changed in place first: one of them may be an appended record that goes next.
     for (auto it = overwritten.crbegin(); it != overwritten.crend(); ++it)
-        if (!pwriteAll(m_fd, it->bytes.constData(), it->bytes.size(), it->offset) && failed == 0)
+        if (!files::writeAt(m_fd, it->bytes.constData(), it->bytes.size(), it->offset) && failed == 0)
             failed = errno;
     if (!appended.isEmpty()) {
         const HeaderLock lock(m_fd, m_path);
@@ -1651,7 +1629,7 @@ void DbfFile::undoWrites() {
                     char countBytes[4];
                     putLe32(countBytes, quint32(it->first));
                     const qint64 end = hl + it->first * rl;
-                    if (!pwriteAll(m_fd, &eof, 1, end) || !pwriteAll(m_fd, countBytes, 4, 4)) {
+                    if (!files::writeAt(m_fd, &eof, 1, end) || !files::writeAt(m_fd, countBytes, 4, 4)) {
                         if (failed == 0)
                             failed = errno;
                         continue;
@@ -1664,7 +1642,7 @@ void DbfFile::undoWrites() {
                 // Another writer's records follow: these keep their places, out of use.
                 const char mark = '*';
                 for (qint64 r = it->first; r < it->first + it->count && r < count; ++r)
-                    if (!pwriteAll(m_fd, &mark, 1, hl + r * rl) && failed == 0)
+                    if (!files::writeAt(m_fd, &mark, 1, hl + r * rl) && failed == 0)
                         failed = errno;
             }
             m_header.storedCount = count;
@@ -1709,7 +1687,7 @@ void DbfFile::finish() {
         }
     } catch (const DbfError&) {
         // The stamp is all that failed: the header goes back to what it said.
-        pwriteAll(m_fd, fixed + 1, 7, 1);
+        files::writeAt(m_fd, fixed + 1, 7, 1);
         truncateTo(m_fd, size);
         throw;
     }

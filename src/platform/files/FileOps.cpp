@@ -273,6 +273,31 @@ QString tempPathBeside(const QString& target) {
     }
 }
 
+QString writeBeside(const QString& target, const QByteArray& bytes) {
+    // Another process may take the fresh name between the look and the open: take the next one.
+    QString temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 10 && fd < 0; ++attempt) {
+        temp = tempPathBeside(target);
+        fd = ::open(nativePath(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0)
+        return QString();
+    bool written = writeAll(fd, bytes.constData(), bytes.size()) && ::fsync(fd) == 0;
+    int error = errno;
+    if (!closeWritten(fd) && written) {
+        written = false;
+        error = errno;
+    }
+    if (written)
+        return temp;
+    ::unlink(nativePath(temp).constData());
+    errno = error;
+    return QString();
+}
+
 QString canonicalPath(const QString& path) {
     if (path.isEmpty())
         return {};

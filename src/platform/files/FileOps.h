@@ -92,6 +92,10 @@ void setWriteFaultForTesting(WriteFaultHook hook);
 // A fresh name beside `target` for writing a replacement: hidden, ".<name>.<process>-<n>.tmp", so
 // that no file dialog lists it and no "*.dbf" pattern of a picker matches it.
 QString tempPathBeside(const QString& target);
+// Writes `bytes` into a new file beside `target` (named as tempPathBeside names it) and syncs it
+// to disk, for replaceFile to put in place. Returns its path; on failure nothing is left behind,
+// the result is empty and errno says why.
+QString writeBeside(const QString& target, const QByteArray& bytes);
 
 // The path as the system reaches it: absolute, "." and ".." folded, each existing component in its
 // spelling on disk (as resolve() finds it) and symbolic links followed. Components below the

@@ -270,21 +270,12 @@ bool IniFile::writeStrings(const QString& section, const QList<QPair<QString, QS
         out += l.raw;
 
     const QString target = files::resolve(m_path);
-    const QString temp = files::tempPathBeside(target);
-    {
-        const int fd = ::open(QFile::encodeName(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        bool written = fd >= 0 && files::writeAll(fd, out.constData(), out.size()) && ::fsync(fd) == 0;
-        int error = errno;
-        if (fd >= 0 && !files::closeWritten(fd) && written) {
-            written = false;
-            error = errno;
-        }
-        if (!written) {
-            m_error = QStringLiteral("Cannot write %1: %2").arg(m_path, QString::fromLocal8Bit(std::strerror(error)));
-            m_userError = writeFailure(error);
-            ::unlink(QFile::encodeName(temp).constData());
-            return false;
-        }
+    const QString temp = files::writeBeside(target, out);
+    if (temp.isEmpty()) {
+        const int error = errno;
+        m_error = QStringLiteral("Cannot write %1: %2").arg(m_path, QString::fromLocal8Bit(std::strerror(error)));
+        m_userError = writeFailure(error);
+        return false;
     }
     try {
         files::replaceFile(temp, target);
