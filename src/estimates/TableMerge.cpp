@@ -54,9 +54,7 @@ int mergeWhole(const QString& folder, const QString& tableFile, const QString& b
         if (!text::isWriteFailure(e))
             throw;
         // A full disk under the hidden work copy is told as one under the table the user imports into.
-        QString user = text::userMessageOf(e);
-        user.replace(QDir::toNativeSeparators(work.workPath()), QDir::toNativeSeparators(work.tablePath()));
-        throw ::files::WorkFileError(QString::fromUtf8(e.what()), user, true);
+        throw ::files::workFileError(e, work.workPath(), work.tablePath());
     }
     reached(MergeStage::Merged);
 

@@ -341,6 +341,18 @@ bool liesIn(const QString& path, const QString& folder) {
 WorkFileError::WorkFileError(const QString& technical, const QString& user, bool cannotWrite)
     : std::runtime_error(technical.toStdString()), m_user(user), m_cannotWrite(cannotWrite) {}
 
+WorkFileError workFileError(const std::exception& e, const QString& work, const QString& target) {
+    const bool hidden = QFileInfo(work).fileName().startsWith(u'.');  // named by tempPathBeside
+    const auto named = [&](QString text) {
+        text.replace(QDir::toNativeSeparators(work), QDir::toNativeSeparators(target));
+        text.replace(work, target);
+        if (hidden)
+            text.replace(QFileInfo(work).fileName(), QFileInfo(target).fileName());
+        return text;
+    };
+    return WorkFileError(named(QString::fromUtf8(e.what())), named(text::userMessageOf(e)), text::isWriteFailure(e));
+}
+
 void writeWhole(const QString& target, const std::function<void(const QString& workPath)>& write, WorkName name) {
     const QString onDisk = resolve(target);
     QString workFolder;  // the hidden folder of a work file that keeps the target's name
@@ -358,19 +370,11 @@ void writeWhole(const QString& target, const std::function<void(const QString& w
         else
             QDir(workFolder).removeRecursively();
     };
-    // The texts of a failure name the target where they named the work file.
-    const auto named = [&](QString text) {
-        text.replace(QDir::toNativeSeparators(work), QDir::toNativeSeparators(target));
-        text.replace(work, target);
-        if (workFolder.isEmpty())
-            text.replace(QFileInfo(work).fileName(), QFileInfo(target).fileName());
-        return text;
-    };
     try {
         write(work);
     } catch (const std::exception& e) {
         clean();
-        throw WorkFileError(named(QString::fromUtf8(e.what())), named(text::userMessageOf(e)), text::isWriteFailure(e));
+        throw workFileError(e, work, target);
     }
     if (!isRegularFile(work) || ::rename(nativePath(work).constData(), nativePath(onDisk).constData()) != 0) {
         const int err = errno;

@@ -118,6 +118,9 @@ private:
     QString m_user;
     bool m_cannotWrite = false;
 };
+// The failure `e` of writing the work file `work` told of `target`: its texts name the target where
+// they named the work file (its path, or its bare name when it is a hidden file beside the target).
+WorkFileError workFileError(const std::exception& e, const QString& work, const QString& target);
 
 // How writeWhole names the work file.
 enum class WorkName {
