@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -252,9 +253,13 @@ void TfrmMainForm::buildWindow() {
     edDir = new FolderEdit;
     edDir->setObjectName(QStringLiteral("edDir"));
     // The folder changes when it is chosen or its typed text is confirmed, never on each
-    // keystroke: every prefix of a path being typed would reload everything.
-    connect(edDir, &QLineEdit::editingFinished, this, &TfrmMainForm::folderConfirmed);
-    connect(edDir, &ButtonEdit::buttonClicked, this, &TfrmMainForm::folderConfirmed);
+    // keystroke: every prefix of a path being typed would reload everything. Enter and the
+    // chooser read the books again also for the folder already connected (a book copied into
+    // NDI by hand is then in force at once); passing through the field reads nothing again.
+    connect(edDir, &QLineEdit::editingFinished, this, [this] { folderConfirmed(false); });
+    connect(edDir, &FolderEdit::folderChosen, this, [this] { folderConfirmed(true); });
+    EnterAsTab::setMovesFocus(edDir, false);  // its Enter is caught in eventFilter, then moves on
+    edDir->installEventFilter(this);
     right->addWidget(edDir);
     right->addStretch();
 
@@ -333,8 +338,8 @@ void TfrmMainForm::showBudgetText(const QString& text) {
     cxBudget->setCursorPosition(0);
 }
 
-void TfrmMainForm::folderConfirmed() {
-    if (edDir->text() == m_connectedDir)
+void TfrmMainForm::folderConfirmed(bool evenIfSame) {
+    if (!evenIfSame && edDir->text() == m_connectedDir)
         return;
     ia::guarded([this] {
         if (edDirChange())
@@ -408,6 +413,15 @@ void TfrmMainForm::cxBudgetExit() {
 }
 
 bool TfrmMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == edDir && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            folderConfirmed(true);
+            focusNextChild();  // and on to the next field, as Enter does in every field
+            return true;
+        }
+    }
     if (watched == cxBudget && event->type() == QEvent::FocusIn)
         m_budgetPending = true;
     if (watched == cxBudget && event->type() == QEvent::FocusOut) {

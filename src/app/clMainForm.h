@@ -103,7 +103,9 @@ protected:
 
 private:
     void buildWindow();
-    void folderConfirmed();
+    // The folder field's text confirmed: connects it and loads the books when it changed, or
+    // always when `evenIfSame` (Enter, the chooser).
+    void folderConfirmed(bool evenIfSame);
     // The program's text for the budget field, shown from its start (the code).
     void showBudgetText(const QString& text);
     // Runs the steps of leaving the budget field when they are due.

@@ -9,6 +9,7 @@
 #include "platform/sql/Query.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <stdexcept>
 
@@ -158,40 +159,96 @@ bool Tdm::guardedLoad(MemTable& cache, sql::Connection& connection, const QStrin
 
 bool Tdm::isLocal(const QString& vidB) { return vidB == kLocalKinds[0] || vidB == kLocalKinds[1]; }
 
-void Tdm::LoadDataFolder() {
-    sql::Connection& books = ndi();
-    Settings& s = settings();
-
-    guardedLoad(dxMemR_Uzl, books, dmsql::qrSelUzl, QStringLiteral("Uzl.dbf"), true);
-    guardedLoad(dxMemR_ZPB, books, dmsql::qrSelBNK, QStringLiteral("Bnk.dbf"), true);
-    guardedLoad(dxMemR_ZPBudg, books, dmsql::qrSelBudg, QStringLiteral("Budget.dbf"), true);
-
-    if (!dxMemR_ZPBudg.isEmpty()) {
-        if (s.BUDG != kUndefined)
-            locateBudget(s.BUDG);
-        else
-            setBudgChosen(budgetThreeParts());
-        LoadProgramClassifier();
-        s.VidB = budgetText(QStringLiteral("Vidb"));
-    }
-
-    guardedLoad(dxMemR_ZPF, books, dmsql::qrSelKFK, QStringLiteral("Klvid.dbf"), true);
-    guardedLoad(dxMemR_ZppMb, books, dmsql::qrSelKpkMb, QStringLiteral("PklvidMB.dbf"), true);
-
-    // Not reopened means closed: the previous folder's rows must not answer for this one.
-    if (isLocal(s.VidB))
-        reopenTPklvkmb();
-    else
-        qrSelTPklvkmb.setFields({});
-    if (isLocal(s.VidB) && kvkMbFileExists())
-        reopenKvkMb();
-    else
-        qrSelKVK_MB.setFields({});
-
-    guardedLoad(dxMemR_ZPK, books, dmsql::qrSelKEKV, QStringLiteral("Klstt.dbf"), true);
-    guardedLoad(dxMemR_BNP, books, dmsql::qrSelBnp, QStringLiteral("Bnp.dbf"), true);
-    guardedLoad(dxMemR_SK, books, dmsql::qrSelRSK, QStringLiteral("Rsk.dbf"), true);
+const std::vector<Tdm::BookStep>& Tdm::bookSteps() {
+    // The programmes of the state budget follow the current budget: the folder change reads them
+    // in the budget step, and they are read on their own only when their book is replaced.
+    static const std::vector<BookStep> steps{
+        {"Uzl", &Tdm::loadUzl, true},
+        {"Bnk", &Tdm::loadBanks, true},
+        {"Budget", &Tdm::loadBudgets, true},
+        {"Pklvid", &Tdm::loadProgrammes, false},
+        {"Klvid", &Tdm::loadFunctions, true},
+        {"PklvidMB", &Tdm::loadLocalProgrammes, true},
+        {"TPklvkmb", &Tdm::loadTypicalProgrammes, true},
+        {"Kvk_mb", &Tdm::loadLocalDepartments, true},
+        {"Klstt", &Tdm::loadEconomicCodes, true},
+        {"Bnp", &Tdm::loadPurposes, true},
+        {"Rsk", &Tdm::loadFunds, true},
+    };
+    return steps;
 }
+
+void Tdm::LoadDataFolder() {
+    ndi();  // throws when not connected, before any cache is touched
+    for (const BookStep& step : bookSteps())
+        if (step.folderChange)
+            (this->*step.load)();
+}
+
+bool Tdm::reloadBook(const QString& file) {
+    ndi();  // throws when not connected
+    QString name = QFileInfo(file).fileName();
+    if (name.endsWith(QStringLiteral(".dbf"), Qt::CaseInsensitive))
+        name.chop(4);
+    bool ok = true;
+    for (const BookStep& step : bookSteps())
+        if (name.compare(QLatin1String(step.file), Qt::CaseInsensitive) == 0)
+            ok = (this->*step.load)() && ok;
+    return ok;
+}
+
+bool Tdm::loadUzl() { return guardedLoad(dxMemR_Uzl, ndi(), dmsql::qrSelUzl, QStringLiteral("Uzl.dbf"), true); }
+
+bool Tdm::loadBanks() { return guardedLoad(dxMemR_ZPB, ndi(), dmsql::qrSelBNK, QStringLiteral("Bnk.dbf"), true); }
+
+bool Tdm::loadBudgets() {
+    Settings& s = settings();
+    if (!guardedLoad(dxMemR_ZPBudg, ndi(), dmsql::qrSelBudg, QStringLiteral("Budget.dbf"), true))
+        return false;
+    if (dxMemR_ZPBudg.isEmpty())
+        return true;
+    if (s.BUDG != kUndefined)
+        locateBudget(s.BUDG);
+    else
+        setBudgChosen(budgetThreeParts());
+    const bool ok = LoadProgramClassifier();
+    s.VidB = budgetText(QStringLiteral("Vidb"));
+    return ok;
+}
+
+bool Tdm::loadProgrammes() {
+    // Without a budget there is no KVK to choose the programmes by.
+    return dxMemR_ZPBudg.isEmpty() || LoadProgramClassifier(false);
+}
+
+bool Tdm::loadFunctions() { return guardedLoad(dxMemR_ZPF, ndi(), dmsql::qrSelKFK, QStringLiteral("Klvid.dbf"), true); }
+
+bool Tdm::loadLocalProgrammes() {
+    return guardedLoad(dxMemR_ZppMb, ndi(), dmsql::qrSelKpkMb, QStringLiteral("PklvidMB.dbf"), true);
+}
+
+// Not reopened means closed: the rows of another folder or budget must not answer for this one.
+bool Tdm::loadTypicalProgrammes() {
+    if (isLocal(settings().VidB))
+        return reopenTPklvkmb();
+    qrSelTPklvkmb.setFields({});
+    return true;
+}
+
+bool Tdm::loadLocalDepartments() {
+    if (isLocal(settings().VidB) && kvkMbFileExists())
+        return reopenKvkMb();
+    qrSelKVK_MB.setFields({});
+    return true;
+}
+
+bool Tdm::loadEconomicCodes() {
+    return guardedLoad(dxMemR_ZPK, ndi(), dmsql::qrSelKEKV, QStringLiteral("Klstt.dbf"), true);
+}
+
+bool Tdm::loadPurposes() { return guardedLoad(dxMemR_BNP, ndi(), dmsql::qrSelBnp, QStringLiteral("Bnp.dbf"), true); }
+
+bool Tdm::loadFunds() { return guardedLoad(dxMemR_SK, ndi(), dmsql::qrSelRSK, QStringLiteral("Rsk.dbf"), true); }
 
 bool Tdm::LoadProgramClassifier(bool withMessageLine) {
     if (withMessageLine)

@@ -20,6 +20,7 @@
 #include <QVariantMap>
 
 #include <optional>
+#include <vector>
 
 namespace sql {
 class Connection;
@@ -159,6 +160,11 @@ public:
     // guard: a failure shows its message, empties the cache (its columns stay, so no book of the
     // previous folder stays in use) and the next step runs.
     void LoadDataFolder();
+    // A book file of NDI was replaced (a new edition put in): reloads the caches read from it, by
+    // the same steps as the folder change, so the windows opened next know its rows. `file` is
+    // the book's file name in any letter case, with or without ".dbf"; a file no cache is read
+    // from reloads nothing. False when a load failed (its message was shown).
+    bool reloadBook(const QString& file);
     // dxMemR_ZPP := the programmes of the current budget's KVK. False when the load failed (its
     // message was shown).
     bool LoadProgramClassifier(bool withMessageLine = true);
@@ -239,6 +245,27 @@ public:
     MemTable dxMemR_DF;                        // receipt and financing codes
 
 private:
+    // A loading step and the book file it reads (its name without ".dbf"). The folder change runs
+    // the steps marked so, in table order.
+    struct BookStep {
+        const char* file;
+        bool (Tdm::*load)();
+        bool folderChange;
+    };
+    static const std::vector<BookStep>& bookSteps();
+    // The loading steps, one per book (the budget step also reads the programmes of the current
+    // budget).
+    bool loadUzl();
+    bool loadBanks();
+    bool loadBudgets();
+    bool loadProgrammes();
+    bool loadFunctions();
+    bool loadLocalProgrammes();
+    bool loadTypicalProgrammes();
+    bool loadLocalDepartments();
+    bool loadEconomicCodes();
+    bool loadPurposes();
+    bool loadFunds();
     // One guarded load of the folder change: on failure the message, an emptied cache, false.
     bool guardedLoad(MemTable& cache, sql::Connection& connection, const QString& sqlText, const QString& file,
                      bool emptyOnFailure, const QVariantMap& params = {});

@@ -203,6 +203,8 @@ void TfrmNDI::Action4Execute() {
                                QStringLiteral(" до бази довідників?")))
         return;
     installBook(source, dm->ndiDir());
+    // The new edition is in force at once: the checks and pickers read the caches, not the file.
+    dm->reloadBook(m_name);
     ia::ui().message(QStringLiteral("Файл ") + source + QStringLiteral(" записано в базу довідників!"));
 }
 

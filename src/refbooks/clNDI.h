@@ -31,7 +31,7 @@ public:
     void Action1Execute();
     // Loads the file at `path` (what the open dialog gave); false when it could not be read.
     bool loadFile(const QString& path);
-    // "Запис": copy the loaded file into NDI.
+    // "Запис": copy the loaded file into NDI and reload the caches read from the book it replaced.
     void Action4Execute();
     // Installs the file `source` as the book of its name in `ndiDir`: refused by checkBook before
     // anything is written; else written beside the book (its text in the books' own Windows code

@@ -10,12 +10,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -150,6 +152,57 @@ TEST_F(MainFormTest, TheFolderChooserChangesTheFolder) {
     EXPECT_EQ(m().dataDir(), QDir::toNativeSeparators(other));
     EXPECT_EQ(m().dxMemR_ZPBudg.rowCount(), 1);
     EXPECT_EQ(f.cxBudget->text(), "0910100000-991-Обласний бюджет");
+}
+
+// A book changed on disk (copied in by hand) is read again when the user confirms the same folder:
+// Enter in the folder field, or the same folder chosen with its button. Only passing through the
+// field, or a chooser cancelled, reads nothing again.
+TEST_F(MainFormTest, ConfirmingTheSameFolderReadsItsBooksAgain) {
+    fixture::fillBook(folder, "Budget", {kBudgets[0]});
+    form = std::make_unique<TfrmMainForm>();
+    module = std::make_unique<Tdm>();
+    TfrmMainForm& f = *form;
+    f.show();
+    f.activateWindow();
+    for (int i = 0; i < 100 && !f.isActiveWindow(); ++i)
+        QApplication::processEvents();
+    const QString shown = f.edDir->text();
+    ASSERT_EQ(m().dxMemR_ZPB.rowCount(), 0);
+
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        bool reads;
+    } cases[] = {
+        {"the field left", [&] { Q_EMIT f.edDir->editingFinished(); }, false},
+        {"Enter in the field",
+         [&] {
+             f.edDir->setFocus();
+             QApplication::processEvents();
+             QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+             QApplication::sendEvent(f.edDir, &enter);
+         },
+         true},
+        {"the chooser cancelled", [&] { ui.giveFileName(""), Q_EMIT f.edDir->buttonClicked(); }, false},
+        {"the same folder chosen", [&] { ui.giveFileName(folder), Q_EMIT f.edDir->buttonClicked(); }, true},
+    };
+    int banks = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before = int(m().dxMemR_ZPB.rowCount());
+        QList<QVariantList> rows;
+        for (int i = 0; i <= banks; ++i)
+            rows << QVariantList{300001 + i, "Банк", "1"};
+        ++banks;
+        fixture::fillBook(folder, "Bnk", rows);
+        ui.clearShown();
+        c.act();
+        EXPECT_EQ(m().dxMemR_ZPB.rowCount(), c.reads ? banks : before);
+        EXPECT_TRUE(ui.shown().isEmpty()) << ui.texts().join('|').toStdString();
+        EXPECT_EQ(f.edDir->text(), shown);
+        EXPECT_EQ(f.cxBudget->text(), "9900000000-750-Державний бюджет");
+    }
+    f.close();
 }
 
 TEST_F(MainFormTest, TheSpendingUnitQuestionComesForKpolZeroOneOrEmpty) {

@@ -12,12 +12,18 @@
 #include "platform/text/Currency.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/Editors.h"
+#include "refbooks/clBookFrame.h"
+#include "refbooks/clNDI.h"
 #include "support/TwoCopies.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QAbstractItemModel>
+#include <QAbstractItemView>
+#include <QTableView>
+#include <QDir>
 #include <QKeyEvent>
 #include <QComboBox>
 #include <QFile>
@@ -189,6 +195,41 @@ TEST_F(CommitUrTest, FieldsAreCheckedWhenLeft) {
     // The note takes what NOTE holds.
     w->Note->setText(QString(25, 'x'));
     EXPECT_EQ(w->Note->text().size(), 20);
+}
+
+// A new edition of the economic codes put in by "Поновлення довідників" is known to the window at
+// once: its code passes the check and the field's picker offers it.
+TEST_F(CommitUrTest, AnEconomicCodeOfANewlyInstalledBookIsTakenAtOnce) {
+    const QString medium = dir.filePath("media");
+    QDir().mkpath(medium);
+    makeTableAt(medium + "/KLSTT.dbf", "Klstt",
+                {{{"KEKV", 2210}, {"NAMEK", "Предмети"}}, {{"KEKV", 2273}, {"NAMEK", "Електроенергія"}}});
+    {
+        TfrmNDI update;
+        ui.giveFileName(medium + "/KLSTT.dbf");
+        update.Action1Execute();
+        ui.answer(true);
+        update.Action4Execute();
+    }
+    auto w = adding();
+    w->KEKV->setText("");
+    QStringList listed;
+    ui.onModal([&](QDialog* d) {
+        auto* picker = static_cast<TBookFrame*>(d);
+        const QAbstractItemModel* grid = picker->cxGrid1->view()->model();
+        for (int r = 0; r < grid->rowCount(); ++r)
+            listed << grid->index(r, 0).data().toString();
+        // The user goes down to the code and presses Enter.
+        if (const int row = int(listed.indexOf("2273")); row >= 0) {
+            picker->cxGrid1->view()->setCurrentIndex(grid->index(row, 0));
+            Q_EMIT picker->cxGrid1->picked(row);
+        }
+        return d->result();
+    });
+    Q_EMIT w->KEKV->buttonClicked();
+    EXPECT_EQ(listed, (QStringList{"2210", "2273"}));
+    EXPECT_EQ(w->KEKV->text(), "2273");
+    EXPECT_EQ(w->KEKVExit(), "");
 }
 
 // A number and a note pasted with a tab and a line break are checked and stored with blanks in

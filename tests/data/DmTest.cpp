@@ -3,9 +3,12 @@
 #include "DataFolderFixture.h"
 
 #include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <iterator>
 
 #include <memory>
 #include <set>
@@ -266,6 +269,77 @@ TEST_F(DmTest, BookPreparations) {
     EXPECT_EQ(m.dxMemR_ZPBudg.rowCount(), 3);
     EXPECT_EQ(ui.texts(), QStringList({"Файл Fpo.dbf не знайдено!",
                                        "Файл Budget.dbf не знайдено!\r\nПеревірте його існування в папці ...\\NDI"}));
+}
+
+// A replaced book reloads exactly the caches read from it, by its file name in any letter case;
+// a file no cache is read from reloads nothing.
+TEST_F(DmTest, AReplacedBookReloadsItsOwnCaches) {
+    // Row `i` of each book, by column name; every row passes the statement that loads its cache.
+    const auto row = [](const QString& table, int i) {
+        const QMap<QString, QVariantMap> rows{
+            {"Uzl", {{"UZL", 26 + i}, {"VZL", 0}, {"NAMEK", "Обласне"}}},
+            {"Bnk", {{"MFO", 300001 + i}, {"NAZ", "Банк"}}},
+            {"Budget", {{"CODE", QString("09%1").arg(10100000 + i)}, {"NAME", "Бюджет"}, {"KVK", 991 + i}, {"TAG", 0},
+                        {"VIDB", "ПКВМБ"}}},
+            {"Pklvid", {{"KPK", 9911010 + i}, {"KFK", 111}, {"NAMEK", "Програма"}}},
+            {"Klvid", {{"KFK", 1011 + i}, {"NAMEK", "Функція"}}},
+            {"PklvidMb", {{"KPK", 7510160 + i}, {"NAMEK", "Програма"}}},
+            {"TPklvkmb", {{"KTPK", QString::number(1010 + i)}, {"KFK", 111}, {"NAMEK", "Типова"}}},
+            {"Kvk_mb", {{"KVK", 991 + i}, {"NAMEK", "Відомство"}}},
+            {"Klstt", {{"KEKV", 2210 + i}, {"NAMEK", "Код"}}},
+            {"Bnp", {{"NOM", 1 + i}, {"NAP", "Оплата"}, {"NOMG", 1}}},
+            {"Rsk", {{"SK", 1 + i}, {"NSK", "Фонд"}}},
+        };
+        QVariantList values;
+        for (const dbf::Field& f : schema::findTable(table)->fields)
+            values << rows.value(table).value(f.name);
+        return values;
+    };
+    const auto fillAll = [&](int rows) {
+        for (const char* table : {"Uzl", "Bnk", "Budget", "Pklvid", "Klvid", "PklvidMb", "TPklvkmb", "Kvk_mb", "Klstt",
+                                  "Bnp", "Rsk"}) {
+            QList<QVariantList> list;
+            for (int i = 0; i < rows; ++i)
+                list << row(table, i);
+            fixture::fillBook(folder, table, list);
+        }
+    };
+    fillAll(1);
+    Tdm& m = start("0910100000-991-ПКВМБ-Бюджет");
+    // The programmes come before the budgets: the budget step reads them again too.
+    const struct {
+        const char* file;  // as "Запис" names it
+        MemTable* cache;
+    } cases[] = {
+        {"Uzl.dbf", &m.dxMemR_Uzl},          {"BNK.dbf", &m.dxMemR_ZPB},         {"Pklvid.dbf", &m.dxMemR_ZPP},
+        {"budget.DBF", &m.dxMemR_ZPBudg},    {"KLVID", &m.dxMemR_ZPF},           {"PklvidMB.dbf", &m.dxMemR_ZppMb},
+        {"TPklvkmb.dbf", &m.qrSelTPklvkmb}, {"KVK_MB.dbf", &m.qrSelKVK_MB},     {"KLSTT.dbf", &m.dxMemR_ZPK},
+        {"Bnp.dbf", &m.dxMemR_BNP},          {"Rsk.dbf", &m.dxMemR_SK},
+    };
+    for (const auto& c : cases)
+        ASSERT_EQ(c.cache->rowCount(), 1) << c.file;
+
+    fillAll(2);  // every book has a new edition on disk
+    for (const char* other : {"Призначення 2.dat", "BNK.dat", "Accounts.dbf"})
+        EXPECT_TRUE(m.reloadBook(other)) << other;
+    for (const auto& c : cases)
+        EXPECT_EQ(c.cache->rowCount(), 1) << c.file;
+
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        SCOPED_TRACE(cases[k].file);
+        EXPECT_TRUE(m.reloadBook(cases[k].file));
+        for (size_t j = 0; j < std::size(cases); ++j)
+            EXPECT_EQ(cases[j].cache->rowCount(), j <= k ? 2 : 1) << cases[j].file;
+    }
+    EXPECT_EQ(m.dxMemR_ZPBudg.currentRow(), 0);  // still the current budget
+    EXPECT_EQ(settings().VidB, "ПКВМБ");
+    EXPECT_TRUE(ui.shown().isEmpty()) << ui.texts().join('|').toStdString();
+
+    // A book that cannot be read is told as the folder change tells it, and its cache emptied.
+    QFile::remove(book("Bnk"));
+    EXPECT_FALSE(m.reloadBook("BNK.dbf"));
+    EXPECT_EQ(ui.texts(), QStringList{"Файл Bnk.dbf не знайдено!\r\nПеревірте його існування в папці ...\\NDI"});
+    EXPECT_TRUE(m.dxMemR_ZPB.isEmpty());
 }
 
 TEST_F(DmTest, NetworkOfOneRegionFromTheDataFolder) {

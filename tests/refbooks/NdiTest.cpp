@@ -1,11 +1,20 @@
 #include "RefFixture.h"
 
+#include "app/clNastr.h"
 #include "platform/text/Codec.h"
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/FocusCheck.h"
+#include "refbooks/clBookFrame.h"
+#include "refbooks/clKEKVn.h"
 #include "refbooks/clNDI.h"
 #include "support/TableFiles.h"
 
+#include <QAbstractItemModel>
+#include <QAbstractItemView>
+#include <QTableView>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QToolButton>
 
 #include <functional>
@@ -24,6 +33,16 @@ protected:
         for (const QVariantList& r : rs)
             file.append(r);
         return path;
+    }
+    // The user's way in: "Файли DBF" on the file, then "Запис" and Yes.
+    void install(const QString& path) {
+        TfrmNDI w;
+        ui.giveFileName(path);
+        w.Action1Execute();
+        ASSERT_TRUE(w.isLoaded()) << path.toStdString();
+        ui.answer(true);
+        w.Action4Execute();
+        ASSERT_TRUE(ui.texts().last().endsWith(" записано в базу довідників!")) << ui.texts().join('|').toStdString();
     }
     static QStringList captions(const TfrmNDI& w) {
         QStringList out;
@@ -280,6 +299,41 @@ TEST_F(NdiTest, TheReplacedBookIsKeptBesideTheNewOne) {
     EXPECT_EQ(rows("SELECT Mfo FROM Bnk"), QStringList{"300002"});
     // Nothing else was left beside the book: no second spelling, no work file.
     EXPECT_EQ(QDir(folder + "/NDI").entryList({"bnk.*"}, QDir::Files), (QStringList{"Bnk.bak", "Bnk.dbf"}));
+}
+
+// A book "Запис" has put in is in force at once: the settings' bank check and the economic codes'
+// picker know its rows without a restart or another folder change.
+TEST_F(NdiTest, AnInstalledBookIsInForceAtOnce) {
+    module->LoadDataFolder();  // the program started on the empty database
+    ASSERT_TRUE(module->dxMemR_ZPB.isEmpty());
+
+    install(onMedium("Bnk", "BNK.dbf", {{820172, "ГУДКСУ у Вінницькій обл.", "1"}, {300001, "Інший", "2"}}));
+    {
+        TfrmNastr settingsWindow;
+        ui.clearShown();
+        settingsWindow.MFOA->setText("820172");
+        EXPECT_TRUE(FocusCheck::of(settingsWindow.MFOA)->run()) << ui.texts().join('|').toStdString();
+        EXPECT_EQ(settingsWindow.NameA->text(), "ГУДКСУ у Вінницькій обл.");
+    }
+
+    install(onMedium("Klstt", "KLSTT.dbf", {{2210, "Предмети", "", ""}, {2273, "Оплата електроенергії", "", ""}}));
+    QStringList listed;
+    ui.onModal([&](QDialog* d) {
+        auto* picker = static_cast<TBookFrame*>(d);
+        const QAbstractItemModel* grid = picker->cxGrid1->view()->model();
+        for (int r = 0; r < grid->rowCount(); ++r)
+            listed << grid->index(r, 0).data().toString();
+        // The user goes down to the code and presses Enter.
+        if (const int row = int(listed.indexOf("2273")); row >= 0) {
+            picker->cxGrid1->view()->setCurrentIndex(grid->index(row, 0));
+            Q_EMIT picker->cxGrid1->picked(row);
+        }
+        return d->result();
+    });
+    const PickResult picked = SelectKEKVn("2273");
+    EXPECT_EQ(listed, (QStringList{"2210", "2273"}));
+    EXPECT_TRUE(picked.Confirmed);
+    EXPECT_EQ(picked.Code, "2273");
 }
 
 }  // namespace

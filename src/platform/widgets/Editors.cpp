@@ -222,6 +222,7 @@ bool FolderEdit::chooseFolder() {
     if (folder.isEmpty())
         return false;
     setText(QDir::toNativeSeparators(folder));
+    Q_EMIT folderChosen();
     return true;
 }
 

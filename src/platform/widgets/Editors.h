@@ -65,6 +65,10 @@ public:
     // What the button does; true when a folder was chosen (the text is then that folder).
     bool chooseFolder();
 
+Q_SIGNALS:
+    // A folder was chosen with the button, also the one the field already showed.
+    void folderChosen();
+
 private:
     QString m_caption;
 };

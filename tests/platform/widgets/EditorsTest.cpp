@@ -143,6 +143,8 @@ TEST(ButtonEdit, F4AndAltDownPressTheButton) {
 TEST(FolderEdit, ButtonAsksTheChooserFromTheTypedFolder) {
     RecordingUi ui;
     FolderEdit edit;
+    QStringList chosen;  // the text as each choice left it
+    QObject::connect(&edit, &FolderEdit::folderChosen, [&] { chosen << edit.text(); });
     edit.setText("/data/old");
     ui.folderAnswer = "";  // cancelled
     edit.button()->click();
@@ -150,7 +152,10 @@ TEST(FolderEdit, ButtonAsksTheChooserFromTheTypedFolder) {
     ui.folderAnswer = "/data/new";
     edit.button()->click();
     EXPECT_EQ(edit.text(), "/data/new");
-    EXPECT_EQ(ui.folderStarts, QStringList({"/data/old", "/data/old"}));
+    ui.folderAnswer = "/data/new";  // the same folder again is a choice all the same
+    edit.button()->click();
+    EXPECT_EQ(ui.folderStarts, QStringList({"/data/old", "/data/old", "/data/new"}));
+    EXPECT_EQ(chosen, QStringList({"/data/new", "/data/new"}));
 }
 
 // ---------------------------------------------------------------------------------------------
