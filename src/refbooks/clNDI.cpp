@@ -26,7 +26,7 @@
 #include <optional>
 
 const QString TfrmNDI::kFilter =
-    QStringLiteral("Файли DBase (.dbf)|BNK.dbf;KLSTT.dbf;Pklvid.dbf;Bnp.dbf|Файли Binary (.dat)|*.dat");
+    QStringLiteral("Файли DBase (.dbf)|BNK.dbf;KLSTT.dbf;Pklvid.dbf;TPklvkmb.dbf;Bnp.dbf;Uzl.dbf|Файли Binary (.dat)|*.dat");
 const QString TfrmNDI::kLoadError = QStringLiteral("Неможливо загрузити файл\r помилкова структура або відсутні дрйвера");
 
 TfrmNDI::TfrmNDI(QWidget* parent) : QDialog(parent) {

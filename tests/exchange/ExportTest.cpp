@@ -620,7 +620,7 @@ TEST_F(ExportTest, HelpAndTheMainWindowEntry) {
         return int(QDialog::Rejected);
     });
     w.ToolButton9Click();
-    for (const char* button : {"Завантажити", "Відмітити", "Відмітити всі записи", "Зняти відмітку з усіх записів",
+    for (const char* button : {"Завантажити", "Відмітити", "Відмітити всі записи", "Зняти відмітку з записів",
                                "Записати", "Допомога", "Вихід"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(button))) << button;
     window.reset();

@@ -1,0 +1,178 @@
+// The help texts, held against their windows: what the help names in bold is a command of its
+// window, and the payment order's fields are listed in the order the window takes them.
+#include "ProgramFixture.h"
+
+#include "changes/clR_KoshtZmHlp.h"
+#include "documents/clR_DocumHlp.h"
+#include "documents/orders/clPayOrder.h"
+#include "estimates/clR_KoshtHlp.h"
+#include "exchange/clExpR_ZPHlp.h"
+#include "exchange/clFndR_DocumHlp.h"
+#include "exchange/clImR_DocumHlp.h"
+#include "platform/widgets/EntryButtons.h"
+#include "refbooks/clNdiHlp.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTabWidget>
+
+#include <algorithm>
+
+namespace {
+
+using HelpTextsTest = ProgramTest;
+
+// An apostrophe as the help or a window may write it.
+QString sameApostrophes(QString text) {
+    return text.replace(u'"', u'\'').replace(QChar(0x2019), u'\'');
+}
+
+// The commands a help text names in bold. A heading (a paragraph bold alone, or a bold run-in
+// heading ending in ".") is no command, and a name with "..." stands for several that differ there.
+QStringList namedCommands(QString html) {
+    html.remove(QRegularExpression(QStringLiteral("<p><b>[^<]*</b></p>")));
+    QStringList out;
+    const QRegularExpression bold(QStringLiteral("<b>([^<]*)</b>"));
+    for (auto it = bold.globalMatch(html); it.hasNext();) {
+        QString name = it.next().captured(1);
+        name.replace(QStringLiteral("&laquo;"), QString()).replace(QStringLiteral("&raquo;"), QString());
+        name = sameApostrophes(name).trimmed();
+        if (!name.endsWith(u'.') && !name.contains(QStringLiteral("...")))
+            out << name;
+    }
+    return out;
+}
+
+// Every caption and hint a user reads on the window: its commands, tabs and field labels, without
+// the "&" of a shortcut or a label's colon.
+QSet<QString> commandTexts(const QWidget* window) {
+    QSet<QString> out;
+    const auto add = [&out](QString text) {
+        text.remove(u'&');
+        text = sameApostrophes(text).trimmed();
+        if (text.endsWith(u':'))
+            text.chop(1);
+        if (!text.isEmpty())
+            out << text;
+    };
+    for (const QLabel* l : window->findChildren<QLabel*>())
+        add(l->text());
+    for (const QAction* a : window->findChildren<QAction*>()) {
+        add(a->text());
+        add(a->toolTip());
+    }
+    for (const QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+        add(b->text());
+        add(b->toolTip());
+    }
+    for (const QTabWidget* t : window->findChildren<QTabWidget*>())
+        for (int i = 0; i < t->count(); ++i)
+            add(t->tabText(i));
+    return out;
+}
+
+
+TEST_F(HelpTextsTest, EveryNameInBoldIsACommandOfItsWindow) {
+    startProgram();
+    TfrmMainForm& f = *form;
+    // The windows as the main window opens them on the empty database; an entry window is built
+    // as its register builds it.
+    QHash<QString, QSet<QString>> texts;
+    for (const char* name : {"frmR_Docum", "frmExpR_Docum", "frmFndR_Docum", "frmImR_Docum", "frmR_Kosht",
+                             "TfrmR_KoshtZm", "TfrmR_KoshtZmGl", "frmRSK"})
+        ui.onModal(QString::fromLatin1(name), [&texts, name](QDialog* d) {
+            texts[QString::fromLatin1(name)] = commandTexts(d);
+            return int(QDialog::Rejected);
+        });
+    ui.answer(true);  // the spending-unit question of an empty budget book
+    f.btDocum->click();
+    for (QPushButton* b : {f.btExport, f.btFind, f.btImport})
+        b->click();
+    for (int i : {0, 1, 2})
+        f.kosht[i]->trigger();
+    f.books[int(Book::RSK)]->trigger();
+    {
+        TfrmPayOrder order;
+        texts["TfrmPayOrder"] = commandTexts(&order);
+        // The buttons every entry window has.
+        QDialog entry;
+        const EntryButtons buttons = makeEntryButtons(&entry, QStringLiteral("&Зберегти"));
+        auto* placed = new QWidget(&entry);
+        placed->setLayout(buttons.row);
+        texts["entry"] = commandTexts(&entry);
+    }
+    const struct {
+        const char* help;
+        QString html;
+        QStringList windows;
+    } cases[] = {
+        {"юридичні зобов'язання", registerLegalHelp(), {"frmR_Docum"}},
+        {"фінансові зобов'язання", registerFinancialHelp(), {"frmR_Docum"}},
+        {"платіжні доручення", registerOrdersHelp(), {"frmR_Docum", "TfrmPayOrder"}},
+        {"експорт", TfrmExpR_ZPHlp::helpText(), {"frmExpR_Docum"}},
+        {"пошук", TfrmFndHlp::helpText(), {"frmFndR_Docum"}},
+        {"документи на МД: юридичні", TfrmImR_ZUHlp::helpText(), {"frmImR_Docum"}},
+        {"документи на МД: фінансові", TfrmImR_ZFHlp::helpText(), {"frmImR_Docum"}},
+        {"документи на МД: доручення", TfrmImR_ZPHlp::helpText(), {"frmImR_Docum"}},
+        {"кошториси", TfrmR_KoshtHlp::helpText(), {"frmR_Kosht"}},
+        {"зміни за довідками Мінфіну", TfrmR_KoshtZmHlp::helpText(), {"TfrmR_KoshtZm", "entry"}},
+        {"зміни за довідками головного розпорядника", TfrmR_KoshtZmGHlp::helpText(), {"TfrmR_KoshtZmGl", "entry"}},
+        {"довідники", TfrmNdiHlp::helpText(), {"frmRSK"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.help);
+        QSet<QString> known;
+        for (const QString& w : c.windows) {
+            ASSERT_TRUE(texts.contains(w)) << w.toStdString();
+            known += texts[w];
+        }
+        QStringList unknown;
+        for (const QString& name : namedCommands(c.html))
+            if (!known.contains(name))
+                unknown << name;
+        EXPECT_EQ(unknown.join(" | ").toStdString(), "");
+    }
+}
+
+// The help lists the order's fields in the order Enter and Tab take them in the window.
+TEST_F(HelpTextsTest, TheOrderHelpListsTheFieldsInTheWindowsOrder) {
+    startProgram();
+    TfrmPayOrder w;
+    QStringList stops;
+    for (QWidget* x = w.nextInFocusChain(); x != &w; x = x->nextInFocusChain())
+        if ((x->focusPolicy() & Qt::TabFocus) && x->isVisibleTo(&w) && x->isEnabled() && !x->focusProxy())
+            stops << x->objectName();
+    const QString help = registerOrdersHelp();
+    const qsizetype from = help.indexOf(QStringLiteral("Порядок введення полів"));
+    ASSERT_GE(from, 0);
+    // Each field as the help words it.
+    const struct {
+        const char* words;
+        const char* field;
+    } fields[] = {{"номер документа", "cxBaseNum"}, {"дата", "BaseDate"},       {"МФО банку", "bMFO"},
+                  {"рахунок", "bAccount"},          {"код ЄДРПОУ", "bCode"},    {"назва", "bName"},
+                  {"призначення платежу", "Notes"}, {"КЕКВ і сума", "KEKV1"},  {"документа зобов'язання", "nDoc"}};
+    QStringList byHelp, byWindow;
+    QList<QPair<qsizetype, QString>> placed;
+    for (const auto& f : fields) {
+        const qsizetype at = help.indexOf(QString::fromUtf8(f.words), from);
+        ASSERT_GE(at, 0) << f.words;
+        ASSERT_TRUE(stops.contains(QString::fromLatin1(f.field))) << f.field;
+        placed.append({at, QString::fromLatin1(f.field)});
+    }
+    std::sort(placed.begin(), placed.end());
+    for (const auto& p : placed)
+        byHelp << p.second;
+    for (const QString& s : stops)
+        if (std::any_of(std::begin(fields), std::end(fields), [&](const auto& f) { return s == QLatin1String(f.field); }))
+            byWindow << s;
+    EXPECT_EQ(byHelp.join(' ').toStdString(), byWindow.join(' ').toStdString());
+}
+
+}  // namespace
