@@ -14,6 +14,7 @@
 #include "platform/widgets/Editors.h"
 #include "refbooks/clBookFrame.h"
 #include "refbooks/clNDI.h"
+#include "support/BookPick.h"
 #include "support/TwoCopies.h"
 
 #include <QAction>
@@ -214,18 +215,7 @@ TEST_F(CommitUrTest, AnEconomicCodeOfANewlyInstalledBookIsTakenAtOnce) {
     auto w = adding();
     w->KEKV->setText("");
     QStringList listed;
-    ui.onModal([&](QDialog* d) {
-        auto* picker = static_cast<TBookFrame*>(d);
-        const QAbstractItemModel* grid = picker->cxGrid1->view()->model();
-        for (int r = 0; r < grid->rowCount(); ++r)
-            listed << grid->index(r, 0).data().toString();
-        // The user goes down to the code and presses Enter.
-        if (const int row = int(listed.indexOf("2273")); row >= 0) {
-            picker->cxGrid1->view()->setCurrentIndex(grid->index(row, 0));
-            Q_EMIT picker->cxGrid1->picked(row);
-        }
-        return d->result();
-    });
+    ui.onModal(support::pickCodeInBook(listed, "2273"));  // down to the code, Enter
     Q_EMIT w->KEKV->buttonClicked();
     EXPECT_EQ(listed, (QStringList{"2210", "2273"}));
     EXPECT_EQ(w->KEKV->text(), "2273");
