@@ -1,7 +1,8 @@
 // The help guide's "Перші кроки", followed as a new user follows them: on the empty database the
 // build makes, through the windows of the whole program, step by step in the guide's order, with
 // the treasury's book files on a medium and nothing done that the guide does not say. The walk
-// ends at a saved and printed payment order and a saved estimate row.
+// ends at a saved and printed payment order and a saved estimate row, for each kind of budget the
+// guide gives steps for.
 #include "ProgramFixture.h"
 
 #include "app/clNastr.h"
@@ -32,16 +33,42 @@
 namespace {
 
 // What the treasury and the institution hand the new user: the bank of the treasury body and the
-// recipient's bank, the economic codes, the typical programmes of local budgets, payment purposes,
-// the treasury departments and the network of spending units.
+// recipient's bank, the economic codes, payment purposes, the treasury departments, the network of
+// spending units and the classification books of the budget's kind.
 constexpr int kTreasuryMfo = 820172;
 constexpr int kBankMfo = 300465;
 constexpr int kRegion = 9;      // the main regional department (ГУДКСУ) of the region
 constexpr int kDistrict = 1;    // the district department within it
-constexpr int kKvk = 6;         // the budget's departmental code (education)
 constexpr int kKpol = 12345;    // the institution's code in the network
-const QString kTypical = QStringLiteral("1021");
-const QString kProgramme = QStringLiteral("0611021");  // KVK 06, executor 1, typical 1021
+
+// A kind of budget as the guide leads its user: the budget typed into the budget book, the
+// classification book files the treasury supplies for it, and the code the account, the
+// documents and the estimate carry (the programme's, or the function's under ТКВМБ).
+struct BudgetKind {
+    const char* name;           // the case's name
+    QString vidb;               // "Вид бюджету"
+    QString code;               // the budget's code
+    int kvk;                    // the departmental code
+    QStringList books;          // the kind's own book files, beside the ones every budget needs
+    QString classCode;          // what the user types as the programme or function
+    QString accountStart;       // the treasury's account of this kind of budget, before its key
+    std::string orderCodes;     // KVK|KPK|KFK as the payment order stores them
+    std::string estimateCodes;  // and as the estimate row does
+};
+// The case's name where a test names its parameter.
+void PrintTo(const BudgetKind& kind, std::ostream* out) { *out << kind.name; }
+
+const BudgetKind kKinds[] = {
+    // A local budget by programmes: the programme composed from a typical one.
+    {"LocalByProgrammes", "ПКВМБ", "1055100000", 6, {"TPklvkmb.dbf"}, "0611021", "35410001012345",
+     "6|611021|921", "6|611021|0"},
+    // The state budget: the programmes come whole from the treasury's book.
+    {"State", "ДБ", "9900000000", 220, {"Pklvid.dbf"}, "2201160", "35210001012345",
+     "220|2201160|950", "220|2201160|0"},
+    // A local budget by functions: the functional code typed into its book.
+    {"LocalByFunctions", "ТКВМБ", "1055100000", 6, {}, "070201", "35410001012345", "6|0|70201",
+     "6|0|70201"},
+};
 
 // An account of `mfo` from 14 digits, its fifth digit made the key.
 QString withKey(int mfo, QString account) {
@@ -59,7 +86,6 @@ QString edrpou(const QString& seven) {
             return seven + QChar(u'0' + d);
     return {};
 }
-const QString kPayer = withKey(kTreasuryMfo, QStringLiteral("35410001012345"));
 const QString kRecipient = withKey(kBankMfo, QStringLiteral("26000000001234"));
 
 // A table of the registry's layout `layout` at `path`, rows given by column names.
@@ -76,7 +102,10 @@ void makeTable(const QString& path, const QString& layout, const QList<QVariantM
     }
 }
 
-class FirstStepsTest : public ProgramTest {
+// The typical programme of local budgets that the local budget's programme is composed from.
+const QString kTypical = QStringLiteral("1021");
+
+class FirstStepsTest : public ProgramTest, public ::testing::WithParamInterface<BudgetKind> {
 protected:
     void SetUp() override {
         ProgramTest::SetUp();
@@ -96,6 +125,15 @@ protected:
         makeTable(medium + "/TPklvkmb.dbf", "TPklvkmb.dbf",
                   {{{"KTPK", kTypical}, {"KFK", 921}, {"NAMEK", "Загальна середня освіта"},
                     {"NAMEP", "Надання загальної середньої освіти загальноосвітніми навчальними закладами"}}});
+        // The programmes of the state budget, of every department: the program keeps those of
+        // the budget's own.
+        makeTable(medium + "/Pklvid.dbf", "Pklvid.dbf",
+                  {{{"KPK", 2201010}, {"KFK", 980}, {"NAMEK", "Керівництво у сфері освіти"},
+                    {"NAMEP", "Загальне керівництво та управління у сфері освіти і науки"}},
+                   {{"KPK", 2201160}, {"KFK", 950}, {"NAMEK", "Підготовка кадрів"},
+                    {"NAMEP", "Підготовка кадрів закладами професійної освіти"}},
+                   {{"KPK", 3501010}, {"KFK", 110}, {"NAMEK", "Керівництво у сфері фінансів"},
+                    {"NAMEP", "Керівництво та управління у сфері фінансів"}}});
         makeTable(medium + "/Bnp.dbf", "Bnp.dbf", {{{"NOM", 1}, {"NAP", "Оплата за товари"}, {"NOMG", 0}}});
         makeTable(medium + "/Uzl.dbf", "Uzl.dbf",
                   {{{"UZL", kRegion}, {"VZL", 0}, {"MFO", kTreasuryMfo}, {"KOKPO", "37955989"},
@@ -103,30 +141,36 @@ protected:
                    {{"UZL", kRegion}, {"VZL", kDistrict}, {"MFO", kTreasuryMfo}, {"KOKPO", "37956001"},
                     {"NAMEK", "УДКСУ у Білоцерківському районі"}}});
         makeTable(medium + "/Fpo.dbf", "Fpo.dbf",
-                  {{{"KVK", kKvk}, {"KPOL", kKpol}, {"NPO", "Ліцей №1"}, {"NPOP", "Білоцерківський ліцей №1"},
-                    {"KOKPO", "22200111"}, {"UZL", kRegion}, {"VZL", kDistrict}, {"SRK", 3}, {"IPS", 0}}});
+                  {{{"KVK", GetParam().kvk}, {"KPOL", kKpol}, {"NPO", "Ліцей №1"},
+                    {"NPOP", "Білоцерківський ліцей №1"}, {"KOKPO", "22200111"}, {"UZL", kRegion},
+                    {"VZL", kDistrict}, {"SRK", 3}, {"IPS", 0}}});
     }
 
     QString medium;
 };
 
-TEST_F(FirstStepsTest, TheFirstStepsLeadFromAnEmptyDatabaseToAPrintedOrderAndAnEstimateRow) {
+TEST_P(FirstStepsTest, TheFirstStepsLeadFromAnEmptyDatabaseToAPrintedOrderAndAnEstimateRow) {
+    const BudgetKind& kind = GetParam();
+    const bool state = kind.vidb == u"ДБ";
+    const bool byFunctions = kind.vidb == u"ТКВМБ";
+    const QString payer = withKey(kTreasuryMfo, kind.accountStart);
     startProgram();
     TfrmMainForm& f = *form;
     shownSinceLast();
 
-    // 1. The treasury's books: "Довідники → Поновлення довідників", one file after another.
+    // 1. The treasury's books: "Довідники → Поновлення довідників", one file after another, those
+    // every budget needs and those of its kind.
     ui.onModal("TfrmNDI", [&](QDialog* d) {
         auto* w = static_cast<TfrmNDI*>(d);
-        for (const char* name : {"BNK.dbf", "KLSTT.dbf", "TPklvkmb.dbf", "Bnp.dbf", "Uzl.dbf"}) {
-            SCOPED_TRACE(name);
-            const QString path = medium + '/' + QString::fromLatin1(name);
+        for (const QString& name : QStringList{"BNK.dbf", "KLSTT.dbf", "Bnp.dbf", "Uzl.dbf"} + kind.books) {
+            SCOPED_TRACE(name.toStdString());
+            const QString path = medium + '/' + name;
             ui.giveFileName(path);
             w->Action1Execute();
             EXPECT_TRUE(w->isLoaded());
             // The open dialog offers the file among the books.
             const QString books = ui.fileAsks().last().filter.section(u'|', 1, 1);
-            EXPECT_TRUE(books.split(u';').contains(QString::fromLatin1(name))) << books.toStdString();
+            EXPECT_TRUE(books.split(u';').contains(name)) << books.toStdString();
             ui.answer(true);
             w->Action4Execute();
             EXPECT_EQ(shownSinceLast(), ("Ви бажаєте внести файл \r" + path + " до бази довідників?\nФайл " + path +
@@ -141,16 +185,19 @@ TEST_F(FirstStepsTest, TheFirstStepsLeadFromAnEmptyDatabaseToAPrintedOrderAndAnE
     ASSERT_TRUE(QFile::copy(medium + "/Fpo.dbf", folder + "/Fpo.dbf"));
 
     // 3. The budget book: the budget typed in, with its departmental code, the institution's code
-    // in the network, its name and the kind of classification.
+    // in the network, for a local budget its spending unit's name, and the kind of classification.
     ui.onModal("TfrmBudg", [&](QDialog* d) {
         auto* w = static_cast<TfrmBudg*>(d);
         w->Add();
-        EXPECT_TRUE(typeCell(*w, "Code", "1055100000"));
-        EXPECT_TRUE(typeCell(*w, "Name", "Бюджет Білоцерківської міської територіальної громади"));
-        w->cxVidbChoose("ПКВМБ");  // the kind, from the list of the cell's "…"
-        EXPECT_TRUE(typeCell(*w, "Kvk", QString::number(kKvk)));
+        EXPECT_TRUE(typeCell(*w, "Code", kind.code));
+        EXPECT_TRUE(typeCell(*w, "Name", state ? "Державний бюджет України"
+                                               : "Бюджет Білоцерківської міської територіальної громади"));
+        w->cxVidbChoose(kind.vidb);  // the kind, from the list of the cell's "…"
+        EXPECT_TRUE(typeCell(*w, "Kvk", QString::number(kind.kvk)));
         EXPECT_TRUE(typeCell(*w, "Kpol", QString::number(kKpol)));
-        EXPECT_TRUE(typeCell(*w, "NaVk", "Білоцерківський ліцей №1"));
+        if (!state) {
+            EXPECT_TRUE(typeCell(*w, "NaVk", "Білоцерківський ліцей №1"));
+        }
         w->Ok();
         EXPECT_EQ(shownSinceLast(), "Бюджет внесено в довідник !");
         return int(QDialog::Accepted);
@@ -178,8 +225,8 @@ TEST_F(FirstStepsTest, TheFirstStepsLeadFromAnEmptyDatabaseToAPrintedOrderAndAnE
     f.btNastr->click();
     EXPECT_EQ(shownSinceLast(), "");
     EXPECT_EQ(settings().MFOA, QString::number(kTreasuryMfo));
-    EXPECT_EQ(settings().VidB, "ПКВМБ");
-
+    EXPECT_EQ(settings().VidB.toStdString(), kind.vidb.toStdString());
+    EXPECT_EQ(settings().BudgKind.toStdString(), state ? "ДБ" : "МБ");
 
     // 6. The funds.
     ui.onModal("frmRSK", [&](QDialog* d) {
@@ -192,30 +239,58 @@ TEST_F(FirstStepsTest, TheFirstStepsLeadFromAnEmptyDatabaseToAPrintedOrderAndAnE
         return int(QDialog::Accepted);
     });
     f.books[int(Book::RSK)]->trigger();
-    // 7. The programmes of the local budget, each composed from a typical programme.
-    ui.onModal("frmItemsAddKpkMb", [&](QDialog* d) {
-        auto* w = static_cast<TfrmItemsAddKpkMb*>(d);
-        EXPECT_EQ(w->cxkvk->text(), "06");
-        w->cxVv->setEditText("1");
-        EXPECT_TRUE(FocusCheck::of(w->cxVv) == nullptr || FocusCheck::of(w->cxVv)->run());
-        EXPECT_TRUE(type(w->cxTKpk, kTypical));
-        EXPECT_EQ(w->cxkpk->text(), kProgramme);
-        w->BitBtn2Click();
-        EXPECT_EQ(shownSinceLast(), "Програму внесено в довідник!");
-        return int(QDialog::Accepted);
-    });
-    ui.onModal("TfrmKpkMb", [&](QDialog* d) {
-        static_cast<TClassBook*>(d)->AddCommand();
-        return int(QDialog::Accepted);
-    });
-    f.books[int(Book::KpkMb)]->trigger();
+    // 7. The programmes: under ДБ those of the budget's department are in "Програми (ДБ)"
+    // already; under ПКВМБ each is composed from a typical programme; under ТКВМБ the functional
+    // codes are typed into "Функції".
+    if (state) {
+        ui.onModal("TfrmKPK", [&](QDialog* d) {
+            MemTable& programmes = static_cast<TClassBook*>(d)->cache();
+            EXPECT_EQ(programmes.rowCount(), 2);
+            EXPECT_TRUE(programmes.locate("Kpk", {kind.classCode.toInt()}));
+            return int(QDialog::Rejected);
+        });
+        f.books[int(Book::KPK)]->trigger();
+    } else if (byFunctions) {
+        ui.onModal("frmItemsAddKfk", [&](QDialog* d) {
+            auto* w = static_cast<TItemsAddBase*>(d);
+            EXPECT_TRUE(type(w->code, kind.classCode));
+            EXPECT_TRUE(type(w->Namek, "Загальноосвітні школи"));
+            EXPECT_TRUE(type(w->Namep, "Загальноосвітні школи (в т.ч. школа-дитячий садок, інтернат при школі)"));
+            w->BitBtn2Click();
+            EXPECT_EQ(shownSinceLast(), "Функцію внесено в довідник!");
+            return int(QDialog::Accepted);
+        });
+        ui.onModal("TfrmKfk", [&](QDialog* d) {
+            static_cast<TClassBook*>(d)->AddCommand();
+            return int(QDialog::Accepted);
+        });
+        f.books[int(Book::Kfk)]->trigger();
+    } else {
+        ui.onModal("frmItemsAddKpkMb", [&](QDialog* d) {
+            auto* w = static_cast<TfrmItemsAddKpkMb*>(d);
+            EXPECT_EQ(w->cxkvk->text(), "06");
+            w->cxVv->setEditText("1");
+            EXPECT_TRUE(FocusCheck::of(w->cxVv) == nullptr || FocusCheck::of(w->cxVv)->run());
+            EXPECT_TRUE(type(w->cxTKpk, kTypical));
+            EXPECT_EQ(w->cxkpk->text(), kind.classCode);
+            w->BitBtn2Click();
+            EXPECT_EQ(shownSinceLast(), "Програму внесено в довідник!");
+            return int(QDialog::Accepted);
+        });
+        ui.onModal("TfrmKpkMb", [&](QDialog* d) {
+            static_cast<TClassBook*>(d)->AddCommand();
+            return int(QDialog::Accepted);
+        });
+        f.books[int(Book::KpkMb)]->trigger();
+    }
+    EXPECT_EQ(shownSinceLast(), "");
     // 8. The institution's account at the treasury, with its fund and programme.
     ui.onModal("TfrmAcc", [&](QDialog* d) {
         auto* w = static_cast<TGridBook*>(d);
         w->Add();
-        EXPECT_TRUE(typeCell(*w, "Account", kPayer));
+        EXPECT_TRUE(typeCell(*w, "Account", payer));
         EXPECT_TRUE(typeCell(*w, "Sk", "1"));
-        EXPECT_TRUE(typeCell(*w, "Kpk", kProgramme));
+        EXPECT_TRUE(typeCell(*w, "Kpk", kind.classCode));
         EXPECT_TRUE(typeCell(*w, "Naz", "Ліцей, загальний фонд"));
         w->Ok();
         EXPECT_EQ(shownSinceLast(), "Рахунок внесено в довідник рахунків!");
@@ -231,7 +306,7 @@ TEST_F(FirstStepsTest, TheFirstStepsLeadFromAnEmptyDatabaseToAPrintedOrderAndAnE
         r->fundPick();
         ui.onModal("TfrmAcc", [](QDialog*) { return int(QDialog::Accepted); });
         r->accountPick();
-        EXPECT_EQ(r->aAccount->text(), kPayer);
+        EXPECT_EQ(r->aAccount->text(), payer);
         r->acExecExecute();
         EXPECT_EQ(shownSinceLast(), "");
 
@@ -291,8 +366,9 @@ TEST_F(FirstStepsTest, TheFirstStepsLeadFromAnEmptyDatabaseToAPrintedOrderAndAnE
 
     // The order as the table holds it, and as the print shows it.
     sql::Connection data(folder);
-    EXPECT_EQ(rows(data, "SELECT TRIM(ND), DA, S, NLSA, NLSK, KEKV, MFO FROM QV"),
-              "1|2026-03-10|150|" + kPayer.toStdString() + '|' + kRecipient.toStdString() + "|2210|300465");
+    EXPECT_EQ(rows(data, "SELECT TRIM(ND), DA, S, NLSA, NLSK, KEKV, MFO, KVK, KPK, KFK FROM QV"),
+              "1|2026-03-10|150|" + payer.toStdString() + '|' + kRecipient.toStdString() + "|2210|300465|" +
+                  kind.orderCodes);
     ASSERT_EQ(ui.previews().size(), 1);
     const QString pdf = dir.filePath("order.pdf");
     QString error;
@@ -317,7 +393,7 @@ TEST_F(FirstStepsTest, TheFirstStepsLeadFromAnEmptyDatabaseToAPrintedOrderAndAnE
             auto* w = static_cast<TfrmKosht*>(d);
             EXPECT_EQ(w->cxUzl->text().toInt(), kRegion);
             EXPECT_EQ(w->cxKpol->text().toInt(), kKpol);
-            EXPECT_TRUE(type(w->cxKpk, kProgramme));
+            EXPECT_TRUE(type(byFunctions ? w->cxKfk : w->cxKpk, kind.classCode));
             EXPECT_TRUE(type(w->cxKekv, "2210"));
             w->cxSUTVG->setValue(Currency::fromWhole(12000));
             EXPECT_TRUE(w->acSaveExecute());
@@ -329,12 +405,15 @@ TEST_F(FirstStepsTest, TheFirstStepsLeadFromAnEmptyDatabaseToAPrintedOrderAndAnE
     });
     f.kosht[0]->trigger();
     EXPECT_EQ(shownSinceLast(), "");
-    EXPECT_EQ(rows(data, "SELECT KPOL, UZL, KPK, KEKV, SUTVG FROM " +
+    EXPECT_EQ(rows(data, "SELECT KPOL, UZL, KVK, KPK, KFK, KEKV, SUTVG FROM " +
                              sql::Connection::tableName(est::koshtYearTable(1))),
-              "12345|9|611021|2210|12000");
+              "12345|9|" + kind.estimateCodes + "|2210|12000");
 
     EXPECT_TRUE(ui.scriptDone());
     EXPECT_EQ(ui.unscripted(), QStringList());
 }
+
+INSTANTIATE_TEST_SUITE_P(BudgetKinds, FirstStepsTest, ::testing::ValuesIn(kKinds),
+                         [](const ::testing::TestParamInfo<BudgetKind>& info) { return std::string(info.param.name); });
 
 }  // namespace
