@@ -387,6 +387,10 @@ void TfrmR_Distrib::FormShow() {
     } catch (const std::exception&) {
         ia::ui().message(QStringLiteral("Файл Fpo.dbf не знайдено!"));
     }
+    // The user starts on the rows: the account waits for "Новий", which gives the number and the
+    // date too. The number of an empty register (0) refuses to be left, so a start there would
+    // stop the first "Новий" with its error.
+    cxGrid1->setFocus();
 }
 
 void TfrmR_Distrib::acExitExecute() {

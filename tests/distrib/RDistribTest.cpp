@@ -14,6 +14,7 @@
 #include "support/FailingWrites.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QMenu>
 #include <QSpinBox>
@@ -192,6 +193,36 @@ TEST_F(RDistribTest, UnreadableCurrentTableIsShownAndTheRegisterOpensEmpty) {
         QFile f(path("Vdd.dbf"));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), bytes);  // nothing written
+    }
+}
+
+// --- where the user starts ----------------------------------------------------------------------
+
+TEST_F(RDistribTest, OpensOnItsRowsAndItsFirstNewGoesStraightToTheAccount) {
+    // The account is closed until "Новий", which also gives the number and the date; the rows are
+    // what the user works on. An empty register's number 0 refuses to be left, so a register that
+    // opened on it would stop the user's first "Новий" with "Відсутній номер розподілу !".
+    const struct {
+        const char* what;
+        QList<Row> current;
+        const char* next;
+    } cases[] = {{"empty register", {}, "1"}, {"a distribution stored", {row(4, "111", 2110, 10)}, "5"}};
+    for (const auto& c : cases) {
+        makeVdd("Vdd.dbf", c.current);
+        auto w = open();
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        QCoreApplication::processEvents();
+        QWidget* start = QApplication::focusWidget();
+        EXPECT_TRUE(start && (start == w->cxGrid1 || w->cxGrid1->isAncestorOf(start)))
+            << c.what << ": " << (start ? start->metaObject()->className() : "nothing") << " "
+            << (start ? start->objectName().toStdString() : "");
+        ui.clearShown();
+        w->acNew->trigger();
+        EXPECT_TRUE(ui.texts().isEmpty()) << c.what << ": " << ui.texts().join(u'|').toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), w->cxAccountEdit) << c.what;
+        EXPECT_EQ(w->BaseNum().toStdString(), c.next) << c.what;
+        w->hide();
     }
 }
 

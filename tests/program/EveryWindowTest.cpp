@@ -1,9 +1,9 @@
 // Every window the main window reaches, and the entry windows its registers open, on a laptop's
 // 1366x768 screen: the window with its title bar fits above a task bar and stays on the screen,
-// shows every field it has room for without scrolling, opens on a field rather than a button,
-// shows every command of its tool bars on the bar on each of its tabs, a click on a drop-down
-// command opens its menu, Enter moves on from every radio group of an entry window as from any
-// field, and no text field keeps a tab or line break pasted into it.
+// shows every field it has room for without scrolling, opens on a field or a grid rather than a
+// button of the window or of its tool bar, shows every command of its tool bars on the bar on each
+// of its tabs, a click on a drop-down command opens its menu, Enter moves on from every radio group
+// of an entry window as from any field, and no text field keeps a tab or line break pasted into it.
 #include "RegisterParts.h"
 #include "app/EntryPoints.h"
 #include "app/clClear.h"
@@ -35,6 +35,7 @@
 #include "refbooks/clNDI.h"
 #include "schema/Schema.h"
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
@@ -53,6 +54,7 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QSignalBlocker>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -141,10 +143,13 @@ protected:
             faults << QStringLiteral("%1: %2x%3").arg(name).arg(frame.width()).arg(frame.height());
         if (!QGuiApplication::primaryScreen()->geometry().contains(frame))
             faults << QStringLiteral("%1: off the screen at %2,%3").arg(name).arg(frame.left()).arg(frame.top());
-        // The user starts typing where the window opens, never on a button where Enter does nothing.
-        if (qobject_cast<QPushButton*>(QApplication::focusWidget()))
-            faults << QStringLiteral("%1: opens on the button \"%2\"")
-                          .arg(name, qobject_cast<QPushButton*>(QApplication::focusWidget())->text());
+        // The user starts typing where the window opens, never on a button of the window or of its
+        // tool bar, nor on its row of tabs, where typing and Enter do nothing.
+        if (auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+            button && (qobject_cast<QPushButton*>(button) || qobject_cast<QToolButton*>(button)))
+            faults << QStringLiteral("%1: opens on the button \"%2\"").arg(name, button->text());
+        if (qobject_cast<QTabBar*>(QApplication::focusWidget()))
+            faults << QStringLiteral("%1: opens on its row of tabs").arg(name);
         // A window that could grow shows all its fields rather than scroll them, and an entry
         // window (one without a tool bar) gives its fields the room they ask for.
         for (QScrollArea* area : d->findChildren<QScrollArea*>())
@@ -557,6 +562,44 @@ TEST_F(EveryWindowTest, TheUpdateOfBooksStaysOnTheScreenWhenABookWidensIt) {
     const QRect frame = window.frameGeometry();
     EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(frame))
         << frame.left() << "," << frame.top() << " " << frame.width() << "x" << frame.height();
+}
+
+TEST_F(EveryWindowTest, TheRegistersWhoseToolBarComesFirstOpenWhereTheirUserStarts) {
+    start("0920100000-992-ТКВМБ-Бюджет міста Івано-Франківськ");
+    TfrmMainForm& f = *form;
+    // The orders register offers the last order's number to load; the distribution register shows
+    // its current rows (its account waits for "Новий"); the viewer of exchange files and the
+    // update of books have no field, their grid takes the keys.
+    const struct {
+        const char* window;
+        std::function<void()> open;
+        const char* starts;  // the widget, or the grid that holds it
+    } cases[] = {
+        {"TfrmR_Order", [&f] { f.btOrder->click(); }, "cxNrgl"},
+        {"TfrmR_Distrib", [&f] { f.btDistrib->click(); }, "cxGrid1"},
+        {"TfrmImR_Docum", [&f] { f.btImport->click(); }, "dxDBGrid1"},
+        {"TfrmNDI", [&f] { f.books[int(Book::NDI)]->trigger(); }, "dxDBGrid1"},
+    };
+    for (const auto& c : cases) {
+        QString window, focused;
+        ui.onModal([&](QDialog* d) {
+            window = QString::fromLatin1(d->metaObject()->className());
+            d->show();
+            QApplication::setActiveWindow(d);
+            settle();
+            for (QWidget* w = QApplication::focusWidget(); w && w != d; w = w->parentWidget())
+                if (w->objectName() == QString::fromLatin1(c.starts))
+                    focused = w->objectName();
+            if (focused.isEmpty() && QApplication::focusWidget())
+                focused = QStringLiteral("%1 %2").arg(QString::fromLatin1(QApplication::focusWidget()->metaObject()->className()),
+                                                      QApplication::focusWidget()->objectName());
+            d->hide();
+            return int(QDialog::Rejected);
+        });
+        c.open();
+        EXPECT_EQ(window.toStdString(), c.window);
+        EXPECT_EQ(focused.toStdString(), c.starts) << c.window;
+    }
 }
 
 TEST_F(EveryWindowTest, TheDocumentRegisterOpensOnThePeriodChoice) {

@@ -10,7 +10,9 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QToolBar>
+#include <QToolButton>
 #include <QWidget>
 
 #include <algorithm>
@@ -106,6 +108,13 @@ QRect workArea(const QWidget* window) {
     return area;
 }
 
+// Where typing and Enter do nothing the user came for: a push button (a dialog's default one), a
+// button of a tool bar or beside it (a command, run by its key or a click), the row of a window's
+// tabs.
+bool startsNothing(const QWidget* w) {
+    return qobject_cast<const QPushButton*>(w) || qobject_cast<const QToolButton*>(w) || qobject_cast<const QTabBar*>(w);
+}
+
 void focusFirstField(QWidget* window) {
     if (window->focusWidget())
         return;  // the window chose where its user starts
@@ -115,12 +124,13 @@ void focusFirstField(QWidget* window) {
             first = w;
             break;
         }
-    // A push button first: the toolkit would start the user on it (a dialog's default button) and
-    // Enter there does nothing the user came for. The first field is where typing begins.
-    if (!qobject_cast<QPushButton*>(first))
+    // The toolkit would start the user on the first of the chain: on a register whose tool bar
+    // comes first, one of its commands. The first field, or the grid of a window that has none, is
+    // where the work begins.
+    if (!first || !startsNothing(first))
         return;
     for (QWidget* w = first->nextInFocusChain(); w != window; w = w->nextInFocusChain())
-        if (takesTab(w, window) && !qobject_cast<QPushButton*>(w)) {
+        if (takesTab(w, window) && !startsNothing(w)) {
             w->setFocus(Qt::OtherFocusReason);
             return;
         }

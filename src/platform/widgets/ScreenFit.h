@@ -34,8 +34,9 @@ void install();
 // - it is widened to show every command of its tool bars, in whichever of their states (a tab
 //   that shows more commands than the one the window opens on);
 // - it is made no larger than maxClientSize() and, once placed, kept within its screen;
-// - the first time, when the toolkit would give the focus to a push button for want of a field
-//   the window chose, the focus goes to its first field instead.
+// - the first time, when the toolkit would give the focus to a push button, a tool bar's command
+//   or a row of tabs for want of a field the window chose, the focus goes to its first field (a
+//   grid, in a window that has no field) instead.
 void fit(QWidget* window);
 
 // Moves and, where it must, shrinks a shown `window` so that it lies within its screen.

@@ -10,6 +10,10 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -146,6 +150,73 @@ TEST(ScreenFit, AWindowThatWouldOpenOnAPushButtonOpensOnItsFirstField) {
     ok->setFocus();
     ASSERT_TRUE(activate(&chosen));
     EXPECT_EQ(QApplication::focusWidget(), ok);
+}
+
+TEST(ScreenFit, ARegisterWhoseToolBarComesFirstOpensOnItsFirstFieldOrItsGrid) {
+    // Registers are built bar first: the toolkit would start the user on a command of the bar.
+    // Typing and Enter do nothing there; the first field, or the grid where the window has no
+    // field, is where the work begins. A closed field, a row of tabs and a button beside the
+    // fields are passed over.
+    struct Case {
+        const char* what;
+        bool field;       // a field between the bar and the grid
+        bool closedField; // a field before it, not open yet
+        bool tabs;        // the grid on the first of two tabs
+        const char* starts;
+    };
+    const Case cases[] = {
+        {"bar, field, grid", true, false, false, "field"},
+        {"bar, closed field, button, field, grid", true, true, false, "field"},
+        {"bar, grid", false, false, false, "grid"},
+        {"bar, tabs of grids", false, false, true, "grid"},
+    };
+    for (const Case& c : cases) {
+        QDialog window;
+        auto* root = new QVBoxLayout(&window);
+        auto* bar = new QToolBar(&window);
+        auto* drop = new QToolButton(bar);
+        drop->setText(QStringLiteral("Друк "));
+        bar->addWidget(drop);
+        bar->addAction(QStringLiteral("Вихід"));
+        root->addWidget(bar);
+        if (c.closedField) {
+            auto* closed = new QLineEdit(&window);
+            closed->setEnabled(false);
+            root->addWidget(closed);
+            auto* beside = new QToolButton(&window);
+            beside->setText(QStringLiteral("Новий"));
+            root->addWidget(beside);
+        }
+        if (c.field) {
+            auto* field = new QLineEdit(&window);
+            field->setObjectName(QStringLiteral("field"));
+            root->addWidget(field);
+        }
+        auto* grid = new QTableView;
+        grid->setObjectName(QStringLiteral("grid"));
+        if (c.tabs) {
+            auto* tabs = new QTabWidget(&window);
+            tabs->addTab(grid, QStringLiteral("Юридичні"));
+            tabs->addTab(new QTableView, QStringLiteral("Фінансові"));
+            root->addWidget(tabs);
+        } else {
+            grid->setParent(&window);
+            root->addWidget(grid);
+        }
+        ASSERT_TRUE(activate(&window)) << c.what;
+        ASSERT_TRUE(QApplication::focusWidget()) << c.what;
+        EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), c.starts) << c.what;
+    }
+
+    // A window whose only stops are commands keeps the toolkit's start.
+    QDialog commands;
+    auto* bar = new QToolBar(&commands);
+    auto* only = new QToolButton(bar);
+    only->setText(QStringLiteral("Вихід"));
+    bar->addWidget(only);
+    (new QVBoxLayout(&commands))->addWidget(bar);
+    ASSERT_TRUE(activate(&commands));
+    EXPECT_EQ(QApplication::focusWidget(), only);
 }
 
 TEST(ScreenFit, FieldsTallerThanTheScreenScrollAndTheButtonsStayInSight) {
