@@ -215,7 +215,7 @@ QVector<TfrmNastr::StoredField> TfrmNastr::storedFields() const {
             {NameK, &Settings::NameK}, {EdrpouK, &Settings::EdrpouK}, {NameA, &Settings::NameA}};
 }
 
-bool TfrmNastr::reportLongValues() {
+void TfrmNastr::reportLongValues() {
     QStringList lines;
     QLineEdit* first = nullptr;
     for (const StoredField& f : storedFields()) {
@@ -228,12 +228,11 @@ bool TfrmNastr::reportLongValues() {
             first = f.edit;
     }
     if (lines.isEmpty())
-        return true;
+        return;
     ErrorMessage(QStringLiteral("Значення з файлу налаштувань довші, ніж вміщується в документи:\r") +
                  lines.join(QStringLiteral("\r")) +
                  QStringLiteral("\rДокументи з ними не буде збережено: скоротіть їх."));
     first->setFocus();
-    return false;
 }
 
 void TfrmNastr::attachChecks() {

@@ -28,8 +28,8 @@ public:
     void FormClose();
     // Says in one box which values the fields received are longer than the columns the documents
     // store them in (a settings file written by hand or by another program), and puts the focus
-    // on the first of them; true when every value fits.
-    bool reportLongValues();
+    // on the first of them.
+    void reportLongValues();
 
     static const QString kWriteError;
 

@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 
 const QString TfrmNDI::kFilter =
@@ -198,11 +199,11 @@ void TfrmNDI::Action4Execute() {
         return;
     const QString source = m_folder + m_name;
     // A file that would not go in is refused before the user is asked to put it in.
-    checkBook(source, dm->ndiDir());
+    const QVector<dbf::Field> wanted = checkBook(source, dm->ndiDir());
     if (!ia::ui().warningYesNo(QStringLiteral("Ви бажаєте внести файл \r") + source +
                                QStringLiteral(" до бази довідників?")))
         return;
-    installBook(source, dm->ndiDir());
+    installCheckedBook(source, dm->ndiDir(), wanted);
     // The new edition is in force at once: the checks and pickers read the caches, not the file.
     dm->reloadBook(m_name);
     ia::ui().message(QStringLiteral("Файл ") + source + QStringLiteral(" записано в базу довідників!"));
@@ -215,11 +216,11 @@ namespace {
                         QStringLiteral("Файл %1 не внесено до бази довідників: %2.").arg(QDir::toNativeSeparators(source), why));
 }
 
-qint64 liveRecords(const dbf::DbfFile& file) {
-    qint64 n = 0;
+bool hasLiveRecord(const dbf::DbfFile& file) {
     for (qint64 i = 0; i < file.recordCount(); ++i)
-        n += file.isDeleted(i) ? 0 : 1;
-    return n;
+        if (!file.isDeleted(i))
+            return true;
+    return false;
 }
 
 bool dosText(const dbf::DbfFile& file) {
@@ -270,15 +271,26 @@ QByteArray readWhole(const QString& path) {
     return f.readAll();
 }
 
-// The installed copy at `path` in the books' code page, written over itself.
-void convertCopy(const QString& source, const QString& path) {
-    const QByteArray bytes = inBooksCodePage(source, readWhole(path));
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush() ||
-        (f.close(), f.error() != QFileDevice::NoError))
-        throw dbf::DbfError(dbf::Fault::CannotWrite, path, QStringLiteral("cannot write"),
-                            QStringLiteral("Неможливо записати файл %1: %2.")
-                                .arg(QDir::toNativeSeparators(path), f.errorString()));
+// The book's new file beside `target`: the source's bytes, their text put in the books' code page
+// when byte 29 says DOS. Returns its path.
+QString writeNewBook(const QString& source, const QString& target) {
+    if (!dosText(dbf::DbfFile(source, dbf::DbfFile::ReadOnly))) {
+        const QString temp = files::tempPathBeside(target);
+        try {
+            files::copyFile(source, temp);
+        } catch (...) {
+            files::deleteFile(temp);
+            throw;
+        }
+        return temp;
+    }
+    const QString temp = files::writeBeside(target, inBooksCodePage(source, readWhole(source)));
+    if (temp.isEmpty()) {
+        const int e = errno;
+        throw dbf::DbfError(dbf::Fault::CannotWrite, target, QStringLiteral("cannot write the converted book"),
+                            files::cannotCreateText(target, e));
+    }
+    return temp;
 }
 
 }  // namespace
@@ -301,7 +313,7 @@ QVector<dbf::Field> TfrmNDI::checkBook(const QString& source, const QString& ndi
         refuse(source, QStringLiteral("not the book's columns: %1").arg(differ),
                QStringLiteral("його поля (назви, типи, довжини) не ті, що в довіднику %1").arg(name));
     // A file without rows would leave the windows a book to choose nothing from.
-    if (liveRecords(file) == 0)
+    if (!hasLiveRecord(file))
         refuse(source, QStringLiteral("no live records"),
                QStringLiteral("у ньому немає жодного запису, і довідник %1 став би порожнім").arg(name));
     if (dosText(file))
@@ -310,9 +322,12 @@ QVector<dbf::Field> TfrmNDI::checkBook(const QString& source, const QString& ndi
 }
 
 void TfrmNDI::installBook(const QString& source, const QString& ndiDir) {
+    installCheckedBook(source, ndiDir, checkBook(source, ndiDir));
+}
+
+void TfrmNDI::installCheckedBook(const QString& source, const QString& ndiDir, const QVector<dbf::Field>& wanted) {
     const QString target = files::resolve(QDir(ndiDir).filePath(QFileInfo(source).fileName()));
     const bool installed = files::exists(target);
-    const QVector<dbf::Field> wanted = checkBook(source, ndiDir);
     QDir().mkpath(ndiDir);
     // Another copy of the program may be adding a row to that book: the lock keeps the append
     // either before the replacement or in the new file, never in the file being replaced. The new
@@ -321,14 +336,11 @@ void TfrmNDI::installBook(const QString& source, const QString& ndiDir) {
     std::optional<dbf::TableLock> lock;
     if (installed)
         lock.emplace(target);
-    const QString temp = files::tempPathBeside(target);
+    const QString temp = writeNewBook(source, target);
     try {
-        files::copyFile(source, temp);
-        if (dosText(dbf::DbfFile(temp, dbf::DbfFile::ReadOnly)))
-            convertCopy(source, temp);
         const dbf::DbfFile copy(temp, dbf::DbfFile::ReadOnly);
         copy.requireWhole();
-        if (liveRecords(copy) == 0 ||
+        if (!hasLiveRecord(copy) ||
             (!wanted.isEmpty() && !dbf::DbfFile::columnsDiffer(copy.fields(), wanted).isEmpty()))
             refuse(source, QStringLiteral("the file changed while it was installed"),
                    QStringLiteral("файл змінився під час запису"));

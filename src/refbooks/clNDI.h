@@ -38,6 +38,8 @@ public:
     // page when byte 29 says DOS, and marked so), renamed into place under the book's lock, the
     // replaced book kept beside it as <name>.bak.
     static void installBook(const QString& source, const QString& ndiDir);
+    // The same for a file checkBook has passed, `wanted` being what it returned.
+    static void installCheckedBook(const QString& source, const QString& ndiDir, const QVector<dbf::Field>& wanted);
     // Refuses (dbf::DbfError, its user text saying why) a file that is not whole, whose columns are
     // not those of the book it would replace, or that holds no live record (the book would be
     // emptied). Returns the columns the book must have (none for a name that is no book).

@@ -229,12 +229,7 @@ TEST_F(KoshtZmfTest, OfTwoCopiesAddingOneKeyAtOnceOneStoresIt) {
     auto second = window<TfrmKoshtZmf>(1);
     enterCodes(*second, "7", "2111");
     second->cxSUTVG->setValue(whole(40));
-    const auto save = [&](TfrmKoshtZmf& w) {
-        ui.clearShown();
-        w.acSave->trigger();
-        return ui.texts();
-    };
-    const twocopies::AtOnce at = twocopies::saveAtOnce([&] { return save(*first); }, [&] { return save(*second); });
+    const twocopies::AtOnce at = twocopies::pressSaveAtOnce(ui, *first, *second);
     EXPECT_TRUE(at.raced);
     EXPECT_EQ(at.first.shown, QStringList{chg::ministryProfile().changeInserted});
     EXPECT_EQ(at.second.shown, QStringList{"Виявлено помилки:\n\nПо розпоряднику: 00123; КПК: 2201010; КФК: 0; КЕКВ: "

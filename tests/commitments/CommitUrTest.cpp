@@ -624,12 +624,7 @@ TEST_F(CommitUrTest, TwoCopiesSavingAtOnce) {
         auto first = adding();
         auto second = adding();
         second->nDoc->setText(QString::fromUtf8(c.secondNumber));
-        const auto save = [&](TfrmCommitUr& w) {
-            ui.clearShown();
-            w.acSave->trigger();
-            return ui.texts();
-        };
-        const twocopies::AtOnce at = twocopies::saveAtOnce([&] { return save(*first); }, [&] { return save(*second); });
+        const twocopies::AtOnce at = twocopies::pressSaveAtOnce(ui, *first, *second);
         EXPECT_TRUE(at.raced);
         EXPECT_EQ(at.first.shown, QStringList{"Додано запис за №1 від 10.04.26."});
         EXPECT_EQ(at.second.shown, c.second);

@@ -642,12 +642,7 @@ TEST_F(KoshtDialogTest, OfTwoCopiesAddingOneKeyAtOnceOneStoresIt) {
     first->cxSUTVG->setValue(whole(100));
     auto second = addingWithCodes();
     second->cxSUTVG->setValue(whole(70));
-    const auto save = [&](TfrmKosht& w) {
-        ui.clearShown();
-        w.acSave->trigger();
-        return ui.texts();
-    };
-    const twocopies::AtOnce at = twocopies::saveAtOnce([&] { return save(*first); }, [&] { return save(*second); });
+    const twocopies::AtOnce at = twocopies::pressSaveAtOnce(ui, *first, *second);
     EXPECT_TRUE(at.raced);
     EXPECT_EQ(at.first.shown, QStringList());
     EXPECT_EQ(at.second.shown, QStringList{"Виявлено помилки:\r\nПо розпоряднику: 00123; КПК: 1011010; КФК: 0; КЕКВ: "

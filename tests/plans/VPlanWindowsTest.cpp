@@ -269,12 +269,7 @@ TEST_F(VPlanWindowsTest, OfTwoCopiesAddingOneKeyAtOnceOneStoresIt) {
     first->cxSUTVG->setValue(whole(5));
     auto second = addingWithCodes<TfrmVPlanR>("2282");
     second->cxSUTVG->setValue(whole(7));
-    const auto save = [&](TfrmVPlanR& w) {
-        ui.clearShown();
-        w.acSave->trigger();
-        return ui.texts();
-    };
-    const twocopies::AtOnce at = twocopies::saveAtOnce([&] { return save(*first); }, [&] { return save(*second); });
+    const twocopies::AtOnce at = twocopies::pressSaveAtOnce(ui, *first, *second);
     EXPECT_TRUE(at.raced);
     EXPECT_EQ(at.first.shown, QStringList());
     EXPECT_EQ(at.second.shown,

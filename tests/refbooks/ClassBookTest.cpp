@@ -27,6 +27,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include <memory>
+
 namespace {
 
 using Picker = PickResult (*)(const QString&);
@@ -178,6 +180,16 @@ TEST_F(RefBookTest, KpolGivesTheUnitOnlyOnOk) {
 class ItemsAddTest : public RefBookTest {
 protected:
     QStringList klvid() { return rows("SELECT Kfk, Namek, Namep, Prim FROM Klvid"); }
+    // The add dialog of a local budget's programme, with one typical programme (0160) in its book.
+    std::unique_ptr<TfrmItemsAddKpkMb> addingLocalProgramme() {
+        fill("TPklvkmb", {{"0160", 111, "Типова", "Повна типова", ""}});
+        fill("Budget", {{"0910100000", "Обласний", 75, 0, 0, "", "ПКВМБ"}});
+        load(module->qrSelTPklvkmb, dmsql::qrSelTPklvkmb);
+        load(module->dxMemR_ZPBudg, dmsql::qrSelBudg);
+        load(module->dxMemR_ZppMb, dmsql::qrSelKpkMb);
+        settings().FormMode = 1;
+        return std::make_unique<TfrmItemsAddKpkMb>(module->dxMemR_ZppMb);
+    }
 };
 
 TEST_F(ItemsAddTest, CodeLengthOnLeaving) {
@@ -280,13 +292,8 @@ TEST_F(ItemsAddTest, AddAndEditKeepTableAndCacheEqual) {
 }
 
 TEST_F(ItemsAddTest, LocalProgrammeComposesItsCode) {
-    fill("TPklvkmb", {{"0160", 111, "Типова", "Повна типова", ""}});
-    fill("Budget", {{"0910100000", "Обласний", 75, 0, 0, "", "ПКВМБ"}});
-    load(module->qrSelTPklvkmb, dmsql::qrSelTPklvkmb);
-    load(module->dxMemR_ZPBudg, dmsql::qrSelBudg);
-    load(module->dxMemR_ZppMb, dmsql::qrSelKpkMb);
-    settings().FormMode = 1;
-    TfrmItemsAddKpkMb d(module->dxMemR_ZppMb);
+    auto added = addingLocalProgramme();
+    TfrmItemsAddKpkMb& d = *added;
     d.showBudgetKvk();
     d.BitBtn2Click();
     d.cxVv->setEditText("1");
@@ -358,13 +365,8 @@ TEST_F(ItemsAddTest, LocalProgrammeEditTakesTheCodeApartAtSevenDigits) {
 // typical programme's names over what was typed. Nothing is stored until the user has seen them;
 // the next "OK" stores them.
 TEST_F(ItemsAddTest, OkFromTheTypicalCodeStoresTheNamesItFillsInOnlyOnceShown) {
-    fill("TPklvkmb", {{"0160", 111, "Типова", "Повна типова", ""}});
-    fill("Budget", {{"0910100000", "Обласний", 75, 0, 0, "", "ПКВМБ"}});
-    load(module->qrSelTPklvkmb, dmsql::qrSelTPklvkmb);
-    load(module->dxMemR_ZPBudg, dmsql::qrSelBudg);
-    load(module->dxMemR_ZppMb, dmsql::qrSelKpkMb);
-    settings().FormMode = 1;
-    TfrmItemsAddKpkMb d(module->dxMemR_ZppMb);
+    auto added = addingLocalProgramme();
+    TfrmItemsAddKpkMb& d = *added;
     d.showBudgetKvk();
     d.cxVv->setEditText("1");
     d.Namek->setText("Своя назва");

@@ -11,6 +11,7 @@
 // lock (refused before it) simply ends, and the other goes on.
 
 #include "platform/dbf/SaveLock.h"
+#include "platform/interaction/ScriptedInteraction.h"
 
 #include <QString>
 #include <QStringList>
@@ -172,6 +173,18 @@ inline AtOnce saveAtOnce(const std::function<QStringList()>& first, const std::f
     out.first = finish(a);
     out.second = finish(start(false, second));
     return out;
+}
+
+// The F4 of two entry windows at once: each copy saves its window and reports the texts `ui`
+// showed meanwhile.
+template <class Window>
+AtOnce pressSaveAtOnce(ia::ScriptedInteraction& ui, Window& first, Window& second) {
+    const auto save = [&ui](Window& w) {
+        ui.clearShown();
+        w.acSave->trigger();
+        return ui.texts();
+    };
+    return saveAtOnce([&] { return save(first); }, [&] { return save(second); });
 }
 
 }  // namespace twocopies
