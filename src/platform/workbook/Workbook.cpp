@@ -725,6 +725,12 @@ void Workbook::Impl::load() {
         if (!rel)
             fail(QStringLiteral("sheet \"%1\" has no part").arg(name));
         if (!relTypeIs(rel, "worksheet")) {
+            // A chart, dialog or macro sheet is kept as it stands; an entry naming any other part
+            // (the calculation chain, which a save drops) would leave the saved book a sheet
+            // without its part.
+            if (!relTypeIs(rel, "chartsheet") && !relTypeIs(rel, "dialogsheet") && !relTypeIs(rel, "xlMacrosheet") &&
+                !relTypeIs(rel, "xlIntlMacrosheet"))
+                fail(QStringLiteral("sheet \"%1\" names a part that is no sheet").arg(name));
             worksheetAt.push_back(-1);
             continue;
         }

@@ -225,6 +225,12 @@ TEST_F(RoundTripTest, RepeatedOrStrayEntriesAreRefusedAtOpen) {
                  .replace("<pageMargins", "<mergeCells count=\"2\"><mergeCell ref=\"A1:B2\"/><mergeCell ref=\"B2:C3\"/></mergeCells><pageMargins");
          },
          "merged cells A1:B2 and B2:C3 overlap"},
+        // Saving drops the calculation chain, and with it the part such an entry names.
+        {"a sheet entry naming the calculation chain",
+         [](Parts& p) {
+             part(p, "xl/workbook.xml").replace("</sheets>", "<sheet name=\"Ланцюг\" sheetId=\"9\" r:id=\"rId4\"/></sheets>");
+         },
+         "names a part that is no sheet"},
         {"two lists of defined names",
          [](Parts& p) {
              part(p, "xl/workbook.xml").replace("<calcPr", "<definedNames/><definedNames/><calcPr");
