@@ -4,6 +4,10 @@
 #include "platform/interaction/Interaction.h"
 #include "platform/widgets/Editors.h"
 #include "platform/widgets/EnterAsTab.h"
+#include "platform/widgets/EntryButtons.h"
+#include "platform/widgets/PlaceholderSelection.h"
+
+#include <QCloseEvent>
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -36,7 +40,13 @@ TfrmConfsum::TfrmConfsum(QWidget* parent) : QDialog(parent) {
     btClose = new QPushButton(QStringLiteral("Закрити"));
     btClose->setObjectName(QStringLiteral("btClose"));
     btClose->setAutoDefault(false);
-    connect(btClose, &QPushButton::clicked, this, &QDialog::reject);
+    // Closing saves the window: the button and the close box first check the field being left,
+    // as the settings window does (the click keeps the focus there for it).
+    btClose->setFocusPolicy(Qt::TabFocus);
+    connect(btClose, &QPushButton::clicked, this, [this] {
+        if (entrySaveChecks(this))
+            reject();
+    });
 
     // Only the user's choice changes the settings; showing them does not.
     connect(cxRadioGroup1, &RadioGroup::itemIndexChanged, this,
@@ -59,6 +69,15 @@ TfrmConfsum::TfrmConfsum(QWidget* parent) : QDialog(parent) {
     main->addLayout(buttons);
 
     EnterAsTab::install(this);
+    PlaceholderSelection::install(this, kUndefined);
+}
+
+void TfrmConfsum::closeEvent(QCloseEvent* event) {
+    if (!entrySaveChecks(this)) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 void TfrmConfsum::FormActivate() {

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class QCloseEvent;
 class QLineEdit;
 class QPushButton;
 class RadioGroup;
@@ -23,6 +24,9 @@ public:
     QLineEdit* NReg;
     QLineEdit* dvik;
     QPushButton* btClose;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 };
 
 // Shows the window modally and saves it when it closes.

@@ -7,9 +7,12 @@
 #include "platform/interaction/GaugeWindows.h"
 #include "platform/interaction/Interaction.h"
 #include "platform/widgets/EnterAsTab.h"
+#include "platform/widgets/EntryButtons.h"
 #include "platform/widgets/FocusCheck.h"
+#include "platform/widgets/PlaceholderSelection.h"
 #include "platform/widgets/StatusHints.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -105,17 +108,38 @@ QString levelToStore(const QString& text, const QString& shown) {
     return text == shown ? shown : text.left(1);
 }
 
+const QString kNoRiv = QStringLiteral("Відсутній рівень розподілу !");
+const QString kNoSrk = QStringLiteral("Відсутній рівень розпорядника коштів!");
+const QString kBadEdrpou = QStringLiteral("Помилка в ідентифікаційному коді розпорядника");
+const QString kBadEdrpouK = QStringLiteral("Помилка в ідентифікаційному коді варнейства");
+const QString kNoMfo = QStringLiteral("Відсутній код МФО!");
+const QString kBadMfo = QStringLiteral("Невірний код МФО!");
+const QString kNoObl = QStringLiteral("Відсутній код УЗЛ");
+
+// The checks of the fields, on the text as the field's check takes it: the refusal, or an empty text.
+QString emptyRefusal(const QString& text, const QString& message) {
+    return text.trimmed().isEmpty() ? message : QString();
+}
+QString edrpouRefusal(const QString& trimmed, const QString& message) {
+    return IsEdrpouValid(trimmed) ? QString() : message;
+}
+
 // A check that fails when the trimmed text is empty.
 FocusCheck::Validator notEmpty(QComboBox* box, const QString& message) {
-    return [box, message] { return box->currentText().trimmed().isEmpty() ? message : QString(); };
+    return [box, message] { return emptyRefusal(box->currentText(), message); };
 }
 
 // The EDRPOU check: the text is trimmed in the field first.
 FocusCheck::Validator edrpouCheck(QLineEdit* edit, const QString& message) {
     return [edit, message] {
         edit->setText(edit->text().trimmed());
-        return IsEdrpouValid(edit->text()) ? QString() : message;
+        return edrpouRefusal(edit->text(), message);
     };
+}
+
+// "«Код УТОРВ»: Відсутній код УЗЛ": a value the closing did not take, and why.
+QString notTakenText(const QString& caption, const QString& refusal) {
+    return QStringLiteral("«%1»: %2").arg(caption, refusal);
 }
 
 }  // namespace
@@ -175,10 +199,20 @@ TfrmNastr::TfrmNastr(QWidget* parent) : QDialog(parent) {
     btClose->setObjectName(QStringLiteral("btClose"));
     btOk->setAutoDefault(false);
     btClose->setAutoDefault(false);
-    connect(btOk, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btClose, &QPushButton::clicked, this, &QDialog::reject);
-    // Leaving a field for the close buttons still checks it: closing saves whatever the fields
-    // hold, and the user should have seen what is wrong with it.
+    // Both buttons close the window and save it. A click keeps the focus in the field it was made
+    // from, so that the save checks that field first, as leaving it would: a refused value keeps
+    // the window open on the field, and a value the check fills in elsewhere (the bank's name)
+    // is shown before it is saved. Escape closes all the same, and saves only what passed.
+    for (QPushButton* b : {btOk, btClose})
+        b->setFocusPolicy(Qt::TabFocus);
+    connect(btOk, &QPushButton::clicked, this, [this] {
+        if (entrySaveChecks(this))
+            accept();
+    });
+    connect(btClose, &QPushButton::clicked, this, [this] {
+        if (entrySaveChecks(this))
+            reject();
+    });
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btOk);
@@ -198,6 +232,7 @@ TfrmNastr::TfrmNastr(QWidget* parent) : QDialog(parent) {
 
     StatusHints::attach(this, sb);
     EnterAsTab::install(this);
+    PlaceholderSelection::install(this, kUndefined);
     // A value the documents store may be no longer than the narrowest column it goes into (the
     // payer's name NAMER, the signatories FN, PON, FB, POB, ...): a longer one would make every save
     // that stores it fail. Typing stops at that length and says so.
@@ -245,18 +280,17 @@ void TfrmNastr::attachChecks() {
             return length > setting.width ? tooLongText(setting, length) : QString();
         }));
     }
-    FocusCheck::attach(cxRiv, notEmpty(cxRiv, QStringLiteral("Відсутній рівень розподілу !")));
-    FocusCheck::attach(cxSrk, notEmpty(cxSrk, QStringLiteral("Відсутній рівень розпорядника коштів!")));
-    FocusCheck::attach(Edrpou, edrpouCheck(Edrpou, QStringLiteral("Помилка в ідентифікаційному коді розпорядника")));
-    FocusCheck::attach(EdrpouK, edrpouCheck(EdrpouK, QStringLiteral("Помилка в ідентифікаційному коді варнейства")));
+    FocusCheck::attach(cxRiv, notEmpty(cxRiv, kNoRiv));
+    FocusCheck::attach(cxSrk, notEmpty(cxSrk, kNoSrk));
+    FocusCheck::attach(Edrpou, edrpouCheck(Edrpou, kBadEdrpou));
+    FocusCheck::attach(EdrpouK, edrpouCheck(EdrpouK, kBadEdrpouK));
     FocusCheck::attach(MFOA, FocusCheck::Validator([this]() -> QString {
         MFOA->setText(MFOA->text().trimmed());
         const QString mfo = MFOA->text();
-        if (mfo.isEmpty())
-            return QStringLiteral("Відсутній код МФО!");
-        const std::optional<QString> name = bankName(mfo);
-        if (!name)
-            return QStringLiteral("Невірний код МФО!");
+        std::optional<QString> name;
+        const QString refusal = mfoRefusal(mfo, &name);
+        if (!refusal.isEmpty())
+            return refusal;
         NameA->setText(*name);
         m_nameMfo = mfo;
         return QString();
@@ -264,8 +298,19 @@ void TfrmNastr::attachChecks() {
     FocusCheck::attach(cxObl, FocusCheck::Handler([this](FocusCheck&) {
         cxObl->setText(cxObl->text().trimmed());
         if (cxObl->text().isEmpty())
-            throw std::runtime_error("Відсутній код УЗЛ");
+            throw std::runtime_error(kNoObl.toStdString());
     }));
+}
+
+QString TfrmNastr::mfoRefusal(const QString& mfo, std::optional<QString>* name) {
+    if (mfo.isEmpty())
+        return kNoMfo;
+    std::optional<QString> found = bankName(mfo);
+    if (!found)
+        return kBadMfo;
+    if (name)
+        *name = std::move(found);
+    return QString();
 }
 
 std::optional<QString> TfrmNastr::bankName(const QString& mfo) {
@@ -282,18 +327,6 @@ std::optional<QString> TfrmNastr::bankName(const QString& mfo) {
         return std::nullopt;
     banks.setCurrentRow(row);
     return FixUkrLetters(VarNvl(banks.value(row, QStringLiteral("Naz")), QString()).toString());
-}
-
-void TfrmNastr::followMfo() {
-    const QString mfo = MFOA->text().trimmed();
-    if (mfo == m_nameMfo)
-        return;
-    // The field was left in a way that ran no check (a click on a button closing the window before
-    // the check's turn came), or its check refused: the name still belongs to another code.
-    if (const std::optional<QString> name = bankName(mfo)) {
-        NameA->setText(*name);
-        m_nameMfo = mfo;
-    }
 }
 
 bool TfrmNastr::eventFilter(QObject* watched, QEvent* event) {
@@ -354,15 +387,46 @@ void TfrmNastr::FormActivate() {
     m_shownSrk = cxSrk->currentText();
 }
 
+void TfrmNastr::closeEvent(QCloseEvent* event) {
+    // The window's close box closes as the buttons do: after the check of the field being left.
+    if (!entrySaveChecks(this)) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
 void TfrmNastr::FormClose() {
-    followMfo();
     Settings& s = settings();
     const Settings before = s;
+    // A value the window closed with before its field's check could pass it (Escape pressed in
+    // the field, the check refused) is not taken when that check refuses it: its setting keeps
+    // the value it had. A value the window showed and the user left alone goes back as it came.
+    QStringList refused;
+    const auto take = [&](QString Settings::*value, const QString& text, const QString& caption,
+                          const QString& refusal) {
+        if (text == before.*value || refusal.isEmpty())
+            s.*value = text;
+        else
+            refused << notTakenText(caption, refusal);
+    };
     s.NameR = NameR->text();
-    s.EDRPOU = Edrpou->text();
-    s.MFOA = MFOA->text();
-    s.NameA = NameA->text();
-    s.EdrpouK = EdrpouK->text();
+    take(&Settings::EDRPOU, Edrpou->text().trimmed(), storedSetting(&Settings::EDRPOU)->caption,
+         edrpouRefusal(Edrpou->text().trimmed(), kBadEdrpou));
+    // The code is taken with the name of its bank as the window shows it, and only when the
+    // window shows that bank's name: a code whose check never ran (or refused it) leaves both.
+    const QString mfo = MFOA->text().trimmed();
+    if (mfo == m_nameMfo) {
+        s.MFOA = mfo;
+        s.NameA = NameA->text();
+    } else {
+        const QString refusal = mfoRefusal(mfo, nullptr);
+        refused << QStringLiteral("«МФО» і «Найменування банку»: %1")
+                       .arg(refusal.isEmpty() ? QStringLiteral("назву банку з кодом %1 не було показано.").arg(mfo)
+                                              : refusal);
+    }
+    take(&Settings::EdrpouK, EdrpouK->text().trimmed(), storedSetting(&Settings::EdrpouK)->caption,
+         edrpouRefusal(EdrpouK->text().trimmed(), kBadEdrpouK));
     s.NameK = NameK->text();
     s.Ker = ker->text();
     s.PKer = pker->text();
@@ -371,15 +435,17 @@ void TfrmNastr::FormClose() {
     s.Vik = vik->text();
     // A chosen level is stored by its digit; a stored value the user left alone goes back as it
     // came, so opening and closing the window changes nothing in the file.
-    s.cxSrk = levelToStore(cxSrk->currentText(), m_shownSrk);
-    s.cxRiv = levelToStore(cxRiv->currentText(), m_shownRiv);
-    s.cxObl = cxObl->text();
+    take(&Settings::cxSrk, levelToStore(cxSrk->currentText(), m_shownSrk), QStringLiteral("Рівень розп. коштів"),
+         emptyRefusal(cxSrk->currentText(), kNoSrk));
+    take(&Settings::cxRiv, levelToStore(cxRiv->currentText(), m_shownRiv), QStringLiteral("Рівень мережі"),
+         emptyRefusal(cxRiv->currentText(), kNoRiv));
+    take(&Settings::cxObl, cxObl->text().trimmed(), QStringLiteral("Код УТОРВ"),
+         emptyRefusal(cxObl->text(), kNoObl));
     s.Keru = keru->text();
     s.PKeru = pkeru->text();
     // A value changed here to one longer than its columns is not taken: the setting keeps the
     // value it had. One that came so from the file goes back as it came, and was reported when
     // the window opened.
-    QStringList refused;
     for (const StoredField& f : storedFields()) {
         const StoredSetting& setting = *storedSetting(f.value);
         const qsizetype length = storedLength(s.*f.value);

@@ -1,6 +1,8 @@
 #pragma once
 // "Налаштування програми": the requisites of the spending unit, its signatories and the treasury
-// body that serves it. The window saves whatever its fields hold whenever it closes.
+// body that serves it. The window saves its fields whenever it closes: "OK", "Закрити" and the
+// close box first check the field being left (a refused value keeps the window open on it);
+// Escape closes at once and keeps the settings of values that have not passed their checks.
 
 #include "data/Settings.h"
 
@@ -10,6 +12,7 @@
 
 #include <optional>
 
+class QCloseEvent;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -24,7 +27,9 @@ public:
     void FormActivate();
     // The fields go into the settings and the sixteen keys into the settings file; a failure is
     // reported and the window closes all the same. A value changed to one longer than the columns
-    // it goes into is refused (said in a box): its setting keeps the value it had.
+    // it goes into, or to one its field's check refuses (the window was closed by Escape before
+    // the check could pass it), is not taken (said in one box): its setting keeps the value it
+    // had. The MFO code is taken only together with the bank name the window showed for it.
     void FormClose();
     // Says in one box which values the fields received are longer than the columns the documents
     // store them in (a settings file written by hand or by another program), and puts the focus
@@ -58,6 +63,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     // A field whose value the documents store, with its key (see storedSettings()).
@@ -69,8 +75,8 @@ private:
     void attachChecks();
     // The bank book's name for `mfo` (made current there), or nothing when the book has no such code.
     static std::optional<QString> bankName(const QString& mfo);
-    // The bank's name follows the code in the MFO field, however the field was left.
-    void followMfo();
+    // The MFO check of a trimmed code: the refusal, or an empty text and the bank's name in `name`.
+    static QString mfoRefusal(const QString& mfo, std::optional<QString>* name);
 
     QString m_nameMfo;   // the code the shown bank name belongs to
     QString m_shownRiv;  // the levels as the window showed them

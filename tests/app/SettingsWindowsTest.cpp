@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -65,6 +66,19 @@ protected:
         for (QChar c : text)
             key(QApplication::focusWidget(), c.isDigit() ? Qt::Key_0 + c.digitValue() : Qt::Key_A, QString(c));
     }
+    // A press and a release of the left button in the middle of `w`, as the user clicks it: the
+    // system first gives the focus to a widget that takes it on a click.
+    static void click(QWidget* w) {
+        if (w->focusPolicy() & Qt::ClickFocus)
+            w->setFocus(Qt::MouseFocusReason);
+        const QPointF at = QRectF(w->rect()).center();
+        QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(w, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(w, &release);
+    }
     static void showActive(QWidget* w) {
         w->show();
         w->activateWindow();
@@ -93,20 +107,21 @@ TEST_F(SettingsWindowsTest, NastrShowsTheSettingsAndSavesWhateverItHoldsOnClosin
         w->NameR->setText("\"ТОВ Зоря\"");
         w->cxRiv->setCurrentIndex(1);  // "2 - обл"
         w->cxSrk->setEditText("9 - одержувач");
-        w->Edrpou->setText("123");  // wrong, and saved all the same
+        w->Edrpou->setText("123");  // wrong, and never checked: not taken
         w->ker->setText("Іваненко І.І.");
-        return int(QDialog::Rejected);  // "Закрити"
+        return int(QDialog::Rejected);  // Escape
     });
     ShowSettings();
     EXPECT_EQ(settings().cxRiv, "2");
     EXPECT_EQ(settings().cxSrk, "9");
-    EXPECT_EQ(settings().EDRPOU, "123");
+    EXPECT_EQ(settings().EDRPOU, kUndefined);
     EXPECT_EQ(ini("cxRiv"), "2");
     EXPECT_EQ(ini("Ker"), "Іваненко І.І.");
     EXPECT_EQ(ini("NameR"), "\"ТОВ Зоря\"");
     EXPECT_EQ(iniKeys(), QStringList({"NameR", "EDRPOU", "MFOA", "NameA", "EdrpouK", "NameK", "Ker", "PKer", "Buh",
                                       "Vik", "PBuh", "cxSrk", "cxRiv", "cxObl", "Keru", "PKeru"}));
-    EXPECT_TRUE(ui.shown().isEmpty());
+    EXPECT_EQ(ui.texts(), QStringList({"Не збережено, залишились попередні значення:\r«Код за ЄДРПОУ розпорядника "
+                                       "коштів»: Помилка в ідентифікаційному коді розпорядника"}));
 }
 
 TEST_F(SettingsWindowsTest, NastrReportsAFailedWriteAndClosesAllTheSame) {
@@ -461,18 +476,217 @@ TEST_F(SettingsWindowsTest, TheBankNameFollowsACorrectedMfoHoweverTheFieldIsLeft
                 QApplication::processEvents();
                 shownName = w->NameA->text();
             }
-            // The click closes the window before a check waiting for its turn can run.
-            w->btOk->click();
+            // A click on "OK" checks the field first: the window stays open to show the bank's
+            // name, and the next click closes it.
+            click(w->btOk);
+            if (leave == ClickOk) {
+                EXPECT_TRUE(w->isVisible());
+                shownName = w->NameA->text();
+                click(w->btOk);
+            }
+            EXPECT_FALSE(w->isVisible());
             return int(QDialog::Accepted);
         });
         ShowSettings();
         EXPECT_EQ(ui.texts(), QStringList({"Невірний код МФО!"}));
-        if (leave != ClickOk) {
-            EXPECT_EQ(shownName, "ГУДКСУ у Вінницькій обл.");
-        }
+        EXPECT_EQ(shownName, "ГУДКСУ у Вінницькій обл.");
         EXPECT_EQ(settings().MFOA, "820172");
         EXPECT_EQ(settings().NameA, "ГУДКСУ у Вінницькій обл.");
         EXPECT_EQ(ini("NameA"), "ГУДКСУ у Вінницькій обл.");
+    }
+}
+
+// Every way of closing the window saves it. "OK", "Закрити" and the close box first check the field
+// being left: a refused code keeps the window open on the field, and a code the check finds fills in
+// its bank's name and keeps the window open to show it; the next closing saves the two. Escape closes
+// at once and takes only what passed: a code whose check never ran keeps the code and the name the
+// settings had, and says so. The file always holds the name of the bank of the code it holds.
+TEST_F(SettingsWindowsTest, ClosingChecksTheFieldBeingLeftAndStoresTheNameOfTheStoredCode) {
+    module->dxMemR_ZPB.appendRow({300001, "АТ Старий банк"});
+    const QString newName = "ГУДКСУ у Вінницькій обл.";
+    const QString notTaken = "Не збережено, залишились попередні значення:\r«МФО» і «Найменування банку»: ";
+    enum Way { Ok, Close, CloseBox, Escape };
+    const auto closeBy = [](TfrmNastr* w, Way way) {
+        switch (way) {
+        case Ok: click(w->btOk); break;
+        case Close: click(w->btClose); break;
+        case CloseBox: w->close(); break;
+        case Escape: key(QApplication::focusWidget(), Qt::Key_Escape); break;
+        }
+        QApplication::processEvents();
+    };
+    const struct {
+        QString typed;
+        Way way;
+        QStringList boxes;  // at the first closing, then when the window has closed
+        bool stored;        // the typed code and its bank's name, else the old two
+    } cases[] = {
+        {"820", Ok, {"Невірний код МФО!", notTaken + "Невірний код МФО!"}, false},
+        {"820", Close, {"Невірний код МФО!", notTaken + "Невірний код МФО!"}, false},
+        {"820", CloseBox, {"Невірний код МФО!", notTaken + "Невірний код МФО!"}, false},
+        {"820", Escape, {notTaken + "Невірний код МФО!"}, false},
+        {"820172", Ok, {}, true},
+        {"820172", Close, {}, true},
+        {"820172", CloseBox, {}, true},
+        {"820172", Escape, {notTaken + "назву банку з кодом 820172 не було показано."}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.typed + " " + QString::number(int(c.way))).toStdString());
+        QFile::remove(dir.filePath("QZ5Svr.INI"));
+        settings().MFOA = "300001";
+        settings().NameA = "АТ Старий банк";
+        ui.clearShown();
+        ui.onModal("TfrmNastr", [&](QDialog* d) {
+            auto* w = static_cast<TfrmNastr*>(d);
+            showActive(w);
+            w->MFOA->setFocus();
+            w->MFOA->selectAll();
+            type(c.typed);
+            closeBy(w, c.way);
+            if (c.way == Escape) {
+                EXPECT_FALSE(w->isVisible());
+                return int(QDialog::Rejected);
+            }
+            EXPECT_TRUE(w->isVisible());
+            EXPECT_EQ(QApplication::focusWidget(), w->MFOA);
+            EXPECT_EQ(w->MFOA->text(), c.typed);
+            EXPECT_EQ(w->NameA->text(), c.stored ? newName : "АТ Старий банк");
+            // A refused code: Escape still closes. A found one: the same way again closes.
+            closeBy(w, c.stored ? c.way : Escape);
+            EXPECT_FALSE(w->isVisible());
+            return int(QDialog::Accepted);
+        });
+        ShowSettings();
+        EXPECT_EQ(ui.texts(), c.boxes);
+        EXPECT_EQ(settings().MFOA, c.stored ? c.typed : "300001");
+        EXPECT_EQ(settings().NameA, c.stored ? newName : "АТ Старий банк");
+        EXPECT_EQ(ini("MFOA"), settings().MFOA);
+        EXPECT_EQ(ini("NameA"), settings().NameA);
+    }
+}
+
+// The other checked fields keep the window open the same way, and Escape leaves their settings when
+// their checks refuse what they hold.
+TEST_F(SettingsWindowsTest, ARefusedFieldKeepsTheWindowOpenAndEscapeKeepsItsSetting) {
+    TfrmNastr probe;
+    const struct {
+        QString field;
+        QString typed;
+        QString Settings::*value;
+        QString refusal;   // the field's own box
+        QString notTaken;  // the line of the box at closing
+    } cases[] = {
+        {"Edrpou", "123", &Settings::EDRPOU, "Помилка в ідентифікаційному коді розпорядника",
+         "«Код за ЄДРПОУ розпорядника коштів»: Помилка в ідентифікаційному коді розпорядника"},
+        {"EdrpouK", "1", &Settings::EdrpouK, "Помилка в ідентифікаційному коді варнейства",
+         "«Код за ЄДРПОУ органу Варнейства»: Помилка в ідентифікаційному коді варнейства"},
+        {"cxObl", " ", &Settings::cxObl, "Відсутній код УЗЛ.", "«Код УТОРВ»: Відсутній код УЗЛ"},
+        {"cxRiv", " ", &Settings::cxRiv, "Відсутній рівень розподілу !", "«Рівень мережі»: Відсутній рівень розподілу !"},
+        {"cxSrk", " ", &Settings::cxSrk, "Відсутній рівень розпорядника коштів!",
+         "«Рівень розп. коштів»: Відсутній рівень розпорядника коштів!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field.toStdString());
+        resetSettings();
+        setProgramFolder(dir.path());
+        settings().*c.value = "7";
+        ui.clearShown();
+        ui.onModal("TfrmNastr", [&](QDialog* d) {
+            auto* w = static_cast<TfrmNastr*>(d);
+            showActive(w);
+            auto* field = w->findChild<QWidget*>(c.field);
+            field->setFocus();
+            if (auto* box = qobject_cast<QComboBox*>(field))
+                box->lineEdit()->selectAll();
+            else
+                static_cast<QLineEdit*>(field)->selectAll();
+            type(c.typed);
+            click(w->btOk);
+            QApplication::processEvents();
+            EXPECT_TRUE(w->isVisible());
+            EXPECT_EQ(QApplication::focusWidget(), field);
+            key(QApplication::focusWidget(), Qt::Key_Escape);
+            EXPECT_FALSE(w->isVisible());
+            return int(QDialog::Rejected);
+        });
+        ShowSettings();
+        EXPECT_EQ(ui.texts(), QStringList({c.refusal, "Не збережено, залишились попередні значення:\r" + c.notTaken}));
+        EXPECT_EQ(settings().*c.value, "7");
+    }
+}
+
+// A field that holds "<невизначено>" has it selected whole however it gets the focus, so that what
+// the user types replaces it, and the window stores what was typed.
+TEST_F(SettingsWindowsTest, APlaceholderIsSelectedWholeSoThatTypingReplacesIt) {
+    enum How { Opening, Click, Tab, Enter };
+    const struct {
+        const char* window;
+        const char* field;
+        How how;
+        const char* from;  // the field the focus leaves for Tab and Enter
+        QString typed;
+        QString Settings::*value;
+        QString stored;
+    } cases[] = {
+        {"TfrmNastr", "NameR", Opening, nullptr, "Ліцей №1", &Settings::NameR, "Ліцей №1"},
+        {"TfrmNastr", "NameK", Click, nullptr, "Казначейство", &Settings::NameK, "Казначейство"},
+        {"TfrmNastr", "NameK", Enter, "cxObl", "Казначейство", &Settings::NameK, "Казначейство"},
+        {"TfrmNastr", "vik", Tab, "cxSrk", "Петренко", &Settings::Vik, "Петренко"},
+        {"TfrmNastr", "MFOA", Click, nullptr, "820172", &Settings::MFOA, "820172"},
+        {"TfrmNastr", "cxRiv", Click, nullptr, "2", &Settings::cxRiv, "2"},
+        {"TfrmConfsum", "NReg", Click, nullptr, "Вінниця", &Settings::NReg, "Вінниця"},
+        {"TfrmConfsum", "dvik", Click, nullptr, "Відділ освіти", &Settings::DVik, "Відділ освіти"},
+        {"TfrmConfsum", "dvik", Enter, "NReg", "Відділ освіти", &Settings::DVik, "Відділ освіти"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + std::to_string(int(c.how)));
+        resetSettings();
+        setProgramFolder(dir.path());
+        settings().cxObl = "2605";  // a code that lets its field go
+        settings().cxSrk = "3";
+        ui.clearShown();
+        ui.onModal(c.window, [&](QDialog* d) {
+            showActive(d);
+            auto* field = d->findChild<QWidget*>(c.field);
+            auto* line = qobject_cast<QComboBox*>(field) ? static_cast<QComboBox*>(field)->lineEdit()
+                                                         : static_cast<QLineEdit*>(field);
+            EXPECT_EQ(line->text(), kUndefined);
+            switch (c.how) {
+            case Opening: break;
+            case Click: click(line); break;
+            case Tab:
+            case Enter: {
+                auto* from = d->findChild<QWidget*>(c.from);
+                from->setFocus();
+                if (c.how == Tab)
+                    key(from, Qt::Key_Tab, "\t");
+                else
+                    key(from, Qt::Key_Return, "\r");
+                QApplication::processEvents();
+                break;
+            }
+            }
+            EXPECT_EQ(QApplication::focusWidget(), field);
+            EXPECT_EQ(line->selectedText(), kUndefined);
+            type(c.typed);
+            // A level's list completes the digit typed with its item ("2 - обл").
+            EXPECT_TRUE(line->text().startsWith(c.typed)) << line->text().toStdString();
+            // Closed as the user does: from the field (the MFO shows its bank's name first).
+            QPushButton* close = d->findChild<QPushButton*>(c.window == QString("TfrmNastr") ? "btOk" : "btClose");
+            for (int i = 0; i < 2 && d->isVisible(); ++i)
+                click(close);
+            EXPECT_FALSE(d->isVisible());
+            return int(QDialog::Accepted);
+        });
+        if (c.window == QString("TfrmNastr"))
+            ShowSettings();
+        else
+            ShowEstimateSettings();
+        EXPECT_EQ(settings().*c.value, c.stored);
+        for (const SettingKey& k : settingKeys())
+            if (k.value == c.value)
+                EXPECT_EQ(ini(QString::fromLatin1(k.key)), c.stored);
+        EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(" | ").toStdString();
     }
 }
 

@@ -122,7 +122,12 @@ QByteArray keyLine(const QString& key, const QString& value, const QByteArray& e
     return text::toCp1251(key) + '=' + text::toCp1251(value) + eol;
 }
 
-void setKey(Content& c, const QString& section, const QString& key, const QString& value) {
+// What the file holds of `value` once written and read back: trimmed, in cp1251.
+QString asStored(const QString& value) { return text::fromCp1251(text::toCp1251(trimBlanks(value))); }
+
+// Sets `key` of `section` to `value`; false when the key already holds it (the line is left as it
+// is, blanks and all, since the reader takes the same value from it).
+bool setKey(Content& c, const QString& section, const QString& key, const QString& value) {
     QVector<Line>& lines = c.lines;
     qsizetype firstHeader = -1;
     bool inSection = false;
@@ -133,6 +138,8 @@ void setKey(Content& c, const QString& section, const QString& key, const QStrin
             if (inSection && firstHeader < 0)
                 firstHeader = i;
         } else if (l.kind == Line::Key && inSection && sameName(l.name, key)) {
+            if (l.value == asStored(value))
+                return false;
             // Keep everything up to the value (indentation, the key's spelling, blanks after '=').
             const qsizetype eq = l.raw.indexOf('=');
             qsizetype start = eq + 1;
@@ -145,7 +152,7 @@ void setKey(Content& c, const QString& section, const QString& key, const QStrin
                 end = "\n";
             l.raw = l.raw.left(start) + text::toCp1251(value) + end;
             l.value = trimBlanks(value);
-            return;
+            return true;
         }
     }
 
@@ -163,7 +170,7 @@ void setKey(Content& c, const QString& section, const QString& key, const QStrin
         if (!hasLineEnd(lines[at - 1]))
             lines[at - 1].raw += c.eol;
         lines.insert(at, added);
-        return;
+        return true;
     }
 
     if (!lines.isEmpty()) {
@@ -178,6 +185,7 @@ void setKey(Content& c, const QString& section, const QString& key, const QStrin
     header.raw = '[' + text::toCp1251(header.name) + ']' + c.eol;
     lines.append(header);
     lines.append(added);
+    return true;
 }
 
 bool hasLineBreak(const QString& s) { return s.contains(u'\n') || s.contains(u'\r'); }
@@ -262,8 +270,13 @@ bool IniFile::writeStrings(const QString& section, const QList<QPair<QString, QS
         return false;  // never overwrite a file we could not read
     }
     Content c = parse(bytes);
+    bool changed = false;
     for (const auto& [key, value] : values)
-        setKey(c, sec, trimBlanks(key), value);
+        changed = setKey(c, sec, trimBlanks(key), value) || changed;
+    // Nothing to change: the file is not touched at all, so a closing that changed no setting
+    // cannot fail on a full disk or a read-only folder.
+    if (!changed)
+        return true;
 
     QByteArray out;
     for (const Line& l : c.lines)

@@ -7,6 +7,8 @@
 //    read at all (a folder, binary junk, no section header);
 //  - writing a key replaces its value where it stands, or adds the key at the end of its section
 //    (the section, and the file, are created when missing); every other line stays byte for byte;
+//  - a write that changes no value (each key already reads back as written) leaves the file
+//    untouched: nothing is written;
 //  - the file is cp1251; lines end in LF or CRLF as the file already does (a new file gets CRLF);
 //  - the file name is found in its folder without regard to case ("QZ5Svr.INI" finds qz5svr.ini).
 // The file is read afresh on every call and rewritten whole beside itself, then renamed into place,

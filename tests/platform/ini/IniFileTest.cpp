@@ -163,6 +163,44 @@ INSTANTIATE_TEST_SUITE_P(Cases, IniWrite, ::testing::Values(
     WriteCase{"junk kept byte for byte", bin("\xff\x00junk\n[S]\nK=1\n\x1a"), {{"K", "2"}},
               bin("\xff\x00junk\n[S]\nK=2\n\x1a")}));
 
+// Keys that already read back as they would be written: the file is not written at all (a full
+// disk or a read-only folder cannot fail it), and it keeps every byte. One key that differs, or is
+// missing, rewrites it.
+TEST_F(IniFileTest, AWriteThatChangesNothingWritesNothing) {
+    const QByteArray before = cp("[T]\r\nA=0\r\n[DBConnection]\r\n  NameR = \"\"Зоря\"\" \r\nsumk=грн.\r\nB=\r\n");
+    const QString quoted = QString::fromUtf8("\"\"Зоря\"\"");
+    const struct {
+        const char* what;
+        QString section;
+        QList<QPair<QString, QString>> writes;
+        bool written;
+    } cases[] = {
+        {"the same values", kSection, {{"NameR", quoted}, {"SumK", "грн."}}, false},
+        {"blanks around a value", kSection, {{"SumK", " грн.  "}}, false},
+        {"an empty value", kSection, {{"B", ""}}, false},
+        {"the key spelled otherwise", kSection, {{"SUMK", "грн."}}, false},
+        {"one of them changed", kSection, {{"NameR", quoted}, {"SumK", "коп."}}, true},
+        {"the quotes changed", kSection, {{"NameR", QString::fromUtf8("\"Зоря\"")}}, true},
+        {"a key the section lacks", kSection, {{"A", "0"}}, true},
+        {"a section the file lacks", "New", {{"B", ""}}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        put(before);
+        IniFile ini(file());
+        {
+            const failtest::FailingWrite failing(1, ENOSPC);
+            EXPECT_EQ(ini.writeStrings(c.section, c.writes), !c.written);
+            EXPECT_EQ(failing.struck(), c.written);
+        }
+        EXPECT_EQ(get(), before);
+        if (c.written) {
+            ASSERT_TRUE(ini.writeStrings(c.section, c.writes));
+            EXPECT_NE(get(), before);
+        }
+    }
+}
+
 TEST_F(IniFileTest, ExtraQuotesLetAQuotedNameSurvive) {
     IniFile ini(file());
     const QString name = QString::fromUtf8("\"ТОВ Зоря\"");
