@@ -79,6 +79,11 @@ protected:
                             Qt::NoModifier);
         QApplication::sendEvent(w, &release);
     }
+    // Escape where the user presses it: in the focused field, which leaves it to the window.
+    static void escape(QWidget* window) {
+        QWidget* focused = QApplication::focusWidget();
+        key(focused && focused->window() == window ? focused : window, Qt::Key_Escape);
+    }
     static void showActive(QWidget* w) {
         w->show();
         w->activateWindow();
@@ -511,7 +516,7 @@ TEST_F(SettingsWindowsTest, ClosingChecksTheFieldBeingLeftAndStoresTheNameOfTheS
         case Ok: click(w->btOk); break;
         case Close: click(w->btClose); break;
         case CloseBox: w->close(); break;
-        case Escape: key(QApplication::focusWidget(), Qt::Key_Escape); break;
+        case Escape: escape(w); break;
         }
         QApplication::processEvents();
     };
@@ -605,7 +610,7 @@ TEST_F(SettingsWindowsTest, ARefusedFieldKeepsTheWindowOpenAndEscapeKeepsItsSett
             QApplication::processEvents();
             EXPECT_TRUE(w->isVisible());
             EXPECT_EQ(QApplication::focusWidget(), field);
-            key(QApplication::focusWidget(), Qt::Key_Escape);
+            escape(w);
             EXPECT_FALSE(w->isVisible());
             return int(QDialog::Rejected);
         });
