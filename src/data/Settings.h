@@ -150,10 +150,8 @@ void setBudgChosen(const QString& threeParts);
 // reader strips one such pair. Only NameR is written this way.
 QString iniQuoted(const QString& value);
 
-// Writes keys to the settings file at IniPath in the order given; keys that already hold their
-// values are left as they are, and when none changes the file is not written at all (so a closing
-// that changed nothing cannot fail). False when the file could not be written; `error` then says
-// why, in Ukrainian for the user's box. Memory is not touched.
+// Writes keys to the settings file at IniPath in the order given. False when the file could not be
+// written; `error` then says why, in Ukrainian for the user's box. Memory is not touched.
 bool writeSettingKeys(const QList<QPair<QString, QString>>& values, QString* error = nullptr);
 
 // The writers of the windows that own the keys.
