@@ -3,8 +3,8 @@
 #include "distrib/RegisterRows.h"
 
 #include "data/CodeChecks.h"
-#include "data/SaveSection.h"
 #include "data/Helpers.h"
+#include "data/SaveSection.h"
 #include "data/Settings.h"
 #include "data/clDm.h"
 #include "platform/interaction/Interaction.h"
@@ -29,7 +29,6 @@
 #include <QVBoxLayout>
 
 #include <optional>
-
 #include <stdexcept>
 
 namespace distr {

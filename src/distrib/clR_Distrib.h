@@ -6,6 +6,12 @@
 // the grid shows ("RecId") and, in a hidden column (kRecNoColumn), the record it was read from or
 // written to: the delete names that record and keeps the row's key as a guard, since a financing
 // row and a payment row of one recipient legitimately share the key.
+//
+// Other copies of the program may work on the same folder. "Новий", loading, a number change and
+// the writer decide from Vdd.dbf and VddArh.dbf as they are while they hold the save lock of both,
+// not from what the window read before: another copy may have set the distribution aside or made
+// another one current meanwhile. The window then shows the tables as they are and tells the user;
+// a row meant for a distribution that is no longer current is refused, never stored under another.
 
 #include "distrib/DistribContext.h"
 #include "distrib/RegisterWindow.h"
@@ -60,11 +66,6 @@ public:
     void acNewExecute() override;
     // Loads archived distribution `num`; 0 is "Завантажити" without a chosen item (F9): the current
     // distribution is archived when its number is not, and Vdd.dbf is read again, never emptied.
-    //
-    // "Новий", loading, a number change and the writer decide from Vdd.dbf and VddArh.dbf as they
-    // are when they hold the save lock of both, not from what the window read before: another copy
-    // of the program may have set the distribution aside or started another meanwhile. What the
-    // window shows is then brought up to date and the user told.
     void acExecExecute(int num = 0);
     void acInsertExecute() override;
     void acDeleteExecute() override;
