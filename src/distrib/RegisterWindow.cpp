@@ -4,6 +4,7 @@
 
 #include "data/CodeChecks.h"
 #include "data/Helpers.h"
+#include "data/SaveSection.h"
 #include "data/Settings.h"
 #include "data/clDm.h"
 #include "platform/interaction/Interaction.h"
@@ -27,6 +28,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <optional>
 #include <stdexcept>
 
 namespace distr {
@@ -193,25 +195,42 @@ void RegisterWindow::placeAll(QLayout* header) {
 
 void RegisterWindow::storeCurrentRow(const QString& quotedTable, const QStringList& columns,
                                      const std::function<void(sql::Query&)>& bindMore, const char* noRow,
-                                     const QString& inserted) {
+                                     const QString& inserted, const StoreGuard& guard) {
     MemTable& ws = rows();
     if (ws.state() != MemTable::State::Browse)
         ws.post();
     if (ws.currentRow() < 0)
         throw std::runtime_error(noRow);
+    // Another copy of the program may be changing what this row belongs to at this very moment:
+    // the check and the write hold the save lock of the tables, and the boxes wait for its end.
+    std::optional<SaveSection> section;
+    QString refusal;
     qint64 stored = -1;
     try {
-        sql::Query q(dm->data(), insertStatement(quotedTable, columns));
-        for (const QString& c : columns)
-            q.bind(c, ws.value(c));
-        bindMore(q);
-        q.exec();
-        stored = q.lastInsertRecord();
+        section.emplace(dm->data(), guard.tables);
+        if (guard.refusal)
+            refusal = guard.refusal();
+        if (refusal.isEmpty()) {
+            sql::Query q(dm->data(), insertStatement(quotedTable, columns));
+            for (const QString& c : columns)
+                q.bind(c, ws.value(c));
+            bindMore(q);
+            q.exec();
+            stored = q.lastInsertRecord();
+        }
     } catch (...) {
         // The row was never stored: it leaves the working set.
         if (ws.value(m_recNoColumn).isNull())
             ws.removeCurrent();
         throw;
+    }
+    if (!refusal.isEmpty()) {
+        if (ws.value(m_recNoColumn).isNull())
+            ws.removeCurrent();
+        if (guard.refused)
+            ia::guarded(guard.refused);
+        section.reset();
+        throw std::runtime_error(refusal.toStdString());
     }
     ws.edit();
     ws.setValue(m_recNoColumn, stored);
@@ -219,6 +238,8 @@ void RegisterWindow::storeCurrentRow(const QString& quotedTable, const QStringLi
     if (ws.value(m_recIdColumn).isNull())
         ws.setValue(m_recIdColumn, ws.currentRow() + 1);
     ws.post();
+    if (guard.stored)
+        guard.stored();
     ia::ui().message(inserted);
 }
 

@@ -111,12 +111,28 @@ protected:
     void placeAll(QLayout* header);
 
     // --- the rows' records
+    // What a store must know of the other copies of the program that work on the same folder.
+    struct StoreGuard {
+        // The tables (as statements name them) whose save lock the check and the write hold.
+        QStringList tables;
+        // Run under that lock before the write, from the tables as they are now: a text when the
+        // row may not be stored (it was meant for a state another copy has changed meanwhile).
+        std::function<QString()> refusal;
+        // After a refusal, the row gone from the working set, still under the lock: the window
+        // shows what the tables hold now.
+        std::function<void()> refused;
+        // After the write, still under the lock.
+        std::function<void()> stored;
+    };
     // Stores the current row (posted first) as a new record of `quotedTable`: each of `columns`
-    // bound from the row, then `bindMore` binds what the register stores otherwise. The row takes
-    // the record number, the state 0 and its running number; `inserted` is shown. A row never
-    // stored leaves the working set; `noRow` is the failure when there is no current row.
+    // bound from the row, then `bindMore` binds what the register stores otherwise. The check of
+    // `guard` and the write run under the save lock of its tables. The row takes the record number,
+    // the state 0 and its running number; `inserted` is shown once the lock is let go. A row never
+    // stored leaves the working set (a refusal is thrown as its text); `noRow` is the failure when
+    // there is no current row.
     void storeCurrentRow(const QString& quotedTable, const QStringList& columns,
-                         const std::function<void(sql::Query&)>& bindMore, const char* noRow, const QString& inserted);
+                         const std::function<void(sql::Query&)>& bindMore, const char* noRow, const QString& inserted,
+                         const StoreGuard& guard);
     // Deletes the current row's record after a yes to `question`; a row deleted or marked is left
     // alone. The row shows the state 3 at once (`markByEdit`: through an edit of the current row
     // that is posted, else straight into the row); a record not touched gives the row its state 0

@@ -8,8 +8,10 @@
 #include "distrib/clR_DistrHlp.h"
 
 #include "data/Helpers.h"
+#include "data/SaveSection.h"
 #include "data/Settings.h"
 #include "data/clDm.h"
+#include "platform/dbf/TableReplacement.h"
 #include "platform/files/FileOps.h"
 #include "platform/interaction/Interaction.h"
 #include "platform/sql/Connection.h"
@@ -35,6 +37,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <stdexcept>
 
 const QString TfrmR_Distrib::kCaptionDb = QStringLiteral("Розподіл відкритих асигнувань");
@@ -264,17 +267,25 @@ bool TfrmR_Distrib::inArchive(int num) const {
     return false;
 }
 
-void TfrmR_Distrib::FillArchiveMenu() {
+QVector<TNumDate> TfrmR_Distrib::readArchive() const {
     sql::Query q(dm->data(), QStringLiteral("SELECT DISTINCT NRGL, DAGL FROM %1 ORDER BY NRGL, DAGL").arg(table(kVddArh)));
     q.exec();
     QVector<TNumDate> list;
     for (int r = 0; r < q.rowCount(); ++r)
         list << TNumDate{int(intOf(q.value(r, 0))), q.value(r, 1).toDate()};
-    m_archive = list;
-    if (list.isEmpty())
+    return list;
+}
+
+void TfrmR_Distrib::FillArchiveMenu() {
+    m_archive = readArchive();
+    fillMenu();
+}
+
+void TfrmR_Distrib::fillMenu() {
+    if (m_archive.isEmpty())
         return;
     pmArchive->clear();
-    for (const TNumDate& d : list) {
+    for (const TNumDate& d : m_archive) {
         QAction* a = pmArchive->addAction(QStringLiteral("№") + QString::number(d.Num) + QStringLiteral(" від ") +
                                           text::shortDate(d.Date));
         const int num = d.Num;
@@ -282,46 +293,161 @@ void TfrmR_Distrib::FillArchiveMenu() {
     }
 }
 
+void TfrmR_Distrib::rereadArchive() {
+    QVector<TNumDate> list = readArchive();
+    if (list == m_archive)
+        return;
+    m_archive = std::move(list);
+    fillMenu();
+}
+
+int TfrmR_Distrib::nextNumber() const { return (m_archive.isEmpty() ? 0 : m_archive.last().Num) + 1; }
+
+QList<int> TfrmR_Distrib::storedNumbers() const {
+    sql::Query q(dm->data(), QStringLiteral("SELECT DISTINCT IFNULL(NRGL, 0) FROM %1").arg(table(kVdd)));
+    q.exec();
+    QList<int> out;
+    for (int r = 0; r < q.rowCount(); ++r)
+        out << int(intOf(q.value(r, 0)));
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+bool TfrmR_Distrib::showsStoredRows() const {
+    const MemTable& ws = dm->dxMemR_DR;
+    if (ws.fieldIndex(distr::kRecNoColumn) < 0)
+        return false;
+    for (int r = 0; r < ws.rowCount(); ++r)
+        if (!ws.value(r, distr::kRecNoColumn).isNull() && intOf(ws.value(r, QStringLiteral("KVKD"))) != 3)
+            return true;
+    return false;
+}
+
 void TfrmR_Distrib::emptyVdd() {
     const QString folder = dm->dataDir();
-    files::copyFile(files::resolve(folder + u'/' + kZvdd), folder + u'/' + kVdd);
+    const QString zvdd = files::resolve(folder + u'/' + kZvdd);
+    const QString vdd = files::findTableFile(folder, kVdd);
+    if (vdd.isEmpty()) {
+        // No table to wait for: the copy makes it.
+        files::copyFile(zvdd, folder + u'/' + kVdd);
+    } else {
+        dbf::TableReplacement empty(vdd, QStringLiteral("empty"));
+        empty.copyFrom(zvdd);
+        empty.commit();
+    }
     dm->dxMemR_DR.setFields(emptyFields());
 }
 
 bool TfrmR_Distrib::archiveCurrent(bool replace) {
-    const int num = BaseNumEdit->value();
-    if (num == 0)
-        return false;
     sql::Connection& db = dm->data();
     const QString cols = distr::vddColumns().join(QStringLiteral(", "));
-    const QString append =
-        QStringLiteral("INSERT INTO %1 (%3) SELECT %3 FROM %2").arg(table(kVddArh), table(kVdd), cols);
-    if (!inArchive(num)) {
-        return Tdm::execute(db, append) > 0;
+    const QString append = QStringLiteral("INSERT INTO %1 (%3) SELECT %3 FROM %2 WHERE IFNULL(NRGL, 0) = :n")
+                               .arg(table(kVddArh), table(kVdd), cols);
+    bool changed = false;
+    // Vdd.dbf holds one distribution; should it hold rows of several numbers, each is set aside.
+    for (const int num : storedNumbers()) {
+        if (num == 0)
+            continue;
+        const QVariantMap n{{QStringLiteral("n"), num}};
+        if (!inArchive(num)) {
+            changed = Tdm::execute(db, append, n) > 0 || changed;
+            continue;
+        }
+        if (!replace)
+            continue;
+        // The number is archived: the copy there is replaced when the rows have changed since, so
+        // rows added to (or edited in) a loaded distribution are not lost when it is set aside.
+        sql::Query cur(db, QStringLiteral("SELECT %1 FROM %2 WHERE IFNULL(NRGL, 0) = :n").arg(cols, table(kVdd)));
+        cur.bind(QStringLiteral("n"), num);
+        cur.exec();
+        sql::Query old(db, QStringLiteral("SELECT rowid, %1 FROM %2 WHERE NRGL = :n AND IFNULL(KVKD, 0) = 0").arg(cols, table(kVddArh)));
+        old.bind(QStringLiteral("n"), num);
+        old.exec();
+        bool same = cur.rowCount() == old.rowCount();
+        for (int r = 0; same && r < cur.rowCount(); ++r)
+            for (int c = 0; same && c < cur.columnCount(); ++c)
+                same = cur.value(r, c) == old.value(r, c + 1);
+        if (same)
+            continue;
+        sql::Query all(db, QStringLiteral("SELECT rowid FROM %1 WHERE NRGL = :n").arg(table(kVddArh)));
+        all.bind(QStringLiteral("n"), num);
+        all.exec();
+        Tdm::execute(db, append, n);
+        for (int r = 0; r < all.rowCount(); ++r)
+            Tdm::execute(db, QStringLiteral("DELETE FROM %1 WHERE rowid = :rec AND NRGL = :n").arg(table(kVddArh)),
+                         {{QStringLiteral("rec"), all.value(r, 0)}, {QStringLiteral("n"), num}});
+        changed = true;
     }
-    if (!replace)
-        return false;
-    // The number is archived: the copy there is replaced when the rows have changed since, so
-    // rows added to (or edited in) a loaded distribution are not lost when it is set aside.
-    sql::Query cur(db, QStringLiteral("SELECT %1 FROM %2").arg(cols, table(kVdd)));
-    cur.exec();
-    sql::Query old(db, QStringLiteral("SELECT rowid, %1 FROM %2 WHERE NRGL = :n AND IFNULL(KVKD, 0) = 0").arg(cols, table(kVddArh)));
-    old.bind(QStringLiteral("n"), num);
-    old.exec();
-    bool same = cur.rowCount() == old.rowCount();
-    for (int r = 0; same && r < cur.rowCount(); ++r)
-        for (int c = 0; same && c < cur.columnCount(); ++c)
-            same = cur.value(r, c) == old.value(r, c + 1);
-    if (same)
-        return false;
-    sql::Query all(db, QStringLiteral("SELECT rowid FROM %1 WHERE NRGL = :n").arg(table(kVddArh)));
-    all.bind(QStringLiteral("n"), num);
-    all.exec();
-    Tdm::execute(db, append);
-    for (int r = 0; r < all.rowCount(); ++r)
-        Tdm::execute(db, QStringLiteral("DELETE FROM %1 WHERE rowid = :rec AND NRGL = :n").arg(table(kVddArh)),
-                     {{QStringLiteral("rec"), all.value(r, 0)}, {QStringLiteral("n"), num}});
-    return true;
+    return changed;
+}
+
+void TfrmR_Distrib::newHeader() {
+    cxAccountEdit->setEnabled(true);
+    cxDaglEdit->setEnabled(true);
+    cxDk->setEnabled(true);
+    cxBudgetEdit->setText(settings().BUDG.section(u'-', 0, 0));
+    cxDk->setItemIndex(0);
+    cxDaglEdit->setDate(today());
+}
+
+void TfrmR_Distrib::setNumber(int num) {
+    {
+        const QSignalBlocker block(BaseNumEdit);
+        BaseNumEdit->setValue(num);
+    }
+    m_num = num;
+}
+
+void TfrmR_Distrib::refresh() {
+    loadCurrent();
+    noteLoaded();
+    if (!dm->dxMemR_DR.isEmpty() || (m_num != 0 && !inArchive(m_num)))
+        return;
+    // Emptied after its distribution was set aside: a new one stands there.
+    newHeader();
+    setNumber(nextNumber());
+}
+
+void TfrmR_Distrib::noteLoaded() { m_loaded = !dm->dxMemR_DR.isEmpty() && inArchive(m_num) ? m_num : 0; }
+
+QString TfrmR_Distrib::changedElsewhereText(int shown, bool andNew) {
+    QString text = QStringLiteral("Поточний розподіл змінено в іншій копії програми: це розподіл №%1, його показано в реєстрі.")
+                       .arg(shown);
+    if (andNew)
+        text += QStringLiteral("\r\nЩоб перенести його в архів і розпочати новий розподіл, натисніть \"Новий\" ще раз.");
+    return text;
+}
+
+QString TfrmR_Distrib::setAsideElsewhereText(int old, int current) {
+    return QStringLiteral("Розподіл №%1 уже перенесено в архів в іншій копії програми; поточним став новий розподіл №%2.")
+        .arg(old)
+        .arg(current);
+}
+
+QString TfrmR_Distrib::rowRefusal(int num) {
+    rereadArchive();
+    const QList<int> numbers = storedNumbers();
+    const QString head = QStringLiteral("Запис до розподілу №%1 не внесено: ").arg(num);
+    const QString tail = QStringLiteral("\r\nРеєстр оновлено. Закрийте вікно введення й додайте запис знову.");
+    if (!numbers.isEmpty()) {
+        if (numbers == QList<int>{num})
+            return {};
+        QStringList shown;
+        for (const int n : numbers)
+            shown << QStringLiteral("№") + QString::number(n);
+        return head + QStringLiteral("в іншій копії програми поточним став розподіл %1.").arg(shown.join(QStringLiteral(", "))) +
+               tail;
+    }
+    // Vdd.dbf is empty: the row begins the distribution the register shows, unless that was set
+    // aside meanwhile (a loaded archived one whose rows this window deleted may go on).
+    if (num != m_num)
+        return head + QStringLiteral("реєстр показує розподіл №%1.").arg(m_num) + tail;
+    if (!inArchive(num) || (m_loaded == num && !showsStoredRows()))
+        return {};
+    return head +
+           QStringLiteral("в іншій копії програми цей розподіл перенесено в архів і розпочато новий розподіл №%1.")
+               .arg(nextNumber()) +
+           tail;
 }
 
 void TfrmR_Distrib::setFund(const QVariant& sk) {
@@ -379,6 +505,7 @@ void TfrmR_Distrib::FormShow() {
         ia::ui().message(kBadFile);
     }
     FillArchiveMenu();
+    noteLoaded();
     const QString dept = vzlRegion(settings().cxObl);
     if (settings().cxRiv == u"2" || settings().cxRiv == u"3")
         Tdm::load(dm->dxMemR_Vzl, dm->ndi(), dmsql::qrSelVzl, {{QStringLiteral("paUzl"), dept.toInt()}});
@@ -428,23 +555,30 @@ void TfrmR_Distrib::loadCreditAccounts() {
 // --- new, load --------------------------------------------------------------------------------
 
 void TfrmR_Distrib::acNewExecute() {
-    cxAccountEdit->setEnabled(true);
+    newHeader();
     cxAccountEdit->setFocus();
-    cxDaglEdit->setEnabled(true);
-    cxDk->setEnabled(true);
-    cxBudgetEdit->setText(settings().BUDG.section(u'-', 0, 0));
-    cxDk->setItemIndex(0);
-    cxDaglEdit->setDate(today());
     try {
-        if (archiveCurrent(true))
-            FillArchiveMenu();
-        const int num = (m_archive.isEmpty() ? 0 : m_archive.last().Num) + 1;
-        {
-            const QSignalBlocker block(BaseNumEdit);
-            BaseNumEdit->setValue(num);
+        const SaveSection section(dm->data(), {kVdd, kVddArh});
+        rereadArchive();
+        const QList<int> numbers = storedNumbers();
+        if (!numbers.isEmpty() && numbers != QList<int>{m_num}) {
+            // Another copy has made another distribution current since this window read it: it is
+            // shown rather than set aside unseen.
+            refresh();
+            ia::ui().message(changedElsewhereText(numbers.first(), true));
+            return;
         }
-        m_num = num;
+        // The rows shown are gone and their number archived: another copy did "Новий" first.
+        const bool setAsideElsewhere = numbers.isEmpty() && showsStoredRows() && inArchive(m_num);
+        const int old = m_num;
+        if (archiveCurrent(true))
+            rereadArchive();
+        const int num = nextNumber();
         emptyVdd();
+        setNumber(num);
+        m_loaded = 0;
+        if (setAsideElsewhere)
+            ia::ui().message(setAsideElsewhereText(old, num));
     } catch (const std::exception& e) {
         if (!text::isWriteFailure(e))  // a full disk is told by the error box, not as a bad file
             ia::ui().message(kBadFile);
@@ -454,12 +588,15 @@ void TfrmR_Distrib::acNewExecute() {
 
 void TfrmR_Distrib::acExecExecute(int num) {
     try {
+        const SaveSection section(dm->data(), {kVdd, kVddArh});
+        rereadArchive();
         if (num == 0) {
             // "Завантажити" without a chosen distribution: set the current one aside when its
             // number is not archived yet, then show Vdd.dbf as it stands.
             if (archiveCurrent(false))
-                FillArchiveMenu();
+                rereadArchive();
             loadCurrent();
+            noteLoaded();
             return;
         }
         const bool archived = archiveCurrent(true);
@@ -469,8 +606,9 @@ void TfrmR_Distrib::acExecExecute(int num) {
                          .arg(table(kVdd), table(kVddArh), distr::vddColumns().join(QStringLiteral(", "))),
                      {{QStringLiteral("n"), num}});
         if (archived)
-            FillArchiveMenu();
+            rereadArchive();
         loadCurrent();
+        noteLoaded();
     } catch (const std::exception& e) {
         if (!text::isWriteFailure(e))  // a full disk is told by the error box, not as a bad file
             ia::ui().message(kBadFile);
@@ -500,14 +638,17 @@ void TfrmR_Distrib::BaseNumExit() {
     }
     if (num == m_num)
         return;
-    if (!inArchive(m_num)) {
-        const QSignalBlocker block(BaseNumEdit);
-        BaseNumEdit->setValue(m_num);
-        const bool archived = archiveCurrent(false);
-        BaseNumEdit->setValue(num);
-        if (archived)
-            FillArchiveMenu();
+    const SaveSection section(dm->data(), {kVdd, kVddArh});
+    rereadArchive();
+    const QList<int> numbers = storedNumbers();
+    if (!numbers.isEmpty() && numbers != QList<int>{m_num}) {
+        // The rows shown are no longer the current distribution: renumbering would miss them.
+        refresh();
+        ia::ui().message(changedElsewhereText(numbers.first(), false));
+        return;
     }
+    if (!inArchive(m_num) && archiveCurrent(false))
+        rereadArchive();
     if (inArchive(num)) {
         ErrorMessage(QStringLiteral("Розподіл за № ") + QString::number(num) +
                      QStringLiteral(" існує в архівній базі розподілів! Введіть інший номер розподілу."));
@@ -520,6 +661,7 @@ void TfrmR_Distrib::BaseNumExit() {
                  {{QStringLiteral("n"), num}, {QStringLiteral("old"), m_num}});
     distr::setInAllRows(dm->dxMemR_DR, QStringLiteral("NRGL"), num);
     m_num = num;
+    m_loaded = 0;
 }
 
 // --- rows -------------------------------------------------------------------------------------
@@ -554,7 +696,11 @@ void TfrmR_Distrib::acSaveDExecute(QObject* /*Sender*/) {
                 q.bind(QStringLiteral("NLSK"), QVariant());
             }
         },
-        "no distribution row to store", kInserted);
+        "no distribution row to store", kInserted,
+        {{kVdd, kVddArh},
+         [this, &ws] { return rowRefusal(int(intOf(ws.value(QStringLiteral("NRGL"))))); },
+         [this] { refresh(); },
+         {}});
 }
 
 void TfrmR_Distrib::acDeleteExecute() {

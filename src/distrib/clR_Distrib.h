@@ -6,6 +6,12 @@
 // the grid shows ("RecId") and, in a hidden column (kRecNoColumn), the record it was read from or
 // written to: the delete names that record and keeps the row's key as a guard, since a financing
 // row and a payment row of one recipient legitimately share the key.
+//
+// Other copies of the program may work on the same folder. "Новий", loading, a number change and
+// the writer decide from Vdd.dbf and VddArh.dbf as they are while they hold the save lock of both,
+// not from what the window read before: another copy may have set the distribution aside or made
+// another one current meanwhile. The window then shows the tables as they are and tells the user;
+// a row meant for a distribution that is no longer current is refused, never stored under another.
 
 #include "distrib/DistribContext.h"
 #include "distrib/RegisterWindow.h"
@@ -36,6 +42,7 @@ const QStringList& vddColumns();
 struct TNumDate {
     int Num = 0;
     QDate Date;
+    bool operator==(const TNumDate&) const = default;
 };
 
 class TfrmR_Distrib : public distr::RegisterWindow, public distr::DistribContext {
@@ -103,6 +110,12 @@ public:
     static const QString kNoNumber;
     static const QString kNoAccount;
 
+    // The texts of a state another copy of the program has changed: the current distribution is
+    // now `shown` (Vdd.dbf holds its rows); `andNew` adds how to start a new one all the same.
+    static QString changedElsewhereText(int shown, bool andNew);
+    // "Новий" found the distribution `old` it showed set aside by another copy, and `current` begun.
+    static QString setAsideElsewhereText(int old, int current);
+
 protected:
     MemTable& rows() const override;
 
@@ -110,11 +123,35 @@ private:
     void build();
     QString table(const QString& name) const;
     bool inArchive(int num) const;
-    // Sets the current distribution aside before another takes its place. Returns true when
-    // something was written to the archive. `replace`: an archived number whose rows differ from
-    // its archived rows gets them replaced.
+    // The archive list as VddArh.dbf holds it now.
+    QVector<TNumDate> readArchive() const;
+    void fillMenu();
+    // Reads the archive list again, its menu rebuilt only when it changed.
+    void rereadArchive();
+    // The number after the last archived one.
+    int nextNumber() const;
+    // The numbers the records of Vdd.dbf carry now, ascending: one, or none when it is empty.
+    QList<int> storedNumbers() const;
+    // Whether the working set shows a row stored in Vdd.dbf and not deleted.
+    bool showsStoredRows() const;
+    // Sets the current distribution aside before another takes its place: the rows of each number
+    // Vdd.dbf holds that the archive does not, or, with `replace`, that differ from the archived
+    // rows of their number, which they replace. Returns true when the archive list may have
+    // changed. Run under the save lock of both tables.
     bool archiveCurrent(bool replace);
+    // Vdd.dbf replaced by a copy of its template under the table's lock: an append of another copy
+    // waits for it and then goes into the empty table.
     void emptyVdd();
+    // The header of a new distribution, its number aside.
+    void newHeader();
+    void setNumber(int num);
+    // The window shows Vdd.dbf as it is now: its rows, or, when it is empty and the number shown
+    // was set aside, the next new distribution.
+    void refresh();
+    // Why the row of distribution `num` may not be stored now; empty when it may.
+    QString rowRefusal(int num);
+    // Remembers whether the rows shown were loaded from the archive.
+    void noteLoaded();
     void loadCurrent();
     void headerFill();
     void setFund(const QVariant& sk);
@@ -122,4 +159,7 @@ private:
     QVector<TNumDate> m_archive;
     int m_num = 0;
     QDate m_date;
+    // The archived number whose rows Vdd.dbf held when the window last read it (0 for none): rows
+    // may go on being added to it even when all that were there are deleted.
+    int m_loaded = 0;
 };

@@ -7,6 +7,7 @@
 #include "distrib/clOrder.h"
 
 #include "data/Helpers.h"
+#include "data/SaveSection.h"
 #include "data/Settings.h"
 #include "data/clDm.h"
 #include "platform/interaction/Interaction.h"
@@ -344,6 +345,9 @@ void TfrmR_Order::acExecExecute() {
         return;
     }
     distr::numberRows(ws, ord::kRecIdColumn);
+    // A stored order: its rows may be added to by any copy.
+    if (num == m_fresh)
+        m_fresh.clear();
     {
         const QSignalBlocker block(cxAccountEdit);
         cxAccountEdit->setText(ws.text(QStringLiteral("NLSA")));
@@ -388,8 +392,39 @@ void TfrmR_Order::acNewExecute() {
     cxTerEdit->setText(settings().NameTer);
     btLoad->setEnabled(false);
     cxDaglEdit->setDate(today());
-    cxNrglEdit->setEditText(nextNumber());
+    QString num;
+    {
+        // Read while no other copy is storing a row: a number it is just storing counts.
+        const SaveSection section(dm->data(), {kOrder});
+        num = nextNumber();
+    }
+    cxNrglEdit->setEditText(num);
+    m_fresh = num;
     dm->dxMemR_OR.setFields(emptyFields());
+}
+
+QString TfrmR_Order::takenElsewhereText(const QString& taken, const QString& next) {
+    return QStringLiteral("Запис не внесено: розпорядження №%1 уже внесено в базу розпоряджень в іншій копії програми. "
+                          "Новому розпорядженню дано №%2.\r\nЗакрийте вікно введення й додайте запис знову.")
+        .arg(taken, next);
+}
+
+QString TfrmR_Order::rowRefusal(const QString& num) {
+    const QString shown = numberKey(cxNrgl());
+    if (num != shown)
+        return QStringLiteral("Запис до розпорядження №%1 не внесено: реєстр показує розпорядження №%2.\r\n"
+                              "Закрийте вікно введення й додайте запис знову.")
+            .arg(num, shown);
+    if (m_fresh.isEmpty() || num != m_fresh)
+        return {};
+    sql::Query q(dm->data(), QStringLiteral("SELECT COUNT(*) FROM %1 WHERE LTRIM(NRGL) = :n").arg(table()));
+    q.bind(QStringLiteral("n"), num);
+    q.exec();
+    if (intOf(q.value(0, 0)) == 0)
+        return {};
+    // Another copy stored an order of this number after "Новий" gave it here.
+    m_renumbered = nextNumber();
+    return takenElsewhereText(num, m_renumbered);
 }
 
 // --- header fields ----------------------------------------------------------------------------
@@ -455,7 +490,21 @@ void TfrmR_Order::acSaveDExecute(QObject* /*Sender*/) {
                 q.bind(QStringLiteral("KPK"), QVariant());
             q.bind(QStringLiteral("KVKD"), 0);
         },
-        "no order row to store", kInserted);
+        "no order row to store", kInserted,
+        {{kOrder},
+         [this, &ws] { return rowRefusal(numberKey(ws.value(QStringLiteral("NRGL")).toString())); },
+         [this] {
+             if (m_renumbered.isEmpty())
+                 return;
+             fillNumbers();
+             cxNrglEdit->setEditText(m_renumbered);
+             m_fresh = m_renumbered;
+             m_renumbered.clear();
+         },
+         [this, &ws] {
+             if (numberKey(ws.value(QStringLiteral("NRGL")).toString()) == m_fresh)
+                 m_fresh.clear();
+         }});
 }
 
 void TfrmR_Order::acDeleteExecute() { deleteCurrentRow(kDeleteQuestion, table(), keyGuard(), keyOf, kNotFound, false); }

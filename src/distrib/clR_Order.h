@@ -51,7 +51,14 @@ public:
 
     // The number "New" gives: after the number of the last record, the first one not stored.
     // Throws (with the user's text) when the last number is not a whole number.
+    //
+    // An order exists once its first row is stored, so two copies of the program that press
+    // "Новий" at once are given one number: the writer, under the save lock of Order.dbf, refuses
+    // the first row of a new order whose number another copy has stored meanwhile and gives the
+    // window the next free number instead.
     QString nextNumber() const;
+    // The text of that refusal: the number `taken` stored by another copy, `next` given instead.
+    static QString takenElsewhereText(const QString& taken, const QString& next);
 
     // --- grid editing: one cell at a time, checked against the books and written at once
     void CheckField(const QString& field, const QVariant& value) override;
@@ -83,5 +90,11 @@ private:
     void build();
     void fillNumbers();
     void restoreCurrentRow();
+    // Why the row of order `num` may not be stored now; empty when it may. Under the save lock.
+    QString rowRefusal(const QString& num);
     QDate m_date;
+    // The number "Новий" gave while no row of it is stored by this window (empty otherwise).
+    QString m_fresh;
+    // The number a refusal gives the window in place of one another copy took.
+    QString m_renumbered;
 };

@@ -30,64 +30,8 @@ const QStringList kRowColumns{"KVKD", "DAGL", "NRGL", "NLSA", "SK",  "BUDGET", "
                               "MFO",  "NLSK", "KEKV", "KEKVD", "KPK", "KFK",   "KFKD", "S0",   "S1",   "S2",
                               "NAZ",  "FN",   "PON",  "FB",   "POB",  "RIV"};
 
-// An account of `mfo`'s bank whose key digit (the 5th) is right.
-QString validAccount(const QString& mfo) {
-    for (int k = 0; k <= 9; ++k) {
-        const QString acc = QStringLiteral("2600") + QString::number(k) + QStringLiteral("123456789");
-        if (IsAccountKeyValid(mfo, acc))
-            return acc;
-    }
-    return {};
-}
-
-class DistribDialogTest : public DistribTest {
+class DistribDialogTest : public DistribEntryTest {
 protected:
-    void SetUp() override {
-        DistribTest::SetUp();
-        reg.budget = QStringLiteral("9900000000");
-        Settings& s = settings();
-        s.MFOA = QStringLiteral("311528");
-        s.NameA = QStringLiteral("Банк з налаштувань");
-        s.Ker = QStringLiteral("Іванов");
-        s.PKer = QStringLiteral("Керівник");
-        s.Buh = QStringLiteral("Петрова");
-        s.PBuh = QStringLiteral("Бухгалтер");
-        fillMap("Klstt.dbf", {{{"KEKV", 2111}, {"NAMEK", "Заробітна плата"}}, {{"KEKV", 2240}, {"NAMEK", "Послуги"}}});
-        fillMap("Uzl.dbf", {{{"UZL", 26}, {"VZL", 0}, {"NAMEK", "ГУ області"}},
-                            {{"UZL", 26}, {"VZL", 5}, {"NAMEK", "УК району"}},
-                            {{"UZL", 6}, {"VZL", 0}, {"NAMEK", "ГУ іншої області"}}});
-        fillMap("Bnk.dbf", {{{"MFO", 311528}, {"NAZ", "Банк одержувача"}}, {{"MFO", 300001}, {"NAZ", "Інший банк"}}});
-        fillMap("Pklvid.dbf", {{{"KPK", 1011010}, {"KFK", 910}, {"NAMEK", "Загальна освіта"}}});
-        fillMap("AccDistr.dbf", {{{"SK", 1}, {"ACCOUNT", "35413345123456"}, {"NAZ", "Розподіл"}, {"KPK", 1011010}}});
-        fillMap("Fpo.dbf", {{{"KVK", 101}, {"KOBL", 18}, {"KRAJ", 4}, {"KSEL", 7}, {"KPOL", 201}, {"UZL", 26},
-                             {"VZL", 5}, {"SRK", 3}, {"NPO", "Школа"}, {"KOKPO", "1234567890"}}});
-        load(dm->dxMemR_ZPK, dmsql::qrSelKEKV);
-        load(dm->dxMemR_Uzl, dmsql::qrSelUzl);
-        load(dm->dxMemR_ZPB, dmsql::qrSelBNK);
-        load(dm->dxMemR_ZPP, QStringLiteral("SELECT Kpk, Kfk, Namek, Namep, Prim FROM Pklvid"));
-        load(dm->dxMemAccD, dmsql::qrSelAccD);
-        makeVdd({});
-    }
-
-    // The dialog of levels 2 and 3, prefilled, with a complete row typed in.
-    std::unique_ptr<TfrmDistrib> filledDialog(int payment, const char* amount) {
-        auto d = std::make_unique<TfrmDistrib>();
-        d->prefill();
-        d->cxRadioGroup1->setItemIndex(payment);
-        d->cxKekv->setText("2111");
-        d->cxVzl->setText("5");
-        d->cxNra->setText("УК району");
-        d->cxMfo->setText("311528");
-        d->bpMFO->setText("Банк одержувача");
-        d->cxNlsk->setText(validAccount("311528"));
-        d->cxKpol->setText("201");
-        d->cxCode->setText("1234567890");
-        d->cxPolut->setText("Школа");
-        d->cxS->setValue(Currency::parse(QString::fromLatin1(amount)));
-        d->cxNaz->setText("Примітка і");
-        return d;
-    }
-
     QStringList tableRows() { return vddRows(kRowColumns); }
     // The working set's rows as the same texts.
     QStringList workingRows() {

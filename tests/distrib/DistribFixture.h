@@ -7,14 +7,21 @@
 #include "refbooks/RefFixture.h"
 
 #include "data/clDm.h"
+#include "data/CodeChecks.h"
 #include "distrib/DistribContext.h"
+#include "distrib/clDistrib.h"
 #include "platform/memdata/MemTable.h"
 #include "platform/sql/Query.h"
 #include "platform/text/Currency.h"
+#include "platform/widgets/Editors.h"
 #include "schema/Schema.h"
 
 #include <QDate>
+#include <QLabel>
+#include <QLineEdit>
 #include <QVariantMap>
+
+#include <memory>
 
 #include <stdexcept>
 
@@ -168,6 +175,66 @@ protected:
     }
 
     FakeDistrib reg;
+};
+
+// An account of `mfo`'s bank whose key digit (the 5th) is right.
+inline QString validAccount(const QString& mfo) {
+    for (int k = 0; k <= 9; ++k) {
+        const QString acc = QStringLiteral("2600") + QString::number(k) + QStringLiteral("123456789");
+        if (IsAccountKeyValid(mfo, acc))
+            return acc;
+    }
+    return {};
+}
+
+// The books the entry dialogs read, Vdd.dbf empty, and a dialog of levels 2 and 3 filled.
+class DistribEntryTest : public DistribTest {
+protected:
+    void SetUp() override {
+        DistribTest::SetUp();
+        reg.budget = QStringLiteral("9900000000");
+        Settings& s = settings();
+        s.MFOA = QStringLiteral("311528");
+        s.NameA = QStringLiteral("Банк з налаштувань");
+        s.Ker = QStringLiteral("Іванов");
+        s.PKer = QStringLiteral("Керівник");
+        s.Buh = QStringLiteral("Петрова");
+        s.PBuh = QStringLiteral("Бухгалтер");
+        fillMap("Klstt.dbf", {{{"KEKV", 2111}, {"NAMEK", "Заробітна плата"}}, {{"KEKV", 2240}, {"NAMEK", "Послуги"}}});
+        fillMap("Uzl.dbf", {{{"UZL", 26}, {"VZL", 0}, {"NAMEK", "ГУ області"}},
+                            {{"UZL", 26}, {"VZL", 5}, {"NAMEK", "УК району"}},
+                            {{"UZL", 6}, {"VZL", 0}, {"NAMEK", "ГУ іншої області"}}});
+        fillMap("Bnk.dbf", {{{"MFO", 311528}, {"NAZ", "Банк одержувача"}}, {{"MFO", 300001}, {"NAZ", "Інший банк"}}});
+        fillMap("Pklvid.dbf", {{{"KPK", 1011010}, {"KFK", 910}, {"NAMEK", "Загальна освіта"}}});
+        fillMap("AccDistr.dbf", {{{"SK", 1}, {"ACCOUNT", "35413345123456"}, {"NAZ", "Розподіл"}, {"KPK", 1011010}}});
+        fillMap("Fpo.dbf", {{{"KVK", 101}, {"KOBL", 18}, {"KRAJ", 4}, {"KSEL", 7}, {"KPOL", 201}, {"UZL", 26},
+                             {"VZL", 5}, {"SRK", 3}, {"NPO", "Школа"}, {"KOKPO", "1234567890"}}});
+        load(dm->dxMemR_ZPK, dmsql::qrSelKEKV);
+        load(dm->dxMemR_Uzl, dmsql::qrSelUzl);
+        load(dm->dxMemR_ZPB, dmsql::qrSelBNK);
+        load(dm->dxMemR_ZPP, QStringLiteral("SELECT Kpk, Kfk, Namek, Namep, Prim FROM Pklvid"));
+        load(dm->dxMemAccD, dmsql::qrSelAccD);
+        makeVdd({});
+    }
+
+    // The dialog of levels 2 and 3, prefilled, with a complete row typed in.
+    std::unique_ptr<TfrmDistrib> filledDialog(int payment, const char* amount) {
+        auto d = std::make_unique<TfrmDistrib>();
+        d->prefill();
+        d->cxRadioGroup1->setItemIndex(payment);
+        d->cxKekv->setText("2111");
+        d->cxVzl->setText("5");
+        d->cxNra->setText("УК району");
+        d->cxMfo->setText("311528");
+        d->bpMFO->setText("Банк одержувача");
+        d->cxNlsk->setText(validAccount("311528"));
+        d->cxKpol->setText("201");
+        d->cxCode->setText("1234567890");
+        d->cxPolut->setText("Школа");
+        d->cxS->setValue(Currency::parse(QString::fromLatin1(amount)));
+        d->cxNaz->setText("Примітка і");
+        return d;
+    }
 };
 
 }  // namespace distrib_test

@@ -15,54 +15,7 @@ using namespace order_test;
 
 namespace {
 
-class OrderDialogTest : public OrderTest {
-protected:
-    void SetUp() override {
-        OrderTest::SetUp();
-        account = validAccount("311528");
-        fillAccounts(1011010);
-        fillMap("TPklvkmb.dbf", {{{"KTPK", "1010"}, {"KFK", 910}, {"NAMEK", "Освіта"}}});
-        fillMap("Klvid.dbf", {{{"KFK", 910}, {"NAMEK", "Загальна освіта"}}});
-        load(dm->dxMemR_ZPF, dmsql::qrSelKFK);
-        dm->reopenTPklvkmb();
-        makeOrders({});
-    }
-    // The credit accounts; the first one's programme (a functional code under "ТКВМБ") is `kpk`.
-    void fillAccounts(qint64 kpk) {
-        fillMap("AccDisKr.dbf", {{{"SK", 1}, {"UZL", 26}, {"VZL", 5}, {"MFOP", 311528}, {"ACCOUNT", account},
-                                  {"NAZ", "Школа №1"}, {"KPK", kpk}, {"KPOL", 12}, {"KOKPO", "1234567890"}},
-                                 {{"SK", 1}, {"UZL", 26}, {"VZL", 6}, {"MFOP", 311528}, {"ACCOUNT", "35420000000009"},
-                                  {"NAZ", "Ліцей"}, {"KPK", 1011020}, {"KPOL", 201}, {"KOKPO", "123456789"}}});
-    }
-    // The register with a new order on the payer account, as "Новий" and the account leave it.
-    TfrmR_Order& newOrder() {
-        TfrmR_Order& w = open();
-        w.acNewExecute();
-        w.cxAccountEdit->setText("31420000000001");
-        w.cxAccountChange();
-        ui.clearShown();
-        return w;
-    }
-    // A dialog filled as "Додати" fills it, with a whole row typed in.
-    std::unique_ptr<TfrmOrder> filledDialog(bool withAccount = true) {
-        auto d = std::make_unique<TfrmOrder>();
-        d->prefill();
-        d->cxKekv->setText("2111");
-        EXPECT_EQ(d->cxKekvExit(), "");
-        if (withAccount) {
-            d->cxNlsk->setText(account);
-            dm->dxMemAccKr.locate("ACCOUNT", {account});
-            EXPECT_EQ(d->cxNlskExit(), "");
-        } else {
-            d->cxKfk->setText("1011010");
-        }
-        d->cxS->setValue(Currency::parse("250.75"));
-        d->cxNaz->setText("Зарплата");
-        return d;
-    }
-
-    QString account;
-};
+class OrderDialogTest : public OrderEntryTest {};
 
 TEST_F(OrderDialogTest, OpeningTakesTheRegisterTheBudgetAndTheUnitFromTheBook) {
     struct Case {

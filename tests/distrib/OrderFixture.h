@@ -8,6 +8,7 @@
 #include "data/CodeChecks.h"
 #include "data/clDm.h"
 #include "distrib/OrderContext.h"
+#include "distrib/clOrder.h"
 #include "distrib/clR_Order.h"
 #include "platform/memdata/MemTable.h"
 #include "platform/sql/Query.h"
@@ -16,6 +17,7 @@
 #include "schema/Schema.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QDate>
 #include <QVariantMap>
 
@@ -121,6 +123,56 @@ protected:
     }
 
     std::unique_ptr<TfrmR_Order> win;
+};
+
+// The books the entry dialog reads, Order.dbf empty, a new order and a dialog filled.
+class OrderEntryTest : public OrderTest {
+protected:
+    void SetUp() override {
+        OrderTest::SetUp();
+        account = validAccount("311528");
+        fillAccounts(1011010);
+        fillMap("TPklvkmb.dbf", {{{"KTPK", "1010"}, {"KFK", 910}, {"NAMEK", "Освіта"}}});
+        fillMap("Klvid.dbf", {{{"KFK", 910}, {"NAMEK", "Загальна освіта"}}});
+        load(dm->dxMemR_ZPF, dmsql::qrSelKFK);
+        dm->reopenTPklvkmb();
+        makeOrders({});
+    }
+    // The credit accounts; the first one's programme (a functional code under "ТКВМБ") is `kpk`.
+    void fillAccounts(qint64 kpk) {
+        fillMap("AccDisKr.dbf", {{{"SK", 1}, {"UZL", 26}, {"VZL", 5}, {"MFOP", 311528}, {"ACCOUNT", account},
+                                  {"NAZ", "Школа №1"}, {"KPK", kpk}, {"KPOL", 12}, {"KOKPO", "1234567890"}},
+                                 {{"SK", 1}, {"UZL", 26}, {"VZL", 6}, {"MFOP", 311528}, {"ACCOUNT", "35420000000009"},
+                                  {"NAZ", "Ліцей"}, {"KPK", 1011020}, {"KPOL", 201}, {"KOKPO", "123456789"}}});
+    }
+    // The register with a new order on the payer account, as "Новий" and the account leave it.
+    TfrmR_Order& newOrder() {
+        TfrmR_Order& w = open();
+        w.acNewExecute();
+        w.cxAccountEdit->setText("31420000000001");
+        w.cxAccountChange();
+        ui.clearShown();
+        return w;
+    }
+    // A dialog filled as "Додати" fills it, with a whole row typed in.
+    std::unique_ptr<TfrmOrder> filledDialog(bool withAccount = true) {
+        auto d = std::make_unique<TfrmOrder>();
+        d->prefill();
+        d->cxKekv->setText("2111");
+        EXPECT_EQ(d->cxKekvExit(), "");
+        if (withAccount) {
+            d->cxNlsk->setText(account);
+            dm->dxMemAccKr.locate("ACCOUNT", {account});
+            EXPECT_EQ(d->cxNlskExit(), "");
+        } else {
+            d->cxKfk->setText("1011010");
+        }
+        d->cxS->setValue(Currency::parse("250.75"));
+        d->cxNaz->setText("Зарплата");
+        return d;
+    }
+
+    QString account;
 };
 
 }  // namespace order_test

@@ -229,6 +229,51 @@ TEST_F(OrderRegisterTest, WriterStoresTheRowWithLatinIAndItsRecordNumber) {
     }
 }
 
+// The first row of a new order whose number another copy has stored since "Новий" gave it (here
+// written straight into the table) is refused, and the register offers the next free number: the
+// two orders are not merged. Rows of an order once begun here, or loaded, go in whoever else adds
+// to it; a row of a number the register no longer shows is refused.
+TEST_F(OrderRegisterTest, TheFirstRowOfANewOrderWhoseNumberAnotherCopyTookIsRefused) {
+    const auto save = [this](const QString& num, const char* kokpo) {
+        MemTable& ws = dm->dxMemR_OR;
+        ws.append();
+        const Row r = orderRow({{"NRGL", num}, {"KOKPO", kokpo}});
+        for (auto it = r.cbegin(); it != r.cend(); ++it)
+            ws.setValue(it.key(), it.value());
+        ws.post();
+        try {
+            win->acSaveDExecute(nullptr);
+        } catch (const std::exception& e) {
+            return QString::fromUtf8(e.what());
+        }
+        return QString();
+    };
+    makeOrders({orderRow({{"NRGL", "7"}, {"KOKPO", "71"}})});
+    TfrmR_Order& w = open();
+    w.acNewExecute();
+    ASSERT_EQ(w.cxNrgl(), "8");
+    makeOrders({orderRow({{"NRGL", "7"}, {"KOKPO", "71"}}), orderRow({{"NRGL", " 8"}, {"KOKPO", "81"}})});
+    ui.clearShown();
+    EXPECT_EQ(save("8", "82"), TfrmR_Order::takenElsewhereText("8", "9"));
+    EXPECT_TRUE(ui.texts().isEmpty());
+    EXPECT_EQ(w.cxNrgl(), "9");
+    EXPECT_GE(w.cxNrglEdit->findText("8"), 0);
+    EXPECT_EQ(dm->dxMemR_OR.rowCount(), 0);
+    // The dialog still holds the old number.
+    EXPECT_EQ(save("8", "82"), "Запис до розпорядження №8 не внесено: реєстр показує розпорядження №9.\r\n"
+                               "Закрийте вікно введення й додайте запис знову.");
+    EXPECT_EQ(save("9", "91"), "");
+    // Begun here: another copy's row of the same order does not stop the next one.
+    makeOrders({orderRow({{"NRGL", "7"}, {"KOKPO", "71"}}), orderRow({{"NRGL", " 8"}, {"KOKPO", "81"}}),
+                orderRow({{"NRGL", "9"}, {"KOKPO", "91"}}), orderRow({{"NRGL", "9"}, {"KOKPO", "93"}})});
+    EXPECT_EQ(save("9", "92"), "");
+    // A stored order loaded: rows go in.
+    openOrder("7");
+    EXPECT_EQ(save("7", "72"), "");
+    EXPECT_EQ(stored("LTRIM(NRGL), KOKPO"),
+              (QStringList{"7|71", "8|81", "9|91", "9|93", "9|92", "7|72"}));
+}
+
 TEST_F(OrderRegisterTest, AWriteThatFailsTakesTheRowBack) {
     makeOrders({orderRow()});
     TfrmR_Order& w = openOrder("7");

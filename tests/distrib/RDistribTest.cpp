@@ -493,6 +493,113 @@ TEST_F(RDistribTest, WritesTheDiskCannotTakeAreRefusedAndTheTableStaysAsItWas) {
     EXPECT_EQ(dm->dxMemR_DR.rowCount(), 2);
 }
 
+// --- another copy of the program on the same folder -----------------------------------------------
+// What another copy did is written straight into the tables here; the races themselves, two copies
+// at one moment, are in TwoCopiesTest.
+
+// A row saved for distribution №1 after another copy has changed what Vdd.dbf holds: stored only
+// where it still belongs to №1; otherwise refused with what happened, the register showing the new
+// state and neither table touched.
+TEST_F(RDistribTest, ARowForADistributionAnotherCopyHasChangedIsStoredOnlyWhereItStillBelongs) {
+    const QString tail = QStringLiteral("\r\nРеєстр оновлено. Закрийте вікно введення й додайте запис знову.");
+    enum Mine { Shows1, Loaded3RowsDeleted };
+    const struct {
+        const char* what;
+        Mine mine;
+        QList<Row> otherVdd, otherArchive;  // what the other copy left
+        Row row;                            // posted by the dialog
+        QString refusal;                    // empty: stored
+        QStringList vddAfter;
+        const char* numberAfter;
+        QStringList shownAfter;
+    } cases[] = {
+        {"set aside and a new one begun", Shows1, {}, {row(1, "11", 2110, 1)}, row(1, "12", 2110, 2),
+         "Запис до розподілу №1 не внесено: в іншій копії програми цей розподіл перенесено в архів і розпочато "
+         "новий розподіл №2." + tail,
+         {}, "2", {}},
+        {"another one made current", Shows1, {row(2, "21", 2110, 3)}, {row(1, "11", 2110, 1)}, row(1, "12", 2110, 2),
+         "Запис до розподілу №1 не внесено: в іншій копії програми поточним став розподіл №2." + tail,
+         {"2|21|2110|3|0|0"}, "2", {"2|21|2110|0"}},
+        {"a row added to the same", Shows1, {row(1, "11", 2110, 1), row(1, "13", 2110, 4)}, {}, row(1, "12", 2110, 2),
+         "", {"1|11|2110|1|0|0", "1|13|2110|4|0|0", "1|12|2110|2|0|0"}, "1", {"1|11|2110|0", "1|12|2110|0"}},
+        {"its rows deleted by the other", Shows1, {}, {}, row(1, "12", 2110, 2), "", {"1|12|2110|2|0|0"}, "1",
+         {"1|11|2110|0", "1|12|2110|0"}},
+        {"a number the register does not show", Shows1, {}, {}, row(2, "12", 2110, 2),
+         "Запис до розподілу №2 не внесено: реєстр показує розподіл №1." + tail, {}, "1", {}},
+        {"a loaded archived one whose rows it deleted itself", Loaded3RowsDeleted, {}, {row(3, "31", 2110, 1)},
+         row(3, "32", 2110, 2), "", {"3|32|2110|2|0|0"}, "3", {"3|31|2110|3", "3|32|2110|0"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        makeVdd("VddArh.dbf", {});
+        makeVdd("Vdd.dbf", {row(1, "11", 2110, 1)});
+        auto w = open();
+        if (c.mine == Loaded3RowsDeleted) {
+            makeVdd("VddArh.dbf", {row(3, "31", 2110, 1)});
+            w->acExecExecute(3);
+            ui.answer(true);
+            w->acDeleteExecute();
+            ASSERT_TRUE(stored("Vdd.dbf").isEmpty());
+        }
+        makeVdd("Vdd.dbf", c.otherVdd);
+        makeVdd("VddArh.dbf", c.otherArchive);
+        ui.clearShown();
+        post(c.row);
+        QString refusal;
+        try {
+            w->acSaveDExecute(nullptr);
+            EXPECT_EQ(ui.texts(), QStringList{TfrmR_Distrib::kInserted});
+        } catch (const std::exception& e) {
+            refusal = QString::fromUtf8(e.what());
+            EXPECT_TRUE(ui.texts().isEmpty());
+        }
+        EXPECT_EQ(refusal, c.refusal);
+        EXPECT_EQ(stored("Vdd.dbf"), c.vddAfter);
+        QStringList archive;
+        for (const Row& r : c.otherArchive)
+            archive << QStringLiteral("%1|%2|%3|%4|0|0").arg(r["NRGL"].toString(), r["KOKPO"].toString(),
+                                                              r["KEKV"].toString(), r["S1"].toString());
+        EXPECT_EQ(stored("VddArh.dbf"), archive);
+        EXPECT_EQ(w->BaseNum(), QString::fromLatin1(c.numberAfter));
+        EXPECT_EQ(shownRows(), c.shownAfter);
+    }
+}
+
+// "Новий" and a number change in a register whose distribution another copy has set aside for
+// another one: the other is shown first, with what happened, and nothing is archived or renumbered
+// unseen; a second "Новий" then sets the one shown aside.
+TEST_F(RDistribTest, NewOrANumberChangeOverAnotherCopysCurrentDistributionShowsItFirst) {
+    for (const bool renumber : {false, true}) {
+        SCOPED_TRACE(renumber ? "number" : "new");
+        makeVdd("VddArh.dbf", {});
+        makeVdd("Vdd.dbf", {row(1, "11", 2110, 1)});
+        auto w = open();
+        makeVdd("VddArh.dbf", {row(1, "11", 2110, 1)});
+        makeVdd("Vdd.dbf", {row(2, "21", 2110, 3)});
+        ui.clearShown();
+        if (renumber) {
+            w->BaseNumEdit->setValue(5);
+            w->BaseNumExit();
+        } else {
+            w->acNewExecute();
+        }
+        EXPECT_EQ(ui.texts(), QStringList{TfrmR_Distrib::changedElsewhereText(2, !renumber)});
+        EXPECT_EQ(w->BaseNum(), "2");
+        EXPECT_EQ(w->rememberedNumber(), 2);
+        EXPECT_EQ(shownRows(), QStringList{"2|21|2110|0"});
+        EXPECT_EQ(stored("Vdd.dbf"), QStringList{"2|21|2110|3|0|0"});
+        EXPECT_EQ(stored("VddArh.dbf"), QStringList{"1|11|2110|1|0|0"});
+        EXPECT_EQ(menuTexts(*w), QStringList{"№1"});
+    }
+    ui.clearShown();
+    auto w = open();
+    w->acNewExecute();
+    EXPECT_TRUE(ui.texts().isEmpty());
+    EXPECT_EQ(w->BaseNum(), "3");
+    EXPECT_EQ(stored("VddArh.dbf"), (QStringList{"1|11|2110|1|0|0", "2|21|2110|3|0|0"}));
+    EXPECT_TRUE(stored("Vdd.dbf").isEmpty());
+}
+
 // --- delete, marks, signers -----------------------------------------------------------------------
 
 TEST_F(RDistribTest, DeleteNamesTheRecordOfTwoSharingAKey) {

@@ -122,6 +122,11 @@ QString TableReplacement::workName() const { return QFileInfo(m_work).fileName()
 
 void TableReplacement::copyTable() { copyToNewFile(m_table, m_work); }
 
+void TableReplacement::copyFrom(const QString& source) {
+    copyToNewFile(source, m_work);
+    QFile::setPermissions(m_work, QFile::permissions(m_table));
+}
+
 void TableReplacement::commit() {
     try {
         files::replaceFile(m_work, m_table);

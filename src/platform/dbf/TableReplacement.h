@@ -39,6 +39,10 @@ public:
     // Copies the table's bytes as they stand into the work file (the work file is made here).
     // Throws DbfError, naming the work file, when it cannot be written.
     void copyTable();
+    // Copies the bytes of `source` (an empty template of the table's layout, say) into the work
+    // file, which takes the permissions of the table: a table emptied stays as writable as it was.
+    // Throws DbfError, naming the file, when it cannot be read or written.
+    void copyFrom(const QString& source);
     // Renames the work file onto the table. Throws DbfError when the rename fails (the work file
     // is then gone and the table is as it was).
     void commit();

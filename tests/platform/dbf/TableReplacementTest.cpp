@@ -174,6 +174,26 @@ TEST_F(TableReplacementTest, CopyKeepsTheBytesAndThePermissions) {
     EXPECT_THROW(copyToNewFile(dir.filePath("none.dbf"), dir.filePath(".other.tmp")), DbfError);
 }
 
+// A table emptied from its template: the template's bytes go in place, the table keeps its own
+// permissions (a template supplied read-only does not make the table so), and nothing is left.
+TEST_F(TableReplacementTest, CopyFromATemplateKeepsTheTablesPermissions) {
+    const QString templ = dir.filePath("Zvdb.dbf");
+    DbfFile::create(templ, sampleLayout());
+    ASSERT_TRUE(QFile::setPermissions(templ, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const QFile::Permissions own = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup;
+    ASSERT_TRUE(QFile::setPermissions(table, own));
+    const QFile::Permissions before = QFile::permissions(table);
+    ASSERT_NE(before, QFile::permissions(templ));
+    {
+        TableReplacement work(table, "empty");
+        work.copyFrom(templ);
+        work.commit();
+    }
+    EXPECT_EQ(readAll(table), readAll(templ));
+    EXPECT_EQ(QFile::permissions(table), before);
+    EXPECT_EQ(hidden(), QStringList());
+}
+
 // A copy into a work file, and a new table, that the disk cannot take: the fault is one of writing,
 // says which file and why, and leaves nothing half-made behind.
 TEST_F(TableReplacementTest, CopiesTheDiskCannotTakeSayWhy) {
