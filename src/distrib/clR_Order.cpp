@@ -17,6 +17,7 @@
 #include "platform/text/Currency.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/Editors.h"
+#include "platform/widgets/PlaceholderSelection.h"
 #include "refbooks/clAccD.h"
 #include "refbooks/clAccKr.h"
 #include "refbooks/clBookFrame.h"
@@ -214,6 +215,8 @@ void TfrmR_Order::build() {
     cxTerEdit = new QLineEdit;
     cxTerEdit->setObjectName(QStringLiteral("cxTer"));
     cxTerEdit->setToolTip(QStringLiteral("(область, місто, район)"));
+    // The territory never given reads "<невизначено>": typing replaces it.
+    PlaceholderSelection::install(this, kUndefined);
     cxTerEdit->setEnabled(false);
     connect(cxTerEdit, &QLineEdit::editingFinished, this, [this] { ia::guarded([this] { cxTerExit(); }); });
     makeDateEdit();

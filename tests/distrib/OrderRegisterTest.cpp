@@ -8,6 +8,7 @@
 #include "platform/widgets/DataGrid.h"
 #include "refbooks/clBookFrame.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -336,6 +337,20 @@ TEST_F(OrderRegisterTest, LeavingTheTerritoryWritesItAtOnce) {
     EXPECT_EQ(settings().NameTer, "Вінницька область");
     EXPECT_EQ(IniFile(settings().IniPath).readString("DBConnection", "NameTer"), "Вінницька область");
     EXPECT_TRUE(ui.texts().isEmpty());
+}
+
+TEST_F(OrderRegisterTest, AnUndefinedTerritoryIsSelectedWholeSoThatTypingReplacesIt) {
+    settings().IniPath = dir.filePath("QZ5Svr.INI");
+    settings().NameTer = kUndefined;
+    TfrmR_Order& w = open();
+    w.acNewExecute();
+    w.show();
+    w.activateWindow();
+    w.cxTerEdit->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(w.cxTerEdit->selectedText(), kUndefined);
+    w.cxTerEdit->insert("м. Вінниця");  // what typing does with the selection
+    EXPECT_EQ(w.cxTerEdit->text(), "м. Вінниця");
 }
 
 TEST_F(OrderRegisterTest, ATerritoryThatCannotBeWrittenIsShown) {
