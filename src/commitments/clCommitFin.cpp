@@ -256,6 +256,7 @@ void TfrmCommitFin::build() {
     bMFO = new ButtonEdit(gFin);
     bMFO->setDigitsMask(6);
     bpMFO = panel(gFin);
+    markStoredDisplay(bpMFO);  // the bank's name is stored as shown
     bAccount = new ButtonEdit(gFin);
     bAccount->setDigitsMask(14);
     bCode = new QLineEdit(gFin);

@@ -54,6 +54,8 @@ TfrmDistrib::TfrmDistrib(QWidget* parent) : TfrmDistribBase(parent), m_tkvmb(set
     cxBudget = panel("cxBudget", 90);
     cxNra = panel("cxNra", 240);
     bpMFO = panel("bpMFO", 240);
+    // The row's head, the account's name and the bank's name are stored as their panels show them.
+    markStoredDisplay({cxAccount, cxkvk, cxBudget, cxNra, bpMFO});
     laKpk = new QLabel(QStringLiteral("КПК"));
     laKfk = new QLabel(QStringLiteral("КФК"));
     cxKfk = codeEdit("cxKfk", 6);

@@ -49,6 +49,8 @@ void TfrmDistribBase::buildCommon() {
     Panel3 = panel("Panel3", 240);
     Panel4 = panel("Panel4", 240);
     cxNob = panel("cxNob", 240);
+    // The district's name is stored as its panel shows it.
+    markStoredDisplay({cxNrgl, cxDagl, cxNob});
     cxKpk = codeEdit("cxKpk", 7);
     cxKekv = codeEdit("cxKekv", 4);
     cxUzl = codeEdit("cxUzl", 2);

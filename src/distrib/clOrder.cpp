@@ -85,6 +85,8 @@ TfrmOrder::TfrmOrder(QWidget* parent) : distr::EntryDialog(parent) {
     FocusCheck::attach(cxKvk, FocusCheck::Validator([this] { return cxKvkExit(); }));
     FocusCheck::attach(cxKekv, FocusCheck::Validator([this] { return cxKekvExit(); }));
     FocusCheck::attach(cxNlsk, FocusCheck::Validator([this] { return cxNlskExit(); }));
+    // The save stores these displays too: the programme code from the account and the bank.
+    markStoredDisplay({cxNrgl, cxDagl, cxAccount, cxMfo, bpMFO, cxKfk});
     layOut(buttonRow);
 }
 
@@ -189,7 +191,7 @@ void TfrmOrder::cxKpolButton() {
         cxKpol->setText(r.Code);
 }
 
-QString TfrmOrder::cxKpolExit() {
+QString TfrmOrder::kpolInBook() {
     try {
         Tdm::load(dm->dxMemAccKr, dm->ndi(), kSelAccKrDi, masks());
     } catch (const std::exception&) {
@@ -198,9 +200,16 @@ QString TfrmOrder::cxKpolExit() {
     cxKpol->setText(withoutBlanks(cxKpol->text()));
     if (cxKpol->text().isEmpty())
         return QStringLiteral("Відсутній код одержувача(КПОЛ)!");
-    MemTable& acc = dm->dxMemAccKr;
-    if (!locateCode(acc, QStringLiteral("Kpol"), number(cxKpol->text())))
+    if (!locateCode(dm->dxMemAccKr, QStringLiteral("Kpol"), number(cxKpol->text())))
         return QStringLiteral("Код одержувача(КПОЛ) відсутній в довіднику AccDisKr.dbf !");
+    return {};
+}
+
+QString TfrmOrder::cxKpolExit() {
+    const QString refusal = kpolInBook();
+    if (!refusal.isEmpty())
+        return refusal;
+    MemTable& acc = dm->dxMemAccKr;
     cxCode->setText(acc.text(QStringLiteral("Kokpo")));
     cxPolut->setText(acc.text(QStringLiteral("Naz")));
     return {};
@@ -346,7 +355,9 @@ QStringList TfrmOrder::ValidateOrder() {
 std::vector<CodeRecheck> TfrmOrder::codeRechecks() {
     std::vector<CodeRecheck> out = EntryDialog::codeRechecks();
     out.push_back({cxKvk, [this] { return cxKvkExit(); }});
-    out.push_back({cxKpol, [this] { return cxKpolExit(); }});
+    // The unit's code must still be in the book; its EDRPOU code and name are stored as the window
+    // shows them, whether filled in from the book or typed over.
+    out.push_back({cxKpol, [this] { return kpolInBook(); }});
     return out;
 }
 

@@ -59,6 +59,9 @@ protected:
 
 private:
     void layOut(QLayout* buttons);
+    // The unit's code, without blanks, looked up in the reloaded book of credit accounts (left on
+    // its row); the refusal's text, empty when found.
+    QString kpolInBook();
     int m_uzl = 0;
     int m_vzl = 0;
 };

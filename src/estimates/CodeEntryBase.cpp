@@ -147,6 +147,9 @@ void TfrmCodeEntryBase::buildCommon() {
     cxSrk->setObjectName(QStringLiteral("cxSrk"));
     cxSrk->setReadOnly(true);
     cxSrk->setFocusPolicy(Qt::ClickFocus);
+    // The row's department and budget are stored as their panels show them (the unit's level, a
+    // read-only field, counts as shown already).
+    markStoredDisplay({cxkvk, cxBudget});
 
     // The code of the other kind of budget is stored as 0.
     (m_byKfk ? cxKpk : cxKfk)->setText(QStringLiteral("0"));

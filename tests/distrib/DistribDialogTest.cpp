@@ -579,7 +579,7 @@ TEST_F(DistribDialogTest, F4ChecksTheFieldItIsPressedInAndTheCodesAgainstTheirBo
 
 // The district is looked up again at the save in the department the row names: a department
 // changed after the district was left (with the mouse, or typed and never left) stores the
-// district of its own, with its own name, and refuses a district it does not have.
+// district of its own, with its own name once shown, and refuses a district it does not have.
 TEST_F(DistribDialogTest, TheSaveLooksTheDistrictUpInTheDepartmentTheRowNames) {
     fillMap("Uzl.dbf", {{{"UZL", 26}, {"VZL", 0}, {"NAMEK", "ГУ області"}},
                         {{"UZL", 26}, {"VZL", 5}, {"NAMEK", "УК району"}},
@@ -612,6 +612,13 @@ TEST_F(DistribDialogTest, TheSaveLooksTheDistrictUpInTheDepartmentTheRowNames) {
         ui.clearShown();
         d->acSave->trigger();
         if (c.stored) {
+            // The first F4 shows the names of the department and the district it looked up and
+            // stores nothing; the next stores them.
+            EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join('/').toStdString();
+            EXPECT_TRUE(tableRows().isEmpty());
+            EXPECT_NE(d->cxNob->text(), "ГУ області");
+            EXPECT_EQ(d->cxNra->text(), "УК Центрального району");
+            d->acSave->trigger();
             EXPECT_EQ(vddRows({"UZL", "VZL", "NRA"}), QStringList{c.stored}) << ui.texts().join('/').toStdString();
         } else {
             EXPECT_EQ(ui.texts(), QStringList{"Код УЗЛ відсутній в довіднику!"});
@@ -681,6 +688,7 @@ TEST_F(DistribDialogTest, RegisterAndDialogStoreARowTogether) {
         dlg->cxRadioGroup1->setItemIndex(0);
         dlg->cxKekv->setText("2111");
         dlg->cxVzl->setText("5");
+        dlg->cxNra->setText("УК району");
         dlg->cxMfo->setText("311528");
         dlg->bpMFO->setText("Банк одержувача");
         typedAccount = validAccount("311528");

@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <functional>
+
 using namespace order_test;
 
 namespace {
@@ -322,6 +324,58 @@ TEST_F(OrderDialogTest, TheFieldsChecks) {
     EXPECT_EQ(d.cxKvkExit(), "Код відомства(КВК) відсутній в довіднику (Kvk_mb.dbf) !");
     d.cxNlsk->setText("354");
     EXPECT_EQ(d.cxNlskExit(), "Не повністю заданий рахунок!");
+}
+
+}  // namespace
+
+namespace {
+
+// The save stores the unit's EDRPOU code and name as the dialog shows them: typed over the book's
+// after the account filled them in, they are stored as typed, whichever field F4 is pressed in;
+// the unit's code is still looked up in the book, and one no longer there is refused.
+TEST_F(OrderDialogTest, TheSaveStoresTheUnitsCodeAndNameAsShown) {
+    struct Case {
+        const char* what;
+        std::function<void(TfrmOrder&)> before;  // what happens after the typing, before F4
+        QStringList stored;
+        QStringList texts;
+    } cases[] = {
+        {"typed over, F4 in the note", [](TfrmOrder&) {}, {"44012345|Власна назва одержувача|12"},
+         {"Запис внесено в базу розпоряджень !"}},
+        {"typed over, F4 in the name", [](TfrmOrder& d) { d.cxPolut->setFocus(); },
+         {"44012345|Власна назва одержувача|12"}, {"Запис внесено в базу розпоряджень !"}},
+        {"the unit gone from the book",
+         [this](TfrmOrder&) {
+             fillMap("AccDisKr.dbf", {{{"SK", 1}, {"UZL", 26}, {"VZL", 6}, {"MFOP", 311528},
+                                       {"ACCOUNT", "35420000000009"}, {"NAZ", "Ліцей"}, {"KPK", 1011020},
+                                       {"KPOL", 201}, {"KOKPO", "123456789"}}});
+         },
+         {}, {"Код одержувача(КПОЛ) відсутній в довіднику AccDisKr.dbf !"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fillAccounts(1011010);
+        makeOrders({});
+        newOrder();
+        auto d = filledDialog();
+        d->show();
+        QApplication::setActiveWindow(d.get());
+        ASSERT_EQ(d->cxCode->text(), "1234567890");
+        d->cxCode->setText("44012345");
+        ASSERT_EQ(d->cxCodeExit(), "");
+        d->cxPolut->setText("Власна назва одержувача");
+        ASSERT_EQ(d->cxPolutExit(), "");
+        d->cxNaz->setFocus();
+        c.before(*d);
+        ui.clearShown();
+        d->acSave->trigger();
+        EXPECT_EQ(ui.texts(), c.texts);
+        QStringList rows;
+        for (QString r : stored("KOKPO, POLUT, KPOL"))
+            rows << r.replace(UkrIToLatin("Власна назва одержувача"), "Власна назва одержувача");
+        EXPECT_EQ(rows, c.stored);
+        ui.clearShown();
+    }
 }
 
 }  // namespace

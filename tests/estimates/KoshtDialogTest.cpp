@@ -388,6 +388,10 @@ TEST_F(KoshtDialogTest, F4FromTheDepartmentStoresTheUnitItFillsInOnlyOnceShown) 
     f4FromTheDepartmentStoresItsUnitOnlyOnceShown([](TfrmKosht& w) { w.cxSUTVG->setValue(whole(100)); });
 }
 
+TEST_F(KoshtDialogTest, F4StoresTheUnitsLevelOnlyOnceShown) {
+    f4StoresTheUnitsLevelOnlyOnceShown([](TfrmKosht& w) { w.cxSUTVG->setValue(whole(100)); });
+}
+
 TEST_F(KoshtDialogTest, TheSaveTakesTheUnitsSrkAndVzlFromTheNetworkRowOfItsOwnCode) {
     settings().cxRiv = QStringLiteral("2");
     settings().cxObl = QStringLiteral("06");

@@ -273,6 +273,56 @@ protected:
         EXPECT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
         EXPECT_EQ(storedRows("UZL, KPOL, SRK"), QStringList{"6|123|3"});
     }
+    // The unit's level is stored as "Рівень розпорядника" shows it: when the check of the focused
+    // field, or the save's look-up of the unit in the network, changes the level shown, the save
+    // stops with it on the screen and the next F4 stores it. `amounts` gives the row its amount.
+    void f4StoresTheUnitsLevelOnlyOnceShown(const std::function<void(Dialog&)>& amounts) {
+        const struct {
+            const char* what;
+            std::function<QWidget*(Dialog&)> change;  // returns the field F4 is pressed in
+            const char* srk;
+            const char* stored;
+        } cases[] = {
+            {"another unit typed, F4 in its field",
+             [](Dialog& w) {
+                 w.cxKpol->setText("201");
+                 return static_cast<QWidget*>(w.cxKpol);
+             },
+             "2", "7|201|2|8"},
+            {"the unit's level changed in the network, F4 in another field",
+             [](Dialog& w) {
+                 MemTable& fpo = dm->dxMemR_FPO;
+                 EXPECT_TRUE(fpo.locate("Kpol", {202}));
+                 fpo.edit();
+                 fpo.setValue("SRK", 2);
+                 fpo.post();
+                 return static_cast<QWidget*>(w.cxKekv);
+             },
+             "2", "7|202|2|9"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            makeYearTable();
+            settings().cxRiv = QStringLiteral("2");
+            settings().cxObl = QStringLiteral("06");
+            auto w = adding();
+            ASSERT_TRUE(enter(w->cxKpk, "1011010"));
+            ASSERT_TRUE(enter(w->cxUzl, "7"));
+            ASSERT_TRUE(enter(w->cxKpol, "202"));
+            ASSERT_TRUE(enter(w->cxKekv, QString::number(kDefaultKekv)));
+            amounts(*w);
+            ASSERT_EQ(w->cxSrk->text(), "3");
+            c.change(*w)->setFocus();
+            ui.clearShown();
+            w->acSave->trigger();
+            EXPECT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
+            EXPECT_TRUE(storedRows("KPOL").isEmpty());
+            EXPECT_EQ(w->cxSrk->text(), c.srk);
+            w->acSave->trigger();
+            EXPECT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
+            EXPECT_EQ(storedRows("UZL, KPOL, SRK, VZL"), QStringList{c.stored});
+        }
+    }
     // A new row with its codes entered and left: programme 1011010, department 6, unit 123.
     std::unique_ptr<Dialog> addingWithCodes(const QString& kekv = QString::number(kDefaultKekv)) {
         settings().cxRiv = QStringLiteral("1");

@@ -67,6 +67,10 @@ TEST_F(KoshtRegisterFlowTest, AnEditFromTheRegisterChangesOnlyTheRecordShown) {
         EXPECT_EQ(amount(w->cxCurrencyEdit10), 90);
         w->cxSUTVG->setValue(whole(80));
         EXPECT_EQ(amount(w->cxCurrencyEdit10), 120);
+        // The save looks the unit up in the network again: the level it gives is shown first, and
+        // the next save stores it.
+        EXPECT_FALSE(w->acSaveExecute());
+        EXPECT_EQ(w->cxSrk->text(), "3");
         EXPECT_TRUE(w->acSaveExecute());
         return int(d->result());
     });

@@ -28,6 +28,10 @@ TEST_F(PlanDialogTest, F4FromTheDepartmentStoresTheUnitItFillsInOnlyOnceShown) {
     f4FromTheDepartmentStoresItsUnitOnlyOnceShown([](TfrmPlan& w) { month(w, 1, 100); });
 }
 
+TEST_F(PlanDialogTest, F4StoresTheUnitsLevelOnlyOnceShown) {
+    f4StoresTheUnitsLevelOnlyOnceShown([](TfrmPlan& w) { month(w, 1, 100); });
+}
+
 TEST_F(PlanDialogTest, RowKindFollowsTheKindOfScheduleAndTheFund) {
     const struct {
         int kind;

@@ -4,6 +4,8 @@
 
 #include "PayBaseFixture.h"
 
+#include "data/Helpers.h"
+
 namespace {
 using Kind = orders::OrderKind;
 }
@@ -170,4 +172,68 @@ TEST_F(PayCash, AnEditedOrderKeepsItsStoredPassportAndANewOneHasNone) {
     e->Notes->setPlainText("Оплата 2210 змінена");
     e->acSaveExecute();
     EXPECT_EQ(rows("SELECT PRM1, NAZ FROM QV"), QStringList{"#фСН123456#|Оплата 2210 змiнена"});
+}
+
+// The recipient's code and name are stored as the window shows them, though the user never types
+// them: when the account's check, run by F4 pressed inside it, refills them from the book, the save
+// stops with them on the screen and the next F4 stores them.
+TEST_F(PayCash, F4StoresTheRecipientTheAccountFillsInOnlyOnceShown) {
+    const QString other = paytest::withKey(paytest::kTreasuryMfo, QStringLiteral("12000000000029"));
+    const QString treasury = paytest::kTreasuryMfo;
+    const struct {
+        const char* what;
+        bool editing;  // re-saving the stored order rather than typing a new one
+        std::function<void(TfrmPayBase&)> change;
+        QString stored;
+    } cases[] = {
+        {"another account typed", false,
+         [&](TfrmPayBase& w) {
+             dm->InsertOtr(treasury.toLongLong(), other, "44012345", UkrIToLatin("Перейменований одержувач"), 0);
+             load(dm->dxMemR_OTR, dmsql::qrSelOtr, {{"paMfop", treasury.toLongLong()}});
+             QVariantMap toOther = cashCommitment("C-1", "UC-1", QDate(2024, 1, 20), 2210, "100.00");
+             toOther["NLSK"] = other;
+             toOther["EDRPOUK"] = "44012345";
+             fill("FINZB.dbf", {cashCommitment("C-1", "UC-1", QDate(2024, 1, 20), 2210, "100.00"), toOther});
+             w.bAccount->setText(other);
+         },
+         other + "|44012345|Перейменований одержувач"},
+        {"the recipient renamed in the book", true,
+         [&](TfrmPayBase&) {
+             dm->UpdateOtrName(UkrIToLatin("Перейменований одержувач"), treasury.toLongLong(),
+                               paytest::cashAccount(), paytest::kTreasuryCode);
+             load(dm->dxMemR_OTR, dmsql::qrSelOtr, {{"paMfop", treasury.toLongLong()}});
+         },
+         paytest::cashAccount() + "|" + paytest::kTreasuryCode + "|Перейменований одержувач"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fill("QV.dbf", {});
+        reload();
+        auto w = window(Kind::Cash);
+        fillValid(*w);
+        if (c.editing) {
+            w->acSaveExecute();
+            ASSERT_EQ(rows("SELECT NLSK FROM QV").size(), 1) << ui.texts().join('/').toStdString();
+            reload();
+            dm->dxMemR_ZP.first();
+            w = window(Kind::Cash, 0);
+        }
+        const QString shownName = w->bName->text();
+        c.change(*w);
+        w->bAccount->setFocus();
+        ui.clearShown();
+        w->acSave->trigger();
+        EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join('/').toStdString();
+        EXPECT_NE(w->bName->text(), shownName);
+        const auto storedRecipient = [this] {
+            QStringList out;
+            for (QString r : rows("SELECT NLSK, KOKPO, POLUT FROM QV"))
+                out << r.replace(UkrIToLatin("Перейменований одержувач"), "Перейменований одержувач");
+            return out;
+        };
+        EXPECT_EQ(storedRecipient().size(), c.editing ? 1 : 0);
+        EXPECT_FALSE(storedRecipient().contains(c.stored));
+        w->acSave->trigger();
+        EXPECT_EQ(storedRecipient(), QStringList{c.stored}) << ui.texts().join('/').toStdString();
+    }
 }

@@ -378,6 +378,8 @@ void TfrmPayBase::build() {
     KFK->setObjectName(QStringLiteral("KFK"));
     kvk->setObjectName(QStringLiteral("kvk"));
     Kpol->setObjectName(QStringLiteral("Kpol"));
+    // The row's codes are stored as these panels show them.
+    markStoredDisplay({KPK, KFK, kvk, Kpol});
     lbKPK = new QLabel(QStringLiteral("КПК"), extra);
     lbKFK = new QLabel(QStringLiteral("КФК"), extra);
     eg->addWidget(lbKPK, 0, 0);

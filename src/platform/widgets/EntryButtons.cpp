@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -102,18 +103,25 @@ private:
     int m_asks = 0;
 };
 
-// What a field that takes input shows, as the save would take it; false for a widget that takes
-// none (a label, a read-only panel, a button) or that a field around it stands for.
+const char* const kStoredProperty = "entryStoredDisplay";
+
+// What a field shows, as the save would take it; false for a widget the save does not take (a
+// caption, a name panel, a button) or that a field around it stands for. Fields that take input
+// count, and so do read-only editors (a code or name filled in from a book, a unit's level): the
+// save stores what they show. Panels, labels and read-only amounts (running totals) count only
+// when the window has marked them as stored (markStoredDisplay).
 bool fieldValue(const QWidget* w, QString& value) {
+    const QVariant mark = w->property(kStoredProperty);
+    const bool marked = mark.isValid() && mark.toBool();
+    if (mark.isValid() && !marked)
+        return false;
     if (const auto* money = qobject_cast<const MoneyEdit*>(w)) {
-        if (money->isReadOnly())
+        if (money->isReadOnly() && !marked)
             return false;
         value = money->isNull() ? QString() : money->value().toString(4);
         return true;
     }
     if (const auto* date = qobject_cast<const DateEdit*>(w)) {
-        if (date->isReadOnly())
-            return false;
         value = date->isEmpty() ? QString()
                 : date->date().isValid() ? date->date().toString(Qt::ISODate)
                                          : date->text();
@@ -121,15 +129,18 @@ bool fieldValue(const QWidget* w, QString& value) {
     }
     if (const auto* line = qobject_cast<const QLineEdit*>(w)) {
         // The line inside a spin box or a combo box is that field's own.
-        if (line->isReadOnly() || qobject_cast<const QAbstractSpinBox*>(w->parentWidget()) ||
-            qobject_cast<const QComboBox*>(w->parentWidget()))
+        if (qobject_cast<const QAbstractSpinBox*>(w->parentWidget()) || qobject_cast<const QComboBox*>(w->parentWidget()))
             return false;
         value = line->text();
         return true;
     }
-    if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(w)) {
-        if (spin->isReadOnly())
+    if (const auto* label = qobject_cast<const QLabel*>(w)) {
+        if (!marked)
             return false;
+        value = label->text();
+        return true;
+    }
+    if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(w)) {
         value = spin->text();
         return true;
     }
@@ -144,22 +155,19 @@ bool fieldValue(const QWidget* w, QString& value) {
         return true;
     }
     if (const auto* plain = qobject_cast<const QPlainTextEdit*>(w)) {
-        if (plain->isReadOnly())
-            return false;
         value = plain->toPlainText();
         return true;
     }
     if (const auto* rich = qobject_cast<const QTextEdit*>(w)) {
-        if (rich->isReadOnly())
-            return false;
         value = rich->toPlainText();
         return true;
     }
     return false;
 }
 
-// The values of the window's input fields except `checked` (whose own check may tidy its text),
-// in the window's order. Windows of their own (a calendar's pop-up, a picker) are not the window's.
+// The values of the window's fields that the save stores, except `checked` (whose own check may
+// tidy its text), in the window's order. Windows of their own (a calendar's pop-up, a picker) are
+// not the window's.
 std::vector<std::pair<const QWidget*, QString>> fieldValues(QWidget* window, const QWidget* checked) {
     std::vector<std::pair<const QWidget*, QString>> out;
     const QList<QWidget*> widgets = window->findChildren<QWidget*>();
@@ -173,7 +181,36 @@ std::vector<std::pair<const QWidget*, QString>> fieldValues(QWidget* window, con
     return out;
 }
 
+// Runs one check the save makes of `field` (the check returns false when it refused, having said
+// so). True when the save may go on: the check let the field go, asked the user nothing and left
+// every other field the save stores as it was. Otherwise what the save would store is not what
+// the user saw when pressing it: the window stays as the check left it, to be looked at, and the
+// next save takes it as it then stands.
+bool checkKeepsWindow(QWidget* window, const QWidget* field, const std::function<bool()>& check) {
+    if (!window)
+        return check();
+    const auto before = fieldValues(window, field);
+    int asks = 0;
+    {
+        AskCounter counter;
+        if (!check())
+            return false;
+        asks = counter.asks();
+    }
+    return asks == 0 && fieldValues(window, field) == before;
+}
+
 }  // namespace
+
+void markStoredDisplay(QWidget* display, bool stored) {
+    if (display)
+        display->setProperty(kStoredProperty, stored);
+}
+
+void markStoredDisplay(std::initializer_list<QWidget*> displays) {
+    for (QWidget* w : displays)
+        markStoredDisplay(w);
+}
 
 bool entrySaveChecks(QWidget* window) {
     if (!window)
@@ -182,18 +219,7 @@ bool entrySaveChecks(QWidget* window) {
     // The focus may sit on an editor's inner part (a line inside a composite field).
     for (QWidget* w = focused; w && w != window; w = w->parentWidget())
         if (FocusCheck* check = FocusCheck::of(w)) {
-            const auto before = fieldValues(window, check->field());
-            int asks = 0;
-            {
-                AskCounter counter;
-                if (!check->run())
-                    return false;
-                asks = counter.asks();
-            }
-            // The check filled in or changed other fields, or asked the user something: what
-            // the save would store is not what the user saw when pressing it. The window stays
-            // as the check left it, to be looked at; the next save takes it.
-            if (asks > 0 || fieldValues(window, check->field()) != before)
+            if (!checkKeepsWindow(window, check->field(), [check] { return check->run(); }))
                 return false;
             break;
         }
@@ -202,19 +228,30 @@ bool entrySaveChecks(QWidget* window) {
 }
 
 bool recheckCodes(const std::vector<CodeRecheck>& codes) {
+    // A look-up that fills in or changes what the window shows, or asks anything, stops the save
+    // as the focused field's check does. The later codes are still looked up, so that the window
+    // shows at once everything the books now give, and the next save takes it as it then stands.
+    bool keeps = true;
     for (const CodeRecheck& code : codes) {
         QString refusal;
-        if (!ia::guarded([&] { refusal = code.check(); }))
+        QWidget* window = code.field ? code.field->window() : nullptr;
+        bool failed = false;
+        const bool kept = checkKeepsWindow(window, code.field, [&] {
+            failed = !ia::guarded([&] { refusal = code.check(); });
+            return !failed;
+        });
+        if (failed)
             return false;
-        if (refusal.isEmpty())
-            continue;
-        ia::ui().errorMessage(refusal);
-        if (code.field) {
-            code.field->setFocus(Qt::OtherFocusReason);
-            if (auto* edit = qobject_cast<QLineEdit*>(code.field))
-                edit->selectAll();
+        if (!refusal.isEmpty()) {
+            ia::ui().errorMessage(refusal);
+            if (code.field) {
+                code.field->setFocus(Qt::OtherFocusReason);
+                if (auto* edit = qobject_cast<QLineEdit*>(code.field))
+                    edit->selectAll();
+            }
+            return false;
         }
-        return false;
+        keeps = keeps && kept;
     }
-    return true;
+    return keeps;
 }

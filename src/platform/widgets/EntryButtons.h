@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 class QAction;
@@ -34,16 +35,26 @@ struct CodeRecheck {
     std::function<QString()> check;
 };
 
+// A display of the window whose text the save stores (a panel with a code, a bank's name, a sum):
+// the save's checks compare it before and after as they compare the fields the user types in.
+// Fields that take input and read-only editors count without it; panels, labels and read-only
+// amounts (running totals the save does not store) only when marked. `stored` false leaves a
+// read-only editor out.
+void markStoredDisplay(QWidget* display, bool stored = true);
+void markStoredDisplay(std::initializer_list<QWidget*> displays);
+
 // The first step of every entry window's save, F4 and button alike: the exit check of the field
 // that has the focus runs as leaving it would (F4 moves no focus, so it may never have run), then
 // the check of every amount field whose text is refused. True when the save may go on.
 //
 // A save stores only what the user has seen: when that check changes another field of the window
-// (fills in a unit, takes a pick's amount) or asks the user anything (a question, a chooser), the
-// save stops there with the window as the check left it, and the next save takes it as it stands.
+// that the save stores (fills in a unit, takes a pick's amount, refills a read-only recipient) or
+// asks the user anything (a question, a chooser), the save stops there with the window as the
+// check left it, and the next save takes it as it stands.
 bool entrySaveChecks(QWidget* window);
 // A later step, once the save has named the row's empty fields: each code of the row is looked up
 // again, since the book row a field's exit once found may no longer be the one the row's code
-// names. A refusal is shown with its field's text and the focus put on that field; true when the
-// save may go on.
+// names. A refusal is shown with its field's text and the focus put on that field. A lookup that
+// changes another field the save stores, or asks anything, stops the save as the first step does,
+// with the window as it now is once every code has been looked up. True when the save may go on.
 bool recheckCodes(const std::vector<CodeRecheck>& codes);

@@ -1,5 +1,6 @@
 // The first step of every entry window's save: the focused field's check runs, and the save goes on
-// only when that check changed no other field of the window and asked the user nothing.
+// only when that check changed no other field of the window that the save stores and asked the
+// user nothing; the save's later look-ups of the row's codes stop it the same way.
 
 #include "platform/widgets/EntryButtons.h"
 
@@ -27,11 +28,13 @@ public:  // the cases' checks reach the fields through the fixture
     void SetUp() override {
         auto* layout = new QVBoxLayout(&window);
         panel->setReadOnly(true);
+        total->setReadOnly(true);
+        markStoredDisplay(storedLabel);
         amount->setValue(Currency::parse("10"));
         date->setDate(QDate(2024, 3, 15));
         memo->setPlainText("Оплата");
         kind->addItems({"перша", "друга"});
-        for (QWidget* w : std::initializer_list<QWidget*>{code, other, panel, label, amount, date, memo, tick, kind, number})
+        for (QWidget* w : std::initializer_list<QWidget*>{code, other, panel, label, storedLabel, total, amount, date, memo, tick, kind, number})
             layout->addWidget(w);
         FocusCheck::attach(code, FocusCheck::Handler([this](FocusCheck& c) { checkOfCode(c); }));
         code->setText(" 12346 ");
@@ -43,7 +46,9 @@ public:  // the cases' checks reach the fields through the fixture
     QLineEdit* code = new QLineEdit(&window);
     QLineEdit* other = new QLineEdit(&window);
     QLineEdit* panel = new QLineEdit(&window);
-    QLabel* label = new QLabel(&window);
+    QLabel* label = new QLabel(&window);        // a name shown for a code
+    QLabel* storedLabel = new QLabel(&window);  // a code or name the save stores
+    MoneyEdit* total = new MoneyEdit(&window);  // a running total
     MoneyEdit* amount = new MoneyEdit(&window);
     DateEdit* date = new DateEdit(&window);
     MemoEdit* memo = new MemoEdit(&window);
@@ -61,12 +66,14 @@ TEST_F(EntrySaveChecksTest, TheSaveGoesOnOnlyWhenTheCheckChangedNoOtherFieldAndA
     };
     const Case cases[] = {
         {"tidies its own text", [](auto& t, auto&) { t.code->setText(t.code->text().trimmed()); }, true},
-        {"fills a read-only panel and a label",
+        {"fills a name label and a running total",
          [](auto& t, auto&) {
-             t.panel->setText("Назва");
              t.label->setText("Назва");
+             t.total->setValue(Currency::parse("500"));
          },
          true},
+        {"refills a read-only field", [](auto& t, auto&) { t.panel->setText("Назва"); }, false},
+        {"refills a label the save stores", [](auto& t, auto&) { t.storedLabel->setText("1011010"); }, false},
         {"puts the same values back",
          [](auto& t, auto&) {
              t.amount->setValue(Currency::parse("10.00"));
@@ -118,6 +125,55 @@ TEST_F(EntrySaveChecksTest, ACheckRunsItsFieldsOwnQuestionsThroughTheUsersIntera
     EXPECT_FALSE(answer);
     EXPECT_EQ(ui.texts(), QStringList{"Додати?"});
     EXPECT_EQ(&ia::ui(), &ui);
+}
+
+TEST_F(EntrySaveChecksTest, ALookUpOfTheRowsCodesStopsTheSaveAsTheFocusedCheckDoes) {
+    struct Case {
+        const char* what;
+        std::function<QString(EntrySaveChecksTest&)> lookup;
+        bool goesOn;
+        QStringList texts;
+    };
+    const Case cases[] = {
+        {"finds the code and fills a name", [](auto& t) { return t.label->setText("Назва"), QString(); }, true, {}},
+        {"tidies its own field", [](auto& t) { return t.other->setText("22222"), QString(); }, true, {}},
+        {"refills another field", [](auto& t) { return t.code->setText("12347"), QString(); }, false, {}},
+        {"refills a read-only field", [](auto& t) { return t.panel->setText("3"), QString(); }, false, {}},
+        {"refills a label the save stores", [](auto& t) { return t.storedLabel->setText("Банк"), QString(); },
+         false, {}},
+        {"asks a question",
+         [](auto& t) {
+             t.ui.answer(true);
+             ia::ui().confirmYesNo("Додати?");
+             return QString();
+         },
+         false, {"Додати?"}},
+        {"refuses the code", [](auto&) { return QStringLiteral("Невірний код"); }, false, {"Невірний код"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui.clearShown();
+        code->setFocus();
+        std::function<QString()> lookup = [this, &c] { return c.lookup(*this); };
+        EXPECT_EQ(recheckCodes({{other, lookup}}), c.goesOn);
+        EXPECT_EQ(ui.texts(), c.texts);
+        // A refusal puts the focus on its field; a stop leaves the window as it is.
+        EXPECT_EQ(window.focusWidget(), c.texts == QStringList{"Невірний код"} ? other : code);
+        // The window as the look-up left it: the next save takes it.
+        EXPECT_TRUE(recheckCodes({{other, [] { return QString(); }}}));
+    }
+    // Every code is looked up before the save stops, so that one stop shows all the books give;
+    // a refusal after a change is still shown.
+    ui.clearShown();
+    EXPECT_FALSE(recheckCodes({{other, [this] { return panel->setText("4"), QString(); }},
+                               {number, [this] { return storedLabel->setText("Інший банк"), QString(); }}}));
+    EXPECT_EQ(panel->text(), "4");
+    EXPECT_EQ(storedLabel->text(), "Інший банк");
+    EXPECT_TRUE(ui.texts().isEmpty());
+    EXPECT_FALSE(recheckCodes({{other, [this] { return panel->setText("5"), QString(); }},
+                               {number, [] { return QStringLiteral("Невірний код"); }}}));
+    EXPECT_EQ(ui.texts(), QStringList{"Невірний код"});
+    EXPECT_TRUE(ui.scriptDone());
 }
 
 }  // namespace
