@@ -24,11 +24,7 @@ TGridBook::TGridBook(MemTable& cache, const QString& caption, QWidget* parent)
     connect(BitBtn2, &QPushButton::clicked, this, [this] { bookGuarded([this] { Ok(); }); });
 }
 
-// A picker opens as wide as the book opens for editing: every column whole, none behind a scroll bar.
-void TGridBook::setPickMode() {
-    cxGrid1->setMode(DataGrid::Mode::Pick);
-    fitToColumns();
-}
+void TGridBook::setPickMode() { cxGrid1->setMode(DataGrid::Mode::Pick); }
 
 bool TGridBook::isPickMode() const { return cxGrid1->mode() == DataGrid::Mode::Pick; }
 

@@ -10,7 +10,9 @@
 #include "refbooks/clBudg.h"
 #include "support/MainWindowFixture.h"
 
+#include <QApplication>
 #include <QItemSelectionModel>
+#include <QShowEvent>
 #include <QTableView>
 #include <QToolBar>
 
@@ -285,6 +287,8 @@ TEST_F(BudgTest, ThePickerShowsEveryColumnAndTheWholeCurrentRow) {
     ShowBudg(true);
     ui.onModal("frmBudg", [&](QDialog* d) {
         auto* w = static_cast<TfrmBudg*>(d);
+        QShowEvent shown;  // the window about to show
+        QApplication::sendEvent(w, &shown);
         EXPECT_EQ(w->width(), editWidth);  // the screen's width where the columns want more
         QItemSelectionModel* selection = w->cxGrid1->view()->selectionModel();
         EXPECT_TRUE(selection->isRowSelected(1, QModelIndex()));
