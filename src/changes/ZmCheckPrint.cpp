@@ -1,4 +1,5 @@
 #include "changes/ZmCheckPrint.h"
+#include "data/CodeDisplay.h"
 
 #include "changes/ZmCheck.h"
 #include "data/Helpers.h"
@@ -88,7 +89,7 @@ void addLeadCells(const report::kit::ColumnGrid& grid, report::Band& d, double h
     grid.field(d, QStringLiteral("KPOL"), 0, 0, height, blank(QStringLiteral("KPOL")), unitFont, centre, {}, AllSides);
     grid.field(d, QStringLiteral("UZL"), 1, 0, height, blank(QStringLiteral("UZL")), unitFont, centre, {}, AllSides);
     grid.field(d, QStringLiteral("VZL"), 2, 0, height, blank(QStringLiteral("VZL")), font, centre, {}, AllSides);
-    grid.field(d, QStringLiteral("code"), 3, 0, height, [value] { return VarNvl(value(codeColumn()), 0); }, font,
+    grid.field(d, QStringLiteral("code"), 3, 0, height, [value] { return printedCodeOf(codeColumn(), value(codeColumn())); }, font,
                centre, {}, AllSides);
     grid.field(d, QStringLiteral("KEKV"), 4, 0, height, [value] { return VarNvl(value(QStringLiteral("KEKV")), 0); },
                font, centre, {}, AllSides);

@@ -1,4 +1,5 @@
 #include "changes/ZmFormsI.h"
+#include "data/CodeDisplay.h"
 
 #include "changes/ZmFormParts.h"
 #include "changes/ZmReports.h"
@@ -97,7 +98,8 @@ private:
     QString cellText(const Column& c) const {
         switch (c.kind) {
         case Column::Code:
-            return QString::number(number(programmeCodes() ? QStringLiteral("KPKR") : QStringLiteral("KFKR")));
+            return programmeCodeText(number(programmeCodes() ? QStringLiteral("KPKR") : QStringLiteral("KFKR")),
+                                     !programmeCodes());
         case Column::Kekv: {
             const qint64 kekv = number(QStringLiteral("KEKVR"));
             return kekv == 0 ? QString() : QString::number(kekv);

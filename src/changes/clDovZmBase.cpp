@@ -1,6 +1,7 @@
 #include "changes/clDovZmBase.h"
 
 #include "changes/ChangesContext.h"
+#include "data/CodeDisplay.h"
 #include "data/Helpers.h"
 #include "data/Settings.h"
 #include "data/clDm.h"
@@ -274,6 +275,9 @@ QString TfrmDovZmBase::checkCode(ButtonEdit* field, MemTable& book, const QStrin
         return empty;
     if (!locateCode(book, column, number(field->text())))
         return unknown;
+    // A code found reads as its book writes it, as the grids show it ("000990" for "0990").
+    if (const int width = codeWidthOf(column); width > 0)
+        field->setText(text::codeText(field->text(), width));
     name->setText(nameOf(book));
     return {};
 }

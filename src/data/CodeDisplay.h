@@ -27,6 +27,14 @@ inline QString kpkText(const QVariant& kpk) { return text::codeText(kpk, kProgra
 inline QString kfkText(const QVariant& kfk) { return text::codeText(kfk, kFunctionCodeWidth); }
 // The programme code of a budget's kind: the functional code where it stands for the programme.
 inline QString programmeCodeText(const QVariant& code, bool byKfk) { return byKfk ? kfkText(code) : kpkText(code); }
+// A value of a table's column as the prints give it: the programme and functional codes (KPK, KFK)
+// as texts at their book's width, none given (an empty value) as "0"; any other value as it is.
+inline QVariant printedCodeOf(const QString& column, const QVariant& value) {
+    const int width = codeWidthOf(column);
+    if (width == 0)
+        return value;
+    return text::codeText(value.isNull() ? QVariant(0) : value, width);
+}
 // The width of a column that holds the programme code of the current budget's kind: the functional
 // code's under "ТКВМБ" (the books of accounts keep either in one column).
 inline int programmeCodeWidth() {

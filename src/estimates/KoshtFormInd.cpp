@@ -1,4 +1,5 @@
 #include "estimates/KoshtFormInd.h"
+#include "data/CodeDisplay.h"
 
 #include "estimates/FormBands.h"
 
@@ -77,8 +78,9 @@ void TfrmR_ikoshtInd::build() {
     m_spec.addCells(d, m_variant == Plan ? 3.5 : 4, [this](const Column& c) -> QString {
         switch (c.kind) {
         case Column::Code:
-            return QString::number(
-                number(settings().VidB == QStringLiteral("ТКВМБ") ? QStringLiteral("KFKR") : QStringLiteral("KPKR")));
+            return programmeCodeText(
+                number(settings().VidB == QStringLiteral("ТКВМБ") ? QStringLiteral("KFKR") : QStringLiteral("KPKR")),
+                settings().VidB == QStringLiteral("ТКВМБ"));
         case Column::Kekv: {
             const qint64 kekv = number(QStringLiteral("KEKVR"));
             return kekv == 0 ? QString() : QString::number(kekv);

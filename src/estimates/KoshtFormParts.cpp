@@ -1,4 +1,5 @@
 #include "estimates/KoshtFormParts.h"
+#include "data/CodeDisplay.h"
 
 #include "data/Helpers.h"
 #include "data/Settings.h"
@@ -437,8 +438,9 @@ QString WorkTableForm::consolidatedCellText(const Column& column) const {
     case Column::Level:
         return subtotalRow() ? QString() : QString::number(number(QStringLiteral("SRKR")));
     case Column::Code:
-        return QString::number(number(settings().VidB == QStringLiteral("ТКВМБ") ? QStringLiteral("KFKR")
-                                                                                  : QStringLiteral("KPKR")));
+        return programmeCodeText(number(settings().VidB == QStringLiteral("ТКВМБ") ? QStringLiteral("KFKR")
+                                                                                    : QStringLiteral("KPKR")),
+                                 settings().VidB == QStringLiteral("ТКВМБ"));
     case Column::Kekv: {
         const qint64 kekv = number(QStringLiteral("KEKVR"));
         return kekv == 0 ? QString() : QString::number(kekv);

@@ -1,4 +1,5 @@
 #include "estimates/KoshtUzForm.h"
+#include "data/CodeDisplay.h"
 
 #include "estimates/KoshtUzBuild.h"
 
@@ -188,7 +189,7 @@ QString KoshtUzForm::cellText(const Column& column) const {
     case Column::Level:
         return QString::number(number(QStringLiteral("SRKR")));
     case Column::Code:
-        return QString::number(programme());
+        return programmeCodeText(programme(), tkvmb());
     case Column::Kekv: {
         const qint64 kekv = number(QStringLiteral("KEKVR"));
         return m_variant == Plan && kekv == 0 ? QString() : QString::number(kekv);
@@ -364,7 +365,7 @@ void KoshtUzForm::buildGroups() {
         outerCaption = QStringLiteral("Разом по розп. бюдж. коштів");
         outerCode = kpolCode;
         innerCaption = QStringLiteral("Разом по КПК");
-        innerCode = [this] { return QVariant(u'(' + QString::number(programme()) + u')'); };
+        innerCode = [this] { return QVariant(u'(' + programmeCodeText(programme(), tkvmb()) + u')'); };
     }
 
     addFooterCaption(inner->footer, lead, 2 * lh, innerCaption, innerCode);

@@ -1,4 +1,5 @@
 #include "estimates/clKoshtZfCheckPr.h"
+#include "data/CodeDisplay.h"
 
 #include "data/Helpers.h"
 #include "data/Settings.h"
@@ -106,7 +107,7 @@ void TfrmKoshtZfCheckPr::build() {
           {"KPOL", code("KPOL")},
           {"UZL", code("UZL")},
           {"VZL", code("VZL")},
-          {"programme", [this] { return VarNvl(qrZZdbchTm.value(m_row, cp::programmeColumn()), 0); }},
+          {"programme", [this] { return printedCodeOf(cp::programmeColumn(), qrZZdbchTm.value(m_row, cp::programmeColumn())); }},
           {"KEKVR", code("KEKVR")}},
          [this] { return annual(); },
          [this] { return plan(); },

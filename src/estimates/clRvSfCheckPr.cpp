@@ -1,4 +1,5 @@
 #include "estimates/clRvSfCheckPr.h"
+#include "data/CodeDisplay.h"
 
 #include "data/Helpers.h"
 #include "estimates/KoshtCheckPrint.h"
@@ -118,7 +119,7 @@ void TfrmRvSfCheckPr::build() {
         d.keepWithNext = row.band != QLatin1String("deviation");
         if (row.withCode)
             grid.field(d, QStringLiteral("KPK"), 0, 0, lh,
-                       [this] { return VarNvl(qrZZrvsfTm.value(m_row, QStringLiteral("KPK")), 0); }, kCellFont,
+                       [this] { return printedCodeOf(QStringLiteral("KPK"), qrZZrvsfTm.value(m_row, QStringLiteral("KPK"))); }, kCellFont,
                        Qt::AlignCenter, {}, LeftSide | TopSide | RightSide)
                 .padding = kit::kCellPadding;
         else

@@ -1,4 +1,5 @@
 #include "estimates/clRvdbCheckPr.h"
+#include "data/CodeDisplay.h"
 
 #include "data/Helpers.h"
 #include "data/Settings.h"
@@ -108,7 +109,9 @@ void TfrmRvdbCheckPr::build() {
     const double lh = 4.5;
     Band& d = r.addDetail(QStringLiteral("detail"));
     const auto code = [this](const QString& f) { return [this, f] { return VarNvl(qrZdbATmp.value(m_row, f), 0); }; };
-    grid.field(d, QStringLiteral("programme"), 0, 0, lh, code(cp::programmeColumn()), kCellFont, Qt::AlignCenter, {},
+    grid.field(d, QStringLiteral("programme"), 0, 0, lh,
+               [this] { return printedCodeOf(cp::programmeColumn(), qrZdbATmp.value(m_row, cp::programmeColumn())); },
+               kCellFont, Qt::AlignCenter, {},
                AllSides)
         .padding = kit::kCellPadding;
     grid.field(d, QStringLiteral("KEKV"), 1, 0, lh, code(QStringLiteral("KEKV")), kCellFont, Qt::AlignCenter, {},

@@ -1,4 +1,5 @@
 #include "plans/PlanForms.h"
+#include "data/CodeDisplay.h"
 
 #include "estimates/FormBands.h"
 
@@ -248,7 +249,8 @@ void TfrmR_PlanVCons::buildDetail() {
         case Column::Level:
             return subtotalRow() ? QString() : QString::number(number(QStringLiteral("SRKR")));
         case Column::Code:
-            return QString::number(number(stateBudget() ? QStringLiteral("KPKR") : QStringLiteral("KFKR")));
+            return programmeCodeText(number(stateBudget() ? QStringLiteral("KPKR") : QStringLiteral("KFKR")),
+                                     !stateBudget());
         case Column::Kekv:
             return number(QStringLiteral("KEKVR")) == 0 ? QString()
                                                         : FixUkrLetters(value(QStringLiteral("Nkekvr")).toString());

@@ -1,4 +1,5 @@
 #include "plans/clPvZfCheckPr.h"
+#include "data/CodeDisplay.h"
 
 #include "data/Helpers.h"
 #include "data/Settings.h"
@@ -96,7 +97,7 @@ void TfrmPvZfCheckPr::build() {
           {"KPOL", code("KPOL")},
           {"UZL", code("UZL")},
           {"VZL", code("VZL")},
-          {"programme", [this, programme] { return VarNvl(qrZpvChTmp.value(m_row, programme), 0); }},
+          {"programme", [this, programme] { return printedCodeOf(programme, qrZpvChTmp.value(m_row, programme)); }},
           {"KEKVR", code("KEKVR")}},
          [this] { return annual(); },
          [this] { return plan(); },

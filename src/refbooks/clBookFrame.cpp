@@ -26,6 +26,33 @@
 
 #include <stdexcept>
 
+namespace {
+
+// Fits a book window to its grid's columns when it first shows, whoever opened it and however it
+// was set up (a picker that hides columns, one that runs the window itself): a picker opens as
+// wide as the book opens for editing, no column behind a scroll bar.
+class FitOnFirstShow : public QObject {
+public:
+    FitOnFirstShow(QWidget* window, DataGrid* grid) : QObject(window), m_window(window), m_grid(grid) {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_window && event->type() == QEvent::Show) {
+            m_window->removeEventFilter(this);
+            fitWindowToGrid(m_window, m_grid);
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+    DataGrid* m_grid;
+};
+
+}  // namespace
+
 bool bookGuarded(const std::function<void()>& handler) {
     return ia::guarded([&handler] {
         try {
@@ -102,6 +129,7 @@ TBookFrame::TBookFrame(MemTable& cache, const QString& caption, QWidget* parent)
     layout->addWidget(StatusBar1);
     StatusHints::attach(this, StatusBar1);
     resize(640, 440);
+    new FitOnFirstShow(this, cxGrid1);
 }
 
 TBookFrame::~TBookFrame() = default;

@@ -99,9 +99,31 @@ QVector<TfrmNDI::MappedColumn> TfrmNDI::mapColumns(const QStringList& fieldNames
                 bySlot[slot] = {QString::fromLatin1(r.slot), name, QString::fromUtf8(r.caption), r.width};
             }
     QVector<MappedColumn> out{{QStringLiteral("dxDBGridColumn1"), QStringLiteral("RecId"), QStringLiteral("Номер з/п"), 0}};
-    for (const MappedColumn& c : bySlot)
-        if (!c.field.isEmpty())
-            out << c;
+    // The codes of a book show whatever the columns above leave out (the treasury bodies' UZL and
+    // VZL, a typical programme's KTPK and KFK, which its name replaced), so that the rows can be
+    // checked by their codes before the book goes in: beside the code column, in the file's order.
+    static const Rule codes[] = {
+        {"KTPK", "", "Код тип. пр.", 0}, {"KPK", "", "Код пр.", 0}, {"KFK", "", "Код функ.", 0},
+        {"KEKV", "", "КЕКВ", 0},         {"MFO", "", "МФО", 0},     {"UZL", "", "УЗЛ", 0},
+        {"VZL", "", "ВЗЛ", 0},           {"KVK", "", "КВК", 0},     {"KPOL", "", "КПОЛ", 0},
+    };
+    for (const QString& name : fieldNames) {
+        if (!bySlot[0].field.isEmpty() && bySlot[0].field.compare(name, Qt::CaseInsensitive) == 0) {
+            out << bySlot[0];
+            continue;
+        }
+        const bool shown = std::any_of(bySlot.begin(), bySlot.end(), [&](const MappedColumn& c) {
+            return c.field.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (shown)
+            continue;
+        for (const Rule& r : codes)
+            if (name.compare(QLatin1String(r.field), Qt::CaseInsensitive) == 0)
+                out << MappedColumn{QStringLiteral("codeColumn"), name, QString::fromUtf8(r.caption), 0};
+    }
+    for (int slot = 1; slot < bySlot.size(); ++slot)
+        if (!bySlot[slot].field.isEmpty())
+            out << bySlot[slot];
     return out;
 }
 

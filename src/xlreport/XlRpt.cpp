@@ -1,5 +1,7 @@
 #include "xlreport/XlRpt.h"
 
+#include "data/CodeDisplay.h"
+
 #include "platform/interaction/Interaction.h"
 #include "platform/memdata/MemTable.h"
 #include "platform/text/UserError.h"
@@ -505,18 +507,26 @@ void TExcelReport::fill() {
         ++column;
     }
 
-    // 8.8: the records, in chunks.
+    // 8.8: the records, in chunks. The programme and functional codes go as texts at their book's
+    // width ("0611010"), as the windows show them: a number would lose the leading zero.
     DataSet->first();
     const int width = int(columns.size());
     if (width == 0)
         return;
+    QVector<int> codeWidths;
+    for (int f : columns)
+        codeWidths << (f < 0 ? 0 : codeWidthOf(DataSet->fields()[f].name));
     const QVariant blankColumn(QStringLiteral(" "));
     std::vector<QVariant> chunk;
     for (const auto& [first, count] : WriteChunks(records)) {
         chunk.assign(size_t(count) * size_t(width), QVariant());
         for (int r = 0; r < count; ++r)
-            for (int c = 0; c < width; ++c)
-                chunk[size_t(r) * size_t(width) + size_t(c)] = columns[c] < 0 ? blankColumn : DataSet->value(first + r, columns[c]);
+            for (int c = 0; c < width; ++c) {
+                QVariant v = columns[c] < 0 ? blankColumn : DataSet->value(first + r, columns[c]);
+                if (codeWidths[c] > 0 && !v.isNull())
+                    v = text::codeText(v, codeWidths[c]);
+                chunk[size_t(r) * size_t(width) + size_t(c)] = v;
+            }
         book.setValues(s, row + first, column, count, width, chunk.data());
     }
 }

@@ -367,6 +367,7 @@ TEST_F(DovTest, ALocalBudgetEntersAndStoresTheFunctionalCode) {
     EXPECT_EQ(errors(), QStringList{"Виявлено помилки:\r\rВідсутній КФК !\rВідсутній КЕКВ!"});
     ASSERT_TRUE(enter(w->cxKfk, "70101"));
     EXPECT_EQ(w->Panel3->text(), "Дошкільна освіта");
+    EXPECT_EQ(w->cxKfk->text(), "070101");  // as its book writes it and the grids show it
     ASSERT_TRUE(enter(w->cxKekv, "2111"));
     ASSERT_TRUE(w->acSaveExecute());
     EXPECT_EQ(stored("Dvdrv_26.dbf", "KPK, KFK, KEKV"), QStringList{"0|70101|2111"});

@@ -110,7 +110,7 @@ TEST_F(ZmFormsTest, UnderTheFunctionalClassificationTheDepartmentHeaderCarriesTh
     const QStringList lines = previewLines(0);
     const int header = int(lines.indexOf("Разом щодо головного розпорядника бюджетних коштів 120 5 125"));
     ASSERT_GE(header, 0);
-    EXPECT_EQ(lines.mid(header + 1, 3), (QStringList{"10000 100 0 100", "10116 100 0 100", "10116 2111 100 0 100"}));
+    EXPECT_EQ(lines.mid(header + 1, 3), (QStringList{"010000 100 0 100", "010116 100 0 100", "010116 2111 100 0 100"}));
     EXPECT_TRUE(linesStarting(0, "0 ").isEmpty());
     // Outside the state budget the budget block prints and the general register names no certificate.
     EXPECT_EQ(linesStarting(0, "(код бюджету)").size(), 1);

@@ -214,6 +214,50 @@ TEST_F(FormsTest, ConsolidatedEstimatePrintsTheRollUpsFirstThenTheGroupsWithThei
     EXPECT_TRUE(ui.shown().isEmpty());
 }
 
+// The code column of every form of the register prints the programme (or, under "ТКВМБ", the
+// functional) code at its book's width, as the windows show it, on the roll-up lines too; the
+// tables keep it as a number without the leading zero.
+TEST_F(FormsTest, EveryFormPrintsItsCodesAtTheirBooksWidth) {
+    const Row est{{"SUTVGR", 10}, {"SUTVSGR", 5}};
+    const Row plan{{"SUTVRR", 10}, {"SUTV1R", 10}};
+    const auto rows = [](const Row& a, int sk, bool byKfk) {
+        if (byKfk)
+            return QList<Row>{total(0, 70000, 0, sk, a), total(0, 70101, 0, sk, a),
+                              line(3, 101, 12, 5, 0, 70101, 2111, sk, a)};
+        return QList<Row>{total(600000, 0, 0, sk, a), total(610000, 0, 0, sk, a), total(611010, 0, 0, sk, a),
+                          line(3, 101, 12, 5, 611010, 0, 2111, sk, a)};
+    };
+    const QStringList byKpk{"0600000", "0610000", "0611010", "0611010"};
+    const QStringList byKfk{"070000", "070101", "070101"};
+    const QStringList individualKpk{"0600000", "0610000", "0611010", "0611010"};
+    struct Case {
+        const char* form;
+        bool byKfk;
+        bool plan;
+        std::function<bool()> preview;
+        QStringList codes;
+    } cases[] = {
+        {"estimate", false, false, [] { return est::PreviewR_koshtPr(); }, byKpk},
+        {"estimate ТКВМБ", true, false, [] { return est::PreviewR_koshtPr(); }, byKfk},
+        {"special fund", false, false, [] { return est::PreviewR_koshtzsfPr(); }, byKpk},
+        {"plan", false, true, [] { return est::PreviewR_planPr(); }, byKpk},
+        {"plan ТКВМБ", true, true, [] { return est::PreviewR_planPr(); }, byKfk},
+        {"individual estimate", false, false, [] { return est::PreviewR_ikoshtPr(); }, individualKpk},
+    };
+    for (const Case& c : cases) {
+        settings().VidB = c.byKfk ? QStringLiteral("ТКВМБ") : QStringLiteral("ДБ");
+        settings().BudgKind = c.byKfk ? QStringLiteral("МБ") : QStringLiteral("ДБ");
+        if (c.plan)
+            makeZdbm(rows(plan, 11, c.byKfk));
+        else
+            makeZdbr(rows(est, 10, c.byKfk));
+        const int shown = int(ui.previews().size());
+        ASSERT_TRUE(c.preview()) << c.form;
+        ASSERT_EQ(ui.previews().size(), shown + 1) << c.form;
+        EXPECT_EQ(bandTexts(preview(shown), "detail", "code"), c.codes) << c.form;
+    }
+}
+
 TEST_F(FormsTest, AmountCellsFollowTheKopeckSettingWhileTotalsAlwaysShowTheirKopecks) {
     struct Case {
         const char* sumK;
@@ -263,9 +307,9 @@ TEST_F(FormsTest, TheGrandTotalOfTkvmbPrintsOnlyInTheDepartmentalHeader) {
                   bandTexts(doc, "kvk.header", "SUM"),
               QStringList({"300", "0", "300"}));
     // The functional code in the code column; the grand total is no line.
-    EXPECT_EQ(rowsOf(doc, "detail"), QStringList({"code=10000|SUTVGR=300|SUTVSGR=0|SUM=300",
-                                                  "code=10116|SUTVGR=300|SUTVSGR=0|SUM=300",
-                                                  "level=3|code=10116|kekv=2111|SUTVGR=300|SUM=300"}));
+    EXPECT_EQ(rowsOf(doc, "detail"), QStringList({"code=010000|SUTVGR=300|SUTVSGR=0|SUM=300",
+                                                  "code=010116|SUTVGR=300|SUTVSGR=0|SUM=300",
+                                                  "level=3|code=010116|kekv=2111|SUTVGR=300|SUM=300"}));
     EXPECT_EQ(bandTexts(doc, "title", "kvkName"), QStringList({"Головне управління"}));
     // Other kinds have no departmental header.
     settings().VidB = QStringLiteral("ПКВМБ");
@@ -453,7 +497,7 @@ TEST_F(FormsTest, ThePlanCountsAndPrintsOnlyLinesWithAYearTotal) {
               line(3, 101, 12, 5, 0, 10116, 2112, 11, {{"SUTVRR", 0}, {"SUTV1R", 7}})});
     ASSERT_TRUE(est::PreviewR_planPr());
     EXPECT_EQ(rowsOf(preview(1), "detail"),
-              QStringList({"level=3|code=10116|kekv=2111|SUTVRR=120|SUTV1R=10|SUTV12R=110", "level=3|code=10116|kekv=2112"}));
+              QStringList({"level=3|code=010116|kekv=2111|SUTVRR=120|SUTV1R=10|SUTV12R=110", "level=3|code=010116|kekv=2112"}));
     EXPECT_EQ(footers(preview(1), "unit"), QStringList({"(101)|120|10|0|0|0|0|0|0|0|0|0|0|110"}));
 }
 
@@ -572,9 +616,9 @@ TEST_F(FormsTest, TheApprovedSumIsTheWholeEstimateUnderEveryKindOfBudget) {
         {"ДБ", "ДБ", db, "1 235", "Одна тисяча двісті тридцять чотири грн. 50 коп.",
          {"2200000", "2201010", "2201010", "2201020", "2201020"}},
         {"МБ", "ПКВМБ", pkvmb, "1 235", "Одна тисяча двісті тридцять чотири грн. 50 коп.",
-         {"210150", "210150", "210160", "210160"}},
+         {"0210150", "0210150", "0210160", "0210160"}},
         {"МБ", "ТКВМБ", tkvmb, "1 235", "Одна тисяча двісті тридцять чотири грн. 50 коп.",
-         {"10000", "10116", "10116", "20000", "20100", "20100"}},
+         {"010000", "010116", "010116", "020000", "020100", "020100"}},
     };
     int n = 0;
     for (const Case& c : cases) {

@@ -261,7 +261,7 @@ TEST_F(KoshtUzPrintTest, PlanReadsTheTableOfTheChosenKindAndTitlesByRowKind) {
         const int k = QString::fromUtf8(c.kind).left(1).toInt() - 1;
         // Under "ТКВМБ" the code column shows the functional code; the plan's KEKV 0 is blank.
         EXPECT_EQ(rowsOf(doc, "detail"),
-                  QStringList({QStringLiteral("level=3|code=10116|") + (c.sk == 11 ? QString() : QStringLiteral("kekv=2111|")) +
+                  QStringList({QStringLiteral("level=3|code=010116|") + (c.sk == 11 ? QString() : QStringLiteral("kekv=2111|")) +
                                QStringLiteral("SUTVRR=%1|SUTV1R=%2").arg(c.sk * 10 + k).arg(c.sk)}));
         const QStringList all = lines(doc);
         EXPECT_TRUE(all.contains(c.title ? QString::fromUtf8(c.title) : special)) << c.kind << " " << c.fund;
@@ -393,7 +393,7 @@ TEST_F(KoshtUzPrintTest, TkvmbBreaksProgrammesOnTheFunctionalCode) {
                  line(3, 101, 12, 5, 0, 70101, 2111, 10, {{"SUTVG", 7}})});
     PreviewR_ikoshtUzPr();
     ASSERT_EQ(ui.previews().size(), 1);
-    EXPECT_EQ(bandTexts(preview(), "programme.footer", "code"), QStringList({"(10116)", "(70101)"}));
+    EXPECT_EQ(bandTexts(preview(), "programme.footer", "code"), QStringList({"(010116)", "(070101)"}));
     EXPECT_EQ(bandTexts(preview(), "programme.footer", "SUM"), QStringList({"150", "7"}));
     EXPECT_EQ(bandTexts(preview(), "title", "kvk.name"), QStringList({"Головне управління"}));
 }

@@ -130,7 +130,7 @@ TEST_F(PlanCheckTest, MasksAndProgrammeCodeFollowTheKindOfBudget) {
     } cases[] = {
         // Whole hryvnias under the state budget: a deviation of 0.40 prints as 0.
         {"ДБ", "2281 123 5 1 1234567 2120 1 235 0 1 235", "1 235"},
-        {"МБ", "2281 123 5 1 10150 2120 1234.50 0.00 1234.50", "1234.90"},
+        {"МБ", "2281 123 5 1 010150 2120 1234.50 0.00 1234.50", "1234.90"},
     };
     auto w = openRegister();
     for (const auto& c : cases) {

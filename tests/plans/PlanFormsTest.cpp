@@ -106,9 +106,9 @@ TEST_F(PlanForms, ConsolidatedLocalBudgetShowsTheBudgetTotalInTheMainUnitHeader)
     for (const QString& d : details)
         EXPECT_FALSE(d.contains(QStringLiteral("code=0|"))) << d.toStdString();
     // A zero special fund: "0" on a subtotal line, blank on a detail line.
-    EXPECT_EQ(details.first(), "code=10000|SUTVGR=150|SUTVSGR=20|SUM=170");
-    EXPECT_TRUE(details.contains("level=3|code=10116|kekv=Заробітна плата|SUTVGR=100|SUM=100"));
-    EXPECT_TRUE(details.contains("code=10116|kekv=Заробітна плата|SUTVGR=150|SUTVSGR=20|SUM=170"));
+    EXPECT_EQ(details.first(), "code=010000|SUTVGR=150|SUTVSGR=20|SUM=170");
+    EXPECT_TRUE(details.contains("level=3|code=010116|kekv=Заробітна плата|SUTVGR=100|SUM=100"));
+    EXPECT_TRUE(details.contains("code=010116|kekv=Заробітна плата|SUTVGR=150|SUTVSGR=20|SUM=170"));
     EXPECT_EQ(bandTexts(doc, "title", "budgetKind"), QStringList{"місцевий"});
 }
 
@@ -122,6 +122,26 @@ TEST_F(PlanForms, ConsolidatedStateBudgetStartsWithTheDepartmentLineAndABlankBud
     // The lines in whole hryvnias, the footers with their kopecks whatever SumK says.
     EXPECT_EQ(bandTexts(doc, "unit.footer").mid(1), (QStringList{"(123)", "1 500.50", "0", "1 500.50"}));
     EXPECT_TRUE(allLines(doc).join(u'\n').contains(QStringLiteral("на 2026 рік")));
+}
+
+// The code column prints the code as its book writes it, on the roll-up lines too: the functional
+// code of a local budget at six digits, the programme code of the state budget at seven.
+TEST_F(PlanForms, TheCodesPrintAtTheirBooksWidth) {
+    struct Case {
+        const char* kind;
+        int kpk, kfk;
+        QStringList codes;  // the distinct codes of the code column, in print order
+    } cases[] = {
+        {"МБ", 0, 70101, {"070000", "070101"}},
+        {"ДБ", 611010, 0, {"0610000", "0611000", "0611010"}},
+    };
+    for (const Case& c : cases) {
+        settings().BudgKind = QString::fromUtf8(c.kind);
+        annual({plan(c.kpk, c.kfk, 2111, 10, 100, 0)});
+        QStringList codes = bandTexts(last(), "detail", "code");
+        codes.removeDuplicates();
+        EXPECT_EQ(codes, c.codes) << c.kind;
+    }
 }
 
 TEST_F(PlanForms, ARegionalNetworkMergesTheDistrictsOfATreasuryBody) {

@@ -10,6 +10,10 @@
 #include "refbooks/clBudg.h"
 #include "support/MainWindowFixture.h"
 
+#include <QApplication>
+#include <QItemSelectionModel>
+#include <QShowEvent>
+#include <QTableView>
 #include <QToolBar>
 
 namespace {
@@ -267,6 +271,32 @@ TEST_F(BudgTest, SelectBudgGivesTheCodeOfAStoredBudget) {
     r = SelectBudg("text");
     EXPECT_FALSE(r.Confirmed);
     EXPECT_EQ(r.Code, "text");
+}
+
+// The picker opens as the book opens for editing: wide enough for every column, and on the whole
+// row of the current budget, not on one cell of it.
+TEST_F(BudgTest, ThePickerShowsEveryColumnAndTheWholeCurrentRow) {
+    settings().VidB = "ДБ";
+    book(kBudgets);
+    budg().setCurrentRow(1);
+    int editWidth = 0;
+    ui.onModal("frmBudg", [&](QDialog* d) {
+        editWidth = d->width();
+        return int(QDialog::Rejected);
+    });
+    ShowBudg(true);
+    ui.onModal("frmBudg", [&](QDialog* d) {
+        auto* w = static_cast<TfrmBudg*>(d);
+        QShowEvent shown;  // the window about to show
+        QApplication::sendEvent(w, &shown);
+        EXPECT_EQ(w->width(), editWidth);  // the screen's width where the columns want more
+        QItemSelectionModel* selection = w->cxGrid1->view()->selectionModel();
+        EXPECT_TRUE(selection->isRowSelected(1, QModelIndex()));
+        EXPECT_EQ(selection->selectedIndexes().size(), w->cxGrid1->columns().size());
+        return int(QDialog::Rejected);
+    });
+    SelectBudg("text");
+    EXPECT_GT(editWidth, 640);
 }
 
 // The main window takes the current budget over from the book it closes.

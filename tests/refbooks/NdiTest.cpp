@@ -62,7 +62,13 @@ TEST_F(NdiTest, ColumnsFollowTheFieldNames) {
         {"Bnk", "BNK.dbf", {"RecId:Номер з/п:0", "MFO:МФО:0", "NAZ:Назва:245", "NCKS:NCKS:0"}},
         {"Bnp", "Bnp.dbf", {"RecId:Номер з/п:0", "NOMG:Номер гр.:0", "NOM:Номер:60", "NAP:Назва:0"}},
         {"Pklvid", "Pklvid.dbf",
-         {"RecId:Номер з/п:0", "KPK:Код пр.:0", "NAMEK:Коротка назва:245", "NAMEP:Повна назва:0", "PRIM:Примітка:0"}},
+         {"RecId:Номер з/п:0", "KPK:Код пр.:0", "KFK:Код функ.:0", "NAMEK:Коротка назва:245", "NAMEP:Повна назва:0",
+          "PRIM:Примітка:0"}},
+        // The codes the columns above leave out (KFK, which the name replaced; UZL, VZL) show too.
+        {"TPklvkmb", "TPklvkmb.dbf",
+         {"RecId:Номер з/п:0", "KTPK:Код тип. пр.:0", "KFK:Код функ.:0", "NAMEK:Коротка назва:245",
+          "NAMEP:Повна назва:0", "PRIM:Примітка:0"}},
+        {"Uzl", "Uzl.dbf", {"RecId:Номер з/п:0", "UZL:УЗЛ:0", "VZL:ВЗЛ:0", "MFO:МФО:0", "NAMEK:Коротка назва:245"}},
     };
     for (const auto& k : cases) {
         TfrmNDI w;
@@ -73,6 +79,21 @@ TEST_F(NdiTest, ColumnsFollowTheFieldNames) {
     }
     EXPECT_EQ(ui.fileAsks().first().startDir, "a:");
     EXPECT_EQ(ui.fileAsks().first().filter, TfrmNDI::kFilter);
+}
+
+// The rows of a book are checked by their codes before it goes in: the grid shows them whole, at
+// their book's width.
+TEST_F(NdiTest, TheRowsShowTheirCodesWhole) {
+    TfrmNDI w;
+    ui.giveFileName(onMedium("TPklvkmb", "TPklvkmb.dbf", {{"0110", 70101, "Коротка", "Повна назва", ""}}));
+    w.Action1Execute();
+    ASSERT_TRUE(w.isLoaded());
+    DataGrid* grid = w.findChild<DataGrid*>();
+    ASSERT_TRUE(grid);
+    ASSERT_EQ(grid->shownRowCount(), 1);
+    EXPECT_EQ(grid->cellText(0, grid->columnOf("KTPK")), "0110");
+    EXPECT_EQ(grid->cellText(0, grid->columnOf("KFK")), "070101");
+    EXPECT_EQ(grid->cutText(0, grid->columnOf("KFK")), "");
 }
 
 TEST_F(NdiTest, LoadsAndWritesAnyPlainFileName) {

@@ -211,6 +211,39 @@ TEST_F(EngineTest, WithoutDataTheRowsGoBelowTheUsedRangeFromColumnA) {
     EXPECT_EQ(out->cellText(0, 10, 1), QStringLiteral("Кінець"));
 }
 
+// The programme and functional codes go as texts at their book's width, as the windows show them;
+// a number would read 611010 for the programme 0611010. Other numbers stay numbers.
+TEST_F(EngineTest, CodesGoAsTextsAtTheirBooksWidth) {
+    Template t;
+    t.sheets << Sheet{QStringLiteral("Аркуш1"), row(1, {str("A1", "Шапка")}), QString()};
+    MemTable data;
+    data.setFields({{QStringLiteral("KPK"), MemField::Integer, 7},
+                    {QStringLiteral("Kfk"), MemField::Integer, 6},
+                    {QStringLiteral("KEKV"), MemField::Integer, 4},
+                    {QStringLiteral("KPOL"), MemField::Integer, 6}});
+    struct Case {
+        QVariant kpk, kfk;
+        QVariant kpkCell, kfkCell;
+    } cases[] = {
+        {611010, 70101, QStringLiteral("0611010"), QStringLiteral("070101")},
+        {600000, 70000, QStringLiteral("0600000"), QStringLiteral("070000")},
+        {7611010, 250404, QStringLiteral("7611010"), QStringLiteral("250404")},
+        {0, 0, QStringLiteral("0"), QStringLiteral("0")},  // no code given
+        {QVariant(), QVariant(), QVariant(), QVariant()},   // an empty value stays empty
+    };
+    for (const Case& c : cases)
+        data.appendRow({c.kpk, c.kfk, 2111, 10});
+    data.first();
+    auto out = report(writeTpl(t), {&data});
+    ASSERT_TRUE(out);
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        EXPECT_EQ(out->cellValue(0, 2 + i, 1), cases[i].kpkCell) << i;
+        EXPECT_EQ(out->cellValue(0, 2 + i, 2), cases[i].kfkCell) << i;
+        EXPECT_EQ(out->cellValue(0, 2 + i, 3), QVariant(2111.0)) << i;
+        EXPECT_EQ(out->cellValue(0, 2 + i, 4), QVariant(10.0)) << i;
+    }
+}
+
 TEST_F(EngineTest, FourThousandAndOneRecords) {
     auto data = records(4001);
     auto out = report(writeTpl(registerTemplate()), {data.get()});

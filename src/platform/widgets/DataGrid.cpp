@@ -39,6 +39,8 @@ constexpr int kFooterInset = 3;
 // A text column is fitted to at most this many characters of its field: a purpose of payment or a
 // full name would otherwise take a screen of its own, and the cut text shows as a tool tip.
 constexpr int kWidestTextColumn = 60;
+// The longest text field fitted to digits: the budget code and the like.
+constexpr int kWidestTextCode = 16;
 
 // F4 and Alt+Down open a cell's picker, as a click on its "…" button does.
 bool isDropDownKey(const QKeyEvent* e) {
@@ -385,6 +387,8 @@ public:
 
     QSize sizeHint() const override { return QSize(100, fontMetrics().height() + 8); }
 
+    QRect textRect(int column);
+
 protected:
     void paintEvent(QPaintEvent*) override;
 
@@ -650,11 +654,12 @@ private:
     bool m_overlay;
 };
 
-void GridFooter::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setPen(palette().color(QPalette::Mid));
-    p.drawLine(0, 0, width(), 0);
-    p.setPen(palette().color(QPalette::ButtonText));
+// Where a footer sum is drawn, in the footer's coordinates: right-aligned in the part of its column
+// that is in view, so that a column cut by the grid's edge or by the frozen columns still shows its
+// figure whole; nothing (an empty rectangle) where that part cannot hold the whole figure.
+QRect GridFooter::textRect(int column) {
+    if (column < 0 || column >= m_grid->columns().size() || !m_grid->columns()[column].footerSum)
+        return {};
     QTableView* main = m_grid->m_view;
     QTableView* frozen = m_grid->m_frozen;
     const int n = frozen ? m_grid->m_frozenCount : 0;
@@ -666,26 +671,34 @@ void GridFooter::paintEvent(QPaintEvent*) {
         frozenRight = frozenX + frozen->viewport()->width();
     }
     const int viewRight = mainX + main->viewport()->width();
+    QRect r;
+    if (column < n) {
+        if (frozen->isColumnHidden(column))
+            return {};
+        r = QRect(frozenX + frozen->horizontalHeader()->sectionViewportPosition(column), 0,
+                  frozen->horizontalHeader()->sectionSize(column), height());
+        r.setRight(std::min(r.right(), frozenRight - 1));
+    } else {
+        QHeaderView* h = main->horizontalHeader();
+        if (h->isSectionHidden(column))
+            return {};
+        r = QRect(mainX + h->sectionViewportPosition(column), 0, h->sectionSize(column), height());
+        r.setLeft(std::max(r.left(), frozenRight));
+        r.setRight(std::min(r.right(), viewRight - 1));
+    }
+    return DataGrid::footerPlace(r, fontMetrics().horizontalAdvance(text(column)));
+}
+
+void GridFooter::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setPen(palette().color(QPalette::Mid));
+    p.drawLine(0, 0, width(), 0);
+    p.setPen(palette().color(QPalette::ButtonText));
     for (int c = 0; c < m_grid->columns().size(); ++c) {
-        if (!m_grid->columns()[c].footerSum)
+        const QRect r = textRect(c);
+        if (r.isEmpty())
             continue;
-        QRect r;
-        if (c < n) {
-            r = QRect(frozenX + frozen->horizontalHeader()->sectionViewportPosition(c), 0,
-                      frozen->horizontalHeader()->sectionSize(c), height());
-        } else {
-            QHeaderView* h = main->horizontalHeader();
-            r = QRect(mainX + h->sectionViewportPosition(c), 0, h->sectionSize(c), height());
-            r.setLeft(std::max(r.left(), frozenRight));
-            r.setRight(std::min(r.right(), viewRight));
-            if (r.width() <= 0)
-                continue;
-        }
-        p.save();
-        p.setClipRect(r);
-        const QString t = text(c);
-        p.drawText(r.adjusted(kFooterInset, 0, -kFooterInset, 0), int(Qt::AlignRight | Qt::AlignVCenter), t);
-        p.restore();
+        p.drawText(r, int(Qt::AlignRight | Qt::AlignVCenter), text(c));
     }
 }
 
@@ -890,9 +903,15 @@ int DataGrid::fittingWidth(int column) const {
     const QFontMetrics metrics = m_view->fontMetrics();
     int text = 0;
     switch (field.type) {
-    case MemField::Text:
-        text = metrics.averageCharWidth() * std::min(field.size, kWidestTextColumn);
+    case MemField::Text: {
+        // A short text field keeps a code as often as a word (a budget's "1055400000"), and digits
+        // are wider than the average letter; a longer one holds names, fitted to letters.
+        const int size = std::min(field.size, kWidestTextColumn);
+        text = metrics.averageCharWidth() * size;
+        if (size <= kWidestTextCode)
+            text = std::max(text, metrics.horizontalAdvance(QString(size, u'0')));
         break;
+    }
     case MemField::Integer:
     case MemField::Money: {
         if (field.size <= 0)
@@ -917,6 +936,9 @@ int DataGrid::fittingWidth(int column) const {
     case MemField::Bool:
         break;
     }
+    // A code shows at least at its book's width, whatever the width of the field that keeps it.
+    if (c.codeWidth > 0)
+        text = std::max(text, metrics.horizontalAdvance(QString(c.codeWidth, u'0')));
     if (text <= 0)
         return width;
     text += cellMargins(m_view);
@@ -1066,6 +1088,20 @@ void DataGrid::updateFooter() {
         m_footerFitPending = true;
         QMetaObject::invokeMethod(this, [this] { fitFooterSums(); }, Qt::QueuedConnection);
     }
+}
+
+QRect DataGrid::footerPlace(const QRect& shown, int textWidth) {
+    const QRect room = shown.adjusted(kFooterInset, 0, -kFooterInset, 0);
+    if (textWidth <= 0 || room.width() < textWidth)
+        return {};
+    return QRect(room.right() - textWidth + 1, room.top(), textWidth, room.height());
+}
+
+QRect DataGrid::footerTextRect(int column) const {
+    if (m_footer->isHidden())
+        return {};
+    const QRect r = m_footer->textRect(column);
+    return r.isEmpty() ? r : r.translated(m_footer->pos());
 }
 
 // A column widens to show its footer sum whole: a sum cut at the left would read as another figure.
@@ -1281,10 +1317,15 @@ void DataGrid::tableCurrentChanged(int row) {
         return;
     const QModelIndex index = shownIndex(shown, column);
     m_syncing = true;
-    if (index != m_view->currentIndex())
-        m_view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
-                                                             (m_mode == Mode::Pick ? QItemSelectionModel::Rows
-                                                                                   : QItemSelectionModel::NoUpdate));
+    // In pick mode the whole row is selected, also where its cell was current already (the grid
+    // was in edit mode, or its selection was cleared): a current cell alone marks one cell only.
+    QItemSelectionModel* selection = m_view->selectionModel();
+    if (m_mode == Mode::Pick) {
+        if (index != m_view->currentIndex() || !selection->isRowSelected(shown, QModelIndex()))
+            selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    } else if (index != m_view->currentIndex()) {
+        selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::NoUpdate);
+    }
     m_syncing = false;
     m_view->scrollTo(index);
 }

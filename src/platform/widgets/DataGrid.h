@@ -96,6 +96,11 @@ public:
     QString cellText(int shownRow, int column) const;
     QString footerText(int column) const;  // empty for columns without a sum
     QString formatValue(int column, const QVariant& value) const;
+    // Where the footer draws a column's sum, in the grid's coordinates: right-aligned in the part
+    // of the column in view, or nowhere (an empty rectangle) when that part cannot hold it whole.
+    QRect footerTextRect(int column) const;
+    // The rule of it: a text `textWidth` wide in the shown part of its footer cell.
+    static QRect footerPlace(const QRect& shown, int textWidth);
 
     // Editing.
     GridCellController& cells() { return m_cells; }

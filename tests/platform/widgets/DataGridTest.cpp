@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -147,6 +148,33 @@ TEST_F(GridTest, PickModeEnterAndDoubleClickConfirm) {
     EXPECT_EQ(picked, (QVector<int>{0, 1, 2}));
     EXPECT_FALSE(grid.isEditing());
     EXPECT_TRUE(grid.view()->selectionModel()->isRowSelected(grid.view()->currentIndex().row(), {}));
+}
+
+// A grid that goes over to pick mode (a book window set up for editing, then opened to pick)
+// selects the whole current row at once, not only the cell that was current.
+TEST_F(GridTest, PickModeSelectsTheWholeCurrentRowWhateverCameBefore) {
+    struct Case {
+        const char* before;
+        std::function<void()> setUp;
+    } cases[] = {
+        {"edit mode on the row", [&] { table.setCurrentRow(1); }},
+        {"edit mode, another cell", [&] {
+             table.setCurrentRow(1);
+             grid.view()->setCurrentIndex(grid.view()->model()->index(1, S1));
+         }},
+        {"selection cleared", [&] {
+             table.setCurrentRow(1);
+             grid.view()->selectionModel()->clearSelection();
+         }},
+    };
+    for (const Case& c : cases) {
+        grid.setMode(DataGrid::Mode::Edit);
+        c.setUp();
+        grid.setMode(DataGrid::Mode::Pick);
+        QItemSelectionModel* selection = grid.view()->selectionModel();
+        EXPECT_TRUE(selection->isRowSelected(1, {})) << c.before;
+        EXPECT_EQ(selection->selectedIndexes().size(), grid.columns().size()) << c.before;
+    }
 }
 
 TEST_F(GridTest, RefusedCellKeepsItsEditor) {
@@ -367,6 +395,56 @@ TEST_F(GridTest, AFooterSumWidensItsColumnToShowEveryDigit) {
     EXPECT_GE(grid.view()->horizontalHeader()->sectionSize(S1), grid.fontMetrics().horizontalAdvance(sum) + 6);
 }
 
+// A sum column cut by the grid's right edge: its footer shows the whole figure in the part in view,
+// or nothing where that part cannot hold it, never the last digits of it ("25" for "1 006.25").
+TEST_F(GridTest, AFooterSumCutByTheGridsEdgeShowsWholeOrNotAtAll) {
+    showActive();
+    QTableView* view = grid.view();
+    const QString sum = grid.footerText(S2);
+    const int textWidth = grid.fontMetrics().horizontalAdvance(sum);
+    struct Case {
+        int inView;  // how much of the column is in view
+        bool shown;
+    } cases[] = {{textWidth / 2, false}, {textWidth + 2, false}, {textWidth + 10, true}};
+    for (const Case& c : cases) {
+        // The grid's width that leaves `inView` pixels of the last column in view.
+        for (int i = 0; i < 3; ++i) {
+            const int want = view->horizontalHeader()->sectionViewportPosition(S2) + c.inView;
+            grid.resize(grid.width() + want - view->viewport()->width(), 300);
+            QCoreApplication::processEvents();
+        }
+        ASSERT_EQ(view->viewport()->width() - view->horizontalHeader()->sectionViewportPosition(S2), c.inView);
+        ASSERT_LT(c.inView, view->horizontalHeader()->sectionSize(S2));
+        const QRect r = grid.footerTextRect(S2);
+        const int viewRight = view->viewport()->mapTo(&grid, QPoint(view->viewport()->width(), 0)).x();
+        if (!c.shown) {
+            EXPECT_TRUE(r.isEmpty()) << c.inView << " " << r.width();
+            continue;
+        }
+        ASSERT_FALSE(r.isEmpty()) << c.inView;
+        EXPECT_GE(r.width(), textWidth) << c.inView;
+        EXPECT_LE(r.right(), viewRight) << c.inView;
+        EXPECT_GE(r.left(), viewRight - c.inView) << c.inView;
+    }
+    EXPECT_FALSE(grid.grab().isNull());
+}
+
+TEST(GridFooterPlace, AFigureGoesWholeAtTheRightOfItsShownCellOrNowhere) {
+    struct Case {
+        QRect shown;
+        int textWidth;
+        QRect place;
+    } cases[] = {
+        {QRect(100, 0, 80, 20), 40, QRect(137, 0, 40, 20)},  // right-aligned, the inset kept
+        {QRect(100, 0, 46, 20), 40, QRect(103, 0, 40, 20)},  // just fits
+        {QRect(100, 0, 45, 20), 40, QRect()},                // would lose a digit: nothing
+        {QRect(100, 0, 10, 20), 40, QRect()},
+        {QRect(100, 0, 80, 20), 0, QRect()},  // no sum
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DataGrid::footerPlace(c.shown, c.textWidth), c.place) << c.shown.width() << " " << c.textWidth;
+}
+
 // A code kept as a number shows, and opens for editing, at its book's width.
 TEST(GridCodes, ACodeColumnShowsTheLeadingZerosItsNumberLost) {
     MemTable t;
@@ -389,6 +467,31 @@ TEST(GridCodes, ACodeColumnShowsTheLeadingZerosItsNumberLost) {
     EXPECT_EQ(qobject_cast<QLineEdit*>(g.editor())->text(), "0611021");
     EXPECT_TRUE(g.commitEdit());
     EXPECT_EQ(t.value(0, "Kpk").toLongLong(), 611021);  // stored as it was
+}
+
+// A code column is wide enough for its code: a budget code kept as a text of ten digits (digits are
+// wider than the average letter), a programme code whose field is narrower than its book's width,
+// each under a narrow width the caller asked for.
+TEST(GridCodes, ACodeColumnIsWideEnoughForItsCode) {
+    MemTable t;
+    t.setFields({{"Budget", MemField::Text, 10}, {"Kpk", MemField::Integer, 6}, {"Kfk", MemField::Integer, 0}});
+    t.appendRow({"1055400000", 611010, 70101});
+    t.appendRow({"8888888888", 999999, 999999});
+    GridColumn budget = column("Budget", "Бюджет");
+    budget.width = 40;
+    GridColumn kpk = column("Kpk", "КПК", GridColumn::Integer);
+    kpk.codeWidth = 7;
+    kpk.width = 20;
+    GridColumn kfk = column("Kfk", "КФК", GridColumn::Integer);
+    kfk.codeWidth = 6;
+    kfk.width = 20;
+    DataGrid g;
+    g.setTable(&t);
+    g.setColumns({budget, kpk, kfk});
+    for (int r = 0; r < t.rowCount(); ++r)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(g.cutText(r, c), "") << r << " " << c << " " << g.cellText(r, c).toStdString();
+    EXPECT_EQ(g.cellText(0, 1), "0611010");
 }
 
 namespace {
