@@ -1,9 +1,9 @@
 #include "platform/widgets/Editors.h"
 
 #include "platform/interaction/Interaction.h"
+#include "platform/text/Printable.h"
 #include "platform/widgets/EnterAsTab.h"
 #include "platform/widgets/FocusCheck.h"
-#include "platform/text/Printable.h"
 
 #include <QAction>
 #include <QButtonGroup>
