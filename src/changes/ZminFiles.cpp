@@ -140,7 +140,7 @@ void acAddllAllExecute(ChangesWriter& reg) {
         // unless a file could not be written (a full disk), and the change table is as it was. The
         // log tells what it was.
         est::files::logImportFailure(chosen, e);
-        ia::ui().appError(text::failureTextOf(e, kZminImportFailed));
+        ia::ui().appError(est::files::importFailureText(e, kZminImportFailed));
     }
 }
 

@@ -101,7 +101,7 @@ void acAddllAllExecute(TfrmR_Kosht& reg) {
         rows = files::readCheckedFile(info.absolutePath(), info.fileName(), ::files::resolve(dataPath(table)));
     } catch (const std::exception& e) {
         files::logImportFailure(chosen, e);
-        ia::ui().appError(text::failureTextOf(e, kImportFailed));
+        ia::ui().appError(files::importFailureText(e, kImportFailed));
         return;
     }
     if (rows.rows.isEmpty()) {
@@ -117,7 +117,7 @@ void acAddllAllExecute(TfrmR_Kosht& reg) {
     } catch (const std::exception& e) {
         // A full disk is no fault of the file: the user is told that instead.
         files::logImportFailure(chosen, e);
-        ia::ui().appError(text::failureTextOf(e, kImportFailed));
+        ia::ui().appError(files::importFailureText(e, kImportFailed));
         return;
     }
     // The grid is not reloaded: the user loads again to see the merged rows.

@@ -93,6 +93,45 @@ struct KeyHash {
     }
 };
 
+// A field's type as the user reads it: "(N 17.2)", "(C 20)".
+QString typeShown(const dbf::Field& f) {
+    if (f.type == 'N' || f.type == 'F')
+        return QStringLiteral("(%1 %2.%3)").arg(QChar::fromLatin1(f.type)).arg(f.length).arg(f.decimals);
+    return QStringLiteral("(%1 %2)").arg(QChar::fromLatin1(f.type)).arg(f.length);
+}
+QString fieldShown(const dbf::Field& f) { return f.name + u' ' + typeShown(f); }
+
+const dbf::Field* fieldNamed(const QVector<dbf::Field>& fields, const QString& name) {
+    for (const dbf::Field& f : fields)
+        if (f.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &f;
+    return nullptr;
+}
+
+// How the fields of a file differ from those of `tableName` (the same comparison as
+// dbf::DbfFile::columnsDiffer), in the user's words.
+QString layoutDifference(const QVector<dbf::Field>& file, const QVector<dbf::Field>& wanted, const QString& tableName) {
+    QStringList out;
+    for (const dbf::Field& w : wanted) {
+        const dbf::Field* f = fieldNamed(file, w.name);
+        if (!f)
+            out << QStringLiteral("немає поля %1").arg(fieldShown(w));
+        else if (f->type != w.type || f->length != w.length || f->decimals != w.decimals)
+            out << QStringLiteral("поле %1, а має бути %2").arg(fieldShown(*f), typeShown(w));
+    }
+    for (const dbf::Field& f : file)
+        if (!fieldNamed(wanted, f.name))
+            out << QStringLiteral("зайве поле %1").arg(fieldShown(f));
+    if (out.isEmpty())  // a name the file gives twice
+        out << QStringLiteral("%1 полів, а має бути %2").arg(file.size()).arg(wanted.size());
+    // A file of another table differs in most of its fields: the first few tell the user enough.
+    constexpr int kShown = 5;
+    QString listed = out.mid(0, kShown).join(QStringLiteral("; "));
+    if (out.size() > kShown)
+        listed += QStringLiteral(" та ще %1").arg(out.size() - kShown);
+    return QStringLiteral("Поля файлу не такі, як у таблиці %1: %2.").arg(tableName, listed);
+}
+
 }  // namespace
 
 QString keyText(const QVariant& v) {
@@ -200,7 +239,22 @@ void writeYearFile(sql::Connection& data, const QString& dataDir, const QString&
     });
 }
 
-ImportCheckError::ImportCheckError(const QString& why) : std::runtime_error(why.toStdString()) {}
+ImportCheckError::ImportCheckError(const QString& why, const QString& reason)
+    : std::runtime_error(why.toStdString()), m_reason(reason) {}
+
+QString importFailureText(const std::exception& e, const QString& own) {
+    if (text::isWriteFailure(e))
+        return text::userMessageOf(e);
+    QString reason;
+    if (const auto* check = dynamic_cast<const ImportCheckError*>(&e)) {
+        reason = check->reason();
+    } else {
+        reason = text::userMessageOf(e);
+        if (reason == text::internalFaultText())
+            reason.clear();  // nothing the user could act on: the import's words alone
+    }
+    return reason.isEmpty() ? own : own + QStringLiteral("\r") + reason;
+}
 
 void logImportFailure(const QString& file, const std::exception& e) {
     qWarning().noquote() << QStringLiteral("Import of %1 failed: %2").arg(QDir::toNativeSeparators(file), QString::fromUtf8(e.what()));
@@ -222,11 +276,12 @@ CheckedRows readCheckedFile(const QString& folder, const QString& name, const QS
         for (const QString& c : columns) {
             const int i = year.fieldIndex(c);
             if (i < 0)
-                throw ImportCheckError(QStringLiteral("the year table %1 has no column %2").arg(yearTablePath, c));
+                throw ImportCheckError(QStringLiteral("the year table %1 has no column %2").arg(yearTablePath, c),
+                                       QStringLiteral("У таблиці %1 немає поля %2.").arg(yearTablePath, c));
             target << year.fields().at(i);
         }
     } catch (const dbf::DbfError& e) {
-        throw ImportCheckError(e.message());
+        throw ImportCheckError(e.message(), e.userMessage());
     }
 
     // A connection that cannot write, on the file's own folder: the file is read where it lies
@@ -241,7 +296,8 @@ CheckedRows readCheckedFile(const QString& folder, const QString& name, const QS
             const QString differ = dbf::DbfFile::columnsDiffer(file.fields(), layout);
             if (!differ.isEmpty())
                 throw ImportCheckError(
-                    QStringLiteral("%1: not the layout of %2: %3").arg(path, QFileInfo(yearTablePath).fileName(), differ));
+                    QStringLiteral("%1: not the layout of %2: %3").arg(path, QFileInfo(yearTablePath).fileName(), differ),
+                    layoutDifference(file.fields(), layout, QFileInfo(yearTablePath).fileName()));
         }
         // Read as a file from outside: only whole, every value readable, text in its own code page.
         sql::Connection files(folder, sql::Connection::Chosen);
@@ -252,11 +308,14 @@ CheckedRows readCheckedFile(const QString& folder, const QString& name, const QS
         for (int c = 0; c < columns.size(); ++c) {
             const int i = q.columnIndex(columns[c]);
             if (i < 0)
-                throw ImportCheckError(QStringLiteral("%1: no column %2").arg(path, columns[c]));
+                throw ImportCheckError(QStringLiteral("%1: no column %2").arg(path, columns[c]),
+                                       QStringLiteral("У файлі немає поля %1.").arg(columns[c]));
             const Kind want = kindOfField(target[c].type);
             if (kindOfColumn(q.column(i).type) != want)
                 throw ImportCheckError(QStringLiteral("%1: column %2 is %3, not of the year table's type")
-                                           .arg(path, columns[c], q.column(i).type));
+                                           .arg(path, columns[c], q.column(i).type),
+                                       QStringLiteral("Поле %1 файлу має інший тип, ніж у таблиці %2.")
+                                           .arg(columns[c], QFileInfo(yearTablePath).fileName()));
             at << i;
         }
 
@@ -269,11 +328,16 @@ CheckedRows readCheckedFile(const QString& folder, const QString& name, const QS
             for (int c = 0; c < columns.size(); ++c) {
                 QVariant v = q.value(r, at[c]);
                 const dbf::Field& field = target[c];
-                const auto bad = [&](const char* why) {
+                // `reason` finishes the user's sentence about the value.
+                const auto bad = [&](const char* why, const QString& reason) {
                     return ImportCheckError(QStringLiteral("%1: record %2, column %3: %4")
                                                 .arg(path)
                                                 .arg(rec)
-                                                .arg(columns[c], QLatin1String(why)));
+                                                .arg(columns[c], QLatin1String(why)),
+                                            QStringLiteral("Значення «%1» поля %2 у записі %3 %4")
+                                                .arg(v.toString().trimmed(), columns[c])
+                                                .arg(rec)
+                                                .arg(reason));
                 };
                 if (v.isNull()) {  // a blank field: the strict read refuses a value that does not read
                     row << v;
@@ -282,19 +346,24 @@ CheckedRows readCheckedFile(const QString& folder, const QString& name, const QS
                 if (kindOfField(field.type) == Kind::Numeric && field.decimals == 0) {
                     qint64 whole = 0;
                     if (!wholeNumber(v, &whole))
-                        throw bad("not a whole number");
+                        throw bad("not a whole number", QStringLiteral("не є цілим числом."));
                     v = whole;
                 }
                 // An amount is taken as it stands or not at all: the encoder would round it.
                 if (!dbf::DbfFile::fitsDecimals(field, v))
-                    throw bad("has more decimals than the year table's field");
+                    throw bad("has more decimals than the year table's field",
+                              QStringLiteral("має більше десяткових знаків, ніж поле таблиці %1 (%2).")
+                                  .arg(QFileInfo(yearTablePath).fileName())
+                                  .arg(field.decimals));
                 // The data layer's own encoder says whether the value fits the field: it refuses
                 // a value too long, never cuts one.
                 buffer.resize(field.length);
                 try {
                     dbf::DbfFile::encode(field, v, buffer.data(), yearTablePath);
                 } catch (const dbf::DbfError&) {
-                    throw bad("does not fit the year table's field");
+                    throw bad("does not fit the year table's field",
+                              QStringLiteral("не вміщується в поле %1 таблиці %2.")
+                                  .arg(fieldShown(field), QFileInfo(yearTablePath).fileName()));
                 }
                 row << v;
             }
@@ -303,8 +372,10 @@ CheckedRows readCheckedFile(const QString& folder, const QString& name, const QS
     } catch (const ImportCheckError&) {
         throw;
     } catch (const std::exception& e) {
-        // The data layer refused the file (garbage, a broken header, no such file).
-        throw ImportCheckError(QStringLiteral("%1: %2").arg(path, QString::fromUtf8(e.what())));
+        // The data layer refused the file (garbage, a broken header, no such file) and says why.
+        const QString reason = text::userMessageOf(e);
+        throw ImportCheckError(QStringLiteral("%1: %2").arg(path, QString::fromUtf8(e.what())),
+                               reason == text::internalFaultText() ? QString() : reason);
     }
     return out;
 }

@@ -60,11 +60,22 @@ void writeYearFile(sql::Connection& data, const QString& dataDir, const QString&
                    const QVariant& kpol = QVariant());
 
 // A file that cannot be merged: what() says why, for logs and tests; the user sees the import's
-// own failure text.
+// own failure text followed by reason(), the same in Ukrainian (which columns differ, which record
+// and field holds a value the table cannot take), where there is one.
 class ImportCheckError : public std::runtime_error {
 public:
-    explicit ImportCheckError(const QString& why);
+    explicit ImportCheckError(const QString& why, const QString& reason = QString());
+    const QString& reason() const { return m_reason; }
+
+private:
+    QString m_reason;
 };
+
+// The box of an import that failed with `e`: the import's own words `own`, and on the next line
+// why, in the user's words (an ImportCheckError's reason, or the Ukrainian text of a lower layer's
+// error: a table that cannot be read). A file that could not be written (a full disk) is no fault
+// of the imported file: its own text alone.
+QString importFailureText(const std::exception& e, const QString& own);
 
 // The rows of a chosen file, values in the order of yearColumns(), as they will be written.
 struct CheckedRows {
@@ -85,8 +96,7 @@ CheckedRows readCheckedFile(const QString& folder, const QString& name, const QS
 CheckedRows readCheckedFile(const QString& folder, const QString& name, const QString& tablePath,
                             const QStringList& columns);
 
-// Puts in the program's log why the import of `file` failed: the user's box holds only the import's
-// own text, and what() of a refused file names the record and the column at fault.
+// Puts in the program's log why the import of `file` failed, in the technical words of what().
 void logImportFailure(const QString& file, const std::exception& e);
 
 // Text as the data layer compares it: trailing blanks do not count.

@@ -300,9 +300,10 @@ QString writeNewBook(const QString& source, const QString& target) {
         const QString temp = files::tempPathBeside(target);
         try {
             files::copyFile(source, temp);
-        } catch (...) {
+        } catch (const std::exception& e) {
             files::deleteFile(temp);
-            throw;
+            // The user knows the book, not the hidden work file beside it.
+            throw files::workFileError(e, temp, target);
         }
         return temp;
     }
@@ -370,9 +371,9 @@ void TfrmNDI::installCheckedBook(const QString& source, const QString& ndiDir, c
             files::copyFile(target, QDir(QFileInfo(target).absolutePath()).filePath(QFileInfo(target).completeBaseName() +
                                                                                      QStringLiteral(".bak")));
         files::replaceFile(temp, target);
-    } catch (...) {
+    } catch (const std::exception& e) {
         files::deleteFile(temp);
-        throw;
+        throw files::workFileError(e, temp, target);
     }
 }
 

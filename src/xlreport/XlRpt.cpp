@@ -2,6 +2,7 @@
 
 #include "data/CodeDisplay.h"
 
+#include "platform/files/FileOps.h"
 #include "platform/interaction/Interaction.h"
 #include "platform/memdata/MemTable.h"
 #include "platform/text/UserError.h"
@@ -12,10 +13,13 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QFile>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -595,6 +599,46 @@ void TExcelReport::fillWorkbookNames() {
     put(QStringLiteral("EXCEL_VER"), ExcelApp ? ExcelApp->Version : QString::fromLatin1(kExcelVersion));
 }
 
+namespace {
+
+// Writes `book` to `path` whole or not at all, and says why when it cannot: the workbook is put
+// together in the system's temporary folder and its bytes written to the reports folder as every
+// file of the program is written, so that a full disk or a folder without permission is told in
+// the words the tables use.
+void writeReport(wb::Workbook& book, const QString& path) {
+    QByteArray bytes;
+    {
+        QTemporaryDir scratch;
+        const QString made = scratch.isValid() ? scratch.filePath(QStringLiteral("report.xlsx")) : QString();
+        try {
+            if (made.isEmpty())
+                throw wb::WorkbookError(wb::WorkbookError::Fault::CannotWrite, path, QStringLiteral("no temporary folder"));
+            book.save(made);
+        } catch (const wb::WorkbookError& e) {
+            throw wb::WorkbookError(wb::WorkbookError::Fault::CannotWrite, path,
+                                    QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), e.message()),
+                                    QStringLiteral("Файл %1 не записано: у тимчасовій папці %2 немає місця або доступу.")
+                                        .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(QDir::tempPath())));
+        }
+        QFile file(made);
+        if (!file.open(QIODevice::ReadOnly))
+            throw wb::WorkbookError(wb::WorkbookError::Fault::CannotWrite, path,
+                                    QStringLiteral("%1: cannot read %2 back").arg(QDir::toNativeSeparators(path), made));
+        bytes = file.readAll();
+    }
+    const QString work = files::writeBeside(path, bytes);
+    if (work.isEmpty()) {
+        const int error = errno;
+        throw wb::WorkbookError(wb::WorkbookError::Fault::CannotWrite, path,
+                                QStringLiteral("%1: cannot be written (%2)")
+                                    .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(error))),
+                                files::cannotWriteText(path, error));
+    }
+    files::replaceFile(work, path);
+}
+
+}  // namespace
+
 void TExcelReport::releaseWorkbook() {
     const std::shared_ptr<XlBook> book = Workbook.handle();
     Workbook = {};
@@ -612,7 +656,7 @@ void TExcelReport::releaseWorkbook() {
         if (!QFileInfo::exists(path))
             break;
     }
-    book->Book->save(path);
+    writeReport(*book->Book, path);
     // The workbook is written whether or not the desktop can show it: say where it lies.
     if (!ia::ui().openWithShell(path))
         ia::ui().appError(QStringLiteral("Звіт записано у файл %1, але відкрити його не вдалося").arg(QDir::toNativeSeparators(path)));

@@ -163,8 +163,8 @@ TEST_F(SettingsWindowsTest, NastrOnAFullDiskSaysSoAndTheFileKeepsItsSettings) {
     }
     EXPECT_EQ(ui.shown(), (QList<Shown>{{ia::BoxKind::Error, "Error",
                                          TfrmNastr::kWriteError + "\r\nФайл налаштувань " + dir.filePath("QZ5Svr.INI") +
-                                             " не записано: на диску немає вільного місця; звільніть місце й повторіть "
-                                             "дію"}}));
+                                             " не записано: на диску немає вільного місця. Звільніть місце на диску й "
+                                             "повторіть дію."}}));
     EXPECT_EQ(iniBytes(), before);
     EXPECT_EQ(QDir(dir.path()).entryList({".*"}, QDir::Files | QDir::Hidden), QStringList());
 }

@@ -406,21 +406,25 @@ TEST_F(RKoshtZmGl, BadImportFilesWriteNothingAndMakeNoBackup) {
     const struct {
         const char* name;
         std::function<void(const QString&)> make;
+        QString says;  // in the box, after the import's own words
     } cases[] = {
         {"garbage bytes",
          [](const QString& p) {
              QFile f(p);
              ASSERT_TRUE(f.open(QIODevice::WriteOnly));
              f.write(QByteArray("\x03\x7f not a table \x00\x01", 17).repeated(30));
-         }},
+         },
+         "пошкоджено"},
         {"a column missing",
          [](const QString& p) {
              QVector<dbf::Field> fields = schema::findTable(QStringLiteral("Zmin.Dbf"))->fields;
              fields.removeAt(fields.size() - 2);  // SUTV11
              dbf::DbfFile::create(p, fields);
-         }},
+         },
+         "Поля файлу не такі, як у таблиці Zmglv_26.dbf: немає поля SUTV11 (N 17.2)."},
         {"the other receipts' layout",
-         [](const QString& p) { makeTableAt(p, QStringLiteral("Zzminf.Dbf"), {{{"NOM", "1"}, {"KVK", 220}}}); }},
+         [](const QString& p) { makeTableAt(p, QStringLiteral("Zzminf.Dbf"), {{{"NOM", "1"}, {"KVK", 220}}}); },
+         "Поля файлу не такі, як у таблиці Zmglv_26.dbf: "},
     };
     changes({change(5, "1", 2111, 10, 1)}, QStringLiteral("Zmglv_26.dbf"));
     TfrmR_KoshtZmGl w;
@@ -437,7 +441,9 @@ TEST_F(RKoshtZmGl, BadImportFilesWriteNothingAndMakeNoBackup) {
         w.acImport->trigger();
         ASSERT_EQ(ui.shown().size(), 1);
         EXPECT_EQ(ui.shown().front().kind, ia::BoxKind::AppError);
-        EXPECT_EQ(ui.shown().front().text, kFailed);
+        const QString box = ui.shown().front().text;
+        EXPECT_TRUE(box.startsWith(kFailed + "\r")) << box.toStdString();
+        EXPECT_TRUE(box.contains(c.says)) << box.toStdString();
         EXPECT_EQ(dataFiles(), before);
         EXPECT_EQ(bytesOf(path("Zmglv_26.dbf")), table);
         ui.clearShown();

@@ -450,6 +450,7 @@ TEST_F(ZminImportTest, BadFilesWriteNothing) {
         const char* name;
         std::function<void(const QString&)> make;
         const char* why;  // in the check's technical text
+        const char* says;  // in the box, after the import's own words
     } cases[] = {
         {"garbage bytes",
          [](const QString& p) {
@@ -457,53 +458,62 @@ TEST_F(ZminImportTest, BadFilesWriteNothing) {
              ASSERT_TRUE(f.open(QIODevice::WriteOnly));
              f.write(QByteArray("this is no table at all\n").repeated(40));
          },
-         "dbf"},
+         "dbf",
+         "не є таблицею dBase."},
         {"truncated header",
          [&](const QString& p) {
              writeTable(p, {good});
              QFile f(p);
              ASSERT_TRUE(f.resize(100));
          },
-         "dbf"},
+         "dbf",
+         "пошкоджено: опис її полів у заголовку файлу зіпсовано."},
         {"a column missing",
          [&](const QString& p) {
              QVector<dbf::Field> fields = changeFields();
              fields.removeLast();  // SUTV12
              writeTable(p, {good}, fields);
          },
-         "no SUTV12 N(17.2)"},
+         "no SUTV12 N(17.2)",
+         "Поля файлу не такі, як у таблиці Zminv_26.dbf: немає поля SUTV12 (N 17.2)."},
         {"another layout (a certificate table)",
          [](const QString& p) {
              chg_test::ChangesTest::makeTableAt(p, QStringLiteral("Zdvdr.Dbf"),
                                                 {certificate("1", 2111, 10, 5)});
          },
-         "not the layout of Zminv_26.dbf: "},
+         "not the layout of Zminv_26.dbf: ",
+         "Поля файлу не такі, як у таблиці Zminv_26.dbf: немає поля SRK (N 1.0); немає поля NR (N 6.0); немає поля NOM (C 10); немає поля DAT (D 8); немає поля KPOL (N 5.0) та ще "},
         {"a column more than the change table's",
          [&](const QString& p) {
              QVector<dbf::Field> fields = changeFields();
              fields << dbf::Field{QStringLiteral("PRIM"), 'C', 20, 0, 0};
              writeTable(p, {good}, fields);
          },
-         "extra PRIM C(20)"},
+         "extra PRIM C(20)",
+         "Поля файлу не такі, як у таблиці Zminv_26.dbf: зайве поле PRIM (C 20)."},
         {"a KPOL of a column with a decimal place",
          [&](const QString& p) {
              writeTable(p, {good, with(good, "KPOL", 12.5)}, fieldsChanged("KPOL", 'N', 7, 1));
          },
-         "KPOL N(7.1), not N("},
+         "KPOL N(7.1), not N(",
+         "поле KPOL (N 7.1), а має бути (N 5.0)."},
         {"a KPOL holding 12.5",
          [&](const QString& p) {
              writeTable(p, {good, good});
              fixture::patchRecordField(p, 1, QStringLiteral("KPOL"), "12.5");
          },
-         "record 2, field KPOL: \"12.5\" has more decimals than its field (0)"},
+         "record 2, field KPOL: \"12.5\" has more decimals than its field (0)",
+         "значення «12.5» поля KPOL у записі 2 має більше десяткових знаків"},
         {"a NOM column wider than ten characters",
          [&](const QString& p) {
              writeTable(p, {good, with(good, "NOM", "12345678901")}, fieldsChanged("NOM", 'C', 20, 0));
          },
-         "NOM C(20), not C(10)"},
+         "NOM C(20), not C(10)",
+         "поле NOM (C 20), а має бути (C 10)."},
         {"a date stored as text",
          [&](const QString& p) { writeTable(p, {with(good, "DAT", "20260302")}, fieldsChanged("DAT", 'C', 8, 0)); },
-         "DAT C(8), not D(8)"},
+         "DAT C(8), not D(8)",
+         "поле DAT (C 8), а має бути (D 8)."},
         {"a file cut after 4 of its 6 records",
          [&](const QString& p) {
              QList<Row> rows;
@@ -512,42 +522,49 @@ TEST_F(ZminImportTest, BadFilesWriteNothing) {
              writeTable(p, rows);
              fixture::cutAfterRecords(p, 4);
          },
-         "holds 4 whole records of the 6"},
+         "holds 4 whole records of the 6",
+         "він обривається на записі 5 з 6."},
         {"a header counting more records than a cleanly ending file holds",
          [&](const QString& p) {
              writeTable(p, {good, good});
              fixture::setStoredCount(p, 3);
          },
-         "holds 2 whole records of the 3"},
+         "holds 2 whole records of the 3",
+         "він обривається на записі 3 з 3."},
         {"a header counting fewer records than the file holds",
          [&](const QString& p) {
              writeTable(p, {good, good, good});
              fixture::setStoredCount(p, 2);
          },
-         "1 whole records follow the 2"},
+         "1 whole records follow the 2",
+         "у ньому 3 записи, а в заголовку зазначено 2."},
         {"a date that is no date",
          [&](const QString& p) {
              writeTable(p, {good, good});
              fixture::patchRecordField(p, 1, QStringLiteral("DAT"), "2026AB01");
          },
-         "record 2, field DAT: \"2026AB01\" is not a date"},
+         "record 2, field DAT: \"2026AB01\" is not a date",
+         "значення «2026AB01» поля DAT у записі 2 неможливо прочитати."},
         {"an amount that is no number",
          [&](const QString& p) {
              writeTable(p, {good});
              fixture::patchRecordField(p, 0, QStringLiteral("SUTVG"), "      12a.45");
          },
-         "record 1, field SUTVG: \"12a.45\" is not a number"},
+         "record 1, field SUTVG: \"12a.45\" is not a number",
+         "значення «12a.45» поля SUTVG у записі 1 неможливо прочитати."},
         {"an amount of three decimals in a column of three",
          [&](const QString& p) {
              writeTable(p, {good, with(good, "SUTVG", -7.125)}, fieldsChanged("SUTVG", 'N', 20, 3));
          },
-         "SUTVG N(20.3), not N(17.2)"},
+         "SUTVG N(20.3), not N(17.2)",
+         "поле SUTVG (N 20.3), а має бути (N 17.2)."},
         {"an amount of three decimals in a column of two",
          [&](const QString& p) {
              writeTable(p, {good, good});
              fixture::patchRecordField(p, 1, QStringLiteral("SUTVG"), "           -7.125");
          },
-         "record 2, field SUTVG: \"-7.125\" has more decimals than its field (2)"},
+         "record 2, field SUTVG: \"-7.125\" has more decimals than its field (2)",
+         "значення «-7.125» поля SUTVG у записі 2 має більше десяткових знаків"},
     };
     changes({change(1, "1", 2111, 10, 100)});
     open();
@@ -572,12 +589,15 @@ TEST_F(ZminImportTest, BadFilesWriteNothing) {
         importFile(file);
         ASSERT_EQ(ui.shown().size(), 1);
         EXPECT_EQ(ui.shown().front().kind, ia::BoxKind::AppError);
-        EXPECT_EQ(ui.shown().front().text, kFailed);
+        // The import's own words, and on the next line why, as the user can follow it.
+        const QString box = ui.shown().front().text;
+        EXPECT_TRUE(box.startsWith(kFailed + "\r")) << box.toStdString();
+        EXPECT_TRUE(box.contains(QString::fromUtf8(c.says))) << box.toStdString();
         EXPECT_EQ(dataFiles(), before);
         EXPECT_EQ(bytesOf(path(kTable)), table);
         EXPECT_EQ(fixture::folderSnapshot(folder), snapshot);  // the data folder and NDI, byte for byte
         EXPECT_EQ(bytesOf(file), fileBefore);
-        // The box has only the import's own words; the log says which file, and why.
+        // The log says which file, and why, in the technical words.
         ASSERT_EQ(log.lines().size(), 1);
         EXPECT_TRUE(log.lines()[0].contains(QDir::toNativeSeparators(file))) << log.lines()[0].toStdString();
         EXPECT_TRUE(log.lines()[0].contains(QLatin1String(c.why))) << log.lines()[0].toStdString();
@@ -624,7 +644,9 @@ TEST_F(ZminImportTest, MissingChangeTableFailsBeforeAnythingIsWritten) {
     QFile::remove(path(kTable));
     const QStringList before = dataFiles();
     importFile(chosen());
-    EXPECT_EQ(ui.texts(), QStringList{kFailed});
+    ASSERT_EQ(ui.texts().size(), 1);
+    EXPECT_TRUE(ui.texts()[0].startsWith(kFailed + "\rФайл ")) << ui.texts()[0].toStdString();
+    EXPECT_TRUE(ui.texts()[0].endsWith("/Zminv_26.dbf не знайдено.")) << ui.texts()[0].toStdString();
     EXPECT_EQ(dataFiles(), before);
 }
 

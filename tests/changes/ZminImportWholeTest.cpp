@@ -100,7 +100,7 @@ TEST_F(ZminImportWholeTest, BackupIsReplacedOnlyByAnImportWithRowsToMerge) {
         QStringList texts;
     } cases[] = {
         {"the file dialog cancelled", [&] { importFile(QString()); }, {}},
-        {"a file that is no table", [&] { importFile(garbage); }, {kFailed}},
+        {"a file that is no table", [&] { importFile(garbage); }, {kFailed + "\rФайл " + garbage + " не є таблицею dBase."}},
         {"a file without rows",
          [&] {
              writeFile({});

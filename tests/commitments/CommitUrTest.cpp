@@ -222,20 +222,35 @@ TEST_F(CommitUrTest, AnEconomicCodeOfANewlyInstalledBookIsTakenAtOnce) {
     EXPECT_EQ(w->KEKVExit(), "");
 }
 
-// A number and a note pasted with a tab and a line break are checked and stored with blanks in
-// their place, and so travel on to no exchange file.
-TEST_F(CommitUrTest, PastedTabAndLineBreakAreStoredAsBlanks) {
-    auto w = adding();
-    for (QLineEdit* field : {w->nDoc, w->Note}) {
-        field->clear();
-        QGuiApplication::clipboard()->setText(QStringLiteral("ДАТИ-1ДОГ\tТАБ\n1"));
-        QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
-        QApplication::sendEvent(field, &paste);
-        EXPECT_EQ(field->text(), "ДАТИ-1ДОГ ТАБ 1");
+// A number and a note pasted with characters no table holds as text (a tab, a line break, DEL, a
+// C1 control, a line separator, a zero-width space, an emoji) are checked and stored with a blank
+// for each, and so travel on to no exchange file as an invisible byte or a bare "?".
+TEST_F(CommitUrTest, PastedCharactersNoTableHoldsAreStoredAsBlanks) {
+    const struct {
+        QString pasted, stored;
+    } cases[] = {
+        {QStringLiteral("ДАТИ-1ДОГ\tТАБ\n1"), QStringLiteral("ДАТИ-1ДОГ ТАБ 1")},
+        {QStringLiteral("Д-1\x7F" "2\u0085" "3"), QStringLiteral("Д-1 2 3")},
+        {QStringLiteral("ТОВ\u2028Рома\u200Bшка"), QStringLiteral("ТОВ Рома шка")},
+        {QStringLiteral("Д\U0001F600" "7\u00AD" "8"), QStringLiteral("Д 7 8")},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pasted.toStdString());
+        auto w = adding();
+        for (QLineEdit* field : {w->nDoc, w->Note}) {
+            field->clear();
+            QGuiApplication::clipboard()->setText(c.pasted);
+            QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+            QApplication::sendEvent(field, &paste);
+            EXPECT_EQ(field->text(), c.stored);
+        }
+        EXPECT_EQ(w->nDocExit(), "");
+        ASSERT_TRUE(w->acSaveExecute()) << errors().join('\n').toStdString();
+        const QStringList stored = rows("SELECT NDOC, NOTE FROM URZB");
+        ASSERT_EQ(stored.size(), ++n);
+        EXPECT_EQ(stored.last(), c.stored + u'|' + c.stored);
     }
-    EXPECT_EQ(w->nDocExit(), "");
-    ASSERT_TRUE(w->acSaveExecute()) << errors().join('\n').toStdString();
-    EXPECT_EQ(rows("SELECT NDOC, NOTE FROM URZB"), QStringList{"ДАТИ-1ДОГ ТАБ 1|ДАТИ-1ДОГ ТАБ 1"});
 }
 
 TEST_F(CommitUrTest, TermDatesKeepToTheirRangeAndAmountsShowTheirMask) {

@@ -29,6 +29,7 @@ namespace {
 using Row = QVariantMap;
 
 const QString kYear = QStringLiteral("Zvdb_26.dbf");
+const QString kImportFailed = QStringLiteral("Неможливо загрузити файл\r помилкова структура або невірні дані!");
 
 const QString kQuestionHead = QStringLiteral("Виявлено помилки:\r");
 const QString kQuestionTail = QStringLiteral("\r\rВи бажаєте виконати запис на змінний магнітний носій ?");
@@ -500,7 +501,8 @@ TEST_F(FilesImportTest, BadFilesWriteNothing) {
     struct Case {
         const char* name;
         std::function<void(const QString&)> make;
-        const char* why;  // in the check's technical text
+        const char* why;   // in the check's technical text
+        const char* says;  // in the box, after the import's own words
     } cases[] = {
         {"garbage bytes",
          [](const QString& p) {
@@ -508,21 +510,24 @@ TEST_F(FilesImportTest, BadFilesWriteNothing) {
              ASSERT_TRUE(f.open(QIODevice::WriteOnly));
              f.write(QByteArray("this is no table at all\n").repeated(40));
          },
-         "dbf"},
+         "dbf",
+         "не є таблицею dBase"},
         {"truncated header",
          [&](const QString& p) {
              writeTable(p, {good});
              QFile f(p);
              ASSERT_TRUE(f.resize(100));
          },
-         "dbf"},
+         "dbf",
+         "опис її полів у заголовку файлу зіпсовано"},
         {"a column missing",
          [&](const QString& p) {
              QVector<dbf::Field> fields = yearFields();
              fields.removeLast();  // SUTV12
              writeTable(p, {good}, fields);
          },
-         "not the layout of Zvdb_26.dbf: no SUTV12 N(17.2)"},
+         "not the layout of Zvdb_26.dbf: no SUTV12 N(17.2)",
+         "Поля файлу не такі, як у таблиці Zvdb_26.dbf: немає поля SUTV12 (N 17.2)."},
         {"another layout (a distribution file)",
          [](const QString& p) {
              const schema::TableDef* vdd = schema::findTable(QStringLiteral("Vdd.dbf"));
@@ -530,7 +535,8 @@ TEST_F(FilesImportTest, BadFilesWriteNothing) {
              dbf::DbfFile file(p, dbf::DbfFile::ReadWrite);
              file.append({123});
          },
-         "not the layout of Zvdb_26.dbf: no "},
+         "not the layout of Zvdb_26.dbf: no ",
+         "Поля файлу не такі, як у таблиці Zvdb_26.dbf: немає поля SRK (N 1.0); немає поля SUTVG (N 17.2); немає поля SUTVSG (N 17.2); немає поля SUTVS (N 17.2); немає поля S101 (N 17.2) та ще 48."},
         // A change file holds the 35 columns of the year table and three more: its change amounts
         // would overwrite the estimate's own.
         {"a change file, the year table's columns and more",
@@ -540,38 +546,45 @@ TEST_F(FilesImportTest, BadFilesWriteNothing) {
              dbf::DbfFile file(p, dbf::DbfFile::ReadWrite);
              file.append(yearRow(with(good, "NOM", "7"), zmin->fields));
          },
-         "extra NOM C(10)"},
+         "extra NOM C(10)",
+         "зайве поле NR (N 6.0); зайве поле NOM (C 10); зайве поле DAT (D 8)."},
         {"a code stored as text",
          [&](const QString& p) { writeTable(p, {with(good, "KPOL", "5")}, fieldsChanged("KPOL", 'C', 5, 0)); },
-         "KPOL C(5), not N("},
+         "KPOL C(5), not N(",
+         "поле KPOL (C 5), а має бути (N 5.0)."},
         {"an amount stored as a date",
          [&](const QString& p) {
              writeTable(p, {with(good, "SUTVG", QDate(2026, 1, 1))}, fieldsChanged("SUTVG", 'D', 8, 0));
          },
-         "SUTVG D(8), not N(17.2)"},
+         "SUTVG D(8), not N(17.2)",
+         "поле SUTVG (D 8), а має бути (N 17.2)."},
         {"a key of a column with a decimal place",
          [&](const QString& p) {
              writeTable(p, {good, with(good, "KPOL", 12.5)}, fieldsChanged("KPOL", 'N', 7, 1));
          },
-         "KPOL N(7.1), not N("},
+         "KPOL N(7.1), not N(",
+         "поле KPOL (N 7.1), а має бути (N 5.0)."},
         {"a key holding 12.5",
          [&](const QString& p) {
              writeTable(p, {good, good});
              patchField(p, 1, "KPOL", "12.5");
          },
-         "record 2, field KPOL: \"12.5\" has more decimals than its field (0)"},
+         "record 2, field KPOL: \"12.5\" has more decimals than its field (0)",
+         "значення «12.5» поля KPOL у записі 2 має більше десяткових знаків"},
         {"a key holding text that is no number",
          [&](const QString& p) {
              writeTable(p, {good, good});
              patchField(p, 1, "KPK", "abc");
          },
-         "record 2, field KPK: \"abc\" is not a number"},
+         "record 2, field KPK: \"abc\" is not a number",
+         "значення «abc» поля KPK у записі 2 неможливо прочитати"},
         {"an amount holding text that is no number",
          [&](const QString& p) {
              writeTable(p, {good});
              patchField(p, 0, "SUTV3", "x1");
          },
-         "record 1, field SUTV3: \"x1\" is not a number"},
+         "record 1, field SUTV3: \"x1\" is not a number",
+         "значення «x1» поля SUTV3 у записі 1 неможливо прочитати"},
         {"a file cut after 4 of its 11 records",
          [&](const QString& p) {
              QList<Row> rows;
@@ -580,45 +593,53 @@ TEST_F(FilesImportTest, BadFilesWriteNothing) {
              writeTable(p, rows);
              fixture::cutAfterRecords(p, 4);
          },
-         "holds 4 whole records of the 11"},
+         "holds 4 whole records of the 11",
+         "він обривається на записі 5 з 11"},
         {"a header counting more records than a cleanly ending file holds",
          [&](const QString& p) {
              writeTable(p, {good, row(6, 2111, 10, 1), row(7, 2111, 10, 1)});
              fixture::setStoredCount(p, 5);
          },
-         "holds 3 whole records of the 5"},
+         "holds 3 whole records of the 5",
+         "він обривається на записі 4 з 5"},
         {"a header counting fewer records than the file holds",
          [&](const QString& p) {
              writeTable(p, {good, row(6, 2111, 10, 1), row(7, 2111, 10, 1)});
              fixture::setStoredCount(p, 1);
          },
-         "2 whole records follow the 1"},
+         "2 whole records follow the 1",
+         "у ньому 3 записи, а в заголовку зазначено 1"},
         {"an amount of three decimals in a column of three",
          [&](const QString& p) {
              writeTable(p, {good, with(good, "SUTVG", -7.125)}, fieldsChanged("SUTVG", 'N', 20, 3));
          },
-         "SUTVG N(20.3), not N(17.2)"},
+         "SUTVG N(20.3), not N(17.2)",
+         "поле SUTVG (N 20.3), а має бути (N 17.2)."},
         {"an amount of three decimals in a column of two",
          [&](const QString& p) {
              writeTable(p, {good, good});
              patchField(p, 1, "SUTVG", "           -7.125");
          },
-         "record 2, field SUTVG: \"-7.125\" has more decimals than its field (2)"},
+         "record 2, field SUTVG: \"-7.125\" has more decimals than its field (2)",
+         "значення «-7.125» поля SUTVG у записі 2 має більше десяткових знаків"},
         {"a code wider than its column",
          [&](const QString& p) {
              writeTable(p, {good, with(good, "KPOL", 1234567)}, fieldsChanged("KPOL", 'N', 7, 0));
          },
-         "KPOL N(7), not N("},
+         "KPOL N(7), not N(",
+         "поле KPOL (N 7.0), а має бути (N 5.0)."},
         {"a text longer than its column",
          [&](const QString& p) {
              writeTable(p, {good, with(good, "BUDGET", "123456789012345")}, fieldsChanged("BUDGET", 'C', 20, 0));
          },
-         "BUDGET C(20), not C("},
+         "BUDGET C(20), not C(",
+         "поле BUDGET (C 20), а має бути (C 10)."},
         {"an amount too wide for its column",
          [&](const QString& p) {
              writeTable(p, {good, with(good, "SUTVR", 1e16)}, fieldsChanged("SUTVR", 'N', 20, 2));
          },
-         "SUTVR N(20.2), not N(17.2)"},
+         "SUTVR N(20.2), not N(17.2)",
+         "поле SUTVR (N 20.2), а має бути (N 17.2)."},
         {"columns wider than the year table's holding values that would fit",
          [&](const QString& p) {
              QVector<dbf::Field> fields = fieldsChanged("SUTVG", 'N', 20, 4);
@@ -627,16 +648,19 @@ TEST_F(FilesImportTest, BadFilesWriteNothing) {
                      f.length = 30;
              writeTable(p, {with(good, "SUTVG", 12.34)}, fields);
          },
-         "SUTVG N(20.4), not N(17.2)"},
+         "SUTVG N(20.4), not N(17.2)",
+         "поле BUDGET (C 30), а має бути (C 10); поле SUTVG (N 20.4), а має бути (N 17.2)."},
         {"a level of a column with a decimal place",
          [&](const QString& p) { writeTable(p, {with(good, "SRK", 1.5)}, fieldsChanged("SRK", 'N', 4, 1)); },
-         "SRK N(4.1), not N(1)"},
+         "SRK N(4.1), not N(1)",
+         "поле SRK (N 4.1), а має бути (N 1.0)."},
         {"a departmental code with a fraction",
          [&](const QString& p) {
              writeTable(p, {good});
              patchField(p, 0, "KVK", "1.5");
          },
-         "record 1, field KVK: \"1.5\" has more decimals than its field (0)"},
+         "record 1, field KVK: \"1.5\" has more decimals than its field (0)",
+         "значення «1.5» поля KVK у записі 1 має більше десяткових знаків"},
     };
     writeTable(path(kYear), {row(1, 2111, 10, 100)});
     open();
@@ -661,12 +685,15 @@ TEST_F(FilesImportTest, BadFilesWriteNothing) {
         importFile(file);
         ASSERT_EQ(ui.shown().size(), 1);
         EXPECT_EQ(ui.shown().front().kind, ia::BoxKind::AppError);
-        EXPECT_EQ(ui.shown().front().text, "Неможливо загрузити файл\r помилкова структура або невірні дані!");
+        // The import's own words, and on the next line why, as the user can follow it.
+        const QString box = ui.shown().front().text;
+        EXPECT_TRUE(box.startsWith(kImportFailed + "\r")) << box.toStdString();
+        EXPECT_TRUE(box.contains(QString::fromUtf8(c.says))) << box.toStdString();
         EXPECT_EQ(dataFiles(), before);
         EXPECT_EQ(bytesOf(path(kYear)), table);
         EXPECT_EQ(fixture::folderSnapshot(folder), snapshot);  // the data folder and NDI, byte for byte
         EXPECT_EQ(bytesOf(file), fileBefore);
-        // The box has only the import's own words; the log says which file, and why.
+        // The log says which file, and why, in the technical words.
         ASSERT_EQ(log.lines().size(), 1);
         EXPECT_TRUE(log.lines()[0].contains(QDir::toNativeSeparators(file))) << log.lines()[0].toStdString();
         EXPECT_TRUE(log.lines()[0].contains(QLatin1String(c.why))) << log.lines()[0].toStdString();
@@ -705,7 +732,9 @@ TEST_F(FilesImportTest, MissingYearTableFailsBeforeAnythingIsWritten) {
     const QStringList before = dataFiles();
     LogCapture log;
     importFile(chosen());
-    EXPECT_EQ(ui.texts(), QStringList{"Неможливо загрузити файл\r помилкова структура або невірні дані!"});
+    ASSERT_EQ(ui.texts().size(), 1);
+    EXPECT_TRUE(ui.texts()[0].startsWith(kImportFailed + "\rФайл ")) << ui.texts()[0].toStdString();
+    EXPECT_TRUE(ui.texts()[0].endsWith("/Zvdb_26.dbf не знайдено.")) << ui.texts()[0].toStdString();
     EXPECT_EQ(dataFiles(), before);
     ASSERT_EQ(log.lines().size(), 1);
     EXPECT_TRUE(log.lines()[0].contains(QStringLiteral("Zvdb_26.dbf"))) << log.lines()[0].toStdString();

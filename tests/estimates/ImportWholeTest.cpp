@@ -258,7 +258,8 @@ TEST_F(ImportWholeTest, FailedMergeLeavesTheTableAsItWasAndNoWorkFile) {
     const QMap<QString, QByteArray> before = folderState(folder);
     ui.giveFileName(chosen());
     est::acAddllAllExecute(*reg);
-    EXPECT_EQ(ui.texts(), QStringList{kFailed});
+    // The import's words, and which file could not be made.
+    EXPECT_EQ(ui.texts(), QStringList{kFailed + "\rНе вдається створити файл " + path(kBak) + "."});
     EXPECT_TRUE(folderState(folder) == before);
     QDir(path(kBak)).removeRecursively();
 
@@ -336,7 +337,7 @@ TEST_F(ImportWholeTest, BackupIsReplacedOnlyByAnImportWithRowsToMerge) {
     } cases[] = {
         {"the file dialog cancelled", QString(), {}},
         {"a file without rows", empty, {"Дані на магнітному носії відсутні !"}},
-        {"a file that is no table", garbage, {kFailed}},
+        {"a file that is no table", garbage, {kFailed + "\rФайл " + garbage + " не є таблицею dBase."}},
     };
     const QMap<QString, QByteArray> before = folderState(folder);
     for (const Case& c : cases) {

@@ -30,7 +30,7 @@
 #include "platform/widgets/Editors.h"
 #include "platform/widgets/EnterAsTab.h"
 #include "platform/widgets/NamePanel.h"
-#include "platform/widgets/TextFieldGuard.h"
+#include "platform/text/Printable.h"
 #include "platform/widgets/ToolBars.h"
 #include "refbooks/clNDI.h"
 #include "schema/Schema.h"
@@ -239,10 +239,11 @@ protected:
         checkPastes(d, name);
     }
 
-    // Pastes a tab and a line break into every text field the user may type in. The window hears
-    // nothing of it (its handlers would look the text up), and the field gets its text back.
+    // Pastes a tab, a line break, DEL, a line separator, a zero-width space and an emoji into every
+    // text field the user may type in. The window hears nothing of it (its handlers would look the
+    // text up), and the field gets its text back.
     void checkPastes(QDialog* d, const QString& name) {
-        QGuiApplication::clipboard()->setText(QStringLiteral("1\t2\r\n3"));
+        QGuiApplication::clipboard()->setText(QStringLiteral("1\t2\r\n3\x7F" "4\u2028\u200B" "5\U0001F600" "6"));
         const auto paste = [](QWidget* w) {
             QKeyEvent down(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
             QApplication::sendEvent(w, &down);
@@ -257,8 +258,8 @@ protected:
             e->selectAll();
             paste(e);
             ++pastedFields;
-            if (TextFieldGuard::hasControls(e->text()))
-                faults << QStringLiteral("%1: field %2 keeps a pasted control character").arg(name, e->objectName());
+            if (text::hasUnprintableCp1251(e->text()))
+                faults << QStringLiteral("%1: field %2 keeps a pasted character no table holds").arg(name, e->objectName());
             e->setText(kept);
         }
         for (QComboBox* c : d->findChildren<QComboBox*>()) {
@@ -269,8 +270,8 @@ protected:
             c->lineEdit()->selectAll();
             paste(c);
             ++pastedFields;
-            if (TextFieldGuard::hasControls(c->currentText()))
-                faults << QStringLiteral("%1: combo box %2 keeps a pasted control character").arg(name, c->objectName());
+            if (text::hasUnprintableCp1251(c->currentText()))
+                faults << QStringLiteral("%1: combo box %2 keeps a pasted character no table holds").arg(name, c->objectName());
             c->setEditText(kept);
         }
         for (MemoEdit* m : d->findChildren<MemoEdit*>()) {
@@ -283,8 +284,8 @@ protected:
             ++pastedFields;
             // A memo that keeps lines keeps line breaks.
             const QString text = m->toPlainText();
-            if (TextFieldGuard::blankControls(text, !EnterAsTab::movesFocus(m)) != text)
-                faults << QStringLiteral("%1: memo %2 keeps a pasted control character").arg(name, m->objectName());
+            if (text::hasUnprintableCp1251(text, !EnterAsTab::movesFocus(m)))
+                faults << QStringLiteral("%1: memo %2 keeps a pasted character no table holds").arg(name, m->objectName());
             m->setPlainText(kept);
         }
     }

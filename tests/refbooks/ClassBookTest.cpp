@@ -18,6 +18,10 @@
 
 #include "platform/widgets/Editors.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QGuiApplication>
+#include <QClipboard>
 #include <QAction>
 #include <QFile>
 #include <QMenu>
@@ -315,6 +319,28 @@ TEST_F(ItemsAddTest, LocalProgrammeComposesItsCode) {
                                        "Не задано повну назву програми !", "Програму внесено в довідник!"}));
     EXPECT_EQ(rows("SELECT Kpk, Namek FROM PklvidMb"), QStringList{"7510160|Типова"});
     EXPECT_EQ(module->dxMemR_ZppMb.value(0, "Kpk").toLongLong(), 7510160);
+}
+
+// A programme's names pasted with characters no table holds as text are stored in the book with a
+// blank for each of them.
+TEST_F(ItemsAddTest, PastedCharactersNoTableHoldsReachTheBookAsBlanks) {
+    auto added = addingLocalProgramme();
+    TfrmItemsAddKpkMb& d = *added;
+    d.showBudgetKvk();
+    d.cxVv->setEditText("1");
+    d.cxTKpk->setText("0160");
+    EXPECT_EQ(d.cxTKpkExit(), "");
+    const auto paste = [](QLineEdit* field, const QString& text) {
+        field->selectAll();
+        QGuiApplication::clipboard()->setText(text);
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+        QApplication::sendEvent(field, &key);
+    };
+    paste(d.Namek, QStringLiteral("Школи\x7F" "села\u2028А"));
+    paste(d.Namep, QStringLiteral("Школи\u200Bсела\U0001F600" "\u0085Б"));
+    d.BitBtn2Click();
+    EXPECT_EQ(ui.texts(), QStringList{"Програму внесено в довідник!"});
+    EXPECT_EQ(rows("SELECT Namek, Namep FROM PklvidMb"), QStringList{"Школи села А|Школи села  Б"});
 }
 
 // The book keeps 0611010 as the number 611010: the edit dialog takes it apart at seven digits, and

@@ -8,6 +8,7 @@
 #include "refbooks/clKEKVn.h"
 #include "refbooks/clNDI.h"
 #include "support/BookPick.h"
+#include "support/FailingWrites.h"
 #include "support/TableFiles.h"
 
 #include <QAbstractItemModel>
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include <cerrno>
 #include <functional>
 
 namespace {
@@ -321,6 +323,52 @@ TEST_F(NdiTest, TheReplacedBookIsKeptBesideTheNewOne) {
     EXPECT_EQ(rows("SELECT Mfo FROM Bnk"), QStringList{"300002"});
     // Nothing else was left beside the book: no second spelling, no work file.
     EXPECT_EQ(QDir(folder + "/NDI").entryList({"bnk.*"}, QDir::Files), (QStringList{"Bnk.bak", "Bnk.dbf"}));
+}
+
+// A book that cannot be written (a full disk, no permission) is refused in words that name the
+// book and say why, never the hidden work file written beside it; the book stays as it was.
+TEST_F(NdiTest, ABookThatCannotBeWrittenIsNamedWithTheReason) {
+    fill("Bnk", {{300001, "Старий", "1"}});
+    const QString windowsBook = onMedium("Bnk", "BNK.dbf", {{300002, "Новий", "2"}});
+    QDir().mkpath(dir.filePath("media/dos"));
+    const QString dosBook = onMedium("Bnk", "dos/BNK.dbf", {{300003, "Dos", "3"}});
+    {
+        QFile f(dosBook);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.seek(29) && f.write("\x26", 1) == 1);
+    }
+    const QString book = QDir::toNativeSeparators(folder + "/NDI/Bnk.dbf");
+    const struct {
+        const char* name;
+        QString source;
+        int error;
+        QString says;
+    } cases[] = {
+        {"a full disk", windowsBook, ENOSPC,
+         "на диску немає вільного місця. Звільніть місце на диску й повторіть дію."},
+        {"no permission", windowsBook, EACCES, "немає прав доступу."},
+        {"a DOS book on a full disk", dosBook, ENOSPC,
+         "на диску немає вільного місця. Звільніть місце на диску й повторіть дію."},
+    };
+    const auto before = fixture::folderSnapshot(folder);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TfrmNDI w;
+        ui.giveFileName(c.source);
+        w.Action1Execute();
+        ASSERT_TRUE(w.isLoaded());
+        ui.clearShown();
+        ui.answer(true);
+        {
+            const failtest::FailingWrite failing(1, c.error);
+            w.ToolButton3->click();
+            EXPECT_TRUE(failing.struck());
+        }
+        ASSERT_EQ(ui.shown().size(), 2);  // the question, then the refusal
+        const QString box = ui.shown()[1].text;
+        EXPECT_TRUE(box.contains(book + ": " + c.says)) << box.toStdString();
+        EXPECT_FALSE(box.contains(".tmp")) << box.toStdString();
+        EXPECT_EQ(fixture::folderSnapshot(folder), before);  // the old book, and no work file left
+    }
 }
 
 // A book "Запис" has put in is in force at once: the settings' bank check and the economic codes'

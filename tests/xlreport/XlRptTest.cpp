@@ -3,6 +3,8 @@
 
 #include "xlreport/XlRpt.h"
 
+#include "support/FailingWrites.h"
+
 #include "platform/workbook/PackageCheck.h"
 #include "platform/workbook/WorkbookFixture.h"
 
@@ -18,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 
 using namespace fixture;
@@ -457,6 +460,37 @@ TEST_F(EngineTest, DoNotDisturbListsTheRestAtTheEndOfTheSheet) {
     EXPECT_EQ(listed, (QStringList{QStringLiteral("Список полів NN: поле відсутнє:Nope"),
                                    QStringLiteral("Список полів NN: поле відсутнє:Gone")}));
     EXPECT_EQ(out->cellValue(0, 3, 3), QVariant(1.5));
+}
+
+// A report the disk cannot take names its file and says why, in the words of the tables, and
+// leaves nothing behind.
+TEST_F(EngineTest, AWorkbookTheDiskCannotTakeIsReportedWithWhy) {
+    const QString folder = dir.filePath(QStringLiteral("Звіти"));
+    const QString file = QDir::toNativeSeparators(QDir(folder).filePath(QStringLiteral("Urzb1.xlsx")));
+    const struct {
+        const char* name;
+        int error;
+        QString says;
+    } cases[] = {
+        {"a full disk", ENOSPC, QStringLiteral("на диску немає вільного місця. Звільніть місце на диску й повторіть дію.")},
+        {"no permission", EACCES, QStringLiteral("немає прав доступу.")},
+    };
+    const QString tpl = writeTpl(registerTemplate());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto data = records(1);
+        ui.answerButton(Continue);
+        {
+            const failtest::FailingWrite failing(1, c.error);
+            EXPECT_FALSE(report(tpl, {data.get()}));
+            EXPECT_TRUE(failing.struck());
+        }
+        ASSERT_EQ(ui.shown().size(), 1);
+        EXPECT_EQ(ui.shown().front().text,
+                  QStringLiteral("Закриття Excel\r\nФайл %1 не записано: %2").arg(file, c.says));
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+        ui.clearShown();
+    }
 }
 
 TEST_F(EngineTest, AWorkbookThatCannotBeWrittenIsReported) {

@@ -421,11 +421,10 @@ void copyFile(const QString& from, const QString& to) {
         ::unlink(nativePath(temp).constData());
         if (result == kSourceUnreadable)
             cannotOpen(from);
-        if (isWriteError(result))
-            throw FileError(QStringLiteral("Cannot create file %1: %2")
-                                .arg(shownPath(to), QString::fromLocal8Bit(std::strerror(result))),
-                            cannotCreateText(to, result), true);
-        cannotCreate(to);
+        // Why, in the user's words: no space, no permission, a disk that is read-only.
+        throw FileError(QStringLiteral("Cannot create file %1: %2")
+                            .arg(shownPath(to), QString::fromLocal8Bit(std::strerror(result))),
+                        cannotCreateText(to, result), isWriteError(result));
     }
     replaceFile(temp, target);
 }

@@ -225,10 +225,8 @@ QString IniFile::writeFailure(int error) const {
     const QString folder = QFileInfo(m_path).absolutePath();
     if (!QFileInfo(files::resolve(folder)).isDir())
         return userText(QStringLiteral("папку %1 не знайдено").arg(QDir::toNativeSeparators(folder)));
-    if (files::isNoSpace(error))
-        return userText(QStringLiteral("на диску немає вільного місця; звільніть місце й повторіть дію"));
-    if (error != 0)
-        return userText(files::reasonOf(error));
+    if (error != 0)  // in the words every file of the program is refused in
+        return files::failureText(QStringLiteral("Файл налаштувань %1 не записано").arg(QDir::toNativeSeparators(m_path)), error);
     return userText(QStringLiteral("запис до папки неможливий (немає дозволу або місця на диску)"));
 }
 

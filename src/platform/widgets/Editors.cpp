@@ -1,9 +1,9 @@
 #include "platform/widgets/Editors.h"
 
 #include "platform/interaction/Interaction.h"
+#include "platform/text/Printable.h"
 #include "platform/widgets/EnterAsTab.h"
 #include "platform/widgets/FocusCheck.h"
-#include "platform/widgets/TextFieldGuard.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -565,7 +565,23 @@ QString MemoEdit::plainInput(QString text) const {
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         text.replace(u'\r', u'\n');
     }
-    return TextFieldGuard::blankControls(std::move(text), lines);
+    return text::blankUnprintableCp1251(text, lines);
+}
+
+bool MemoEdit::typesText(const QKeyEvent* event) {
+    // What the text control would insert for the key: a format character (a joiner typed with
+    // Ctrl+Shift) always, anything else that is no control and comes without Ctrl, an emoji (two
+    // QChars) included. Delete and Backspace carry DEL and BS and edit.
+    const QString t = event->text();
+    if (t.isEmpty())
+        return false;
+    const QChar c = t.front();
+    if (c.category() == QChar::Other_Format)
+        return true;
+    const auto mods = event->modifiers() & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
+    if (mods == Qt::ControlModifier || mods == (Qt::ControlModifier | Qt::ShiftModifier))
+        return false;
+    return c.unicode() >= 0x20 && c.unicode() != 0x7F && !(c.unicode() >= 0x80 && c.unicode() < 0xA0);
 }
 
 void MemoEdit::insertWithin(QString text) {
@@ -594,7 +610,7 @@ void MemoEdit::keyPressEvent(QKeyEvent* event) {
             typed = QStringLiteral("\n");
         else if (key == Qt::Key_Tab && !tabChangesFocus() && event->modifiers() == Qt::NoModifier)
             typed = QStringLiteral("\t");
-        else if (!event->text().isEmpty() && event->text().front().isPrint())
+        else if (typesText(event))
             typed = event->text();
         // A line break where Enter moves on (Shift or Ctrl with it, or no window moving the focus)
         // types nothing; a tab types a blank.

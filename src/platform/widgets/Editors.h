@@ -202,8 +202,9 @@ private:
 // shown whole and is not cut. Enter starts a new line unless the field is told to move on, as the
 // other fields of the window do (setEnterMovesFocus, through EnterAsTab). Then the text is one line
 // however it wraps: no key starts a new line, and a tab or line break pasted or dropped comes in as a
-// blank (TextFieldGuard). One that keeps lines takes line breaks; any other control character is a
-// blank there too.
+// blank. One that keeps lines takes line breaks. Any other character a table cannot hold as text
+// (TextFieldGuard, text::isPrintableCp1251) becomes a blank as it comes in, typed, pasted, dropped
+// or from the input method, one blank for each character.
 class MemoEdit : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -227,6 +228,8 @@ private:
     int room() const;
     // `text` as the memo takes it from the user.
     QString plainInput(QString text) const;
+    // Whether the key types text (rather than edit, move or run a shortcut).
+    static bool typesText(const QKeyEvent* event);
     void insertWithin(QString text);
 
     int m_maxLength = 0;

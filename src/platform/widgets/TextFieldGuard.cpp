@@ -1,5 +1,7 @@
 #include "platform/widgets/TextFieldGuard.h"
 
+#include "platform/text/Printable.h"
+
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -31,8 +33,9 @@ public:
     State validate(QString& input, int& pos) const override {
         // The program's own text (put in by setText) clears the mark before it is validated and
         // passes as it is; typing, pasting and dropping set the mark.
-        if (m_edit->isModified() && TextFieldGuard::hasControls(input)) {
-            input = TextFieldGuard::blankControls(input);
+        if (m_edit->isModified() && text::hasUnprintableCp1251(input)) {
+            // The cursor stays after what came in, though a pair of QChars became one blank.
+            input = text::blankUnprintableCp1251(input, false, &pos);
             m_blanked = true;
         }
         return m_inner ? m_inner->validate(input, pos) : Acceptable;
@@ -80,20 +83,6 @@ void TextFieldGuard::guard(QLineEdit* edit) {
         blanking = new Blanking(edit);
     blanking->setInner(current);
     edit->setValidator(blanking);
-}
-
-bool TextFieldGuard::hasControls(const QString& text) {
-    for (const QChar c : text)
-        if (c.unicode() < 0x20)
-            return true;
-    return false;
-}
-
-QString TextFieldGuard::blankControls(QString text, bool keepLineFeeds) {
-    for (QChar& c : text)
-        if (c.unicode() < 0x20 && !(keepLineFeeds && c == u'\n'))
-            c = u' ';
-    return text;
 }
 
 bool TextFieldGuard::eventFilter(QObject* watched, QEvent* event) {

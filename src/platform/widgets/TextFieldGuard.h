@@ -1,9 +1,13 @@
 #pragma once
-// What the user types, pastes or drops into a text field never holds a control character: a tab, a
-// line break or any other character below the blank becomes a blank as it comes in, before the
-// field's check, the save and the tables (and the exchange files written from them) see it. A
-// table field holds one line, and a tab or line break pasted with a document number would travel
-// on into every file made from it.
+// What the user types, pastes or drops into a text field holds only characters a table can keep as
+// text: every character that is not printable in cp1251 (text::isPrintableCp1251: a tab, a line
+// break or any other control character, DEL, C1 controls, line and paragraph separators,
+// zero-width and format characters, and whatever the page lacks, such as emoji) becomes a blank as
+// it comes in, before the field's check, the save and the tables (and the exchange files written
+// from them) see it. A table field holds one line, and a tab or line break pasted with a document
+// number would travel on into every file made from it; a character the page lacks would be stored
+// as a bare '?' the user never saw. One character is one blank, whether the text holds it as one
+// QChar or as a surrogate pair.
 //
 // Installed once for the application, the rule reaches every line edit of every window as the user
 // gets to it (a key, a click, a drop, the focus, or the window being shown): plain ones, the
@@ -12,7 +16,6 @@
 // a field is left as it is. The multi-line MemoEdit keeps to the same rule by itself.
 
 #include <QObject>
-#include <QString>
 
 class QLineEdit;
 
@@ -23,12 +26,6 @@ public:
     static void install();
     // The rule for one field now (install() gets to every field by itself).
     static void guard(QLineEdit* edit);
-
-    // Whether `text` holds a character below the blank.
-    static bool hasControls(const QString& text);
-    // `text` with every character below the blank made a blank, one for one, so positions in it
-    // stay where they were. Line feeds are kept when `keepLineFeeds` (a memo of several lines).
-    static QString blankControls(QString text, bool keepLineFeeds = false);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,6 +1,9 @@
-// Control characters a user pastes, drops or types never stay in a text field: every kind of
-// field, whichever way the text comes in, sees a blank in their place before anything else does.
+// Characters no table can hold as text (controls, DEL, C1 controls, separators, zero-width
+// characters, what cp1251 lacks) never stay in a text field: every kind of field, whichever way the
+// text comes in, sees one blank for each of them before anything else does.
 #include "platform/widgets/TextFieldGuard.h"
+
+#include "platform/text/Printable.h"
 
 #include "WidgetTestSupport.h"
 #include "platform/widgets/DataGrid.h"
@@ -29,8 +32,9 @@
 
 namespace {
 
-const QString kPasted = QStringLiteral("ДАТИ-1ДОГ\tТАБ\n1");
-const QString kBlanked = QStringLiteral("ДАТИ-1ДОГ ТАБ 1");
+const QString kPasted = QStringLiteral("ДАТИ-1ДОГ\tТАБ\n1\x7F" "2\u2028\u200B" "3\U0001F600" "4\u0085" "5");
+const QString kBlanked = QStringLiteral("ДАТИ-1ДОГ ТАБ 1 2  3 4 5");
+const QString kEmoji = QStringLiteral("\U0001F600");
 
 enum class How { Paste, Drop, InputMethod };
 
@@ -81,7 +85,7 @@ struct Field {
 QString lineText(QWidget* w) { return static_cast<QLineEdit*>(w)->text(); }
 QWidget* itself(QWidget* w) { return w; }
 
-TEST(TextFieldGuard, EveryKindOfFieldTakesABlankForAControlCharacter) {
+TEST(TextFieldGuard, EveryKindOfFieldTakesABlankForACharacterNoTableHolds) {
     const Field fields[] = {
         {"line edit", [](QWidget* p) { return new QLineEdit(p); }, itself, lineText},
         {"button edit", [](QWidget* p) { return new ButtonEdit(p); }, itself, lineText},
@@ -143,7 +147,7 @@ TEST(TextFieldGuard, OnlyTheBlankedTextIsEverSeenAndTheProgramsTextStays) {
     putIn(edit, How::Paste, QStringLiteral("№ 5\r\nвід"));
     EXPECT_EQ(edit->text(), "№ 5  від");  // each control character is one blank
     for (const QString& t : seen)
-        EXPECT_FALSE(TextFieldGuard::hasControls(t)) << t.toStdString();
+        EXPECT_FALSE(text::hasUnprintableCp1251(t)) << t.toStdString();
     // A window that acts only on an edited field still hears of it.
     EXPECT_TRUE(edit->isModified());
 
@@ -187,8 +191,53 @@ TEST(TextFieldGuard, MemoKeepsLinesOnlyWhereEnterStartsThem) {
     EXPECT_EQ(purpose->toPlainText(), "a b");
 }
 
+// A character typed from the keyboard (an emoji, a zero-width joiner typed with Ctrl+Shift) is one
+// blank, and the cursor stands after it, so what is typed next follows it. Delete still deletes.
+TEST(TextFieldGuard, ATypedCharacterNoTableHoldsIsOneBlankWithTheCursorAfterIt) {
+    QDialog window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* edit = new QLineEdit(&window);
+    auto* combo = new QComboBox(&window);
+    combo->setEditable(true);
+    auto* memo = new MemoEdit(&window);
+    memo->setMaxLength(20);
+    auto* short3 = new QLineEdit(&window);
+    short3->setMaxLength(3);
+    for (QWidget* w : std::initializer_list<QWidget*>{edit, combo, memo, short3})
+        layout->addWidget(w);
+    ASSERT_TRUE(activate(&window));
+    const struct {
+        const char* name;
+        QWidget* field;
+        std::function<QString()> text;
+    } fields[] = {
+        {"line edit", edit, [&] { return edit->text(); }},
+        {"editable combo box", combo, [&] { return combo->currentText(); }},
+        {"memo", memo, [&] { return memo->toPlainText(); }},
+    };
+    for (const auto& f : fields) {
+        SCOPED_TRACE(f.name);
+        f.field->setFocus(Qt::OtherFocusReason);
+        type(f.field, "a");
+        press(f.field, 0, kEmoji);
+        type(f.field, "b");
+        press(f.field, 0, QStringLiteral("\u200D"), Qt::ControlModifier | Qt::ShiftModifier);
+        type(f.field, "c");
+        EXPECT_EQ(f.text(), "a b c");
+        press(f.field, Qt::Key_Left);
+        press(f.field, Qt::Key_Left);
+        press(f.field, Qt::Key_Delete, QStringLiteral("\x7F"));
+        EXPECT_EQ(f.text(), "a bc");
+    }
+    // A field one place short of an emoji takes half of its pair, and that half is a blank too.
+    short3->setFocus(Qt::OtherFocusReason);
+    type(short3, "ab");
+    putIn(short3, How::Paste, kEmoji);
+    EXPECT_EQ(short3->text(), "ab ");
+}
+
 // The cell editors of a grid, the paste into a cell from the grid itself included.
-TEST(TextFieldGuard, GridCellsTakeABlankForAControlCharacter) {
+TEST(TextFieldGuard, GridCellsTakeABlankForACharacterNoTableHolds) {
     ia::ScriptedInteraction ui;
     MemTable table;
     table.setFields({{"Naz", MemField::Text, 54}});

@@ -1,0 +1,103 @@
+#include "platform/text/Printable.h"
+
+#include "platform/text/Codec.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// QString::fromUcs4 drops a byte order mark, which is one of the cases.
+QString fromUcs4(char32_t u) { return u > 0xFFFF ? QString::fromUcs4(&u, 1) : QString(QChar(char16_t(u))); }
+
+TEST(Printable, ACharacterIsPrintableWhenCp1251HoldsItAndShowsIt) {
+    const struct {
+        char32_t ucs;
+        bool printable;
+        const char* what;
+    } cases[] = {
+        {U' ', true, "blank"},
+        {U'A', true, "Latin letter"},
+        {U'я', true, "Cyrillic letter"},
+        {U'Ґ', true, "Ukrainian letter"},
+        {U'№', true, "numero sign"},
+        {U'€', true, "euro sign (0x88)"},
+        {U'«', true, "guillemet"},
+        {0x00A0, true, "no-break space"},
+        {U'\t', false, "tab"},
+        {U'\n', false, "line feed"},
+        {0x1F, false, "unit separator"},
+        {0x7F, false, "DEL"},
+        {0x85, false, "C1 next line"},
+        {0x98, false, "the hole of cp1251"},
+        {0x9B, false, "C1 control"},
+        {0xAD, false, "soft hyphen (format)"},
+        {0x2028, false, "line separator"},
+        {0x2029, false, "paragraph separator"},
+        {0x200B, false, "zero-width space"},
+        {0x200D, false, "zero-width joiner"},
+        {0x200E, false, "left-to-right mark"},
+        {0xFEFF, false, "byte order mark"},
+        {0x0100, false, "Latin letter cp1251 lacks"},
+        {0x4E2D, false, "CJK ideograph"},
+        {0xD83D, false, "lone high surrogate"},
+        {0xDE00, false, "lone low surrogate"},
+        {0x1F600, false, "emoji"},
+        {0x10FFFF, false, "last code point"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(text::isPrintableCp1251(c.ucs), c.printable) << c.what;
+        EXPECT_EQ(text::hasUnprintableCp1251(fromUcs4(c.ucs)), !c.printable) << c.what;
+    }
+    // Every byte of the page: printable exactly when it is neither a control (C0, DEL, the hole at
+    // 0x98) nor the soft hyphen.
+    for (int b = 0; b < 256; ++b) {
+        const bool shows = b >= 0x20 && b != 0x7F && b != 0x98 && b != 0xAD;
+        EXPECT_EQ(text::isPrintableCp1251(text::cp1251Char(uchar(b)).unicode()), shows) << "byte " << b;
+    }
+}
+
+TEST(Printable, EachUnprintableCharacterBecomesOneBlank) {
+    const QString emoji = fromUcs4(0x1F600);
+    const struct {
+        QString in;
+        bool keepLineFeeds;
+        QString out;
+    } cases[] = {
+        {QStringLiteral("ТОВ «Ромашка» № 5"), false, QStringLiteral("ТОВ «Ромашка» № 5")},
+        {QStringLiteral("ТОВ\u200BРома\u2028шка"), false, QStringLiteral("ТОВ Рома шка")},
+        {QStringLiteral("ТОВ") + emoji + QStringLiteral("Ромашка"), false, QStringLiteral("ТОВ Ромашка")},
+        {emoji + emoji, false, QStringLiteral("  ")},
+        {QStringLiteral("a\x7F" "b\u0085c\u2029d"), false, QStringLiteral("a b c d")},
+        {QStringLiteral("a\tb\r\nc"), false, QStringLiteral("a b  c")},
+        {QStringLiteral("a\tb\nc\u2028d"), true, QStringLiteral("a b\nc d")},
+        // Halves of a pair on their own are one character each.
+        {QStringLiteral("a") + QChar(0xD83D) + QStringLiteral("b") + QChar(0xDE00), false, QStringLiteral("a b ")},
+        {QString(QChar(0xDE00)) + QChar(0xD83D), false, QStringLiteral("  ")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(text::blankUnprintableCp1251(c.in, c.keepLineFeeds), c.out) << c.in.toStdString();
+        EXPECT_EQ(text::hasUnprintableCp1251(c.in, c.keepLineFeeds), c.in != c.out) << c.in.toStdString();
+        EXPECT_FALSE(text::hasUnprintableCp1251(c.out, c.keepLineFeeds)) << c.in.toStdString();
+    }
+}
+
+// A cursor keeps its place among the characters: after a pair that became one blank it stands one
+// position earlier, before it where it was.
+TEST(Printable, APositionKeepsItsPlaceAmongTheCharacters) {
+    const QString in = QStringLiteral("ab") + fromUcs4(0x1F600) + QStringLiteral("c") + fromUcs4(0x1F680) + QStringLiteral("d");
+    ASSERT_EQ(in.size(), 8);
+    EXPECT_EQ(text::blankUnprintableCp1251(in), QStringLiteral("ab c d"));
+    const struct {
+        int before, after;
+    } cases[] = {{0, 0}, {2, 2}, {3, 2}, {4, 3}, {5, 4}, {6, 4}, {7, 5}, {8, 6}};
+    for (const auto& c : cases) {
+        int pos = c.before;
+        text::blankUnprintableCp1251(in, false, &pos);
+        EXPECT_EQ(pos, c.after) << "from " << c.before;
+    }
+    int pos = 3;
+    EXPECT_EQ(text::blankUnprintableCp1251(QStringLiteral("a\tb"), false, &pos), QStringLiteral("a b"));
+    EXPECT_EQ(pos, 3);
+}
+
+}  // namespace
