@@ -11,25 +11,9 @@ program_dir="${MIRVOLKA_HOME:-${XDG_DATA_HOME:-$HOME/.local/share}/mirvolka}"
 bash scripts/setup.sh
 bash scripts/build.sh --target mirvolka
 
-# Earlier versions kept the database in build/src. The first run that makes the program folder
-# brings that data along (never over a file already there).
-if [ ! -e "$program_dir" ] && [ -d build/src/NDI ]; then
-  mkdir -p "$program_dir"
-  for entry in build/src/* build/src/.[!.]*; do
-    [ -e "$entry" ] || continue
-    name="$(basename "$entry")"
-    case "$name" in
-      CMakeFiles|cmake_install.cmake|mirvolka|help.html|*.xltx) continue ;;
-    esac
-    # Folders of the build itself (CMake's files somewhere inside, or generated sources) are no data.
-    if [ -d "$entry" ]; then
-      case "$name" in *_autogen) continue ;; esac
-      [ -n "$(find "$entry" \( -name CMakeFiles -o -name cmake_install.cmake \) -print -quit)" ] && continue
-    fi
-    cp -a -n "$entry" "$program_dir/"
-  done
-  echo "The data of build/src was copied to $program_dir."
-fi
+# Earlier versions kept the database in build/src: the run that makes the program folder brings
+# a user's data from there along.
+bash scripts/carry-build-data.sh build/src "$program_dir"
 
 cmake --install build --prefix "$program_dir" >/dev/null
 exec "$program_dir/mirvolka" "$@"

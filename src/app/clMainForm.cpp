@@ -1,6 +1,7 @@
 #include "app/clMainForm.h"
 
 #include "app/EntryPoints.h"
+#include "app/clGuideHlp.h"
 #include "app/Maintenance.h"
 #include "app/clConfsum.h"
 #include "app/clNastr.h"
@@ -581,6 +582,11 @@ void TfrmMainForm::openHelp() {
         ErrorMessage(QStringLiteral("Не знайдено файл довідки %1").arg(QDir::toNativeSeparators(path)));
         return;
     }
-    if (!ia::ui().openWithShell(path))
-        ErrorMessage(QStringLiteral("Не вдалося відкрити файл довідки %1").arg(QDir::toNativeSeparators(path)));
+    // The desktop's browser shows the guide beside the program, whose windows stay usable while
+    // the user follows it step by step. A desktop with nothing to open it with (no launcher set up)
+    // gets the guide in a window of the program's own.
+    if (ia::ui().openWithShell(path))
+        return;
+    TfrmGuideHlp window(path, this);
+    ia::ui().runModal(&window);
 }

@@ -16,6 +16,7 @@
 #include "platform/widgets/EnterAsTab.h"
 #include "platform/widgets/StatusHints.h"
 #include "platform/widgets/ToolBars.h"
+#include "platform/widgets/WindowKeys.h"
 #include "refbooks/clBookFrame.h"
 #include "schema/Schema.h"
 #include "xlreport/Comm.h"
@@ -375,6 +376,8 @@ void TfrmR_KoshtZm::build() {
         connect(s, &QShortcut::activated, a, &QAction::trigger);
         a->setShortcut(QKeySequence());
     }
+    // Ctrl+Ins changes the row from the certificate's number too, where it would be the field's copy.
+    WindowKeys::claim(this, {QKeySequence(Qt::Key_Insert), QKeySequence(Qt::CTRL | Qt::Key_Insert)});
 
     cxGrid1 = new QTabWidget;
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));

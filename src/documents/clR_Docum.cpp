@@ -12,6 +12,7 @@
 #include "platform/widgets/Editors.h"
 #include "platform/widgets/EnterAsTab.h"
 #include "platform/widgets/ToolBars.h"
+#include "platform/widgets/WindowKeys.h"
 #include "refbooks/clAcc.h"
 #include "refbooks/clBookFrame.h"
 #include "refbooks/clRSK.h"
@@ -250,6 +251,8 @@ TfrmR_Docum::TfrmR_Docum(QWidget* parent) : QDialog(parent) {
     for (auto [a, vzk] : {std::pair{acInsertItem, 6}, {acInsertItem2, 2}, {acInsertItem1, 7}, {acInsertItem3, 5}}) {
         connect(a, &QAction::triggered, this, [this, vzk] { ia::guarded([&] { insertOrder(vzk); }); });
     }
+    // The keys that add a document work from every field: in the account field Ctrl+Ins is no copy.
+    WindowKeys::claim(this, {acInsertItemUF->shortcut(), acInsertItem->shortcut()});
     acUpdate = action("acUpdate", "&Змінити", QKeySequence(Qt::CTRL | Qt::Key_Return), &TfrmR_Docum::acUpdateExecute);
     acEnable = action("acEnable", "&Відмітити", {}, &TfrmR_Docum::acEnableExecute);
     acEnableAll = action("acEnableAll", "Відмітити всі записи ", {}, &TfrmR_Docum::acEnableAllExecute);

@@ -21,6 +21,7 @@
 #include "platform/widgets/FocusCheck.h"
 #include "platform/widgets/StatusHints.h"
 #include "platform/widgets/ToolBars.h"
+#include "platform/widgets/WindowKeys.h"
 #include "refbooks/clBookFrame.h"
 #include "refbooks/clKEKVn.h"
 #include "schema/Schema.h"
@@ -233,6 +234,8 @@ void TfrmR_PlanV::build() {
     acUpdateItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
     acDelete->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
     acPrintPlanVr->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    // Ctrl+Ins changes the row from the KEKV field too, where it would be the field's copy.
+    WindowKeys::claim(this, {acInsertItem->shortcut(), acUpdateItem->shortcut()});
 
     const auto route = [this](QAction* a, void (TfrmR_PlanV::*run)()) {
         connect(a, &QAction::triggered, this, [this, run] { ia::guarded([this, run] { (this->*run)(); }); });

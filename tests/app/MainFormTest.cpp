@@ -1,5 +1,7 @@
 #include "app/clMainForm.h"
 
+#include "app/clGuideHlp.h"
+
 #include "platform/ini/IniFile.h"
 #include "support/MainWindowFixture.h"
 #include "platform/sql/Connection.h"
@@ -14,6 +16,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -465,6 +469,55 @@ TEST_F(MainFormTest, TheHelpIsOpenedFromTheProgramFolder) {
     ui.clearShown();
     f.openHelp();
     EXPECT_EQ(ui.openedWithShell(), QStringList({folder + "/help.html"}));
+}
+
+// A desktop without a launcher (no xdg-open): the guide opens in a window of the program's own,
+// where its links within the guide are followed and the others go to the desktop.
+TEST_F(MainFormTest, TheHelpOpensInAWindowOfItsOwnWhereTheDesktopCannotOpenIt) {
+    struct NoLauncher : ia::ForwardingInteraction {
+        QStringList asked;
+        bool openWithShell(const QString& path) override {
+            asked << path;
+            return false;
+        }
+    };
+    TfrmMainForm& f = start();
+    QFile help(folder + "/help.html");
+    ASSERT_TRUE(help.open(QIODevice::WriteOnly));
+    help.write("<html><head><meta charset=\"utf-8\"><title>Довідка</title></head><body>"
+               "<h2>Перші кроки</h2><p>Див. <a href=\"#db\">«База даних»</a> або "
+               "<a href=\"https://example.org/guide\">сайт</a>.</p>"
+               "<h2><a name=\"db\"></a>База даних</h2><p>Папка бази.</p></body></html>");
+    help.close();
+    NoLauncher desktop;
+    bool shown = false;
+    ui.onModal("frmGuideHlp", [&](QDialog* d) {
+        shown = true;
+        auto* w = static_cast<TfrmGuideHlp*>(d);
+        EXPECT_EQ(w->windowTitle(), "Довідка");
+        EXPECT_TRUE(w->Memo1->toPlainText().contains("Перші кроки"));
+        EXPECT_EQ(w->Memo1->source(), QUrl::fromLocalFile(folder + "/help.html"));
+        EXPECT_LE(w->width(), 1350);
+        EXPECT_LE(w->height(), 702);
+        // A place in the guide is shown in the window; a web address goes to the desktop.
+        w->followLink(QUrl("#db"));
+        EXPECT_EQ(w->Memo1->source().fileName(), "help.html");
+        EXPECT_EQ(w->Memo1->source().fragment(), "db");
+        EXPECT_TRUE(w->Memo1->toPlainText().contains("Перші кроки"));
+        w->followLink(QUrl("https://example.org/guide"));
+        EXPECT_EQ(desktop.asked.last(), "https://example.org/guide");
+        EXPECT_EQ(ui.texts(), QStringList{"Не вдалося відкрити посилання https://example.org/guide"});
+        // Esc closes it.
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(w->Memo1, &esc);
+        EXPECT_EQ(w->result(), int(QDialog::Rejected));
+        return w->result();
+    });
+    f.openHelp();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(desktop.asked.first(), folder + "/help.html");
+    EXPECT_EQ(ui.texts(), QStringList{"Не вдалося відкрити посилання https://example.org/guide"});
+    EXPECT_TRUE(ui.unscripted().isEmpty());
 }
 
 TEST(HelpGuide, IsBuiltBesideTheProgram) {

@@ -9,11 +9,14 @@
 #include "platform/text/Currency.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/Editors.h"
+#include "support/KeyPress.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QTabWidget>
+#include <QTableView>
 
 namespace {
 
@@ -297,6 +300,38 @@ TEST_F(RegisterTest, NewOrderProposesItsNumberOrStopsOnABadOne) {
     EXPECT_EQ(calls.size(), 1);
     ASSERT_EQ(ui.shown().size(), 1);
     EXPECT_EQ(ui.shown().front().kind, ia::BoxKind::AppError);
+}
+
+// The keys that add a document work wherever the focus stands in the window: in the account field
+// right after a pick (where a line edit would take Ctrl+Ins as its copy), in the fund, the date,
+// the period and the grid.
+TEST_F(RegisterTest, TheAddKeysWorkFromEveryFieldOfTheWindow) {
+    QStringList calls;
+    auto& c = docs::registerCommands();
+    c.EditCommitUr = [&](MemTable&, int mode) { calls << QStringLiteral("legal %1").arg(mode); };
+    c.EditPayOrder = [&](MemTable&, int mode) { calls << QStringLiteral("expenditure %1").arg(mode); };
+    TfrmR_Docum& w = open();
+    ASSERT_TRUE(showActive(&w));
+    ui.onModal("TfrmAcc", [](QDialog*) { return int(QDialog::Accepted); });
+    w.accountPick();
+    ASSERT_EQ(w.aAccount->text(), kAcc);
+    const struct {
+        Qt::KeyboardModifiers modifiers;
+        const char* opens;
+    } keys[] = {{Qt::ControlModifier, "legal 1"}, {Qt::NoModifier, "expenditure 1"}, {Qt::KeypadModifier, "expenditure 1"}};
+    for (QWidget* field : std::initializer_list<QWidget*>{w.aAccount, w.cbSK, w.stDaEdit, w.cbPeriod, w.gridZU->view()}) {
+        for (const auto& k : keys) {
+            SCOPED_TRACE(field->objectName().toStdString() + " " + k.opens);
+            field->setFocus();
+            ASSERT_EQ(QApplication::focusWidget(), field);
+            calls.clear();
+            pressKey(Qt::Key_Insert, k.modifiers);
+            EXPECT_EQ(calls, QStringList{k.opens});
+        }
+    }
+    EXPECT_EQ(w.aAccount->text(), kAcc);
+    EXPECT_TRUE(ui.shown().isEmpty());
+    w.hide();
 }
 
 TEST_F(RegisterTest, PrintFindsTheStoredOrderOfTheRowsYearAndDeleteWorksOnTheActiveTab) {

@@ -382,13 +382,20 @@ TEST_P(FirstStepsTest, TheFirstStepsLeadFromAnEmptyDatabaseToAPrintedOrderAndAnE
         << printed.toStdString();
     EXPECT_TRUE(printed.contains(kRecipient)) << printed.toStdString();
 
-    // 11. An estimate row: "Кошториси → Кошторис та помісячний план", "Завантажити", then a row of
-    // the annual estimate. The department and the spending unit come from the settings and the
-    // network.
+    // 11. An estimate row: "Кошториси → Кошторис та помісячний план", "Завантажити", the tab of the
+    // annual estimate (the register opens on the schedule, where "Додати запис" is hidden), then a
+    // row of the annual estimate. The department and the spending unit come from the settings and
+    // the network.
     ui.onModal("frmR_Kosht", [&](QDialog* d) {
         auto* r = static_cast<TfrmR_Kosht*>(d);
         r->acExecExecute();
         EXPECT_EQ(shownSinceLast(), "");
+        EXPECT_EQ(r->cxGrid1->tabText(r->cxGrid1->currentIndex()), "Розпис асигнувань(перегляд)");
+        QAction* add = r->findChild<QAction*>("tbInsertEntry");  // "Додати запис" on the tool bar
+        EXPECT_TRUE(add && !add->isVisible());
+        r->cxGrid1->setCurrentIndex(1);
+        EXPECT_EQ(r->cxGrid1->tabText(1), "Річний кошторис та помісячний план асигнувань");
+        EXPECT_TRUE(add && add->isVisible());
         ui.onModal("TfrmKosht", [&](QDialog* d) {
             auto* w = static_cast<TfrmKosht*>(d);
             EXPECT_EQ(w->cxUzl->text().toInt(), kRegion);

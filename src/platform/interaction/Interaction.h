@@ -66,7 +66,9 @@ public:
     // Runs a window modally and returns its result code (QDialog::Accepted / Rejected).
     virtual int runModal(QDialog* dialog) = 0;
 
-    // Opens a file with the desktop's default application (a filled workbook, the help file).
+    // Opens a file with the desktop's default application (a filled workbook, the help file), or a
+    // web address ("https://…") with its browser. False when the desktop has nothing to open it
+    // with.
     virtual bool openWithShell(const QString& path) = 0;
 
     // The borderless stay-on-top message window (a list of lines) and progress window.

@@ -295,7 +295,9 @@ QString QtInteraction::folderName(const QString& caption, const QString& startDi
 int QtInteraction::runModal(QDialog* dialog) { return dialog->exec(); }
 
 bool QtInteraction::openWithShell(const QString& path) {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    // A web address as it is; anything else names a file.
+    const bool web = path.contains(QLatin1String("://"));
+    return QDesktopServices::openUrl(web ? QUrl(path) : QUrl::fromLocalFile(path));
 }
 
 QPrintPreviewDialog* makePreviewDialog(const report::Document& doc, int zoomPercent, QPrinter* printer,
