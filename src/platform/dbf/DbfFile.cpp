@@ -766,7 +766,7 @@ struct BodyFinding {
 std::optional<BodyFinding> examineBody(int fd) {
     char fixed[kHeaderFixed];
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || preadAll(fd, fixed, kHeaderFixed, 0) != kHeaderFixed)
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || preadAll(fd, fixed, kHeaderFixed, 0) != kHeaderFixed)
         return std::nullopt;
     const qint64 hl = le16(fixed + 8);
     const qint64 rl = le16(fixed + 10);
@@ -828,11 +828,29 @@ QString bodyText(const QString& path, const BodyFinding& f, const QString& copy)
     QStringList lines{found + u'.'};
     lines << QStringLiteral("Записи, що є у файлі цілими, лишаються в таблиці, а її заголовок буде виправлено.");
     if (!copy.isEmpty())
-        lines << QStringLiteral("Файл, яким його знайдено, збережено як %1: байти поза цілими записами буде перезаписано.")
+        lines << QStringLiteral("Файл у тому вигляді, в якому його знайдено, збережено як %1, бо байти поза цілими "
+                                "записами буде перезаписано.")
                      .arg(shownFile(copy));
     if (f.stored > f.held)
         lines << QStringLiteral("Якщо записів має бути більше, відновіть таблицю з архівної копії.");
     return lines.join(QStringLiteral("\r\n"));
+}
+
+// Whether `path` names a hidden work file beside a table, as files::tempPathBeside names them
+// (".<name>.<process>-<n>.tmp"): a copy the program made of a table under its lock, whose damage
+// was told of with the table's (a replacement's work copy of it, written before it is renamed).
+bool isWorkFile(const QString& path) {
+    const QString name = QFileInfo(path).fileName();
+    if (!name.startsWith(u'.') || !name.endsWith(QLatin1String(".tmp")))
+        return false;
+    const QStringView stem = QStringView(name).chopped(4);
+    const qsizetype dot = stem.lastIndexOf(u'.');
+    const QStringView numbers = stem.mid(dot + 1);
+    const qsizetype dash = numbers.indexOf(u'-');
+    const auto digits = [](QStringView v) {
+        return !v.isEmpty() && std::all_of(v.begin(), v.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    };
+    return dot > 0 && dash > 0 && digits(numbers.left(dash)) && digits(numbers.mid(dash + 1));
 }
 
 std::mutex g_toldMutex;
@@ -877,7 +895,7 @@ void tellOfBody(const QString& text) noexcept {
 // taken, so that the box keeps no other copy of the program waiting. A read lock of the header keeps
 // appends out as well. A file that cannot be opened or locked is left to TableLock to report.
 void checkBeforeReplacement(const QString& path) {
-    const int fd = openPath(path, O_RDONLY);
+    const int fd = openPath(path, O_RDONLY | O_NONBLOCK);  // whatever the path names, nothing waits here
     if (fd < 0)
         return;
     std::optional<QString> text;
@@ -914,6 +932,10 @@ void DbfFile::checkBody() {
     const std::pair<quint64, quint64> file{quint64(st.st_dev), quint64(st.st_ino)};
     if (file == m_checked)
         return;
+    if (isWorkFile(m_path)) {
+        m_checked = file;
+        return;
+    }
     std::optional<QString> text;
     {
         const HeaderLock lock(m_fd, m_path);

@@ -130,6 +130,8 @@ void setDamageTeller(DamageTeller teller);
 // it is held, so a replacement made while this waited is the file locked. The lock belongs to this
 // object's descriptor: an append to the same table by the same process waits for it like any other.
 // The table's SaveLock is taken first and held as long: no save works on a table being replaced.
+// Before either, the table is held against its header (see setDamageTeller): a replacement takes
+// only the whole records along.
 class TableLock {
 public:
     explicit TableLock(const QString& path);

@@ -148,10 +148,15 @@ TEST_F(DbfDamagedTest, AReplacementTellsBeforeItsLocksAndOncePerFinding) {
         EXPECT_TRUE(m_told.headerFree);
         EXPECT_TRUE(m_told.saveLockFree);
         EXPECT_EQ(readAll(m_path + QStringLiteral(".damaged")), damaged);
+        // Its work copy of the table is the table's, told of already.
+        work.copyTable();
+        DbfFile copy(work.workPath(), DbfFile::ReadWrite);
+        copy.append({QStringLiteral("d")});
+        EXPECT_EQ(m_told.texts.size(), 1);
     }
     { const TableLock lock(m_path); }
     EXPECT_EQ(m_told.texts.size(), 1);
-    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), (QStringList{"T.dbf", "T.dbf.damaged"}));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"T.dbf", "T.dbf.damaged"}));
 
     // Another damaged file copied over the table is another finding.
     QByteArray other = damaged;
