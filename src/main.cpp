@@ -3,6 +3,7 @@
 #include "app/clMainForm.h"
 #include "data/clDm.h"
 #include "RegisterParts.h"
+#include "platform/dbf/DbfFile.h"
 #include "platform/interaction/QtInteraction.h"
 #include "platform/widgets/TextFieldGuard.h"
 #include "platform/widgets/ScreenFit.h"
@@ -17,6 +18,8 @@ int main(int argc, char** argv) {
     ia::installQtTranslations();
     TextFieldGuard::install();
     screenfit::install();  // every window opens showing its contents, within a laptop's screen
+    // A table whose header disagrees with its file is told of in a warning box before it is written.
+    dbf::setDamageTeller([](const QString& text) { ia::ui().warning(text); });
 
     registerEveryPart();
     TfrmMainForm mainForm;

@@ -8,9 +8,11 @@
 #include "platform/text/Words.h"
 
 #include <QDateTime>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 #include <charconv>
@@ -18,6 +20,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -120,6 +124,38 @@ bool truncateTo(int fd, qint64 size) {
         r = ::ftruncate(fd, off_t(size));
     while (r < 0 && errno == EINTR);
     return r == 0;
+}
+
+// The records the file on `fd` holds at `count` and after it (see DbfFile::refresh): whole records
+// marked live or deleted, up to the end byte or the end of the file. Sets *endByte to the byte
+// after them, or -1 at the end of the file.
+qint64 countCommitted(int fd, qint64 hl, qint64 rl, qint64 count, qint64 size, int* endByte) {
+    *endByte = -1;
+    // Only the first byte of each record matters; they are read a block of records at a time,
+    // which in the normal case is one byte: the end byte right after the counted records.
+    QByteArray block;
+    for (;;) {
+        const qint64 at = hl + count * rl;
+        if (at >= size)
+            return count;
+        const qint64 whole = (size - at) / rl;  // records wholly in the file from here
+        const qint64 n = std::clamp<qint64>(whole, 1, std::max<qint64>(1, (qint64(1) << 16) / rl));
+        const qint64 span = whole == 0 ? 1 : (n - 1) * rl + 1;
+        block.resize(span);
+        const qint64 got = preadAll(fd, block.data(), span, at);
+        if (got <= 0)
+            return count;
+        for (qint64 i = 0; i < n; ++i) {
+            if (i * rl >= got)
+                return count;
+            const char mark = block[i * rl];
+            if ((mark != ' ' && mark != '*') || i >= whole) {
+                *endByte = quint8(mark);
+                return count;
+            }
+            ++count;
+        }
+    }
 }
 
 bool knownVersion(quint8 v) {
@@ -712,9 +748,208 @@ FileIdentity identityOf(const QString& path) {
 }
 
 // ------------------------------------------------------------------------------------------------
+// A table whose header disagrees with its file
+
+namespace {
+
+// What the file of a table holds against what its header says.
+struct BodyFinding {
+    qint64 stored = 0;  // records the header counts
+    qint64 held = 0;    // records the file holds, as every reader of it reads them
+    qint64 loose = 0;   // bytes after them that no end byte closes off: what a write goes over
+    qint64 size = 0;
+    bool disagrees() const { return stored > held || loose > 0; }
+};
+
+// Reads the header afresh from `fd` and counts what the file holds. Empty when the header itself
+// cannot be read: whoever reads the table reports that in words of its own.
+std::optional<BodyFinding> examineBody(int fd) {
+    char fixed[kHeaderFixed];
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || preadAll(fd, fixed, kHeaderFixed, 0) != kHeaderFixed)
+        return std::nullopt;
+    const qint64 hl = le16(fixed + 8);
+    const qint64 rl = le16(fixed + 10);
+    if (!knownVersion(quint8(fixed[0])) || hl <= kHeaderFixed || rl <= 0 || hl > qint64(st.st_size))
+        return std::nullopt;
+    BodyFinding f;
+    f.stored = le32(fixed + 4);
+    f.size = st.st_size;
+    int endByte = -1;
+    f.held = countCommitted(fd, hl, rl, std::min(f.stored, (f.size - hl) / rl), f.size, &endByte);
+    const qint64 end = hl + f.held * rl;
+    if (end < f.size && endByte != kEndOfFile)
+        f.loose = f.size - end;
+    return f;
+}
+
+QString shownFile(const QString& path) { return QDir::toNativeSeparators(path); }
+
+// Copies the file on `fd`, the table at `path`, as it stands into a new file beside the table that
+// no other file has the name of (in any letter case): "<name>.damaged", "<name>.damaged-2", ...
+// With the table's lock held, no other copy of the program picks the same name meanwhile.
+// Returns the copy's path; throws DbfError when it cannot be made (nothing is left behind then).
+QString keepAsFound(int fd, const QString& path, qint64 size) {
+    const QFileInfo table(path);
+    QString copy;
+    for (int n = 1; copy.isEmpty(); ++n) {
+        const QString name = table.fileName() + (n == 1 ? QStringLiteral(".damaged") : QStringLiteral(".damaged-%1").arg(n));
+        if (files::findInFolder(table.path(), name).isEmpty())
+            copy = QDir(table.path()).filePath(name);
+    }
+    const QString refused = QStringLiteral("Таблицю %1 пошкоджено, і зберегти її копію %2 перед записом не вдалося, тож "
+                                           "нічого не записано")
+                                .arg(shownFile(path), shownFile(copy));
+    QByteArray bytes(size, Qt::Uninitialized);
+    if (preadAll(fd, bytes.data(), size, 0) != size) {
+        const int e = errno;
+        throw DbfError(Fault::CannotRead, path, QStringLiteral("cannot read the table to keep it: %1").arg(errnoText(e)),
+                       files::failureText(refused, e));
+    }
+    const QString temp = files::writeBeside(copy, bytes);
+    if (temp.isEmpty() || ::rename(encodedPath(temp).constData(), encodedPath(copy).constData()) != 0) {
+        const int e = errno;
+        if (!temp.isEmpty())
+            ::unlink(encodedPath(temp).constData());
+        throw DbfError(Fault::CannotWrite, path, QStringLiteral("cannot keep the table as %1: %2").arg(copy, errnoText(e)),
+                       files::failureText(refused, e));
+    }
+    return copy;
+}
+
+QString bodyText(const QString& path, const BodyFinding& f, const QString& copy) {
+    QString found = QStringLiteral("Таблицю %1 пошкоджено: заголовок каже %2, у файлі %3")
+                        .arg(shownFile(path),
+                             text::counted(f.stored, QStringLiteral("запис"), QStringLiteral("записи"), QStringLiteral("записів")),
+                             QString::number(f.held));
+    if (f.loose > 0)
+        found += QStringLiteral(" і ще %1 поза цілими записами")
+                     .arg(text::counted(f.loose, QStringLiteral("байт"), QStringLiteral("байти"), QStringLiteral("байтів")));
+    QStringList lines{found + u'.'};
+    lines << QStringLiteral("Записи, що є у файлі цілими, лишаються в таблиці, а її заголовок буде виправлено.");
+    if (!copy.isEmpty())
+        lines << QStringLiteral("Файл у тому вигляді, в якому його знайдено, збережено як %1, бо байти поза цілими "
+                                "записами буде перезаписано.")
+                     .arg(shownFile(copy));
+    if (f.stored > f.held)
+        lines << QStringLiteral("Якщо записів має бути більше, відновіть таблицю з архівної копії.");
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+// Whether `path` names a hidden work file beside a table, as files::tempPathBeside names them
+// (".<name>.<process>-<n>.tmp"): a copy the program made of a table under its lock, whose damage
+// was told of with the table's (a replacement's work copy of it, written before it is renamed).
+bool isWorkFile(const QString& path) {
+    const QString name = QFileInfo(path).fileName();
+    if (!name.startsWith(u'.') || !name.endsWith(QLatin1String(".tmp")))
+        return false;
+    const QStringView stem = QStringView(name).chopped(4);
+    const qsizetype dot = stem.lastIndexOf(u'.');
+    const QStringView numbers = stem.mid(dot + 1);
+    const qsizetype dash = numbers.indexOf(u'-');
+    const auto digits = [](QStringView v) {
+        return !v.isEmpty() && std::all_of(v.begin(), v.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    };
+    return dot > 0 && dash > 0 && digits(numbers.left(dash)) && digits(numbers.mid(dash + 1));
+}
+
+std::mutex g_toldMutex;
+QSet<QString> g_told;  // the findings told in this run
+DamageTeller g_teller;
+
+// Holds the table on `fd` (the file at `path`) against its header, with the table's lock held:
+// keeps what a write would go over and gives the text to tell, once for one finding. Throws
+// DbfError when the copy cannot be made.
+std::optional<QString> settleBody(int fd, const QString& path) {
+    const std::optional<BodyFinding> found = examineBody(fd);
+    struct stat st {};
+    if (!found || !found->disagrees() || ::fstat(fd, &st) != 0)
+        return std::nullopt;
+    const QString finding = QStringLiteral("%1|%2|%3|%4|%5")
+                                .arg(QFileInfo(path).absoluteFilePath())
+                                .arg(quint64(st.st_dev))
+                                .arg(quint64(st.st_ino))
+                                .arg(found->stored)
+                                .arg(found->size);
+    const std::lock_guard<std::mutex> guard(g_toldMutex);
+    if (g_told.contains(finding))
+        return std::nullopt;
+    const QString copy = found->loose > 0 ? keepAsFound(fd, path, found->size) : QString();
+    g_told.insert(finding);
+    return bodyText(path, *found, copy);
+}
+
+// A box that fails must not fail the write the user asked for: the copy is made already.
+void tellOfBody(const QString& text) noexcept {
+    try {
+        if (g_teller) {
+            g_teller(text);
+            return;
+        }
+    } catch (...) {
+    }
+    qWarning().noquote() << text;
+}
+
+// The check of a table about to be replaced whole, made before the locks of the replacement are
+// taken, so that the box keeps no other copy of the program waiting. A read lock of the header keeps
+// appends out as well. A file that cannot be opened or locked is left to TableLock to report.
+void checkBeforeReplacement(const QString& path) {
+    const int fd = openPath(path, O_RDONLY | O_NONBLOCK);  // whatever the path names, nothing waits here
+    if (fd < 0)
+        return;
+    std::optional<QString> text;
+    const int command = lockHeader(fd, F_RDLCK);
+    if (command >= 0) {
+        try {
+            text = settleBody(fd, path);
+        } catch (...) {
+            unlockHeader(fd, command);
+            ::close(fd);
+            throw;
+        }
+        unlockHeader(fd, command);
+    }
+    ::close(fd);
+    if (text)
+        tellOfBody(*text);
+}
+
+std::unique_ptr<SaveLock> checkedSaveLock(const QString& path) {
+    checkBeforeReplacement(path);
+    return std::make_unique<SaveLock>(QStringList{path});
+}
+
+}  // namespace
+
+void setDamageTeller(DamageTeller teller) { g_teller = std::move(teller); }
+
+void DbfFile::checkBody() {
+    requireWritable();
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0)
+        failErrno(Fault::CannotRead, errno, QStringLiteral("cannot read"));
+    const std::pair<quint64, quint64> file{quint64(st.st_dev), quint64(st.st_ino)};
+    if (file == m_checked)
+        return;
+    if (isWorkFile(m_path)) {
+        m_checked = file;
+        return;
+    }
+    std::optional<QString> text;
+    {
+        const HeaderLock lock(m_fd, m_path);
+        text = settleBody(m_fd, m_path);
+    }
+    m_checked = file;
+    if (text)
+        tellOfBody(*text);
+}
+
+// ------------------------------------------------------------------------------------------------
 // TableLock
 
-TableLock::TableLock(const QString& path) : m_saves(std::make_unique<SaveLock>(QStringList{path})), m_path(path) {
+TableLock::TableLock(const QString& path) : m_saves(checkedSaveLock(path)), m_path(path) {
     const QByteArray native = encodedPath(path);
     for (;;) {
         // A write lock needs a descriptor open for writing; a table this user may only read takes
@@ -792,6 +1027,7 @@ DbfFile::DbfFile(DbfFile&& other) noexcept
       m_fd(std::exchange(other.m_fd, -1)),
       m_header(std::move(other.m_header)),
       m_dirty(std::exchange(other.m_dirty, false)),
+      m_checked(other.m_checked),
       m_undo(std::exchange(other.m_undo, false)),
       m_overwritten(std::move(other.m_overwritten)),
       m_appended(std::move(other.m_appended)) {}
@@ -810,6 +1046,7 @@ DbfFile& DbfFile::operator=(DbfFile&& other) noexcept {
         m_fd = std::exchange(other.m_fd, -1);
         m_header = std::move(other.m_header);
         m_dirty = std::exchange(other.m_dirty, false);
+        m_checked = other.m_checked;
         m_undo = std::exchange(other.m_undo, false);
         m_overwritten = std::move(other.m_overwritten);
         m_appended = std::move(other.m_appended);
@@ -898,34 +1135,7 @@ void DbfFile::refresh() {
 }
 
 qint64 DbfFile::committedCount(qint64 count, qint64 size, int* endByte) const {
-    const qint64 hl = m_header.headerLength;
-    const qint64 rl = m_header.recordLength;
-    *endByte = -1;
-    // Only the first byte of each record matters; they are read a block of records at a time,
-    // which in the normal case is one byte: the end byte right after the counted records.
-    QByteArray block;
-    for (;;) {
-        const qint64 at = hl + count * rl;
-        if (at >= size)
-            return count;
-        const qint64 whole = (size - at) / rl;  // records wholly in the file from here
-        const qint64 n = std::clamp<qint64>(whole, 1, std::max<qint64>(1, (qint64(1) << 16) / rl));
-        const qint64 span = whole == 0 ? 1 : (n - 1) * rl + 1;
-        block.resize(span);
-        const qint64 got = preadAll(m_fd, block.data(), span, at);
-        if (got <= 0)
-            return count;
-        for (qint64 i = 0; i < n; ++i) {
-            if (i * rl >= got)
-                return count;
-            const char mark = block[i * rl];
-            if ((mark != ' ' && mark != '*') || i >= whole) {
-                *endByte = quint8(mark);
-                return count;
-            }
-            ++count;
-        }
-    }
+    return countCommitted(m_fd, m_header.headerLength, m_header.recordLength, count, size, endByte);
 }
 
 // ------------------------------------------------------------------------------------------------
@@ -1430,6 +1640,7 @@ qint64 DbfFile::appendRaw(const char* records, qint64 n) {
     if (n <= 0)
         return m_header.recordCount;
     for (;;) {
+        checkBody();  // again after reopen(): the table is another file then
         // Whoever replaced the table by rename held this lock until the rename: a file that is no
         // longer the one at the path is out of the table now, and the records go to its successor
         // (the lock is let go first: it belongs to the descriptor that reopen() closes).
@@ -1543,6 +1754,7 @@ void DbfFile::writeRecord(qint64 index, const QVariantList& values) {
         const Field& f = m_header.fields[i];
         encode(f, values[i], record.data() + f.offset, m_path);
     }
+    checkBody();
     // The deletion mark is not a value: it stays as it is.
     const qint64 at = m_header.headerLength + index * m_header.recordLength + 1;
     overwrite(record.mid(1), readSpan(index, at, m_header.recordLength - 1), at,
@@ -1575,6 +1787,7 @@ void DbfFile::updateFields(qint64 index, const QVector<int>& fieldIndexes, const
         const Field& f = m_header.fields[fieldIndexes[i]];
         encode(f, values[i], span.data() + (f.offset - lo), m_path);
     }
+    checkBody();
     overwrite(span, before, at, QStringLiteral("cannot write record %1").arg(index));
 }
 
@@ -1582,6 +1795,7 @@ void DbfFile::setDeleted(qint64 index, bool deleted) {
     requireWritable();
     if (index < 0 || index >= m_header.recordCount)
         outOfRange(index);
+    checkBody();
     const qint64 at = m_header.headerLength + index * m_header.recordLength;
     overwrite(QByteArray(1, deleted ? '*' : ' '), readSpan(index, at, 1), at,
               QStringLiteral("cannot write record %1").arg(index));
@@ -1654,7 +1868,7 @@ void DbfFile::undoWrites() {
 }
 
 void DbfFile::finish() {
-    requireWritable();
+    checkBody();
     const HeaderLock lock(m_fd, m_path);
     // A file that is out of the table (replaced or removed meanwhile) is not worth a stamp.
     struct stat open {}, named {};

@@ -15,8 +15,10 @@
 
 #include "platform/text/UserError.h"
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 namespace dbf {
 
@@ -95,6 +97,31 @@ struct FileIdentity {
 };
 FileIdentity identityOf(const QString& path);  // all zero when the file is missing
 
+// ---- a table whose header disagrees with its file ------------------------------------------
+// Reading tolerates it: the records the file holds whole are the table (see DbfFile::refresh).
+// A write puts the header right (its count becomes the records there are) and may go over the
+// bytes that follow them, so before the first write of a DbfFile to a file, and when a TableLock
+// is taken (whatever replaces a table whole), the header is held against the file under the
+// table's lock. When the header counts records the file does not hold whole (a file cut short, a
+// count gone wrong), or bytes follow the last whole record that no end byte closes off (a record
+// cut short, bytes of no record), the user is told, naming the file and what was found; those
+// bytes are first kept, with the whole file as it was found, in a new file beside the table,
+// "<table's file name>.damaged" ("QV.dbf.damaged", then "QV.dbf.damaged-2", ...): no table lookup
+// takes it for a table, since it does not end in ".dbf". Then the write goes on. Should the copy
+// fail, the write is refused (DbfError, Fault::CannotWrite) and nothing is written.
+//
+// One finding is told once in a run: the same file (device and inode, reached by one path) with
+// the same header count and size is not told again; another file copied over the table, or a table
+// damaged anew, is. A write that puts the header right leaves nothing to tell. Records that follow
+// the count (appended by a writer that was killed before it wrote the count) are the table's and
+// no disagreement: nothing of them is lost.
+//
+// The text is given to the teller set here; the program sets one that shows it in a warning box
+// (ia::Interaction::warning). Without one it goes to the log. The teller is called with no lock
+// of the table held, so another copy of the program never waits for the user to read the box.
+using DamageTeller = std::function<void(const QString& text)>;
+void setDamageTeller(DamageTeller teller);
+
 // Holds the lock that appends to the table at `path` take, until it is destroyed: while it is held
 // no record can be added to that file. Whatever replaces a table by rename (compaction, clearing)
 // holds it from the first read of the records through the rename; an append that waited for it
@@ -103,6 +130,8 @@ FileIdentity identityOf(const QString& path);  // all zero when the file is miss
 // it is held, so a replacement made while this waited is the file locked. The lock belongs to this
 // object's descriptor: an append to the same table by the same process waits for it like any other.
 // The table's SaveLock is taken first and held as long: no save works on a table being replaced.
+// Before either, the table is held against its header (see setDamageTeller): a replacement takes
+// only the whole records along.
 class TableLock {
 public:
     explicit TableLock(const QString& path);
@@ -234,6 +263,11 @@ public:
     void beginUndo();
     void keepWrites();
     void undoWrites();
+    // Holds the header against the file before the first change of it, under the table's lock (see
+    // setDamageTeller). Every write above calls it; a writer may call it first to be told before it
+    // starts. Once per file this object writes.
+    void checkBody();
+
     // Re-reads the header from the file, e.g. after another program appended. The record count is
     // the header's, clamped to the whole records the file holds and raised over whole records that
     // follow it, marked live or deleted, up to the end byte or the end of the file (appended, their
@@ -274,6 +308,9 @@ private:
     int m_fd = -1;
     Header m_header;
     bool m_dirty = false;
+    // The file checkBody() held against its header last (device, inode), so a replacement that the
+    // path names now is checked again.
+    std::pair<quint64, quint64> m_checked{0, 0};
     // The undo of a run of calls (beginUndo), while one runs.
     struct Overwritten {
         qint64 offset;

@@ -15,6 +15,7 @@ public:
     void appError(const QString& text) override { hold([text](Interaction& i) { i.appError(text); }); }
     void message(const QString& text) override { hold([text](Interaction& i) { i.message(text); }); }
     void information(const QString& text) override { hold([text](Interaction& i) { i.information(text); }); }
+    void warning(const QString& text) override { hold([text](Interaction& i) { i.warning(text); }); }
     void errorBox(const QString& caption, const QString& text) override {
         hold([caption, text](Interaction& i) { i.errorBox(caption, text); });
     }

@@ -1,7 +1,7 @@
 #pragma once
 // Boxes held back while a piece of work holds something other programs wait for (a save's lock of
 // its tables): while a HeldBoxes lives, the boxes that only tell the user something (errors,
-// messages, information) are kept, and they are shown in their order, through the interaction that
+// messages, information, warnings) are kept, and they are shown in their order, through the interaction that
 // was current before, when it goes. Nothing can wait for the user meanwhile: a question, a file
 // dialog, a modal window, a preview or a shell open is refused with std::logic_error, since the
 // others would wait as long as the user thinks. The message and progress windows pass at once.

@@ -35,6 +35,7 @@ void ForwardingInteraction::errorMessage(const QString& text) { m_inner.errorMes
 void ForwardingInteraction::appError(const QString& text) { m_inner.appError(text); }
 void ForwardingInteraction::message(const QString& text) { m_inner.message(text); }
 void ForwardingInteraction::information(const QString& text) { m_inner.information(text); }
+void ForwardingInteraction::warning(const QString& text) { m_inner.warning(text); }
 bool ForwardingInteraction::warningYesNo(const QString& text) { return m_inner.warningYesNo(text); }
 bool ForwardingInteraction::confirmYesNo(const QString& text) { return m_inner.confirmYesNo(text); }
 void ForwardingInteraction::errorBox(const QString& caption, const QString& text) { m_inner.errorBox(caption, text); }

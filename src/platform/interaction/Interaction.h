@@ -26,6 +26,7 @@ enum class BoxKind {
     Message,      // plain message: caption = application title, OK
     Information,  // caption "Information"
     Warning,      // warning question, Yes / No, caption "Warning"
+    WarningNote,  // a warning that asks nothing: caption "Warning", warning icon, OK
     Confirm,      // question icon, Yes / No, caption "Confirm"
     ErrorBox,     // error icon with a caption given by the caller
     ThreeButton,  // caller's caption, icon, button texts and hints
@@ -47,6 +48,9 @@ public:
     virtual void appError(const QString& text) = 0;  // a full stop is added when text ends in a letter or digit
     virtual void message(const QString& text) = 0;
     virtual void information(const QString& text) = 0;
+    // A warning that asks nothing (something was found amiss and the work goes on). An interaction
+    // that has no such box shows it as a plain message.
+    virtual void warning(const QString& text) { message(text); }
     virtual bool warningYesNo(const QString& text) = 0;  // true = Yes
     virtual bool confirmYesNo(const QString& text) = 0;  // true = Yes
     virtual void errorBox(const QString& caption, const QString& text) = 0;
@@ -106,6 +110,7 @@ public:
     void appError(const QString& text) override;
     void message(const QString& text) override;
     void information(const QString& text) override;
+    void warning(const QString& text) override;
     bool warningYesNo(const QString& text) override;
     bool confirmYesNo(const QString& text) override;
     void errorBox(const QString& caption, const QString& text) override;

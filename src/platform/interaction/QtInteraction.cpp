@@ -234,6 +234,10 @@ void QtInteraction::information(const QString& text) {
     showBox(QMessageBox::Information, QStringLiteral("Information"), text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
+void QtInteraction::warning(const QString& text) {
+    showBox(QMessageBox::Warning, QStringLiteral("Warning"), text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
 bool QtInteraction::warningYesNo(const QString& text) {
     return showBox(QMessageBox::Warning, QStringLiteral("Warning"), text, QMessageBox::Yes | QMessageBox::No,
                    QMessageBox::Yes) == QMessageBox::Yes;

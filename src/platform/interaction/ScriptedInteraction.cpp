@@ -80,6 +80,10 @@ void ScriptedInteraction::information(const QString& text) {
     m_shown << Shown{BoxKind::Information, QStringLiteral("Information"), text};
 }
 
+void ScriptedInteraction::warning(const QString& text) {
+    m_shown << Shown{BoxKind::WarningNote, QStringLiteral("Warning"), text};
+}
+
 bool ScriptedInteraction::warningYesNo(const QString& text) {
     m_shown << Shown{BoxKind::Warning, QStringLiteral("Warning"), text};
     return takeYesNo(text);

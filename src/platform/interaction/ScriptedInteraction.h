@@ -111,6 +111,7 @@ public:
     void appError(const QString& text) override;
     void message(const QString& text) override;
     void information(const QString& text) override;
+    void warning(const QString& text) override;
     bool warningYesNo(const QString& text) override;
     bool confirmYesNo(const QString& text) override;
     void errorBox(const QString& caption, const QString& text) override;

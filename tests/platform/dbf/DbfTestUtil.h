@@ -4,7 +4,13 @@
 #include "platform/dbf/DbfFile.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
+#include <QProcess>
 #include <QString>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +62,38 @@ inline void setLe16(QByteArray& b, int at, quint16 v) {
 inline QVector<dbf::Field> sampleLayout() {
     return {field("NAME", 'C', 20), field("CNT", 'N', 6), field("SUMA", 'N', 15, 2), field("DT", 'D', 8),
             field("OK", 'L', 1)};
+}
+
+// The Python that has dbfread: the system one first, since a python3 earlier on PATH may lack it.
+inline QString pythonWithDbfread() {
+    for (const QString& candidate : {QStringLiteral("/usr/bin/python3"), QStringLiteral("python3")}) {
+        QProcess p;
+        p.start(candidate, {"-c", "import dbfread"});
+        if (p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+            return candidate;
+    }
+    return {};
+}
+
+// Prints {path: [NAME of each record dbfread yields, ...], ...} for the files named.
+inline const char* const kNames = R"(
+import json, sys
+import dbfread
+print(json.dumps({p: [r["NAME"] for r in dbfread.DBF(p, encoding="cp1251")] for p in sys.argv[1:]}))
+)";
+
+// NAME of each record as dbfread yields it, per file.
+inline QMap<QString, QStringList> namesByDbfread(const QString& python, const QStringList& paths) {
+    QProcess p;
+    p.start(python, QStringList{"-c", kNames} + paths);
+    EXPECT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    QMap<QString, QStringList> out;
+    const QJsonObject all = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    for (const QString& path : paths)
+        for (const QJsonValue& v : all.value(path).toArray())
+            out[path] << v.toString();
+    return out;
 }
 
 }  // namespace dbftest

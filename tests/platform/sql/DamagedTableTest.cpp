@@ -1,0 +1,256 @@
+// A live table whose header disagrees with its file: read as the records the file holds whole, and
+// at the first write of a statement (whichever: INSERT, UPDATE or DELETE) the user is told once,
+// in a warning box naming the file and both counts, with the bytes the write goes over kept in a
+// copy beside the table; the write goes on, and the table is a plain dBase file afterwards.
+
+#include "platform/dbf/DbfFile.h"
+#include "platform/dbf/DbfTestUtil.h"
+#include "platform/files/FileOps.h"
+#include "platform/interaction/ScriptedInteraction.h"
+#include "platform/sql/Query.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
+#include <ostream>
+
+inline std::ostream& operator<<(std::ostream& os, const QString& s) { return os << s.toStdString(); }
+inline void PrintTo(const QString& s, std::ostream* os) { *os << s.toStdString(); }
+
+namespace {
+
+using dbftest::field;
+using dbftest::readAll;
+using dbftest::setLe32;
+using dbftest::writeAll;
+
+const QVector<dbf::Field> kLayout = {field("NAME", 'C', 20), field("CNT", 'N', 6)};
+constexpr int kHeaderLength = 32 + 2 * 32 + 1;
+constexpr int kRecordLength = 1 + 20 + 6;
+constexpr int kRecords = 17;
+
+struct Damage {
+    const char* label;
+    std::function<void(QByteArray&)> change;
+    qint64 held;         // records read
+    const char* told;    // what the box says of the counts; null when it must say nothing
+    bool cut;            // bytes after the whole records that a write goes over
+};
+
+const Damage kDamages[] = {
+    {"count +1000", [](QByteArray& b) { setLe32(b, 4, kRecords + 1000); }, kRecords,
+     "заголовок каже 1017 записів, у файлі 17.", false},
+    {"count 2^31", [](QByteArray& b) { setLe32(b, 4, 0x80000000u); }, kRecords,
+     "заголовок каже 2147483648 записів, у файлі 17.", false},
+    {"count 0xFFFFFFFF", [](QByteArray& b) { setLe32(b, 4, 0xFFFFFFFFu); }, kRecords,
+     "заголовок каже 4294967295 записів, у файлі 17.", false},
+    {"count +5 without the end byte",
+     [](QByteArray& b) {
+         setLe32(b, 4, kRecords + 5);
+         b.chop(1);
+     },
+     kRecords, "заголовок каже 22 записи, у файлі 17.", false},
+    {"cut at 2.5 records", [](QByteArray& b) { b.truncate(kHeaderLength + 2 * kRecordLength + kRecordLength / 2); }, 2,
+     "заголовок каже 17 записів, у файлі 2 і ще 13 байтів поза цілими записами.", true},
+    {"healthy, with the end byte", [](QByteArray&) {}, kRecords, nullptr, false},
+    {"healthy, without the end byte", [](QByteArray& b) { b.chop(1); }, kRecords, nullptr, false},
+};
+
+// The first write of each kind a statement can make.
+struct FirstWrite {
+    const char* label;
+    const char* statement;
+};
+const FirstWrite kFirstWrites[] = {
+    {"INSERT", "INSERT INTO T (NAME, CNT) VALUES ('new', 99)"},
+    {"UPDATE", "UPDATE T SET CNT = 50 WHERE NAME = 'r0'"},
+    {"DELETE", "DELETE FROM T WHERE NAME = 'r1'"},
+};
+
+QStringList names(sql::Connection& c) {
+    sql::Query q(c, QStringLiteral("SELECT NAME FROM T"));
+    q.exec();
+    QStringList out;
+    for (const QVariantList& r : q.rows())
+        out << r.front().toString();
+    return out;
+}
+
+void exec(sql::Connection& c, const char* text) { sql::Query(c, QString::fromUtf8(text)).exec(); }
+
+class DamagedTableTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dbf::setDamageTeller([](const QString& text) { ia::ui().warning(text); });
+    }
+    void TearDown() override { dbf::setDamageTeller(nullptr); }
+};
+
+TEST_F(DamagedTableTest, IsReadWholeAndToldOnceBeforeItsFirstWriteWhichGoesOn) {
+    const QString python = dbftest::pythonWithDbfread();
+    ASSERT_FALSE(python.isEmpty()) << "python3 with dbfread (python3-dbfread) is needed";
+    QList<QTemporaryDir*> dirs;
+    QStringList tables;
+    QList<QStringList> expected;
+    for (const Damage& d : kDamages) {
+        for (const FirstWrite& w : kFirstWrites) {
+            SCOPED_TRACE(std::string(d.label) + ", first " + w.label);
+            auto* dir = new QTemporaryDir;
+            dirs << dir;
+            const QString path = dir->filePath(QStringLiteral("T.dbf"));
+            dbf::DbfFile::create(path, kLayout);
+            {
+                dbf::DbfFile f(path, dbf::DbfFile::ReadWrite);
+                for (int i = 0; i < kRecords; ++i)
+                    f.append({QStringLiteral("r%1").arg(i), i});
+            }
+            QByteArray damaged = readAll(path);
+            d.change(damaged);
+            writeAll(path, damaged);
+
+            ia::ScriptedInteraction ui;
+            sql::Connection c(dir->path());
+            QStringList rows;
+            for (int i = 0; i < d.held; ++i)
+                rows << QStringLiteral("r%1").arg(i);
+            EXPECT_EQ(names(c), rows);
+            EXPECT_TRUE(ui.shown().isEmpty()) << "reading tells nothing";
+
+            exec(c, w.statement);
+            if (d.told) {
+                ASSERT_EQ(ui.shown().size(), 1);
+                const auto& box = ui.shown().front();
+                EXPECT_EQ(box.kind, ia::BoxKind::WarningNote);
+                EXPECT_EQ(box.caption, QStringLiteral("Warning"));
+                EXPECT_TRUE(box.text.contains(QStringLiteral("Таблицю %1 пошкоджено").arg(path))) << box.text;
+                EXPECT_TRUE(box.text.contains(QString::fromUtf8(d.told))) << box.text;
+                EXPECT_EQ(box.text.contains(path + QStringLiteral(".damaged")), d.cut) << box.text;
+            } else {
+                EXPECT_TRUE(ui.shown().isEmpty()) << ui.texts().join(u'\n');
+            }
+            // The file as it was found, cut record and all, is beside the table when a write went
+            // over bytes of it; otherwise nothing is.
+            const QString copy = path + QStringLiteral(".damaged");
+            EXPECT_EQ(QFile::exists(copy), d.cut);
+            if (d.cut)
+                EXPECT_EQ(readAll(copy), damaged);
+            // A name of the table never means the copy.
+            EXPECT_EQ(files::findTableFile(dir->path(), QStringLiteral("t")), path);
+
+            // The write went on; the next ones tell nothing more.
+            exec(c, "INSERT INTO T (NAME, CNT) VALUES ('next', 1)");
+            exec(c, "UPDATE T SET CNT = 7 WHERE NAME = 'r0'");
+            exec(c, "DELETE FROM T WHERE NAME = 'next'");
+            EXPECT_LE(ui.shown().size(), 1);
+
+            QStringList after = rows;
+            if (QByteArray(w.label) == "INSERT")
+                after << QStringLiteral("new");
+            if (QByteArray(w.label) == "DELETE")
+                after.removeOne(QStringLiteral("r1"));
+            EXPECT_EQ(names(c), after);
+            const QByteArray written = readAll(path);
+            const qint64 records = (written.size() - kHeaderLength) / kRecordLength;
+            EXPECT_EQ(dbftest::le32At(written, 4), quint32(records)) << "the header counts what the file holds";
+            tables << path;
+            expected << after;
+        }
+    }
+    const QMap<QString, QStringList> read = dbftest::namesByDbfread(python, tables);
+    for (qsizetype i = 0; i < tables.size(); ++i)
+        EXPECT_EQ(read.value(tables[i]), expected[i]) << tables[i].toStdString();
+    qDeleteAll(dirs);
+}
+
+// A cut table of three records: two whole and five bytes of the third.
+QByteArray makeCutTable(const QString& path) {
+    dbf::DbfFile::create(path, kLayout);
+    {
+        dbf::DbfFile f(path, dbf::DbfFile::ReadWrite);
+        for (int i = 0; i < 3; ++i)
+            f.append({QStringLiteral("r%1").arg(i), i});
+    }
+    QByteArray damaged = readAll(path);
+    damaged.truncate(kHeaderLength + 2 * kRecordLength + 5);
+    writeAll(path, damaged);
+    return damaged;
+}
+
+// While it lives, every write to a file whose name `matches` fails as on a full disk, taking none
+// of its bytes.
+class NoRoom {
+public:
+    explicit NoRoom(std::function<bool(const QString& name)> matches) {
+        files::setWriteFaultForTesting([matches](const QString& file, qint64, qint64) -> files::WriteFault {
+            if (matches(QFileInfo(file).fileName()))
+                return {0, ENOSPC};
+            return {};
+        });
+    }
+    ~NoRoom() { files::setWriteFaultForTesting({}); }
+    NoRoom(const NoRoom&) = delete;
+    NoRoom& operator=(const NoRoom&) = delete;
+};
+
+// The write after the box fails (a full disk), and so does every write to the table until the
+// statement is over: the table is as it was found, and the statement that then stores finds the
+// same damage, already told and kept.
+TEST_F(DamagedTableTest, AFindingIsToldOnceAlsoWhenTheWriteAfterItFailed) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("T.dbf"));
+    const QByteArray damaged = makeCutTable(path);
+
+    ia::ScriptedInteraction ui;
+    sql::Connection c(dir.path());
+    {
+        const NoRoom full([](const QString& name) { return name == u"T.dbf"; });
+        EXPECT_THROW(exec(c, "INSERT INTO T (NAME, CNT) VALUES ('a', 1)"), sql::SqlError);
+    }
+    ASSERT_EQ(ui.shown().size(), 1);
+    EXPECT_TRUE(ui.shown().front().text.contains(QStringLiteral("заголовок каже 3 записи, у файлі 2"))) << ui.texts().join(u'\n');
+    EXPECT_EQ(readAll(path), damaged);
+    EXPECT_EQ(readAll(path + QStringLiteral(".damaged")), damaged);
+
+    exec(c, "INSERT INTO T (NAME, CNT) VALUES ('b', 2)");
+    EXPECT_EQ(ui.shown().size(), 1);
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".damaged-2")));
+    EXPECT_EQ(names(c), (QStringList{"r0", "r1", "b"}));
+}
+
+// The copy cannot be made (the disk is full): the write is refused with a Ukrainian text naming the
+// table and the copy, nothing is told as kept, and the table is left as it was found.
+TEST_F(DamagedTableTest, AWriteWhoseCopyCannotBeMadeIsRefusedAndWritesNothing) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("T.dbf"));
+    const QByteArray damaged = makeCutTable(path);
+
+    ia::ScriptedInteraction ui;
+    sql::Connection c(dir.path());
+    {
+        const NoRoom full([](const QString& name) { return name.contains(QStringLiteral(".damaged")); });
+        try {
+            exec(c, "INSERT INTO T (NAME, CNT) VALUES ('a', 1)");
+            ADD_FAILURE() << "the write went on without its copy";
+        } catch (const sql::SqlError& e) {
+            EXPECT_TRUE(e.userMessage().contains(QStringLiteral("зберегти її копію %1.damaged").arg(path))) << e.userMessage();
+            EXPECT_TRUE(e.userMessage().contains(QStringLiteral("нічого не записано"))) << e.userMessage();
+            EXPECT_TRUE(e.isWriteFailure());
+        }
+    }
+    EXPECT_TRUE(ui.shown().isEmpty());
+    EXPECT_EQ(readAll(path), damaged);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"T.dbf"});
+
+    // With room again, the next write keeps the copy, tells, and stores.
+    exec(c, "INSERT INTO T (NAME, CNT) VALUES ('a', 1)");
+    EXPECT_EQ(ui.shown().size(), 1);
+    EXPECT_EQ(readAll(path + QStringLiteral(".damaged")), damaged);
+}
+
+}  // namespace
