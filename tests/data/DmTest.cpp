@@ -353,3 +353,96 @@ TEST_F(DmTest, NetworkOfOneRegionFromTheDataFolder) {
 }
 
 }  // namespace
+
+namespace {
+// The ways a book file can fail to be read.
+enum class Broken { Empty, Garbage, WrongHeaderLength };
+const char* brokenName(Broken b) {
+    return b == Broken::Empty ? "empty" : b == Broken::Garbage ? "garbage" : "wrong header length";
+}
+void breakFile(const QString& path, Broken how) {
+    QFile f(path);
+    QByteArray bytes;
+    if (how == Broken::WrongHeaderLength) {
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        bytes = f.readAll();
+        f.close();
+        ASSERT_GT(bytes.size(), 12);
+        // The header's length (bytes 8 and 9) made to reach past the end of the file.
+        const int wrong = int(bytes.size()) + 64;
+        bytes[8] = char(wrong & 0xFF);
+        bytes[9] = char((wrong >> 8) & 0xFF);
+    } else if (how == Broken::Garbage) {
+        bytes = "not a table at all, just some words";
+    }
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+}  // namespace
+
+// A book whose file cannot be read is reported at the folder change as missing, and every check
+// against its cache then names the book as unread, whether the cache was read before (and is now
+// emptied) or never; once the book reads again, the checks find their codes.
+TEST_F(DmTest, ChecksAgainstABookThatCouldNotBeReadNameTheBook) {
+    const QString unread = "Не вдалося прочитати довідник Klstt.dbf.\r\nПеревірте цей файл у папці ...\\NDI";
+    for (const Broken how : {Broken::Empty, Broken::Garbage, Broken::WrongHeaderLength}) {
+        for (const bool readBefore : {false, true}) {
+            SCOPED_TRACE(std::string(brokenName(how)) + (readBefore ? ", read before" : ", never read"));
+            fixture::fillBook(folder, "Budget", kBudgets);
+            fixture::fillBook(folder, "Klstt", {{2210, "Предмети"}, {2240, "Послуги"}});
+            if (readBefore) {
+                Tdm& m = start("9900000000-750-ДБ-Державний бюджет");
+                ASSERT_EQ(m.dxMemR_ZPK.rowCount(), 2);
+                EXPECT_EQ(m.checkInBook(m.dxMemR_ZPK, "Kekv", 2240, "Невірний код КЕКВ"), QString());
+            }
+            breakFile(book("Klstt"), how);
+            ui.clearShown();
+            Tdm& m = readBefore ? connect(folder) : start("9900000000-750-ДБ-Державний бюджет");
+            EXPECT_EQ(ui.texts(), QStringList{"Файл Klstt.dbf не знайдено!\r\nПеревірте його існування в папці ...\\NDI"});
+
+            EXPECT_EQ(m.checkInBook(m.dxMemR_ZPK, "Kekv", 2240, "Невірний код КЕКВ"), unread);
+            EXPECT_EQ(m.checkInBook(m.dxMemR_ZPK, "Kekv", QVariant(), "Невірний код КЕКВ"), "Невірний код КЕКВ");
+            EXPECT_THROW(m.findInBook(m.dxMemR_ZPK, "Kekv", 2240), BookUnreadError);
+            try {
+                m.requireBook(m.dxMemR_ZPK);
+                ADD_FAILURE() << "no error";
+            } catch (const std::exception& e) {
+                EXPECT_EQ(text::userMessageOf(e), unread);
+            }
+            // The other books read: their checks are as ever.
+            EXPECT_EQ(m.checkInBook(m.dxMemR_ZPBudg, "Code", "9900000000", "Немає"), QString());
+
+            fixture::fillBook(folder, "Klstt", {{2210, "Предмети"}, {2240, "Послуги"}});
+            EXPECT_TRUE(m.reloadBook("Klstt.dbf"));
+            EXPECT_EQ(m.checkInBook(m.dxMemR_ZPK, "Kekv", 2240, "Невірний код КЕКВ"), QString());
+            EXPECT_EQ(m.checkInBook(m.dxMemR_ZPK, "Kekv", 2250, "Невірний код КЕКВ"), "Невірний код КЕКВ");
+            module.reset();
+        }
+    }
+}
+
+// A cache that no load has filled has no columns: a check against it names its book too, while a
+// table of the program's own lacking the column is the program's fault.
+TEST_F(DmTest, ACacheNeverLoadedIsABookNotRead) {
+    Tdm& m = start("9900000000-750-ДБ-Державний бюджет");
+    const struct {
+        MemTable* cache;
+        const char* column;
+        const char* file;
+    } cases[] = {{&m.dxMemR_ACC, "Account", "Accounts.dbf"},
+                 {&m.dxMemR_OTR, "Scep", "Otrim.dbf"},
+                 {&m.dxMemR_FPO, "Kpol", "Fpo.dbf"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        c.cache->setFields({});
+        try {
+            m.findInBook(*c.cache, c.column, 1);
+            ADD_FAILURE() << "no error";
+        } catch (const BookUnreadError& e) {
+            EXPECT_EQ(e.file(), c.file);
+        }
+    }
+    EXPECT_EQ(m.checkInBook(m.dxMemR_FPO, "Kpol", 1, "Немає"), "Не вдалося прочитати довідник Fpo.dbf.");
+    MemTable own;
+    EXPECT_THROW(m.findInBook(own, "Kekv", 1), MemTableError);
+}
