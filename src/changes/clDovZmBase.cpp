@@ -272,8 +272,8 @@ QString TfrmDovZmBase::checkCode(ButtonEdit* field, MemTable& book, const QStrin
     field->setText(field->text().trimmed());
     if (field->text().isEmpty())
         return empty;
-    if (!locateCode(book, column, number(field->text())))
-        return unknown;
+    if (const QString fault = dm->checkInBook(book, column, number(field->text()), unknown); !fault.isEmpty())
+        return fault;
     name->setText(nameOf(book));
     return {};
 }

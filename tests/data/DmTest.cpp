@@ -1,6 +1,7 @@
 #include "data/clDm.h"
 
 #include "DataFolderFixture.h"
+#include "support/TableFiles.h"
 
 #include <QFile>
 #include <QMap>
@@ -354,31 +355,7 @@ TEST_F(DmTest, NetworkOfOneRegionFromTheDataFolder) {
 
 }  // namespace
 
-namespace {
-// The ways a book file can fail to be read.
-enum class Broken { Empty, Garbage, WrongHeaderLength };
-const char* brokenName(Broken b) {
-    return b == Broken::Empty ? "empty" : b == Broken::Garbage ? "garbage" : "wrong header length";
-}
-void breakFile(const QString& path, Broken how) {
-    QFile f(path);
-    QByteArray bytes;
-    if (how == Broken::WrongHeaderLength) {
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        bytes = f.readAll();
-        f.close();
-        ASSERT_GT(bytes.size(), 12);
-        // The header's length (bytes 8 and 9) made to reach past the end of the file.
-        const int wrong = int(bytes.size()) + 64;
-        bytes[8] = char(wrong & 0xFF);
-        bytes[9] = char((wrong >> 8) & 0xFF);
-    } else if (how == Broken::Garbage) {
-        bytes = "not a table at all, just some words";
-    }
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-}  // namespace
+using tablefile::Broken;
 
 // A book whose file cannot be read is reported at the folder change as missing, and every check
 // against its cache then names the book as unread, whether the cache was read before (and is now
@@ -387,7 +364,7 @@ TEST_F(DmTest, ChecksAgainstABookThatCouldNotBeReadNameTheBook) {
     const QString unread = "Не вдалося прочитати довідник Klstt.dbf.\r\nПеревірте цей файл у папці ...\\NDI";
     for (const Broken how : {Broken::Empty, Broken::Garbage, Broken::WrongHeaderLength}) {
         for (const bool readBefore : {false, true}) {
-            SCOPED_TRACE(std::string(brokenName(how)) + (readBefore ? ", read before" : ", never read"));
+            SCOPED_TRACE(std::string(tablefile::brokenName(how)) + (readBefore ? ", read before" : ", never read"));
             fixture::fillBook(folder, "Budget", kBudgets);
             fixture::fillBook(folder, "Klstt", {{2210, "Предмети"}, {2240, "Послуги"}});
             if (readBefore) {
@@ -395,7 +372,7 @@ TEST_F(DmTest, ChecksAgainstABookThatCouldNotBeReadNameTheBook) {
                 ASSERT_EQ(m.dxMemR_ZPK.rowCount(), 2);
                 EXPECT_EQ(m.checkInBook(m.dxMemR_ZPK, "Kekv", 2240, "Невірний код КЕКВ"), QString());
             }
-            breakFile(book("Klstt"), how);
+            ASSERT_TRUE(tablefile::breakTable(book("Klstt"), how));
             ui.clearShown();
             Tdm& m = readBefore ? connect(folder) : start("9900000000-750-ДБ-Державний бюджет");
             EXPECT_EQ(ui.texts(), QStringList{"Файл Klstt.dbf не знайдено!\r\nПеревірте його існування в папці ...\\NDI"});

@@ -40,3 +40,40 @@ TEST_F(PayTwoCopies, OfTwoOrdersSavedAtOnceThatExcludeEachOtherOneIsStored) {
         EXPECT_EQ(rows("SELECT TRIM(ND), S, NDOC FROM QV"), QStringList{QStringLiteral("3|%1|F-1").arg(amount)});
     }
 }
+
+// Both windows left the number they proposed (7, the account's next). Saved at once, the second
+// one's number is taken again under the lock: the order goes in as 8, and the stored message names
+// that number. A number typed into both is refused to the second as taken, as ever.
+TEST_F(PayTwoCopies, AProposedNumberIsTakenAgainAtTheSave) {
+    const struct {
+        const char* what;
+        int typed;  // typed into both windows; 0: the proposed number is left
+        QStringList second;
+        QStringList stored;
+    } cases[] = {
+        {"left as proposed", 0, {"Додано документ за №8 від 15.03.24."}, {"7|40|F-1", "8|40|F-1"}},
+        {"typed", 9, {"Документ за №9, рахунок 35111001000123 раніше введено в базу документів!"}, {"9|40|F-1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fixture::fillBook(folder, "QV.dbf", {});
+        reload();
+        auto first = window(Kind::Expenditure);
+        fillValid(*first, "40.00");
+        auto second = window(Kind::Expenditure);
+        fillValid(*second, "40.00");
+        EXPECT_EQ(first->cxBaseNum->value(), 7);
+        if (c.typed) {
+            first->cxBaseNum->setValue(c.typed);
+            second->cxBaseNum->setValue(c.typed);
+        }
+
+        const twocopies::AtOnce at = twocopies::saveAtOnce([&] { return save(*first); }, [&] { return save(*second); });
+        EXPECT_TRUE(at.raced);
+        EXPECT_EQ(at.first.shown,
+                  QStringList{QStringLiteral("Додано документ за №%1 від 15.03.24.").arg(c.typed ? c.typed : 7)});
+        EXPECT_EQ(at.second.status, 0);
+        EXPECT_EQ(at.second.shown, c.second);
+        EXPECT_EQ(rows("SELECT TRIM(ND), S, NDOC FROM QV ORDER BY ND"), c.stored);
+    }
+}
