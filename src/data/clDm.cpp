@@ -380,18 +380,21 @@ void Tdm::requireBook(const MemTable& cache, const QString& column) const {
         throw BookUnreadError(*it);
     if (column.isEmpty() || cache.fieldIndex(column) >= 0)
         return;
-    const QString file = bookFileOf(cache);
-    if (!file.isEmpty())
-        throw BookUnreadError(file);
-    // A table of the program's own without the column: a fault of the program, not of a book.
-    throw MemTableError(QStringLiteral("no column %1").arg(column));
+    // The books of the folder change have their columns once a folder is connected, unless their
+    // file could not be read; the others are filled when a window needs them, and one not yet
+    // filled simply holds nothing.
+    const MemTable* const folderBooks[] = {&dxMemR_Uzl, &dxMemR_ZPB, &dxMemR_ZPBudg, &dxMemR_ZPP, &dxMemR_ZPF,
+                                           &dxMemR_ZppMb, &dxMemR_ZPK, &dxMemR_BNP, &dxMemR_SK};
+    for (const MemTable* book : folderBooks)
+        if (book == &cache)
+            throw BookUnreadError(bookFileOf(cache));
 }
 
 bool Tdm::findInBook(MemTable& cache, const QString& column, const QVariant& code) const {
     if (code.isNull())
         return false;
     requireBook(cache, column);
-    return cache.locate(column, {code});
+    return cache.fieldIndex(column) >= 0 && cache.locate(column, {code});
 }
 
 QString Tdm::checkInBook(MemTable& cache, const QString& column, const QVariant& code, const QString& missing) const {

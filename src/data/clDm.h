@@ -204,12 +204,12 @@ public:
     // file could not be read is named as such rather than taken for a book without the code.
     // The file a reference cache is read from ("Klstt.dbf"); empty for a table that is none.
     QString bookFileOf(const MemTable& cache) const;
-    // Throws BookUnreadError when the last load of `cache` failed, or when it lacks `column` (it
-    // was never read); a table that is no reference cache passes unless it lacks the column.
+    // Throws BookUnreadError when the last load of `cache` failed, or when a book the folder change
+    // reads lacks `column` (it was never read). Any other table passes.
     void requireBook(const MemTable& cache, const QString& column = QString()) const;
     // `code` looked up in `column` of the book cache, which then stands on its row; false for a
-    // null code (whatever the book) or one the book does not hold. Throws BookUnreadError as
-    // requireBook.
+    // null code (whatever the book), a table without the column, or a code the book does not
+    // hold. Throws BookUnreadError as requireBook.
     bool findInBook(MemTable& cache, const QString& column, const QVariant& code) const;
     // The text of a field's check of `code` against the book cache: empty when the book holds it,
     // `missing` when it does not, the unread-book text when the book could not be read.

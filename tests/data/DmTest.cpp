@@ -398,28 +398,29 @@ TEST_F(DmTest, ChecksAgainstABookThatCouldNotBeReadNameTheBook) {
     }
 }
 
-// A cache that no load has filled has no columns: a check against it names its book too, while a
-// table of the program's own lacking the column is the program's fault.
-TEST_F(DmTest, ACacheNeverLoadedIsABookNotRead) {
+// A book of the folder change that no load has filled has no columns: a check against it names
+// the book. A cache that windows fill when they need it, or a table of the program's own, holds
+// nothing until then.
+TEST_F(DmTest, ACacheNeverLoadedIsABookNotReadOnlyForTheBooksOfTheFolderChange) {
     Tdm& m = start("9900000000-750-ДБ-Державний бюджет");
+    MemTable own;
     const struct {
         MemTable* cache;
         const char* column;
-        const char* file;
-    } cases[] = {{&m.dxMemR_ACC, "Account", "Accounts.dbf"},
-                 {&m.dxMemR_OTR, "Scep", "Otrim.dbf"},
-                 {&m.dxMemR_FPO, "Kpol", "Fpo.dbf"}};
+        const char* unreadFile;  // nullptr: the code is simply not found
+    } cases[] = {{&m.dxMemR_ZPK, "Kekv", "Klstt.dbf"},   {&m.dxMemR_ZPB, "Mfo", "Bnk.dbf"},
+                 {&m.dxMemR_ZPF, "Kfk", "Klvid.dbf"},    {&m.dxMemR_ACC, "Account", nullptr},
+                 {&m.dxMemR_OTR, "Scep", nullptr},       {&m.dxMemR_FPO, "Kpol", nullptr},
+                 {&own, "Kekv", nullptr}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.file);
+        SCOPED_TRACE(c.column);
         c.cache->setFields({});
-        try {
-            m.findInBook(*c.cache, c.column, 1);
-            ADD_FAILURE() << "no error";
-        } catch (const BookUnreadError& e) {
-            EXPECT_EQ(e.file(), c.file);
-        }
+        EXPECT_EQ(m.checkInBook(*c.cache, c.column, 1, "Немає"),
+                  c.unreadFile ? bookUnreadText(QString::fromLatin1(c.unreadFile)) : QString("Немає"));
+        if (c.unreadFile)
+            EXPECT_THROW(m.requireBook(*c.cache, c.column), BookUnreadError);
+        else
+            EXPECT_NO_THROW(m.requireBook(*c.cache, c.column));
     }
-    EXPECT_EQ(m.checkInBook(m.dxMemR_FPO, "Kpol", 1, "Немає"), "Не вдалося прочитати довідник Fpo.dbf.");
-    MemTable own;
-    EXPECT_THROW(m.findInBook(own, "Kekv", 1), MemTableError);
+    EXPECT_EQ(bookUnreadText("Fpo.dbf"), "Не вдалося прочитати довідник Fpo.dbf.");
 }

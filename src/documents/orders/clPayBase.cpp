@@ -646,7 +646,6 @@ void TfrmPayBase::fillNew() {
         dm->dxMemR_ZPB.first();
     }
     cxBaseNum->setValue(int(r.NewDocNo.trimmed().toLongLong()));
-    m_proposedNo = cxBaseNum->value();
     aAccount->setText(r.Account);
     OperDate->setDate(today());
     BaseDate->setDate(r.Period == docs::PeriodKind::Day ? r.stDa : today());
@@ -1358,10 +1357,7 @@ void TfrmPayBase::acSaveExecute() {
         return orders::numberLookupNeeded(isNew, cxBaseNum->value(), r.OldDocNo, BaseDate->date(), r.OldDocDate) &&
                orders::orderNumberTaken(dm->data(), cxBaseNum->value(), r.Account, BaseDate->date());
     };
-    // A number left as the window proposed it is the account's next one, whatever another copy
-    // stored meanwhile: it is taken again under the lock below rather than refused here.
-    const bool proposedNo = isNew && cxBaseNum->value() == m_proposedNo;
-    if (!checks(!proposedNo && numberTaken()) || !remainderTest() || !kekvInPurpose())
+    if (!checks(numberTaken()) || !remainderTest() || !kekvInPurpose())
         return;
 
     // Another copy of the program may have stored an order of this number, or paid from the same
@@ -1370,12 +1366,6 @@ void TfrmPayBase::acSaveExecute() {
     // and the commitments. Their boxes come once the tables are free.
     std::optional<SaveSection> section;
     section.emplace(dm->data(), QStringList{QStringLiteral("FINZB"), QStringLiteral("QV")});
-    if (proposedNo && numberTaken()) {
-        // The window shows the number the order goes under, and the stored message names it.
-        r.proposeDocNo(orders::vzkOf(m_kind.kind));
-        cxBaseNum->setValue(int(r.NewDocNo.trimmed().toLongLong()));
-        m_proposedNo = cxBaseNum->value();
-    }
     if (numberTaken()) {
         ErrorMessage(orders::numberTakenMessage(cxBaseNum->value(), r.Account));
         focusQuietly(cxBaseNum);
@@ -1409,7 +1399,6 @@ void TfrmPayBase::acSaveExecute() {
     section.reset();
     if (isNew) {
         cxBaseNum->setValue(cxBaseNum->value() + 1);
-        m_proposedNo = cxBaseNum->value();
         acClearExecute();
     } else {
         accept();

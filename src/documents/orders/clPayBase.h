@@ -204,8 +204,6 @@ private:
     int m_mode = 1;
     MemTable* m_set = nullptr;
     qint64 m_rowSk = 0;  // SK of the edited row as it was opened
-    // The number the window proposed for a new order (the account's next); -1 when none.
-    qint64 m_proposedNo = -1;
 };
 
 // Fills the window of the kind for the working set, runs it modally and frees it (the caller's).
