@@ -273,8 +273,8 @@ QString TfrmDovZmBase::checkCode(ButtonEdit* field, MemTable& book, const QStrin
     field->setText(field->text().trimmed());
     if (field->text().isEmpty())
         return empty;
-    if (!locateCode(book, column, number(field->text())))
-        return unknown;
+    if (const QString fault = dm->checkInBook(book, column, number(field->text()), unknown); !fault.isEmpty())
+        return fault;
     // A code found reads as its book writes it, as the grids show it ("000990" for "0990").
     if (const int width = codeWidthOf(column); width > 0)
         field->setText(text::codeText(field->text(), width));

@@ -1,5 +1,8 @@
 #include "commitments/CommitSql.h"
 
+#include "data/clDm.h"
+#include "platform/sql/Query.h"
+
 namespace commit::sql {
 const QString qrSelUrS = QStringLiteral(
     "SELECT SUM(S) AS S FROM URZB WHERE RRAX = :Rrax AND KEKV = :Kekv AND NDOC = :Ndoc AND IFNULL(OP, 0) <> 3");
@@ -9,6 +12,9 @@ const QString qrSelFinS = QStringLiteral(
 const QString qrUrzbNree = QStringLiteral(
     "SELECT NREE FROM URZB WHERE DATER = :pDater AND RRAX = :pRrax AND IFNULL(OP, 0) <> 3");
 const QString qrUrzbNreeMax = QStringLiteral("SELECT MAX(NREE) AS NR FROM URZB WHERE IFNULL(OP, 0) <> 3");
+const QString qrFinzbNree = QStringLiteral(
+    "SELECT NREE FROM FINZB WHERE DATER = :pDater AND RRAX = :pRrax AND IFNULL(OP, 0) <> 3");
+const QString qrFinzbNreeMax = QStringLiteral("SELECT MAX(NREE) AS NREE FROM FINZB WHERE IFNULL(OP, 0) <> 3");
 const QString qrChUrNdoc = QStringLiteral(
     "SELECT * FROM URZB WHERE DATER = :paDater AND RRAX = :paRrax AND KEKV = :paKekv AND NDOC = :paNDoc "
     "AND DATEDOC = :paDatedoc AND IFNULL(OP, 0) <> 3");
@@ -45,3 +51,23 @@ QString qrInFinTmpD(const QString& table) {
         .arg(table);
 }
 }  // namespace commit::sql
+
+namespace commit {
+qint64 registerNumber(bool legal, const QDate& dater, const QString& account) {
+    ::sql::Query q(dm->data(), legal ? sql::qrUrzbNree : sql::qrFinzbNree);
+    q.bind(QStringLiteral("pDater"), dater);
+    q.bind(QStringLiteral("pRrax"), account.trimmed());
+    q.exec();
+    if (q.rowCount() > 0)
+        return q.value(0, 0).isNull() ? 1 : q.value(0, 0).toLongLong();
+    ::sql::Query max(dm->data(), legal ? sql::qrUrzbNreeMax : sql::qrFinzbNreeMax);
+    max.exec();
+    return (max.rowCount() == 0 || max.value(0, 0).isNull()) ? 1 : max.value(0, 0).toLongLong() + 1;
+}
+
+QString registerNumberChanged(qint64 proposed, qint64 stored) {
+    return QStringLiteral("Номер реєстру %1 тим часом отримав інший реєстр: зобов'язання записано до реєстру № %2.")
+        .arg(proposed)
+        .arg(stored);
+}
+}  // namespace commit

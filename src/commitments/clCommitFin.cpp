@@ -46,9 +46,6 @@ namespace {
 
 // --- statements on the data folder ----------------------------------------------------------
 
-const QString qrFinzbNree = QStringLiteral(
-    "SELECT NREE FROM FINZB WHERE DATER = :paDATER AND RRAX = :paRRAX AND IFNULL(OP, 0) <> 3");
-const QString qrFinzbNreeMax = QStringLiteral("SELECT MAX(NREE) AS NREE FROM FINZB WHERE IFNULL(OP, 0) <> 3");
 const QString qrSelUrzb = QStringLiteral(
     "SELECT NP, DATER FROM URZB WHERE RRAX = :Rrax AND KEKV = :Kekv AND NDOC = :Ndoc AND IFNULL(OP, 0) <> 3");
 // The financial commitment and the parts of payment orders that pay it, one per KEKV slot.
@@ -142,11 +139,6 @@ QLabel* panel(QWidget* parent) {
 void standOn(MemTable& cache, const char* field, const QVariant& value) {
     if (cache.fieldIndex(QLatin1String(field)) >= 0)
         cache.locate(QLatin1String(field), {value});
-}
-
-// Whether a cache holds a row with this value (a cache that was never loaded holds none).
-bool holds(const MemTable& cache, const char* field, const QVariant& value) {
-    return cache.fieldIndex(QLatin1String(field)) >= 0 && cache.findRow(QLatin1String(field), {value}) >= 0;
 }
 
 QString kekvText(const QVariant& v) { return v.isNull() || !v.isValid() ? QString() : QString::number(v.toLongLong()); }
@@ -366,8 +358,11 @@ void TfrmCommitFin::build() {
 void TfrmCommitFin::attachChecks() {
     FocusCheck::attach(KEKV, [this](FocusCheck& c) {
         const QString code = KEKV->text().trimmed();
-        if (code.isEmpty() || !holds(dm->dxMemR_ZPK, "Kekv", code.toLongLong()))
-            c.refuse(QStringLiteral("Невірний код КЕКВ"));
+        const QString fault = dm->checkInBook(dm->dxMemR_ZPK, QStringLiteral("Kekv"),
+                                              code.isEmpty() ? QVariant() : QVariant(code.toLongLong()),
+                                              QStringLiteral("Невірний код КЕКВ"));
+        if (!fault.isEmpty())
+            c.refuse(fault);
         SelURZB();
     });
     FocusCheck::attach(nDoc, [this](FocusCheck& c) {
@@ -415,9 +410,11 @@ void TfrmCommitFin::attachChecks() {
     FocusCheck::attach(bMFO, [this](FocusCheck& c) {
         const QString mfo = bMFO->text().trimmed();
         bMFO->setText(mfo);
-        if (mfo.isEmpty() || !holds(dm->dxMemR_ZPB, "Mfo", mfo.toLongLong()) ||
-            !dm->dxMemR_ZPB.locate(QStringLiteral("Mfo"), {mfo.toLongLong()})) {
-            c.refuse(QStringLiteral("Невірний код МФО"));
+        const QString fault = dm->checkInBook(dm->dxMemR_ZPB, QStringLiteral("Mfo"),
+                                              mfo.isEmpty() ? QVariant() : QVariant(mfo.toLongLong()),
+                                              QStringLiteral("Невірний код МФО"));
+        if (!fault.isEmpty()) {
+            c.refuse(fault);
             return;
         }
         bpMFO->setText(FixUkrLetters(dm->dxMemR_ZPB.text(QStringLiteral("Naz"))));
@@ -696,17 +693,8 @@ void TfrmCommitFin::prepareAdd() {
     // date or account opens the next number after the largest in the table.
     qint64 nree = 1;
     try {
-        sql::Query q(dm->data(), qrFinzbNree);
-        q.bind(QStringLiteral("paDATER"), day);
-        q.bind(QStringLiteral("paRRAX"), account());
-        q.exec();
-        if (q.rowCount() > 0) {
-            nree = nvl(q.value(0, 0), 1).toLongLong();
-        } else {
-            sql::Query m(dm->data(), qrFinzbNreeMax);
-            m.exec();
-            nree = (m.rowCount() > 0 ? nvl(m.value(0, 0), 0).toLongLong() : 0) + 1;
-        }
+        nree = commit::registerNumber(false, day, account());
+        m_proposedNree = nree;
     } catch (const std::exception&) {
         ia::ui().message(kLoadError);
     }
@@ -931,6 +919,7 @@ bool TfrmCommitFin::acSaveExecute() {
     // commitment, at this very moment: the duplicate test, the remainder and the store (which numbers
     // the row) run under the save lock of both commitment tables; their boxes come once it is free.
     std::optional<SaveSection> section;
+    qint64 proposed = 0, nree = 0;
     const QStringList tables{QStringLiteral("FINZB"), QStringLiteral("URZB")};
     if (!ia::guarded([&] { section.emplace(dm->data(), tables); }))
         return false;
@@ -987,6 +976,20 @@ bool TfrmCommitFin::acSaveExecute() {
                               QStringLiteral(" вiдсутнє в базi юридичних зобов\"язань!"),
                           nDoc);
         NPRZ->setText(textOfCell(q.value(0, 0)));
+
+        // A register number left as the window proposed it is taken again now: another copy may
+        // have opened a register under it since, and the row must join the register its date and
+        // account have now. The user is told the number it went under when it is not the one shown.
+        if (!isEditing() && BaseNum->value() == m_proposedNree) {
+            try {
+                nree = commit::registerNumber(false, BaseDate->date(), account());
+            } catch (const std::exception&) {
+                throw LoadFailure{};
+            }
+            proposed = m_proposedNree;
+            m_proposedNree = nree;
+            BaseNum->setValue(int(nree));
+        }
     } catch (const LoadFailure&) {
         ia::ui().message(kLoadError);
         return false;
@@ -999,6 +1002,8 @@ bool TfrmCommitFin::acSaveExecute() {
         ia::ui().appError(text::userMessageOf(e));
         return false;
     }
+    if (proposed != nree)
+        ia::ui().information(commit::registerNumberChanged(proposed, nree));
     section.reset();
     if (isEditing())
         accept();

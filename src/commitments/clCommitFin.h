@@ -118,6 +118,7 @@ private:
     int m_mode;
     Currency m_earlier;  // the window's earlier amount
     Currency m_own;      // S of the row under edit
+    qint64 m_proposedNree = -1;  // the register number the window proposed (adding), else -1
 };
 
 void EditCommitFin(MemTable& DataSet, int Mode);

@@ -268,10 +268,8 @@ void TfrmCommitUr::attachChecks() {
 }
 
 QString TfrmCommitUr::KEKVExit() {
-    const QVariant code = intOrNull(KEKV->text());
-    if (code.isNull() || !dm->dxMemR_ZPK.locate(QStringLiteral("KEKV"), {code}))
-        return QStringLiteral("Невірний код КЕКВ");
-    return {};
+    return dm->checkInBook(dm->dxMemR_ZPK, QStringLiteral("KEKV"), intOrNull(KEKV->text()),
+                           QStringLiteral("Невірний код КЕКВ"));
 }
 
 QString TfrmCommitUr::nDocExit() {
@@ -393,18 +391,8 @@ void TfrmCommitUr::prepareAdd() {
 
     // Every legal commitment of one account and register date shares one register number; a new
     // date or account takes the next after the largest of the whole table.
-    qint64 nree = 1;
-    sql::Query q(dm->data(), commit::sql::qrUrzbNree);
-    q.bind(QStringLiteral("pDater"), day);
-    q.bind(QStringLiteral("pRrax"), account.trimmed());
-    q.exec();
-    if (q.rowCount() > 0) {
-        nree = q.value(0, 0).isNull() ? 1 : q.value(0, 0).toLongLong();
-    } else {
-        sql::Query max(dm->data(), commit::sql::qrUrzbNreeMax);
-        max.exec();
-        nree = (max.rowCount() == 0 || max.value(0, 0).isNull()) ? 1 : max.value(0, 0).toLongLong() + 1;
-    }
+    const qint64 nree = commit::registerNumber(true, day, account);
+    m_proposedNree = nree;
     BaseNum->setValue(int(nree));
 
     aName->setText(settings().NameR);
@@ -477,9 +465,23 @@ bool TfrmCommitUr::acSaveExecute() {
     if (!ia::guarded([&] { duplicate = isDuplicate(); }) || duplicate)
         return false;
 
+    // A register number left as the window proposed it is taken again now: another copy may have
+    // opened a register under it since, and the row must join the register its date and account
+    // have now. The user is told the number it went under when it is not the one shown.
+    qint64 proposed = 0, nree = 0;
+    if (m_mode == 1 && BaseNum->value() == m_proposedNree) {
+        if (!ia::guarded([&] { nree = commit::registerNumber(true, BaseDate->date(), aAccount->text()); }))
+            return false;
+        proposed = m_proposedNree;
+        m_proposedNree = nree;
+        BaseNum->setValue(int(nree));
+    }
+
     // A failed store is shown in the standard error box; the window keeps its fields.
     if (!ia::guarded([&] { store(); }))
         return false;
+    if (proposed != nree)
+        ia::ui().information(commit::registerNumberChanged(proposed, nree));
     section.reset();
     if (m_mode == 0)
         accept();

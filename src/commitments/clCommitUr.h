@@ -92,4 +92,6 @@ private:
     // The edited row's key values as the window opened, for the duplicate test.
     QDate m_oldDater, m_oldDateDoc;
     QString m_oldKekv, m_oldNdoc;
+    // The register number the window proposed (adding); -1 when it proposed none.
+    qint64 m_proposedNree = -1;
 };

@@ -235,9 +235,8 @@ bool TfrmR_ZalDoc::legalTabActive() const { return cxGrid1->currentIndex() == 0;
 QString TfrmR_ZalDoc::KEKVExit() {
     bool ok = false;
     const qint64 code = KEKV->text().trimmed().toLongLong(&ok);
-    if (!ok || !dm->dxMemR_ZPK.locate(QStringLiteral("KEKV"), {code}))
-        return QStringLiteral("Невірний код КЕКВ");
-    return {};
+    return dm->checkInBook(dm->dxMemR_ZPK, QStringLiteral("KEKV"), ok ? QVariant(code) : QVariant(),
+                           QStringLiteral("Невірний код КЕКВ"));
 }
 
 void TfrmR_ZalDoc::closeGrid(MemTable& grid) { grid.clear(); }

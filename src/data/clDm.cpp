@@ -59,6 +59,18 @@ void showMissingTable(const QString& file, bool withFolderLine) {
     ia::ui().message(missingTableText(file, withFolderLine));
 }
 
+QString bookUnreadText(const QString& file) {
+    QString text = QStringLiteral("Не вдалося прочитати довідник %1.").arg(file);
+    if (file.compare(QStringLiteral("Fpo.dbf"), Qt::CaseInsensitive) != 0)
+        text += QStringLiteral("\r\nПеревірте цей файл у папці ...\\NDI");
+    return text;
+}
+
+BookUnreadError::BookUnreadError(const QString& file)
+    : std::runtime_error("reference book could not be read: " + file.toStdString()),
+      m_file(file),
+      m_text(bookUnreadText(file)) {}
+
 QStringList accountMasks(const QString& vidB) {
     if (vidB == u"ДБ")
         return {"351%", "352%", "37%", "31%", "44%", "44%"};
@@ -133,6 +145,8 @@ void Tdm::load(MemTable& target, sql::Connection& connection, const QString& sql
     // The rows go straight from the statement into the table; a pending edit is dropped with the
     // old rows, and a failing statement leaves the table as it was.
     target.load(q);
+    if (dm)
+        dm->m_unread.remove(&target);
 }
 
 qint64 Tdm::execute(sql::Connection& connection, const QString& sqlText, const QVariantMap& params) {
@@ -152,6 +166,7 @@ bool Tdm::guardedLoad(MemTable& cache, sql::Connection& connection, const QStrin
     } catch (const std::exception&) {
         if (emptyOnFailure)
             emptyCache(cache);
+        m_unread.insert(&cache, file);
         showMissingTable(file);
         return false;
     }
@@ -261,6 +276,7 @@ bool Tdm::LoadProgramClassifier(bool withMessageLine) {
     } catch (const ia::SilentAbort&) {
         throw;
     } catch (const std::exception&) {
+        m_unread.insert(&dxMemR_ZPP, QStringLiteral("Pklvid.dbf"));
         showMissingTable(QStringLiteral("Pklvid.dbf"));
         return false;
     }
@@ -312,6 +328,7 @@ bool Tdm::prepareBook(Book book, const QString& budgetFieldText) {
         } catch (const ia::SilentAbort&) {
             throw;
         } catch (const std::exception&) {
+            m_unread.insert(&dxMemR_FPO, QStringLiteral("Fpo.dbf"));
             showMissingTable(QStringLiteral("Fpo.dbf"), false);
             return false;
         }
@@ -337,6 +354,55 @@ bool Tdm::prepareBook(Book book, const QString& budgetFieldText) {
         return true;
     }
     return true;
+}
+
+QString Tdm::bookFileOf(const MemTable& cache) const {
+    const auto it = m_unread.constFind(&cache);
+    if (it != m_unread.cend())
+        return *it;
+    const std::pair<const MemTable*, const char*> books[] = {
+        {&dxMemR_ZPBudg, "Budget.dbf"}, {&dxMemR_ZPB, "Bnk.dbf"},         {&dxMemR_ZPF, "Klvid.dbf"},
+        {&dxMemR_ZPP, "Pklvid.dbf"},    {&dxMemR_ZppMb, "PklvidMB.dbf"},  {&dxMemR_ZPK, "Klstt.dbf"},
+        {&dxMemR_BNP, "Bnp.dbf"},       {&dxMemR_SK, "Rsk.dbf"},          {&dxMemR_Uzl, "Uzl.dbf"},
+        {&dxMemR_Vzl, "Uzl.dbf"},       {&dxMemR_ACC, "Accounts.dbf"},    {&dxMemR_OTR, "Otrim.dbf"},
+        {&dxMemAccD, "AccDistr.dbf"},   {&dxMemAccKr, "AccDisKr.dbf"},    {&dxMemR_FPO, "Fpo.dbf"},
+        {&dxMemKvkMB, "Kvk_mb.dbf"},    {&qrSelKVK_MB, "Kvk_mb.dbf"},     {&qrSelTPklvkmb, "TPklvkmb.dbf"},
+    };
+    for (const auto& [table, file] : books)
+        if (table == &cache)
+            return QString::fromLatin1(file);
+    return {};
+}
+
+void Tdm::requireBook(const MemTable& cache, const QString& column) const {
+    const auto it = m_unread.constFind(&cache);
+    if (it != m_unread.cend())
+        throw BookUnreadError(*it);
+    if (column.isEmpty() || cache.fieldIndex(column) >= 0)
+        return;
+    // The books of the folder change have their columns once a folder is connected, unless their
+    // file could not be read; the others are filled when a window needs them, and one not yet
+    // filled simply holds nothing.
+    const MemTable* const folderBooks[] = {&dxMemR_Uzl, &dxMemR_ZPB, &dxMemR_ZPBudg, &dxMemR_ZPP, &dxMemR_ZPF,
+                                           &dxMemR_ZppMb, &dxMemR_ZPK, &dxMemR_BNP, &dxMemR_SK};
+    for (const MemTable* book : folderBooks)
+        if (book == &cache)
+            throw BookUnreadError(bookFileOf(cache));
+}
+
+bool Tdm::findInBook(MemTable& cache, const QString& column, const QVariant& code) const {
+    if (code.isNull())
+        return false;
+    requireBook(cache, column);
+    return cache.fieldIndex(column) >= 0 && cache.locate(column, {code});
+}
+
+QString Tdm::checkInBook(MemTable& cache, const QString& column, const QVariant& code, const QString& missing) const {
+    try {
+        return findInBook(cache, column, code) ? QString() : missing;
+    } catch (const BookUnreadError& e) {
+        return e.userMessage();
+    }
 }
 
 void Tdm::closeQueries() { qrSelTPklvkmb.setFields({}); }
@@ -464,4 +530,13 @@ void Tdm::SelAccKr(const QStringList& masks, const QVariant& kpk, const QVariant
 
 void Tdm::SelFpo(const QVariant& uzl) { load(dxMemR_FPO, data(), dmsql::qrSelFpo, {{"paUzl", uzl}}); }
 
-void Tdm::SelKekv(const QString& subsetSql) { load(dxMemR_ZPK, ndi(), subsetSql); }
+void Tdm::SelKekv(const QString& subsetSql) {
+    try {
+        load(dxMemR_ZPK, ndi(), subsetSql);
+    } catch (const ia::SilentAbort&) {
+        throw;
+    } catch (const std::exception&) {
+        m_unread.insert(&dxMemR_ZPK, QStringLiteral("Klstt.dbf"));
+        throw;
+    }
+}

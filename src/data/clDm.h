@@ -13,13 +13,17 @@
 // the cache stands on its first row. A statement that fails leaves the cache as it was.
 
 #include "platform/memdata/MemTable.h"
+#include "platform/text/UserError.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
 
+#include <QHash>
+
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 namespace sql {
@@ -106,6 +110,20 @@ QString missingTableText(const QString& file, bool withFolderLine = true);
 // Shows that message as a plain message box.
 void showMissingTable(const QString& file, bool withFolderLine = true);
 
+// A check against a reference book whose file could not be read (its last load failed, or it was
+// never loaded): the user is told which book, never that the program failed.
+class BookUnreadError : public std::runtime_error, public text::UserError {
+public:
+    explicit BookUnreadError(const QString& file);
+    QString userMessage() const override { return m_text; }
+    const QString& file() const { return m_file; }
+
+private:
+    QString m_file, m_text;
+};
+// "Не вдалося прочитати довідник Klstt.dbf." and, for a book of NDI, where to look for it.
+QString bookUnreadText(const QString& file);
+
 // The account masks of the expenditure accounts (six) and of the distribution-credit accounts
 // (five) for a budget of kind `vidB`.
 QStringList accountMasks(const QString& vidB);
@@ -180,6 +198,22 @@ public:
     bool loadVzl();
     // The main window is closing: the budget statement and the typical programmes close.
     void closeQueries();
+
+    // --- checks against the books ----------------------------------------------------------
+    // Every check of a code against a reference cache goes through these, so that a book whose
+    // file could not be read is named as such rather than taken for a book without the code.
+    // The file a reference cache is read from ("Klstt.dbf"); empty for a table that is none.
+    QString bookFileOf(const MemTable& cache) const;
+    // Throws BookUnreadError when the last load of `cache` failed, or when a book the folder change
+    // reads lacks `column` (it was never read). Any other table passes.
+    void requireBook(const MemTable& cache, const QString& column = QString()) const;
+    // `code` looked up in `column` of the book cache, which then stands on its row; false for a
+    // null code (whatever the book), a table without the column, or a code the book does not
+    // hold. Throws BookUnreadError as requireBook.
+    bool findInBook(MemTable& cache, const QString& column, const QVariant& code) const;
+    // The text of a field's check of `code` against the book cache: empty when the book holds it,
+    // `missing` when it does not, the unread-book text when the book could not be read.
+    QString checkInBook(MemTable& cache, const QString& column, const QVariant& code, const QString& missing) const;
 
     // --- the current budget -----------------------------------------------------------------
     // A value of the budget cache's current row; null when there is none or no such column.
@@ -270,6 +304,9 @@ private:
     bool guardedLoad(MemTable& cache, sql::Connection& connection, const QString& sqlText, const QString& file,
                      bool emptyOnFailure, const QVariantMap& params = {});
     static bool isLocal(const QString& vidB);
+
+    // The caches whose last load failed, with the file each is read from.
+    QHash<const MemTable*, QString> m_unread;
 
     sql::Connection* m_ndi = nullptr;
     sql::Connection* m_data = nullptr;

@@ -408,9 +408,11 @@ QString TfrmCodeEntryBase::checkProgramme(ButtonEdit* field) {
     if (field->text().isEmpty())
         return kfk ? QStringLiteral("Відсутній КФК!") : QStringLiteral("Відсутній КПК!");
     MemTable& book = kfk ? dm->dxMemR_ZPF : kpkBook();
-    if (!locateCode(book, programmeColumn(kfk), number(field->text())))
-        return kfk ? QStringLiteral("Введений КФК відсутній в довіднику!")
-                   : QStringLiteral("Введений КПК відсутній в довіднику!");
+    if (const QString fault = dm->checkInBook(book, programmeColumn(kfk), number(field->text()),
+                                              kfk ? QStringLiteral("Введений КФК відсутній в довіднику!")
+                                                  : QStringLiteral("Введений КПК відсутній в довіднику!"));
+        !fault.isEmpty())
+        return fault;
     Panel3->setText(nameOf(book));
     programmeLeft();
     return {};
@@ -424,8 +426,10 @@ QString TfrmCodeEntryBase::cxUzlExit() {
     cxUzl->setText(cxUzl->text().trimmed());
     if (cxUzl->text().isEmpty())
         return QStringLiteral("Відсутній код ГУТОРВ");
-    if (!locateCode(dm->dxMemR_Uzl, QStringLiteral("Uzl"), number(cxUzl->text())))
-        return QStringLiteral("Код ГУТОРВ відсутній в довіднику!");
+    if (const QString fault = dm->checkInBook(dm->dxMemR_Uzl, QStringLiteral("Uzl"), number(cxUzl->text()),
+                                              QStringLiteral("Код ГУТОРВ відсутній в довіднику!"));
+        !fault.isEmpty())
+        return fault;
     cxNob->setText(nameOf(dm->dxMemR_Uzl));
     // A network that cannot be read leaves the level and the spending unit as they were; the user
     // may go on.
@@ -438,8 +442,11 @@ QString TfrmCodeEntryBase::cxKpolExit() {
     cxKpol->setText(withoutBlanks(cxKpol->text()));
     if (cxKpol->text().isEmpty())
         return QStringLiteral("Відсутній код одержувача(КПОЛ)!");
-    if (!locateCode(dm->dxMemR_FPO, QStringLiteral("Kpol"), number(cxKpol->text())))
-        return QStringLiteral("Код одержувача(КПОЛ) відсутній в довіднику мережі(FPO.dbf) !");
+    if (const QString fault =
+            dm->checkInBook(dm->dxMemR_FPO, QStringLiteral("Kpol"), number(cxKpol->text()),
+                            QStringLiteral("Код одержувача(КПОЛ) відсутній в довіднику мережі(FPO.dbf) !"));
+        !fault.isEmpty())
+        return fault;
     cxSrk->setText(dm->dxMemR_FPO.text(QStringLiteral("Srk")));
     unitLeft();
     return {};
@@ -449,8 +456,10 @@ QString TfrmCodeEntryBase::cxKekvExit() {
     cxKekv->setText(cxKekv->text().trimmed());
     if (cxKekv->text().isEmpty())
         return QStringLiteral("Відсутній КЕКВ!");
-    if (!locateCode(dm->dxMemR_ZPK, QStringLiteral("KEKV"), number(cxKekv->text())))
-        return QStringLiteral("Введений КЕКВ відсутній в довіднику!");
+    if (const QString fault = dm->checkInBook(dm->dxMemR_ZPK, QStringLiteral("KEKV"), number(cxKekv->text()),
+                                              QStringLiteral("Введений КЕКВ відсутній в довіднику!"));
+        !fault.isEmpty())
+        return fault;
     Panel4->setText(nameOf(dm->dxMemR_ZPK));
     return {};
 }
@@ -473,24 +482,27 @@ std::vector<CodeRecheck> TfrmCodeEntryBase::codeRechecks() {
                        MemTable& book = kfk ? dm->dxMemR_ZPF : kpkBook();
                        if (programme->text().trimmed().isEmpty())
                            return kfk ? QStringLiteral("Відсутній КФК!") : QStringLiteral("Відсутній КПК!");
-                       if (!locateCode(book, programmeColumn(kfk), number(programme->text().trimmed())))
-                           return kfk ? QStringLiteral("Введений КФК відсутній в довіднику!")
-                                      : QStringLiteral("Введений КПК відсутній в довіднику!");
-                       return QString();
+                       return dm->checkInBook(book, programmeColumn(kfk), number(programme->text().trimmed()),
+                                              kfk ? QStringLiteral("Введений КФК відсутній в довіднику!")
+                                                  : QStringLiteral("Введений КПК відсутній в довіднику!"));
                    }});
     // An empty department or unit is the row check's to name; a given one must be in its book.
     out.push_back({cxUzl, [this] {
                        const QString uzl = cxUzl->text().trimmed();
-                       if (uzl.isEmpty() || locateCode(dm->dxMemR_Uzl, QStringLiteral("Uzl"), number(uzl)))
+                       if (uzl.isEmpty())
                            return QString();
-                       return QStringLiteral("Код ГУТОРВ відсутній в довіднику!");
+                       return dm->checkInBook(dm->dxMemR_Uzl, QStringLiteral("Uzl"), number(uzl),
+                                              QStringLiteral("Код ГУТОРВ відсутній в довіднику!"));
                    }});
     out.push_back({cxKpol, [this] {
                        const QString kpol = withoutBlanks(cxKpol->text());
                        if (kpol.isEmpty())
                            return QString();
-                       if (!locateCode(dm->dxMemR_FPO, QStringLiteral("Kpol"), number(kpol)))
-                           return QStringLiteral("Код одержувача(КПОЛ) відсутній в довіднику мережі(FPO.dbf) !");
+                       if (const QString fault = dm->checkInBook(
+                               dm->dxMemR_FPO, QStringLiteral("Kpol"), number(kpol),
+                               QStringLiteral("Код одержувача(КПОЛ) відсутній в довіднику мережі(FPO.dbf) !"));
+                           !fault.isEmpty())
+                           return fault;
                        // The stored SRK and VZL are those of this unit's network row.
                        cxSrk->setText(dm->dxMemR_FPO.text(QStringLiteral("Srk")));
                        return QString();
@@ -499,9 +511,8 @@ std::vector<CodeRecheck> TfrmCodeEntryBase::codeRechecks() {
                        const QString kekv = cxKekv->text().trimmed();
                        if (kekv.isEmpty())
                            return QStringLiteral("Відсутній КЕКВ!");
-                       if (!locateCode(dm->dxMemR_ZPK, QStringLiteral("KEKV"), number(kekv)))
-                           return QStringLiteral("Введений КЕКВ відсутній в довіднику!");
-                       return QString();
+                       return dm->checkInBook(dm->dxMemR_ZPK, QStringLiteral("KEKV"), number(kekv),
+                                              QStringLiteral("Введений КЕКВ відсутній в довіднику!"));
                    }});
     return out;
 }

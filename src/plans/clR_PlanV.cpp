@@ -192,8 +192,10 @@ void TfrmR_PlanV::build() {
             return;
         }
         selKekv(dmsql::qrSelKEKVpv);
-        if (!dm->dxMemR_ZPK.locate(QStringLiteral("Kekv"), {code.toLongLong()})) {
-            check.refuse(kKekvbUnknown);
+        if (const QString fault = dm->checkInBook(dm->dxMemR_ZPK, QStringLiteral("Kekv"), code.toLongLong(),
+                                                  kKekvbUnknown);
+            !fault.isEmpty()) {
+            check.refuse(fault);
             return;
         }
         showKekvbName();

@@ -1,4 +1,6 @@
 #include "refbooks/clBookFrame.h"
+#include "data/Helpers.h"
+#include "data/clDm.h"
 
 #include "platform/interaction/Interaction.h"
 #include "platform/text/CodeText.h"
@@ -251,6 +253,17 @@ void TBookFrame::confirmRow() {
 
 PickResult runPicker(TBookFrame& window, const QString& codeField, const QString& current) {
     PickResult result;
+    // A book whose file could not be read offers nothing to pick: the user is told which one.
+    if (dm && !dm->bookFileOf(window.cache()).isEmpty()) {
+        const MemTable& cache = window.cache();
+        try {
+            dm->requireBook(cache, cache.fieldCount() == 0 ? codeField : QString());
+        } catch (const BookUnreadError& e) {
+            ErrorMessage(e.userMessage());
+            result.Code = current;
+            return result;
+        }
+    }
     window.fitToColumns();
     result.Confirmed = ia::ui().runModal(&window) == QDialog::Accepted;
     result.Code = result.Confirmed ? window.currentCode(codeField) : current;

@@ -599,3 +599,54 @@ TEST_F(CommitFinTest, TwoCopiesSavingAtOnce) {
         EXPECT_EQ(stored(), c.stored);
     }
 }
+
+// Two windows opened on one account under different register days both propose the number after
+// the largest (2). Saved at once, the second one's proposed number is taken again under the lock:
+// its day opens register 3, and the user is told so; a number typed in stays as typed, and a
+// second window of the same day joins the first one's register.
+TEST_F(CommitFinTest, TwoCopiesTakeAProposedRegisterNumberAgainAtTheSave) {
+    const QString notice =
+        QStringLiteral("Номер реєстру 2 тим часом отримав інший реєстр: зобов'язання записано до реєстру № 3.");
+    const struct {
+        const char* name;
+        QDate secondDay;
+        int typed;  // 0: the proposed number is left
+        QStringList second;
+        QStringList stored;
+    } cases[] = {
+        {"another day", QDate(2026, 3, 7), 0, {"Додано запис за №1 від 07.03.26.", notice},
+         {"1|1|2026-03-01", "1|2|2026-03-06", "1|3|2026-03-07"}},
+        {"the same day", QDate(2026, 3, 6), 0, {"Додано запис за №2 від 06.03.26."},
+         {"1|1|2026-03-01", "1|2|2026-03-06", "2|2|2026-03-06"}},
+        {"a typed number", QDate(2026, 3, 7), 5, {"Додано запис за №1 від 07.03.26."},
+         {"1|1|2026-03-01", "1|2|2026-03-06", "1|5|2026-03-07"}},
+    };
+    reg.Period = docs::PeriodKind::Day;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QVariantMap earlier = finRow(1, "L-1", "F-0", "1.00");
+        earlier["DATER"] = QDate(2026, 3, 1);
+        financial.clear();
+        addFinancial(earlier);
+        reg.stDa = QDate(2026, 3, 6);
+        auto first = window(1);
+        fillValid(*first);
+        reg.stDa = c.secondDay;
+        auto second = window(1);
+        fillValid(*second, "100.00", "F-2");
+        if (c.typed)
+            second->BaseNum->setValue(c.typed);
+        EXPECT_EQ(first->BaseNum->value(), 2);
+        const auto save = [&](TfrmCommitFin& w) {
+            w.show();
+            ui.clearShown();
+            w.acSave->trigger();
+            return ui.texts();
+        };
+        const twocopies::AtOnce at = twocopies::saveAtOnce([&] { return save(*first); }, [&] { return save(*second); });
+        EXPECT_TRUE(at.raced);
+        EXPECT_EQ(at.first.shown, QStringList{"Додано запис за №1 від 06.03.26."});
+        EXPECT_EQ(at.second.shown, c.second);
+        EXPECT_EQ(rows("SELECT NP, NREE, DATER FROM FINZB ORDER BY NREE, DATER, NP"), c.stored);
+    }
+}

@@ -647,4 +647,46 @@ TEST_F(CommitUrTest, TwoCopiesSavingAtOnce) {
     }
 }
 
+// Two windows opened on one account under different register days both propose the number after
+// the largest (2). Saved at once, the second one's proposed number is taken again under the lock:
+// its day opens register 3, and the user is told so; a number typed in stays as typed, and a
+// second window of the same day joins the first one's register.
+TEST_F(CommitUrTest, TwoCopiesTakeAProposedRegisterNumberAgainAtTheSave) {
+    const QString notice =
+        QStringLiteral("Номер реєстру 2 тим часом отримав інший реєстр: зобов'язання записано до реєстру № 3.");
+    const struct {
+        const char* name;
+        QDate secondDay;
+        int typed;  // 0: the proposed number is left
+        QStringList second;
+        QStringList stored;
+    } cases[] = {
+        {"another day", QDate(2026, 4, 7), 0, {"Додано запис за №1 від 07.04.26.", notice},
+         {"1|1|2026-04-01", "1|2|2026-04-06", "1|3|2026-04-07"}},
+        {"the same day", QDate(2026, 4, 6), 0, {"Додано запис за №2 від 06.04.26."},
+         {"1|1|2026-04-01", "1|2|2026-04-06", "2|2|2026-04-06"}},
+        {"a typed number", QDate(2026, 4, 7), 5, {"Додано запис за №1 від 07.04.26."},
+         {"1|1|2026-04-01", "1|2|2026-04-06", "1|5|2026-04-07"}},
+    };
+    reg.Period = docs::PeriodKind::Day;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fill("URZB.dbf", {legal(1, "Д-0", 5, QDate(2026, 4, 1), 1)});
+        reload();
+        reg.stDa = QDate(2026, 4, 6);
+        auto first = adding();
+        reg.stDa = c.secondDay;
+        auto second = adding();
+        second->nDoc->setText("Д-2");
+        if (c.typed)
+            second->BaseNum->setValue(c.typed);
+        EXPECT_EQ(first->BaseNum->value(), 2);
+        const twocopies::AtOnce at = twocopies::pressSaveAtOnce(ui, *first, *second);
+        EXPECT_TRUE(at.raced);
+        EXPECT_EQ(at.first.shown, QStringList{"Додано запис за №1 від 06.04.26."});
+        EXPECT_EQ(at.second.shown, c.second);
+        EXPECT_EQ(rows("SELECT NP, NREE, DATER FROM URZB ORDER BY NREE, DATER, NP"), c.stored);
+    }
+}
+
 }  // namespace

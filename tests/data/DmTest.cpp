@@ -1,6 +1,7 @@
 #include "data/clDm.h"
 
 #include "DataFolderFixture.h"
+#include "support/TableFiles.h"
 
 #include <QFile>
 #include <QMap>
@@ -353,3 +354,73 @@ TEST_F(DmTest, NetworkOfOneRegionFromTheDataFolder) {
 }
 
 }  // namespace
+
+using tablefile::Broken;
+
+// A book whose file cannot be read is reported at the folder change as missing, and every check
+// against its cache then names the book as unread, whether the cache was read before (and is now
+// emptied) or never; once the book reads again, the checks find their codes.
+TEST_F(DmTest, ChecksAgainstABookThatCouldNotBeReadNameTheBook) {
+    const QString unread = "Не вдалося прочитати довідник Klstt.dbf.\r\nПеревірте цей файл у папці ...\\NDI";
+    for (const Broken how : {Broken::Empty, Broken::Garbage, Broken::WrongHeaderLength}) {
+        for (const bool readBefore : {false, true}) {
+            SCOPED_TRACE(std::string(tablefile::brokenName(how)) + (readBefore ? ", read before" : ", never read"));
+            fixture::fillBook(folder, "Budget", kBudgets);
+            fixture::fillBook(folder, "Klstt", {{2210, "Предмети"}, {2240, "Послуги"}});
+            if (readBefore) {
+                Tdm& m = start("9900000000-750-ДБ-Державний бюджет");
+                ASSERT_EQ(m.dxMemR_ZPK.rowCount(), 2);
+                EXPECT_EQ(m.checkInBook(m.dxMemR_ZPK, "Kekv", 2240, "Невірний код КЕКВ"), QString());
+            }
+            ASSERT_TRUE(tablefile::breakTable(book("Klstt"), how));
+            ui.clearShown();
+            Tdm& m = readBefore ? connect(folder) : start("9900000000-750-ДБ-Державний бюджет");
+            EXPECT_EQ(ui.texts(), QStringList{"Файл Klstt.dbf не знайдено!\r\nПеревірте його існування в папці ...\\NDI"});
+
+            EXPECT_EQ(m.checkInBook(m.dxMemR_ZPK, "Kekv", 2240, "Невірний код КЕКВ"), unread);
+            EXPECT_EQ(m.checkInBook(m.dxMemR_ZPK, "Kekv", QVariant(), "Невірний код КЕКВ"), "Невірний код КЕКВ");
+            EXPECT_THROW(m.findInBook(m.dxMemR_ZPK, "Kekv", 2240), BookUnreadError);
+            try {
+                m.requireBook(m.dxMemR_ZPK);
+                ADD_FAILURE() << "no error";
+            } catch (const std::exception& e) {
+                EXPECT_EQ(text::userMessageOf(e), unread);
+            }
+            // The other books read: their checks are as ever.
+            EXPECT_EQ(m.checkInBook(m.dxMemR_ZPBudg, "Code", "9900000000", "Немає"), QString());
+
+            fixture::fillBook(folder, "Klstt", {{2210, "Предмети"}, {2240, "Послуги"}});
+            EXPECT_TRUE(m.reloadBook("Klstt.dbf"));
+            EXPECT_EQ(m.checkInBook(m.dxMemR_ZPK, "Kekv", 2240, "Невірний код КЕКВ"), QString());
+            EXPECT_EQ(m.checkInBook(m.dxMemR_ZPK, "Kekv", 2250, "Невірний код КЕКВ"), "Невірний код КЕКВ");
+            module.reset();
+        }
+    }
+}
+
+// A book of the folder change that no load has filled has no columns: a check against it names
+// the book. A cache that windows fill when they need it, or a table of the program's own, holds
+// nothing until then.
+TEST_F(DmTest, ACacheNeverLoadedIsABookNotReadOnlyForTheBooksOfTheFolderChange) {
+    Tdm& m = start("9900000000-750-ДБ-Державний бюджет");
+    MemTable own;
+    const struct {
+        MemTable* cache;
+        const char* column;
+        const char* unreadFile;  // nullptr: the code is simply not found
+    } cases[] = {{&m.dxMemR_ZPK, "Kekv", "Klstt.dbf"},   {&m.dxMemR_ZPB, "Mfo", "Bnk.dbf"},
+                 {&m.dxMemR_ZPF, "Kfk", "Klvid.dbf"},    {&m.dxMemR_ACC, "Account", nullptr},
+                 {&m.dxMemR_OTR, "Scep", nullptr},       {&m.dxMemR_FPO, "Kpol", nullptr},
+                 {&own, "Kekv", nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        c.cache->setFields({});
+        EXPECT_EQ(m.checkInBook(*c.cache, c.column, 1, "Немає"),
+                  c.unreadFile ? bookUnreadText(QString::fromLatin1(c.unreadFile)) : QString("Немає"));
+        if (c.unreadFile)
+            EXPECT_THROW(m.requireBook(*c.cache, c.column), BookUnreadError);
+        else
+            EXPECT_NO_THROW(m.requireBook(*c.cache, c.column));
+    }
+    EXPECT_EQ(bookUnreadText("Fpo.dbf"), "Не вдалося прочитати довідник Fpo.dbf.");
+}

@@ -7,6 +7,7 @@
 
 #include "estimates/clKosht.h"
 #include "platform/files/FileOps.h"
+#include "support/TableFiles.h"
 #include "support/TwoCopies.h"
 
 #include <QAction>
@@ -128,6 +129,46 @@ TEST_F(KoshtDialogTest, LeavingACodeFieldChecksItAgainstItsBook) {
     EXPECT_EQ(w->cxNob->text(), "Житомирське ГУ");
     EXPECT_EQ(w->cxSrk->text(), "3");
     EXPECT_EQ(w->Panel4->text(), "Послуги");
+}
+
+// The economic classification or the programmes could not be read at the folder change: leaving
+// the code field, and the save's recheck of it, name the book, whether it was read before or never.
+TEST_F(KoshtDialogTest, ACodeCheckAgainstABookThatCouldNotBeReadNamesTheBook) {
+    settings().cxRiv = QStringLiteral("1");
+    const struct {
+        const char* book;
+        const char* field;
+        MemTable* cache;
+        const char* typed;
+    } cases[] = {{"Klstt", "cxKekv", &dm->dxMemR_ZPK, "2240"}, {"Pklvid", "cxKpk", &dm->dxMemR_ZPP, "1011010"}};
+    for (const auto& c : cases) {
+        for (const tablefile::Broken how :
+             {tablefile::Broken::Empty, tablefile::Broken::Garbage, tablefile::Broken::WrongHeaderLength}) {
+            for (const bool readBefore : {true, false}) {
+                SCOPED_TRACE(std::string(c.book) + ", " + tablefile::brokenName(how) +
+                             (readBefore ? ", read before" : ", never read"));
+                const QString path = schema::tablePath(*schema::findTable(QString::fromLatin1(c.book)), folder);
+                const QByteArray good = tablefile::bytesOf(path);
+                ASSERT_TRUE(tablefile::breakTable(path, how));
+                if (!readBefore)
+                    c.cache->setFields({});
+                dm->reloadBook(QString::fromLatin1(c.book));
+                auto w = adding();
+                ui.clearShown();
+                auto* field = w->findChild<QLineEdit*>(c.field);
+                ASSERT_TRUE(field);
+                EXPECT_FALSE(enter(field, QString::fromLatin1(c.typed)));
+                EXPECT_EQ(errors(), QStringList{QStringLiteral("Не вдалося прочитати довідник %1.dbf.\r\nПеревірте цей "
+                                                               "файл у папці ...\\NDI")
+                                                    .arg(QLatin1String(c.book))});
+                QFile f(path);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                f.write(good);
+                f.close();
+                ASSERT_TRUE(dm->reloadBook(QString::fromLatin1(c.book)));
+            }
+        }
+    }
 }
 
 TEST_F(KoshtDialogTest, LeavingTheDepartmentTakesASingleUnitAndEmptiesForSeveral) {

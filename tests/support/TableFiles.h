@@ -38,4 +38,29 @@ inline QStringList hiddenFiles(const QString& folder) {
     return QDir(folder).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
 
+// The ways a table file can fail to be read: empty, not a table at all, or with a header whose
+// length reaches past the end of the file.
+enum class Broken { Empty, Garbage, WrongHeaderLength };
+inline const char* brokenName(Broken how) {
+    return how == Broken::Empty ? "empty" : how == Broken::Garbage ? "garbage" : "wrong header length";
+}
+// Breaks the table file at `path` (a wrong header length keeps the rest of its bytes).
+inline bool breakTable(const QString& path, Broken how) {
+    QFile f(path);
+    QByteArray bytes;
+    if (how == Broken::WrongHeaderLength) {
+        bytes = bytesOf(path);
+        if (bytes.size() < 12)
+            return false;
+        const int wrong = int(bytes.size()) + 64;
+        bytes[8] = char(wrong & 0xFF);
+        bytes[9] = char((wrong >> 8) & 0xFF);
+    } else if (how == Broken::Garbage) {
+        bytes = "not a table at all, just some words";
+    }
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return f.write(bytes) == bytes.size();
+}
+
 }  // namespace tablefile

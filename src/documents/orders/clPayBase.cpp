@@ -728,8 +728,9 @@ bool TfrmPayBase::kekvInBook(const QString& code) const {
     bool ok = false;
     const qint64 k = code.trimmed().toLongLong(&ok);
     const MemTable& t = dm->dxMemR_ZPK;
-    if (!ok || t.fieldIndex(QStringLiteral("Kekv")) < 0)
+    if (!ok)
         return false;
+    dm->requireBook(t, QStringLiteral("Kekv"));  // a book that could not be read is named
     return t.findRow(QStringLiteral("Kekv"), {k}) >= 0;
 }
 
@@ -739,8 +740,7 @@ void TfrmPayBase::bMFOExit(FocusCheck& check) {
     bool ok = false;
     const qint64 code = mfo.toLongLong(&ok);
     MemTable& banks = dm->dxMemR_ZPB;
-    if (mfo.isEmpty() || !ok || banks.fieldIndex(QStringLiteral("Mfo")) < 0 ||
-        !banks.locate(QStringLiteral("Mfo"), {code})) {
+    if (mfo.isEmpty() || !ok || !dm->findInBook(banks, QStringLiteral("Mfo"), code)) {
         check.refuse(QStringLiteral("Невірний код МФО"));
         return;
     }

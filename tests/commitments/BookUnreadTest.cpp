@@ -1,0 +1,124 @@
+// The commitment windows against a book whose file could not be read (empty, not a table, or with
+// a header that does not fit the file), whether its cache was read before or never: every check
+// and picker against that book names it as unread, and nothing is stored.
+
+#include "CommitFinFixture.h"
+
+#include "commitments/clCommitUr.h"
+#include "commitments/clR_ZalDoc.h"
+#include "refbooks/clKEKVn.h"
+#include "schema/Schema.h"
+#include "support/TableFiles.h"
+
+#include <QAction>
+#include <QFile>
+
+#include <functional>
+
+namespace {
+
+using tablefile::Broken;
+
+QString unread(const char* file) {
+    return QStringLiteral("Не вдалося прочитати довідник %1.\r\nПеревірте цей файл у папці ...\\NDI")
+        .arg(QLatin1String(file));
+}
+
+}  // namespace
+
+class BookUnreadTest : public CommitFinTest {
+protected:
+    // Breaks the economic classification and the banks as `how` says and reloads them as a change
+    // of folder would, their caches read before or never.
+    void breakBooks(Broken how, bool readBefore) {
+        for (const char* book : {"Klstt", "Bnk"}) {
+            ASSERT_TRUE(
+                tablefile::breakTable(schema::tablePath(*schema::findTable(QString::fromLatin1(book)), folder), how));
+            if (!readBefore)
+                (QString::fromLatin1(book) == "Klstt" ? dm->dxMemR_ZPK : dm->dxMemR_ZPB).setFields({});
+        }
+        ui.clearShown();
+        EXPECT_FALSE(dm->reloadBook("Klstt.dbf"));
+        EXPECT_FALSE(dm->reloadBook("Bnk.dbf"));
+        const QString second = "\r\nПеревірте його існування в папці ...\\NDI";
+        EXPECT_EQ(ui.texts(), QStringList({"Файл Klstt.dbf не знайдено!" + second, "Файл Bnk.dbf не знайдено!" + second}));
+        ui.clearShown();
+    }
+};
+
+TEST_F(BookUnreadTest, EveryCheckAndPickerNamesTheBookThatCouldNotBeRead) {
+    const struct {
+        const char* name;
+        std::function<QStringList()> run;
+        QString shown;
+    } windows[] = {
+        {"legal commitment, leaving KEKV",
+         [this] {
+             TfrmCommitUr w(dm->dxMemR_ZU, 1);
+             w.prepare();
+             w.KEKV->setText("2240");
+             return QStringList{w.KEKVExit()};
+         },
+         unread("Klstt.dbf")},
+        {"legal commitment, F4 in KEKV",
+         [this] {
+             TfrmCommitUr w(dm->dxMemR_ZU, 1);
+             w.prepare();
+             w.KEKV->setText("2240");
+             w.nDoc->setText("Д-1");
+             w.Amount->setValue(Currency::fromWhole(10));
+             w.show();
+             w.activateWindow();
+             w.KEKV->setFocus();
+             w.acSave->trigger();
+             return ui.texts();
+         },
+         unread("Klstt.dbf")},
+        {"financial commitment, leaving KEKV",
+         [this] {
+             auto w = window(1);
+             w->KEKV->setText("2240");
+             leave(w->KEKV);
+             return ui.texts();
+         },
+         unread("Klstt.dbf")},
+        {"financial commitment, leaving the bank",
+         [this] {
+             auto w = window(1);
+             w->bMFO->setText(finfix::kMfo);
+             leave(w->bMFO);
+             return ui.texts();
+         },
+         unread("Bnk.dbf")},
+        {"remainders, leaving KEKV",
+         [] {
+             TfrmR_ZalDoc w(1);
+             w.KEKV->setText("2240");
+             return QStringList{w.KEKVExit()};
+         },
+         unread("Klstt.dbf")},
+        {"KEKV picker",
+         [this] {
+             const PickResult r = SelectKEKVn("2240");
+             EXPECT_FALSE(r.Confirmed);
+             EXPECT_EQ(r.Code, "2240");
+             return ui.texts();
+         },
+         unread("Klstt.dbf")},
+    };
+    for (const Broken how : {Broken::Empty, Broken::Garbage, Broken::WrongHeaderLength}) {
+        for (const bool readBefore : {true, false}) {
+            for (const auto& w : windows) {
+                SCOPED_TRACE(std::string(w.name) + ", book " + tablefile::brokenName(how) +
+                             (readBefore ? ", read before" : ", never read"));
+                fill("Klstt.dbf", {{{"KEKV", 2240}, {"NAMEK", "Оплата послуг"}}});
+                fill("Bnk.dbf", {{{"MFO", 820172}, {"NAZ", "Казначейство"}}});
+                loadCaches();
+                breakBooks(how, readBefore);
+                const QStringList before = rows("SELECT NP FROM URZB");
+                EXPECT_EQ(w.run(), QStringList{w.shown});
+                EXPECT_EQ(rows("SELECT NP FROM URZB"), before);
+            }
+        }
+    }
+}
