@@ -3,6 +3,7 @@
 // layer reads it back in place from the medium.
 
 #include "ExportFixture.h"
+#include "platform/dbf/DbfTestUtil.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -25,16 +26,7 @@ for record in dbfread.DBF(sys.argv[1], encoding="cp1251", char_decode_errors="st
 print(json.dumps(rows, ensure_ascii=True))
 )";
 
-// The Python that has dbfread: the system one first, since a python3 earlier on PATH may lack it.
-QString pythonWithDbfread() {
-    for (const QString& candidate : {QStringLiteral("/usr/bin/python3"), QStringLiteral("python3")}) {
-        QProcess p;
-        p.start(candidate, {"-c", "import dbfread"});
-        if (p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
-            return candidate;
-    }
-    return {};
-}
+using dbftest::pythonWithDbfread;
 
 QJsonArray readWithDbfread(const QString& python, const QString& path) {
     QProcess p;
