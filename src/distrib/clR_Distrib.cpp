@@ -418,6 +418,14 @@ QString TfrmR_Distrib::changedElsewhereText(int shown, bool andNew) {
     return text;
 }
 
+bool TfrmR_Distrib::showsOtherCurrent(const QList<int>& numbers, bool onNew) {
+    if (numbers.isEmpty() || numbers == QList<int>{m_num})
+        return false;
+    refresh();
+    ia::ui().message(changedElsewhereText(numbers.first(), onNew));
+    return true;
+}
+
 QString TfrmR_Distrib::setAsideElsewhereText(int old, int current) {
     return QStringLiteral("Розподіл №%1 уже перенесено в архів в іншій копії програми; поточним став новий розподіл №%2.")
         .arg(old)
@@ -561,13 +569,8 @@ void TfrmR_Distrib::acNewExecute() {
         const SaveSection section(dm->data(), {kVdd, kVddArh});
         rereadArchive();
         const QList<int> numbers = storedNumbers();
-        if (!numbers.isEmpty() && numbers != QList<int>{m_num}) {
-            // Another copy has made another distribution current since this window read it: it is
-            // shown rather than set aside unseen.
-            refresh();
-            ia::ui().message(changedElsewhereText(numbers.first(), true));
+        if (showsOtherCurrent(numbers, true))  // shown rather than set aside unseen
             return;
-        }
         // The rows shown are gone and their number archived: another copy did "Новий" first.
         const bool setAsideElsewhere = numbers.isEmpty() && showsStoredRows() && inArchive(m_num);
         const int old = m_num;
@@ -641,12 +644,8 @@ void TfrmR_Distrib::BaseNumExit() {
     const SaveSection section(dm->data(), {kVdd, kVddArh});
     rereadArchive();
     const QList<int> numbers = storedNumbers();
-    if (!numbers.isEmpty() && numbers != QList<int>{m_num}) {
-        // The rows shown are no longer the current distribution: renumbering would miss them.
-        refresh();
-        ia::ui().message(changedElsewhereText(numbers.first(), false));
+    if (showsOtherCurrent(numbers, false))  // renumbering would miss the rows shown
         return;
-    }
     if (!inArchive(m_num) && archiveCurrent(false))
         rereadArchive();
     if (inArchive(num)) {

@@ -132,6 +132,9 @@ private:
     int nextNumber() const;
     // The numbers the records of Vdd.dbf carry now, ascending: one, or none when it is empty.
     QList<int> storedNumbers() const;
+    // When Vdd.dbf holds (`numbers`) another distribution than the one shown, since another copy
+    // made it current: shows it, with the text of `onNew` "Новий", and returns true.
+    bool showsOtherCurrent(const QList<int>& numbers, bool onNew);
     // Whether the working set shows a row stored in Vdd.dbf and not deleted.
     bool showsStoredRows() const;
     // Sets the current distribution aside before another takes its place: the rows of each number

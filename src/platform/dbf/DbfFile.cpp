@@ -836,23 +836,6 @@ QString bodyText(const QString& path, const BodyFinding& f, const QString& copy)
     return lines.join(QStringLiteral("\r\n"));
 }
 
-// Whether `path` names a hidden work file beside a table, as files::tempPathBeside names them
-// (".<name>.<process>-<n>.tmp"): a copy the program made of a table under its lock, whose damage
-// was told of with the table's (a replacement's work copy of it, written before it is renamed).
-bool isWorkFile(const QString& path) {
-    const QString name = QFileInfo(path).fileName();
-    if (!name.startsWith(u'.') || !name.endsWith(QLatin1String(".tmp")))
-        return false;
-    const QStringView stem = QStringView(name).chopped(4);
-    const qsizetype dot = stem.lastIndexOf(u'.');
-    const QStringView numbers = stem.mid(dot + 1);
-    const qsizetype dash = numbers.indexOf(u'-');
-    const auto digits = [](QStringView v) {
-        return !v.isEmpty() && std::all_of(v.begin(), v.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-    };
-    return dot > 0 && dash > 0 && digits(numbers.left(dash)) && digits(numbers.mid(dash + 1));
-}
-
 std::mutex g_toldMutex;
 QSet<QString> g_told;  // the findings told in this run
 DamageTeller g_teller;
@@ -932,7 +915,7 @@ void DbfFile::checkBody() {
     const std::pair<quint64, quint64> file{quint64(st.st_dev), quint64(st.st_ino)};
     if (file == m_checked)
         return;
-    if (isWorkFile(m_path)) {
+    if (files::isTempPathBeside(m_path)) {
         m_checked = file;
         return;
     }

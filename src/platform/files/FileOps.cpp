@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -271,6 +272,20 @@ QString tempPathBeside(const QString& target) {
         if (::lstat(nativePath(candidate).constData(), &st) != 0)
             return candidate;
     }
+}
+
+bool isTempPathBeside(const QString& path) {
+    const QString name = QFileInfo(path).fileName();
+    if (!name.startsWith(u'.') || !name.endsWith(QLatin1String(".tmp")))
+        return false;
+    const QStringView stem = QStringView(name).chopped(4);
+    const qsizetype dot = stem.lastIndexOf(u'.');
+    const QStringView numbers = stem.mid(dot + 1);
+    const qsizetype dash = numbers.indexOf(u'-');
+    const auto digits = [](QStringView v) {
+        return !v.isEmpty() && std::all_of(v.begin(), v.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    };
+    return dot > 0 && dash > 0 && digits(numbers.left(dash)) && digits(numbers.mid(dash + 1));
 }
 
 QString writeBeside(const QString& target, const QByteArray& bytes) {

@@ -92,6 +92,8 @@ void setWriteFaultForTesting(WriteFaultHook hook);
 // A fresh name beside `target` for writing a replacement: hidden, ".<name>.<process>-<n>.tmp", so
 // that no file dialog lists it and no "*.dbf" pattern of a picker matches it.
 QString tempPathBeside(const QString& target);
+// Whether `path` is named as tempPathBeside names its files (the work copy of a file beside it).
+bool isTempPathBeside(const QString& path);
 // Writes `bytes` into a new file beside `target` (named as tempPathBeside names it) and syncs it
 // to disk, for replaceFile to put in place. Returns its path; on failure nothing is left behind,
 // the result is empty and errno says why.
