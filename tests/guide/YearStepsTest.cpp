@@ -7,10 +7,12 @@
 #include "GuideWalk.h"
 
 #include "app/clConfsum.h"
+#include "data/Helpers.h"
 #include "distrib/clDistrib.h"
 #include "distrib/clOrder.h"
 #include "distrib/clR_Distrib.h"
 #include "distrib/clR_Order.h"
+#include "distrib/RegisterWindow.h"
 #include "estimates/MonthlyFields.h"
 #include "estimates/clKoshtBase.h"
 #include "estimates/clPlan.h"
@@ -24,7 +26,11 @@
 #include "platform/widgets/Editors.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QSpinBox>
 #include <QTabWidget>
+#include <QToolButton>
 
 namespace {
 
@@ -155,6 +161,9 @@ protected:
                 EXPECT_TRUE(type(local() ? w->cxKfk : w->cxKpk, programme));
                 EXPECT_EQ(w->cxUzl->text().toInt(), kRegion);
                 EXPECT_EQ(w->cxKpol->text().toInt(), kKpol);
+                // The annual plan takes the detailed code, not the group's.
+                EXPECT_FALSE(type(w->cxKekv, "2110"));
+                EXPECT_EQ(shownSinceLast(), "Введений КЕКВ відсутній в довіднику!");
                 EXPECT_TRUE(type(w->cxKekv, "2111"));
                 w->cxSUTVG->setValue(Currency::fromWhole(24000));
                 EXPECT_TRUE(w->acSaveExecute());
@@ -234,6 +243,232 @@ protected:
         for (const char* printed : {"2 000", "24 000", "Оплата працi", "м. Біла Церква", "Бондар С.П."})
             EXPECT_TRUE(monthly.contains(QString::fromUtf8(printed))) << printed << '\n' << monthly.toStdString();
     }
+
+    // The accounts of the distribution and the order: the institution's account the distribution
+    // is made from, the recipient's account at the treasury and the budget's account the orders
+    // are made from. Each is of its kind of budget, its fifth digit the key.
+    QString debitAccount() const { return withKey(kTreasuryMfo, local() ? "35420001020001" : "35220001020001"); }
+    QString creditAccount() const { return withKey(kTreasuryMfo, local() ? "35410001030001" : "35210001030001"); }
+    QString orderAccount() const { return withKey(kTreasuryMfo, "31420001040001"); }
+    static constexpr int kRecipientKpol = 23456;
+
+    // C. The books of distributions and orders: "Рахунки (розподіл-дебет)", "Рахунки
+    // (розподіл-кредит)" and, for the orders of a local budget, "Відомства (МБ)".
+    void distributionBooks() {
+        const BudgetKind& kind = GetParam();
+        ui.onModal("frmAccD", [&](QDialog* d) {
+            auto* w = static_cast<TGridBook*>(d);
+            w->Add();
+            EXPECT_TRUE(typeCell(*w, "Account", debitAccount()));
+            EXPECT_TRUE(typeCell(*w, "Sk", "1"));
+            EXPECT_TRUE(typeCell(*w, "Kpk", kind.classCode));
+            EXPECT_TRUE(typeCell(*w, "Naz", "Ліцей, розподіл"));
+            w->Ok();
+            EXPECT_EQ(shownSinceLast(), "Запис внесено в довідник !");
+            if (local()) {
+                // The budget's account of the orders needs neither a programme nor a fund.
+                w->Add();
+                EXPECT_TRUE(typeCell(*w, "Account", orderAccount()));
+                EXPECT_TRUE(typeCell(*w, "Sk", "1"));
+                EXPECT_TRUE(typeCell(*w, "Naz", "Бюджет громади, загальний фонд"));
+                w->Ok();
+                EXPECT_EQ(shownSinceLast(), "Запис внесено в довідник !");
+            }
+            return int(QDialog::Accepted);
+        });
+        form->books[int(Book::AccD)]->trigger();
+        EXPECT_EQ(form->books[int(Book::AccD)]->text(), "Рахунки (розподіл-дебет)");
+
+        ui.onModal("frmAccKr", [&](QDialog* d) {
+            auto* w = static_cast<TGridBook*>(d);
+            w->Add();
+            EXPECT_EQ(w->cache().value("Mfop").toInt(), kTreasuryMfo);
+            EXPECT_TRUE(typeCell(*w, "Uzl", QString::number(kRegion)));
+            EXPECT_TRUE(typeCell(*w, "Vzl", QString::number(kDistrict)));
+            EXPECT_TRUE(typeCell(*w, "Account", creditAccount()));
+            EXPECT_TRUE(typeCell(*w, "Kpk", kind.classCode));
+            EXPECT_TRUE(typeCell(*w, "Kpol", QString::number(kRecipientKpol)));
+            EXPECT_TRUE(typeCell(*w, "Kokpo", edrpou("2345678")));
+            EXPECT_TRUE(typeCell(*w, "Sk", "1"));
+            EXPECT_TRUE(typeCell(*w, "Naz", "Гімназія №2"));
+            w->Ok();
+            EXPECT_EQ(shownSinceLast(), "Рахунок внесено в довідник рахунків!");
+            return int(QDialog::Accepted);
+        });
+        form->books[int(Book::AccKr)]->trigger();
+
+        if (local()) {
+            ui.onModal("frmItemsAddKvkMb", [&](QDialog* d) {
+                auto* w = static_cast<TItemsAddBase*>(d);
+                EXPECT_TRUE(type(w->code, QString::number(kind.kvk)));
+                EXPECT_TRUE(type(w->Namek, "Відділ освіти"));
+                EXPECT_TRUE(type(w->Namep, "Відділ освіти міської ради"));
+                w->BitBtn2Click();
+                EXPECT_EQ(shownSinceLast(), "Відомство внесено в довідник!");
+                return int(QDialog::Accepted);
+            });
+            ui.onModal("frmKvkmb", [](QDialog* d) {
+                static_cast<TClassBook*>(d)->AddCommand();
+                return int(QDialog::Accepted);
+            });
+            form->books[int(Book::Kvkmb)]->trigger();
+        }
+        EXPECT_EQ(shownSinceLast(), "");
+    }
+
+    // The account chosen with the button of the register's account field.
+    void pickAccount(distr::RegisterWindow& r, const QString& account) {
+        ui.onModal("frmAccD", [account](QDialog* d) {
+            EXPECT_TRUE(static_cast<TGridBook*>(d)->cache().locate("Account", {account}));
+            return int(QDialog::Accepted);
+        });
+        r.cxAccountEdit->button()->click();
+        EXPECT_EQ(r.cxAccountEdit->text(), account);
+    }
+
+    // D. A distribution: "Новий", its account, a row, its file and its print.
+    void distribution() {
+        const BudgetKind& kind = GetParam();
+        const QString saved = medium + '/' + debitAccount() + "/vdd_12345.dbf";
+        ui.onModal("frmR_Distrib", [&](QDialog* d) {
+            auto* r = static_cast<TfrmR_Distrib*>(d);
+            r->acNew->trigger();  // "Новий", Ctrl+N
+            EXPECT_EQ(r->BaseNumEdit->value(), 1);
+            pickAccount(*r, debitAccount());
+            EXPECT_EQ(r->cxSk(), "1-Загальний фонд");
+            ui.onModal("frmDistrib", [&](QDialog* d) {
+                auto* w = static_cast<TfrmDistrib*>(d);
+                // The programme comes from the account.
+                EXPECT_EQ((byFunctions() ? w->cxKfk : w->cxKpk)->text(), kind.classCode);
+                EXPECT_TRUE(type(w->cxKekv, "2111"));
+                EXPECT_EQ(w->cxRadioGroup1->itemIndex(), 1);  // "оплата рахунків"
+                EXPECT_EQ(w->cxUzl->text().toInt(), kRegion);
+                EXPECT_TRUE(type(w->cxUzl, w->cxUzl->text()));
+                EXPECT_TRUE(type(w->cxVzl, QString::number(kDistrict)));
+                EXPECT_TRUE(type(w->cxMfo, QString::number(kTreasuryMfo)));
+                EXPECT_TRUE(type(w->cxNlsk, creditAccount()));
+                // The recipient comes with its account.
+                EXPECT_EQ(w->cxKpol->text().toInt(), kRecipientKpol);
+                EXPECT_EQ(w->cxCode->text(), edrpou("2345678"));
+                EXPECT_EQ(w->cxPolut->text(), UkrIToLatin("Гімназія №2"));
+                w->cxS->setValue(Currency::fromWhole(5000));
+                EXPECT_TRUE(w->acSaveExecute());
+                EXPECT_EQ(shownSinceLast(), "Запис внесено в базу розподілів !");
+                return int(QDialog::Rejected);
+            });
+            r->acInsert->trigger();  // "Додати", Ins
+            // The file: every row marked, "Записати".
+            r->acEnableAll->trigger();
+            ui.giveFileName(medium + "/vdd_12345.dbf");
+            r->acSaveVdd->trigger();
+            EXPECT_EQ(ui.fileAsks().last().suggestedName, "vdd_12345.dbf");
+            EXPECT_EQ(shownSinceLast(), ("Файл розподілу асигнувань " + saved + " зформовано!").toStdString());
+            EXPECT_EQ(dm->dxMemR_DR.value(0, QStringLiteral("KVKD")).toInt(), 0);  // the mark taken off
+            // "Друк" prints a distribution file the user picks.
+            ui.giveFileName(saved);
+            r->acPrintDistr->trigger();
+            EXPECT_EQ(shownSinceLast(), "");
+            // The next "Новий" sets the distribution aside in the archive, its menu offers it again.
+            r->acNew->trigger();
+            EXPECT_EQ(r->BaseNumEdit->value(), 2);
+            EXPECT_EQ(r->archive().size(), 1);
+            EXPECT_EQ(r->pmArchive->actions().size(), 1);
+            return int(QDialog::Rejected);
+        });
+        form->btDistrib->click();
+        EXPECT_EQ(shownSinceLast(), "");
+        EXPECT_TRUE(QFile::exists(saved));
+        EXPECT_EQ(data("SELECT NRGL, NLSA, UZL, VZL, KPOL, KOKPO, NLSK, KEKV, KPK, KFK, S0 FROM VddArh"),
+                  ("1|" + debitAccount() + "|9|1|23456|" + edrpou("2345678") + '|' + creditAccount() + "|2111|")
+                          .toStdString() +
+                      (kind.vidb == u"ПКВМБ" ? "611021|921" : kind.vidb == u"ДБ" ? "2201160|" : "|70201") + "|5000");
+        ASSERT_FALSE(ui.previews().isEmpty());
+        const QString printed = printedLines(ui.previews().last().document).join(u'\n');
+        for (const QString& text : {UkrIToLatin("Гімназія №2"), creditAccount(), QStringLiteral("5 000.00")})
+            EXPECT_TRUE(printed.contains(text)) << text.toStdString() << '\n' << printed.toStdString();
+    }
+
+    // E. An order of a local budget: "Новий", its account and territory, a line, its file and its
+    // print. The state budget has no orders.
+    void order() {
+        const BudgetKind& kind = GetParam();
+        if (!local()) {
+            form->btOrder->click();
+            EXPECT_EQ(shownSinceLast(), "Меню \"Розпорядження\" працює тільки для місцевих бюджетів!");
+            return;
+        }
+        const QString saved = medium + '/' + orderAccount() + "/fr100326.dbf";
+        ui.onModal("frmR_Order", [&](QDialog* d) {
+            auto* r = static_cast<TfrmR_Order*>(d);
+            r->acNew->trigger();  // "Новий", Ctrl+N
+            EXPECT_EQ(r->cxNrgl(), "1");
+            pickAccount(*r, orderAccount());
+            EXPECT_EQ(shownSinceLast(), "");
+            r->cxTerEdit->setText(QStringLiteral("Київській області"));
+            r->cxTerExit();
+            ui.onModal("frmOrder", [&](QDialog* d) {
+                auto* w = static_cast<TfrmOrder*>(d);
+                // The main spending unit from "Рахунки (розподіл-кредит)", its KVK from "Відомства (МБ)".
+                EXPECT_TRUE(type(w->cxKpol, QString::number(kRecipientKpol)));
+                EXPECT_EQ(w->cxCode->text(), edrpou("2345678"));
+                EXPECT_EQ(w->cxPolut->text(), UkrIToLatin("Гімназія №2"));
+                EXPECT_EQ(w->cxKvk->text().toInt(), kind.kvk);
+                EXPECT_TRUE(type(w->cxKvk, w->cxKvk->text()));
+                EXPECT_EQ(w->Panel7->text(), UkrIToLatin("Відділ освіти"));
+                EXPECT_TRUE(type(w->cxKekv, "2111"));
+                EXPECT_EQ(w->cxMfo->text().toInt(), kTreasuryMfo);
+                EXPECT_TRUE(type(w->cxNlsk, creditAccount()));
+                // The programme (the function under ТКВМБ) comes with the account.
+                EXPECT_EQ(w->cxKfk->text(), kind.classCode);
+                w->cxS->setValue(Currency::fromWhole(3000));
+                EXPECT_TRUE(w->acSaveExecute());
+                EXPECT_EQ(shownSinceLast(), "Запис внесено в базу розпоряджень !");
+                return int(QDialog::Rejected);
+            });
+            r->acInsert->trigger();  // "Додати", Ins
+            r->acEnableAll->trigger();
+            ui.giveFileName(medium + "/fr100326.dbf");
+            r->acSaveVdd->trigger();
+            EXPECT_EQ(ui.fileAsks().last().suggestedName, "fr100326.dbf");
+            EXPECT_EQ(shownSinceLast(), ("Файл розпорядження на виділення коштів " + saved + " зформовано!").toStdString());
+            // "Друк" prints an order file the user picks.
+            ui.giveFileName(saved);
+            r->acPrintDistr->trigger();
+            EXPECT_EQ(shownSinceLast(), "");
+            return int(QDialog::Rejected);
+        });
+        const qsizetype before = ui.previews().size();
+        form->btOrder->click();
+        EXPECT_EQ(shownSinceLast(), "");
+        EXPECT_EQ(settings().NameTer, "Київській області");
+        EXPECT_TRUE(QFile::exists(saved));
+        EXPECT_EQ(data("SELECT TRIM(NRGL), NLSA, KVK, KPOL, KOKPO, NLSK, KEKV, KPK, KFK, S0 FROM \"Order\""),
+                  ("1|" + orderAccount() + "|6|23456|" + edrpou("2345678") + '|' + creditAccount() + "|2111|")
+                          .toStdString() +
+                      (kind.vidb == u"ПКВМБ" ? "611021|921" : "|70201") + "|3000");
+        ASSERT_EQ(ui.previews().size(), before + 1);
+        // Opened again, the register shows the last order's number and date, its rows once loaded.
+        ui.onModal("frmR_Order", [&](QDialog* d) {
+            auto* r = static_cast<TfrmR_Order*>(d);
+            EXPECT_EQ(r->cxNrgl(), "1");
+            EXPECT_EQ(r->cxDaglEdit->date(), today());
+            EXPECT_EQ(dm->dxMemR_OR.rowCount(), 0);
+            r->acLoad->trigger();  // "Завантажити", F9
+            EXPECT_EQ(dm->dxMemR_OR.rowCount(), 1);
+            EXPECT_EQ(r->cxAccount(), orderAccount());
+            return int(QDialog::Rejected);
+        });
+        form->btOrder->click();
+        EXPECT_EQ(shownSinceLast(), "");
+        const QString printed = printedLines(ui.previews()[before].document).join(u'\n');
+        // The guide's exception to the codes at their width: under ПКВМБ the programme's code as
+        // the file holds it, without its leading zero; under ТКВМБ the function at its width.
+        const QString code = kind.vidb == u"ПКВМБ" ? QStringLiteral(" 611021 ") : QStringLiteral(" 070201 ");
+        for (const QString& text : {UkrIToLatin("Гімназія №2"), creditAccount(), QStringLiteral("3 000.00"), code})
+            EXPECT_TRUE(printed.contains(text)) << text.toStdString() << '\n' << printed.toStdString();
+        if (kind.vidb == u"ПКВМБ")
+            EXPECT_FALSE(printed.contains(kind.classCode)) << printed.toStdString();
+    }
 };
 
 TEST_P(YearStepsTest, TheYearsStepsLeadFromTheFirstStepsToPlansADistributionAndAnOrder) {
@@ -253,6 +488,9 @@ TEST_P(YearStepsTest, TheYearsStepsLeadFromTheFirstStepsToPlansADistributionAndA
 
     monthlyPlan();
     planOfUse();
+    distributionBooks();
+    distribution();
+    order();
 
     EXPECT_TRUE(ui.scriptDone());
     EXPECT_EQ(ui.unscripted(), QStringList());
