@@ -38,7 +38,7 @@ using namespace guide;
 
 // The group codes the monthly plans take, and the appropriation-level codes of the plan of use.
 const QList<int> kGroupCodes = {2110, 2120, 2220, 2230, 2270, 2281, 2282, 2700, 5000};
-const QList<int> kPlanOfUseCodes = {2281, 2282, 3210, 2610, 4113};
+const QList<int> kPlanOfUseCodes = {2281, 2282, 2610, 3210, 4113};
 
 class YearStepsTest : public GuideWalk {
 protected:
@@ -63,9 +63,12 @@ protected:
         sql::Connection c(folder);
         return rows(c, statement);
     }
-    std::string books(const QString& statement) {
-        sql::Connection c(folder + "/NDI");
-        return rows(c, statement);
+    // The economic codes a window offers and checks against: those its register left in the book.
+    static QList<int> offeredCodes() {
+        QList<int> out;
+        for (int row = 0; row < dm->dxMemR_ZPK.rowCount(); ++row)
+            out << dm->dxMemR_ZPK.value(row, QStringLiteral("Kekv")).toInt();
+        return out;
     }
 
     // "Довідники → Економічна класифікація", "Додати запис": a code with its short name, "OK".
@@ -96,10 +99,7 @@ protected:
             ui.onModal("frmPlan", [&](QDialog* d) {
                 auto* w = static_cast<TfrmPlan*>(d);
                 // The economic codes of the window: the group codes the book holds, no other.
-                QList<int> offered;
-                for (int row = 0; row < dm->dxMemR_ZPK.rowCount(); ++row)
-                    offered << dm->dxMemR_ZPK.value(row, QStringLiteral("Kekv")).toInt();
-                EXPECT_EQ(offered, kGroupCodes);
+                EXPECT_EQ(offeredCodes(), kGroupCodes);
                 EXPECT_EQ(w->cxRadioGroup1->itemIndex(), 0);  // "загальний"
                 EXPECT_TRUE(type(byFunctions() ? w->cxKfk : w->cxKpk, kind.classCode));
                 EXPECT_EQ(w->cxKpol->text().toInt(), kKpol);
@@ -143,6 +143,7 @@ protected:
         const QString programme = local() ? QStringLiteral("070201") : kind.classCode;
         ui.onModal("frmR_PlanV", [&](QDialog* d) {
             auto* r = static_cast<TfrmR_PlanV*>(d);
+            EXPECT_EQ(offeredCodes(), kPlanOfUseCodes);
             EXPECT_FALSE(type(r->cxKekvbEdit, "2111"));
             EXPECT_EQ(shownSinceLast(), "Введений КЕКВ відсутній в довіднику!");
             EXPECT_TRUE(type(r->cxKekvbEdit, "2281"));
@@ -194,7 +195,7 @@ protected:
         form->kosht[4]->trigger();
         EXPECT_TRUE(ui.previews().isEmpty());
         const std::string codes = local() ? "0|70201" : kind.classCode.toStdString() + "|0";
-        EXPECT_EQ(data("SELECT KPOL, " + QString(local() ? "KPK, KFK" : "KPK, KFK") + ", KEKVB, KEKV, SK, SUTVG, SUTVR FROM " +
+        EXPECT_EQ(data("SELECT KPOL, KPK, KFK, KEKVB, KEKV, SK, SUTVG, SUTVR FROM " +
                        sql::Connection::tableName(TfrmR_PlanV::yearTableName(today()))),
                   "12345|" + codes + "|2281|2111|10|24000|0\n12345|" + codes + "|2281|2110|11|0|24000");
 
@@ -266,7 +267,7 @@ protected:
             w->Ok();
             EXPECT_EQ(shownSinceLast(), "Запис внесено в довідник !");
             if (local()) {
-                // The budget's account of the orders needs neither a programme nor a fund.
+                // The budget's account of the orders needs no programme code.
                 w->Add();
                 EXPECT_TRUE(typeCell(*w, "Account", orderAccount()));
                 EXPECT_TRUE(typeCell(*w, "Sk", "1"));
@@ -466,8 +467,9 @@ protected:
         const QString code = kind.vidb == u"ПКВМБ" ? QStringLiteral(" 611021 ") : QStringLiteral(" 070201 ");
         for (const QString& text : {UkrIToLatin("Гімназія №2"), creditAccount(), QStringLiteral("3 000.00"), code})
             EXPECT_TRUE(printed.contains(text)) << text.toStdString() << '\n' << printed.toStdString();
-        if (kind.vidb == u"ПКВМБ")
+        if (kind.vidb == u"ПКВМБ") {
             EXPECT_FALSE(printed.contains(kind.classCode)) << printed.toStdString();
+        }
     }
 };
 
@@ -476,7 +478,7 @@ TEST_P(YearStepsTest, TheYearsStepsLeadFromTheFirstStepsToPlansADistributionAndA
     shownSinceLast();
     firstSteps();
 
-    // The group codes the treasury's book lacks, and a plan of use's own code, typed into the book.
+    // The group codes and the plan of use's own codes the treasury's book lacks, typed into the book.
     for (const auto& [code, name] : {std::pair{2110, "Оплата праці"}, {2220, "Медикаменти та перев'язувальні матеріали"},
                                      {2230, "Продукти харчування"}, {2270, "Оплата комунальних послуг та енергоносіїв"},
                                      {2281, "Дослідження і розробки, окремі заходи розвитку"},
