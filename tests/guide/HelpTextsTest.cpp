@@ -1,5 +1,6 @@
 // The help texts, held against their windows: what the help names in bold is a command of its
-// window, and the payment order's fields are listed in the order the window takes them.
+// window, the payment order's fields are listed in the order the window takes them, and what the
+// guide quotes is the program's own text.
 #include "ProgramFixture.h"
 
 #include "changes/clR_KoshtZmHlp.h"
@@ -13,6 +14,8 @@
 #include "refbooks/clNdiHlp.h"
 
 #include <QAbstractButton>
+#include <QDirIterator>
+#include <QFile>
 #include <QAction>
 #include <QHBoxLayout>
 #include <QHash>
@@ -173,6 +176,104 @@ TEST_F(HelpTextsTest, TheOrderHelpListsTheFieldsInTheWindowsOrder) {
         if (std::any_of(std::begin(fields), std::end(fields), [&](const auto& f) { return s == QLatin1String(f.field); }))
             byWindow << s;
     EXPECT_EQ(byHelp.join(' ').toStdString(), byWindow.join(' ').toStdString());
+}
+
+
+// The texts of every string literal of the program's sources, adjacent literals joined, escapes
+// read and the "&" of a shortcut dropped, each on a line of its own.
+QString programTexts() {
+    QString out;
+    QDirIterator files(QStringLiteral(MIR_SOURCE_DIR "/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                       QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile f(files.next());
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QString src = QString::fromUtf8(f.readAll());
+        QString literal;
+        bool open = false;  // a literal was read and may go on after blanks
+        for (qsizetype i = 0; i < src.size(); ++i) {
+            const QChar c = src[i];
+            if (c == u'/' && i + 1 < src.size() && src[i + 1] == u'/') {
+                i = src.indexOf(u'\n', i);
+                if (i < 0)
+                    break;
+                continue;
+            }
+            if (c == u'/' && i + 1 < src.size() && src[i + 1] == u'*') {
+                i = src.indexOf(QStringLiteral("*/"), i + 2);
+                if (i < 0)
+                    break;
+                ++i;
+                continue;
+            }
+            if (c == u'\'') {  // a character literal
+                i += src[i + 1] == u'\\' ? 3 : 2;
+                continue;
+            }
+            if (c == u'R' && i + 1 < src.size() && src[i + 1] == u'"') {  // a raw literal: none quoted
+                i = src.indexOf(QStringLiteral(")\""), i);
+                if (i < 0)
+                    break;
+                ++i;
+                continue;
+            }
+            if (c == u'"') {
+                for (++i; i < src.size() && src[i] != u'"'; ++i) {
+                    if (src[i] == u'\\' && i + 1 < src.size()) {
+                        const QChar e = src[++i];
+                        literal += e == u'n' || e == u'r' || e == u't' ? QChar(u' ') : e;
+                    } else if (src[i] != u'&') {
+                        literal += src[i];
+                    }
+                }
+                open = true;
+                continue;
+            }
+            if (open && !c.isSpace()) {
+                out += literal + u'\n';
+                literal.clear();
+                open = false;
+            }
+        }
+        if (open)
+            out += literal + u'\n';
+    }
+    return out;
+}
+
+// Every text the guide quotes in «…» is one the program shows: a caption, a command, a field or a
+// message, byte for byte. A menu path ("Довідники → Банки") is each of its steps; an ellipsis stands
+// for what the program fills in (a file's name, a code).
+TEST(HelpGuideTest, EveryQuotedTextIsTheProgramsOwn) {
+    QFile file(QStringLiteral(MIR_SOURCE_DIR "/resources/help/help.html"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QString html = QString::fromUtf8(file.readAll());
+    html.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
+    const QString program = programTexts();
+    ASSERT_TRUE(program.contains(QStringLiteral("Облік фінансових документів")));
+    // What the guide quotes that the program does not show as a text of its own: its own sections,
+    // a name the user makes up, and the toolkit's own button of a tool bar too narrow for its
+    // commands.
+    QStringList notShown = {QStringLiteral("<назва таблиці>.damaged"), QStringLiteral("»")};
+    const QRegularExpression section(QStringLiteral("<h2>([^<]*)</h2>"));
+    for (auto it = section.globalMatch(html); it.hasNext();)
+        notShown << it.next().captured(1);
+    QStringList unknown;
+    const QRegularExpression quoted(QStringLiteral("«((?:[^«»]|«[^«»]*»)*)»"));
+    for (auto it = quoted.globalMatch(html); it.hasNext();) {
+        QString text = it.next().captured(1);
+        text.replace(QStringLiteral("&lt;"), QStringLiteral("<")).replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+        text.replace(QStringLiteral("&amp;"), QStringLiteral("&")).replace(QStringLiteral("&quot;"), QStringLiteral("\""));
+        if (text.isEmpty() || notShown.contains(text))
+            continue;
+        for (const QString& step : text.split(QStringLiteral(" → ")))
+            for (const QString& part : step.split(u'…'))
+                if (!part.trimmed().isEmpty() && !program.contains(part.trimmed()))
+                    unknown << part.trimmed();
+    }
+    unknown.removeDuplicates();
+    EXPECT_EQ(unknown.join(QStringLiteral(" | ")).toStdString(), "");
 }
 
 }  // namespace
