@@ -133,6 +133,24 @@ TEST_F(OrderRegisterTest, DateAndCellEditsReachRightAlignedRows) {
     EXPECT_EQ(stored("KOKPO, NAZ, S0"), (QStringList{"111|Примітка|100.5", "222|Нова примітка|0", "333|Примітка|100.5"}));
 }
 
+// The date of a new order, which has no row of this register yet: a change reaches no row another
+// copy has stored meanwhile under the number "Новий" gave here (that copy's order), and leaving the
+// date field unchanged writes nothing.
+TEST_F(OrderRegisterTest, TheDateOfANewOrderReachesNoRowAnotherCopyStored) {
+    makeOrders({orderRow({{"NRGL", "7"}})});
+    TfrmR_Order& w = open();
+    w.acNewExecute();
+    ASSERT_EQ(w.cxNrgl(), "8");
+    EXPECT_EQ(w.rememberedDate(), QDate(2026, 3, 5));
+    makeOrders({orderRow({{"NRGL", "7"}}), orderRow({{"NRGL", "8"}, {"KOKPO", "81"}})});
+    w.cxDaglExit();  // left unchanged
+    w.cxDaglEdit->setDate(QDate(2026, 3, 9));
+    w.cxDaglExit();
+    EXPECT_EQ(w.rememberedDate(), QDate(2026, 3, 9));
+    EXPECT_EQ(stored("NRGL, DAGL"), (QStringList{"7|2026-03-01", "8|2026-03-01"}));
+    EXPECT_TRUE(ui.texts().isEmpty());
+}
+
 // The recipient's code brings its name and EDRPOU code from the credit accounts: the order stores
 // the name in the Latin "i" of the treasury's programs, the row shows it as the book has it.
 TEST_F(OrderRegisterTest, RecipientCodeStoresItsNameInLatinI) {
