@@ -86,6 +86,25 @@ bool recordHolds(sql::Connection& db, const QString& quotedTable, const RowImage
     return q.rowCount() == 1 && rowHolds(q, 0, image);
 }
 
+RowImage reread(sql::Connection& db, const QString& quotedTable, const RowImage& image) {
+    RowImage now = image;
+    if (!image.isStored())
+        return now;
+    sql::Query q(db, QStringLiteral("SELECT * FROM %1 WHERE rowid = :paRec").arg(quotedTable));
+    q.bind(QStringLiteral("paRec"), image.rec);
+    q.exec();
+    if (q.rowCount() != 1) {
+        now.rec = QVariant();
+        return now;
+    }
+    for (int i = 0; i < now.fields.size(); ++i) {
+        const int c = q.columnIndex(now.fields[i].name);
+        if (c >= 0)
+            now.values[i] = asColumn(now.fields[i], q.value(0, c));
+    }
+    return now;
+}
+
 QVector<qint64> recordsHolding(sql::Connection& db, const QString& quotedTable, const RowImage& image) {
     sql::Query q(db, QStringLiteral("SELECT rowid AS StoredRowRec, * FROM %1").arg(quotedTable));
     q.exec();

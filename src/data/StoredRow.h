@@ -54,6 +54,13 @@ bool sameStoredValue(MemField::Type type, const QVariant& a, const QVariant& b);
 // record deleted, gone or holding anything else.
 bool recordHolds(sql::Connection& db, const QString& quotedTable, const RowImage& image);
 
+// What record `image.rec` of `quotedTable` holds now, in the columns and types of `image`: the image
+// a window keeps of a record it has just written itself, under the save lock it checked it in (a
+// value may read back otherwise than the window's row shows it: a name stored with Latin "i", a
+// column the writer leaves empty). Columns the table does not have keep their values; a record gone
+// gives an image never stored.
+RowImage reread(sql::Connection& db, const QString& quotedTable, const RowImage& image);
+
 // The records of `quotedTable` that hold every value of `image` now (record numbers, in order),
 // wherever they lie: for a window that tells a row moved by a compaction from a row gone.
 QVector<qint64> recordsHolding(sql::Connection& db, const QString& quotedTable, const RowImage& image);

@@ -1,11 +1,7 @@
 #include "distrib/RegisterRows.h"
 
 #include "data/CodeDisplay.h"
-#include "data/Settings.h"
-#include "data/clDm.h"
 #include "platform/interaction/Interaction.h"
-#include "platform/sql/Connection.h"
-#include "platform/sql/Query.h"
 #include "platform/widgets/DataGrid.h"
 #include "refbooks/clBookFrame.h"
 #include "schema/Schema.h"
@@ -117,41 +113,6 @@ void numberRows(MemTable& ws, const QString& recIdColumn) {
     ws.first();
 }
 
-namespace {
-bool tkvmb() { return settings().VidB == u"ТКВМБ"; }
-}  // namespace
-
-QString rowKeyGuard(const QString& numberCondition) {
-    return numberCondition + QStringLiteral(" AND IFNULL(KOKPO, '') = :paKOKPO AND IFNULL(KEKV, 0) = :paKEKV AND ") +
-           (tkvmb() ? QStringLiteral("IFNULL(KFK, 0) = :paKFK") : QStringLiteral("IFNULL(KPK, 0) = :paKPK"));
-}
-
-QVariantMap rowKey(const MemTable& ws, int row, const QString& recNo, const QVariant& number) {
-    QVariantMap key{{QStringLiteral("paNRGL"), number},
-                    {QStringLiteral("paKOKPO"), ws.value(row, QStringLiteral("KOKPO")).toString()},
-                    {QStringLiteral("paKEKV"), intOf(ws.value(row, QStringLiteral("KEKV")))},
-                    {QStringLiteral("paRec"), ws.value(row, recNo)}};
-    if (tkvmb())
-        key.insert(QStringLiteral("paKFK"), intOf(ws.value(row, QStringLiteral("KFK"))));
-    else
-        key.insert(QStringLiteral("paKPK"), intOf(ws.value(row, QStringLiteral("KPK"))));
-    return key;
-}
-
-void deleteRecord(sql::Connection& db, const QString& quotedTable, const QString& keyGuard, const QVariantMap& key,
-                  const QString& notFound, bool& marked) {
-    if (key.value(QStringLiteral("paRec")).isNull())
-        throw std::runtime_error(notFound.toStdString());
-    if (Tdm::execute(db,
-                     QStringLiteral("UPDATE %1 SET KVKD = 3 WHERE rowid = :paRec AND %2 AND IFNULL(KVKD, 0) = 0")
-                         .arg(quotedTable, keyGuard),
-                     key) == 0)
-        throw std::runtime_error(notFound.toStdString());
-    marked = true;
-    if (Tdm::execute(db, QStringLiteral("DELETE FROM %1 WHERE rowid = :paRec AND %2").arg(quotedTable, keyGuard), key) == 0)
-        throw std::runtime_error(notFound.toStdString());
-}
-
 QString insertStatement(const QString& quotedTable, const QStringList& columns) {
     QStringList params;
     for (const QString& c : columns)
@@ -170,26 +131,57 @@ void runPrint(const std::function<void()>& print, const QString& failure) {
     }
 }
 
-void restoreRow(MemTable& ws, sql::Connection& db, const QString& quotedTable, const QString& recNo) {
-    try {
-        if (ws.state() != MemTable::State::Browse)
-            ws.cancel();
-        const QVariant rec = ws.value(recNo);
-        if (rec.isNull())
-            return;
-        sql::Query q(db, QStringLiteral("SELECT * FROM %1 WHERE rowid = :paRec").arg(quotedTable));
-        q.bind(QStringLiteral("paRec"), rec);
-        q.exec();
-        if (q.rowCount() == 0)
-            return;
-        ws.edit();
-        for (int c = 0; c < q.columnCount(); ++c)
-            if (ws.fieldIndex(q.column(c).name) >= 0)
-                ws.setValue(q.column(c).name, q.value(0, c));
-        ws.post();
-    } catch (const std::exception&) {
-        if (ws.state() != MemTable::State::Browse)
-            ws.cancel();
+ReadRecords::ReadRecords(const QString& recNoColumn, const QString& recIdColumn)
+    : m_recNo(recNoColumn), m_recId(recIdColumn) {}
+
+void ReadRecords::takeAll(const MemTable& ws) {
+    m_images.clear();
+    for (int r = 0; r < ws.rowCount(); ++r)
+        put(ws, r, RowImage::of(ws, r, m_recNo, {m_recId}));
+}
+
+RowImage* ReadRecords::find(const MemTable& ws, int row) {
+    if (row < 0 || row >= ws.rowCount() || ws.fieldIndex(m_recId) < 0)
+        return nullptr;
+    const QVariant id = ws.value(row, m_recId);
+    if (id.isNull())
+        return nullptr;
+    const auto it = m_images.find(id.toLongLong());
+    return it == m_images.end() || !it->isStored() ? nullptr : &*it;
+}
+
+void ReadRecords::put(const MemTable& ws, int row, const RowImage& image) {
+    const QVariant id = ws.value(row, m_recId);
+    if (!id.isNull())
+        m_images.insert(id.toLongLong(), image);
+}
+
+void ReadRecords::remove(const MemTable& ws, int row) {
+    const QVariant id = ws.value(row, m_recId);
+    if (!id.isNull())
+        m_images.remove(id.toLongLong());
+}
+
+void ReadRecords::setInAll(const QString& column, const QVariant& value) {
+    for (RowImage& image : m_images)
+        for (int i = 0; i < image.fields.size(); ++i)
+            if (image.fields[i].name.compare(column, Qt::CaseInsensitive) == 0) {
+                MemField loose = image.fields[i];
+                loose.size = 0;  // what was stored fitted its column
+                image.values[i] = MemTable::convert(loose, value);
+            }
+}
+
+void showImage(MemTable& ws, int row, const RowImage& image) {
+    if (ws.state() != MemTable::State::Browse)
+        ws.cancel();
+    if (row < 0 || row >= ws.rowCount())
+        return;
+    MemTable::FreezeGuard frozen(ws);
+    for (int i = 0; i < image.fields.size(); ++i) {
+        const int col = ws.fieldIndex(image.fields[i].name);
+        if (col >= 0)
+            ws.setValue(row, col, image.values[i]);
     }
 }
 

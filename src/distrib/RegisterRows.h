@@ -1,21 +1,19 @@
 #pragma once
 // What the distribution and the orders registers do alike with their working sets: the columns of
-// a set opened empty, the grid's columns, the marks of the rows for the exchange file, the key that
-// guards a row's record, and a row given back its stored values after a failed write.
+// a set opened empty, the grid's columns, the marks of the rows for the exchange file, what the
+// register read of each row's record, and a row given back its stored values after a failed write.
 
+#include "data/StoredRow.h"
 #include "platform/memdata/MemTable.h"
 #include "platform/widgets/DataGridColumn.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
 #include <QVector>
 
 #include <functional>
-
-namespace sql {
-class Connection;
-}
 
 namespace distr {
 
@@ -43,25 +41,37 @@ void setInAllRows(MemTable& ws, const QString& column, const QVariant& value);
 // Gives the rows of `ws` their running numbers 1, 2, … in `recIdColumn` and makes the first current.
 void numberRows(MemTable& ws, const QString& recIdColumn);
 
-// The guard of a row's record: `numberCondition` (the number compared with ":paNRGL"), then
-// KOKPO, KEKV and KPK (KFK under "ТКВМБ"). A blank code reads back as NULL.
-QString rowKeyGuard(const QString& numberCondition);
-// The values of that guard for row `row` of `ws`: `number` as ":paNRGL" and the record number of
-// column `recNo` as ":paRec".
-QVariantMap rowKey(const MemTable& ws, int row, const QString& recNo, const QVariant& number);
-// Marks the record `key` names deleted (3), then deletes it, `keyGuard` matching the row's key:
-// of two records sharing a key only this one goes. `marked` tells whether the mark was stored.
-// Throws `notFound` when the row has no record or a statement finds none.
-void deleteRecord(sql::Connection& db, const QString& quotedTable, const QString& keyGuard, const QVariantMap& key,
-                  const QString& notFound, bool& marked);
 // The statement that appends a record with `columns`, each bound to its own name.
 QString insertStatement(const QString& quotedTable, const QStringList& columns);
 
 // Runs a print; whatever escapes it but a silent abort is told as `failure`.
 void runPrint(const std::function<void()>& print, const QString& failure);
 
-// Gives the current row of `ws` the values of its record (`recNo` column) in `quotedTable` again,
-// after a write that failed. Best effort: the failure itself is what is shown.
-void restoreRow(MemTable& ws, sql::Connection& db, const QString& quotedTable, const QString& recNo);
+// What the register read of the records its rows show, by each row's running number: a row's
+// stored values as loaded, or as the register itself last wrote them, which may read back otherwise
+// than the row shows them (a name stored with Latin "i", a column the writer leaves empty). A row's
+// record is written only while, under the save lock, it still holds them (recordHolds); the record
+// number they keep is only a hint, and a row shown but never read (a row not stored) has none.
+class ReadRecords {
+public:
+    ReadRecords(const QString& recNoColumn, const QString& recIdColumn);
+    // Every row of `ws` as it stands, after a load (none for a set emptied).
+    void takeAll(const MemTable& ws);
+    // The image of row `row` of `ws`; null when the register has none.
+    RowImage* find(const MemTable& ws, int row);
+    void put(const MemTable& ws, int row, const RowImage& image);
+    void remove(const MemTable& ws, int row);
+    // `value` written into `column` of the records of every row shown.
+    void setInAll(const QString& column, const QVariant& value);
+
+private:
+    QString m_recNo;
+    QString m_recId;
+    QHash<qint64, RowImage> m_images;
+};
+
+// Gives row `row` of `ws` the values of `image` (what its record holds), after a write that failed:
+// the row shows what the table holds, not the values that were not stored.
+void showImage(MemTable& ws, int row, const RowImage& image);
 
 }  // namespace distr

@@ -34,7 +34,7 @@
 namespace distr {
 
 RegisterWindow::RegisterWindow(QWidget* parent, const QString& recNoColumn, const QString& recIdColumn)
-    : QDialog(parent), m_recNoColumn(recNoColumn), m_recIdColumn(recIdColumn) {}
+    : QDialog(parent), m_recNoColumn(recNoColumn), m_recIdColumn(recIdColumn), m_read(recNoColumn, recIdColumn) {}
 
 RegisterWindow::~RegisterWindow() = default;
 
@@ -193,7 +193,7 @@ void RegisterWindow::placeAll(QLayout* header) {
 
 // --- the rows' records ------------------------------------------------------------------------
 
-void RegisterWindow::storeCurrentRow(const QString& quotedTable, const QStringList& columns,
+void RegisterWindow::storeCurrentRow(const QStringList& columns,
                                      const std::function<void(sql::Query&)>& bindMore, const char* noRow,
                                      const QString& inserted, const StoreGuard& guard) {
     MemTable& ws = rows();
@@ -207,11 +207,11 @@ void RegisterWindow::storeCurrentRow(const QString& quotedTable, const QStringLi
     QString refusal;
     qint64 stored = -1;
     try {
-        section.emplace(dm->data(), guard.tables);
+        section.emplace(dm->data(), saveTables());
         if (guard.refusal)
             refusal = guard.refusal();
         if (refusal.isEmpty()) {
-            sql::Query q(dm->data(), insertStatement(quotedTable, columns));
+            sql::Query q(dm->data(), insertStatement(recordTable(), columns));
             for (const QString& c : columns)
                 q.bind(c, ws.value(c));
             bindMore(q);
@@ -238,39 +238,101 @@ void RegisterWindow::storeCurrentRow(const QString& quotedTable, const QStringLi
     if (ws.value(m_recIdColumn).isNull())
         ws.setValue(m_recIdColumn, ws.currentRow() + 1);
     ws.post();
+    // What the record holds is what a later edit or delete of the row must find there: the writer
+    // stores some values otherwise than the row shows them.
+    m_read.put(ws, ws.currentRow(),
+               reread(dm->data(), recordTable(), RowImage::of(ws, ws.currentRow(), m_recNoColumn, {m_recIdColumn})));
     if (guard.stored)
         guard.stored();
     ia::ui().message(inserted);
 }
 
-void RegisterWindow::deleteCurrentRow(const QString& question, const QString& quotedTable, const QString& keyGuard,
-                                      QVariantMap (*keyOf)(const MemTable&, int), const QString& notFound,
-                                      bool markByEdit) {
+void RegisterWindow::deleteCurrentRow(const QString& question, bool markByEdit) {
     MemTable& ws = rows();
     if (ws.isEmpty() || ws.currentRow() < 0 || intOf(ws.value(QStringLiteral("KVKD"))) != 0)
         return;
     if (!ia::ui().warningYesNo(question))
         return;
     const int row = ws.currentRow();
-    const QVariantMap key = keyOf(ws, row);
-    bool marked = false;
     try {
-        if (markByEdit) {
-            ws.setValue(QStringLiteral("KVKD"), 3);
-            ws.post();
-        } else {
-            ws.setValue(row, ws.field(QStringLiteral("KVKD")), 3);
-        }
-        deleteRecord(dm->data(), quotedTable, keyGuard, key, notFound, marked);
+        writeCurrentRecord([&] {
+            const QVariantMap rec{{QStringLiteral("paRec"), m_writing->rec}};
+            if (Tdm::execute(dm->data(),
+                             QStringLiteral("UPDATE %1 SET KVKD = 3 WHERE rowid = :paRec AND IFNULL(KVKD, 0) = 0")
+                                 .arg(recordTable()),
+                             rec) == 0)
+                throw std::runtime_error(recordChangedText().toStdString());
+            if (markByEdit) {
+                ws.edit();
+                ws.setValue(QStringLiteral("KVKD"), 3);
+                ws.post();
+            } else {
+                ws.setValue(row, ws.field(QStringLiteral("KVKD")), 3);
+            }
+            if (Tdm::execute(dm->data(), QStringLiteral("DELETE FROM %1 WHERE rowid = :paRec").arg(recordTable()), rec) == 0)
+                throw std::runtime_error(recordChangedText().toStdString());
+        });
+        m_read.remove(ws, row);
+    } catch (const ia::SilentAbort&) {
+        // Told already.
     } catch (const std::exception& e) {
-        // A record not touched keeps its row as stored.
-        if (!marked) {
-            if (markByEdit && ws.state() != MemTable::State::Browse)
-                ws.cancel();
-            ws.setValue(row, ws.field(QStringLiteral("KVKD")), 0);
-        }
+        // A record marked and not deleted shows as a row in the state 3, one not touched in the state
+        // 0: the row shows what its record holds.
         ia::ui().appError(text::userMessageOf(e));
     }
+}
+
+bool RegisterWindow::writeShown(const std::function<void()>& write) {
+    const SaveSection section(dm->data(), saveTables());
+    if (!stillShown())
+        return false;
+    write();
+    return true;
+}
+
+void RegisterWindow::writeCurrentRecord(const std::function<void()>& write) {
+    MemTable& ws = rows();
+    const int row = ws.currentRow();
+    QString refusal;
+    {
+        // Another copy of the program may have set the rows aside, compacted or emptied the table
+        // since the register read it: a record number read then may now name another row, one with
+        // the same codes even. So the record is written only while it holds every value read.
+        const SaveSection section(dm->data(), saveTables());
+        if (!stillShown())
+            throw ia::SilentAbort();
+        RowImage* read = m_read.find(ws, row);
+        if (!read || !recordHolds(dm->data(), recordTable(), *read)) {
+            refusal = recordChangedText();
+            reload();
+        } else {
+            // What the record holds once `write` is done or has failed (the writes done stay done,
+            // each a statement of its own): the image the next write of the row checks.
+            const auto reRead = [this, read] {
+                m_writing = nullptr;
+                *read = reread(dm->data(), recordTable(), *read);
+            };
+            m_writing = read;
+            try {
+                write();
+            } catch (...) {
+                reRead();
+                restoreCurrentRow();  // the row shows what the record holds
+                throw;
+            }
+            reRead();
+        }
+    }
+    if (!refusal.isEmpty())
+        throw std::runtime_error(refusal.toStdString());
+}
+
+void RegisterWindow::restoreCurrentRow() {
+    MemTable& ws = rows();
+    if (ws.state() != MemTable::State::Browse)
+        ws.cancel();
+    if (const RowImage* read = m_read.find(ws, ws.currentRow()))
+        showImage(ws, ws.currentRow(), *read);
 }
 
 // --- grid editing -----------------------------------------------------------------------------
@@ -342,17 +404,16 @@ void RegisterWindow::throwFaults(const QStringList& faults) const {
     throw std::runtime_error(text.toStdString());
 }
 
-void RegisterWindow::writeCell(const QString& quotedTable, const QString& keyGuard, QVariantMap key,
-                               const QString& field, const QVariant& value, const QString& notFound) {
+void RegisterWindow::writeCell(const QString& field, const QVariant& value) {
+    if (!m_writing)
+        throw std::logic_error("a cell is written only within writeCurrentRecord");
     MemTable& ws = rows();
-    if (key.value(QStringLiteral("paRec")).isNull())
-        throw std::runtime_error(notFound.toStdString());
-    key.insert(field, MemTable::convert(ws.fields().at(ws.field(field)), value));
+    // The record was found holding what the register read, under the lock still held.
     if (Tdm::execute(dm->data(),
-                     QStringLiteral("UPDATE %1 SET %2 = :%2 WHERE rowid = :paRec AND %3 AND IFNULL(KVKD, 0) = 0")
-                         .arg(quotedTable, field, keyGuard),
-                     key) == 0)
-        throw std::runtime_error(notFound.toStdString());
+                     QStringLiteral("UPDATE %1 SET %2 = :%2 WHERE rowid = :paRec AND IFNULL(KVKD, 0) = 0").arg(recordTable(), field),
+                     {{QStringLiteral("paRec"), m_writing->rec},
+                      {field, MemTable::convert(ws.fields().at(ws.field(field)), value)}}) == 0)
+        throw std::runtime_error(recordChangedText().toStdString());
 }
 
 void RegisterWindow::replaceEmptyEntry(const QString& field, QVariant& value, const QStringList& keep,
@@ -414,8 +475,10 @@ void RegisterWindow::pickBank() {
     const QString name = banks.currentRow() >= 0 ? FixUkrLetters(banks.text(QStringLiteral("NAZ"))) : QString();
     setRowValues(ws, {{QStringLiteral("MFO"), code.toLongLong()}, {QStringLiteral("NAZB"), name}});
     CheckField(QStringLiteral("MFO"), code.toLongLong());
-    UpdateField(QStringLiteral("MFO"), code.toLongLong());
-    UpdateField(QStringLiteral("NAZB"), UkrIToLatin(name));
+    writeCurrentRecord([&] {
+        UpdateField(QStringLiteral("MFO"), code.toLongLong());
+        UpdateField(QStringLiteral("NAZB"), UkrIToLatin(name));
+    });
 }
 
 }  // namespace distr

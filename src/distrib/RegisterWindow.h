@@ -5,6 +5,7 @@
 // carry (the recipient, its bank and account, the codes and the note). Each register keeps its rows
 // in its own working set of dm and its records in its own table.
 
+#include "distrib/RegisterRows.h"
 #include "platform/widgets/DataGridColumn.h"
 
 #include <QDialog>
@@ -57,8 +58,8 @@ public:
     // Checks `value` as the new content of `field` of the current row; throws "Запис №…" with
     // the faults found.
     virtual void CheckField(const QString& field, const QVariant& value) = 0;
-    // Sets one column of the current row's record; the row's key as loaded is the guard. Throws
-    // when the statement failed or found no record.
+    // Sets one column of the current row's record, as part of the write writeCurrentRecord runs.
+    // Throws when the statement failed.
     virtual void UpdateField(const QString& field, const QVariant& value) = 0;
     // The rule of an edited cell of the grid: replaces an empty entry, checks, writes, updates the
     // working set's row. Throws on a refusal; after a failed write the row shows its stored values.
@@ -113,9 +114,7 @@ protected:
     // --- the rows' records
     // What a store must know of the other copies of the program that work on the same folder.
     struct StoreGuard {
-        // The tables (as statements name them) whose save lock the check and the write hold.
-        QStringList tables;
-        // Run under that lock before the write, from the tables as they are now: a text when the
+        // Run under the save lock of the register's tables (saveTables) before the write, from the tables as they are now: a text when the
         // row may not be stored (it was meant for a state another copy has changed meanwhile).
         std::function<QString()> refusal;
         // After a refusal, the row gone from the working set, still under the lock: the window
@@ -124,21 +123,47 @@ protected:
         // After the write, still under the lock.
         std::function<void()> stored;
     };
-    // Stores the current row (posted first) as a new record of `quotedTable`: each of `columns`
-    // bound from the row, then `bindMore` binds what the register stores otherwise. The check of
-    // `guard` and the write run under the save lock of its tables. The row takes the record number,
-    // the state 0 and its running number; `inserted` is shown once the lock is let go. A row never
-    // stored leaves the working set (a refusal is thrown as its text); `noRow` is the failure when
-    // there is no current row.
-    void storeCurrentRow(const QString& quotedTable, const QStringList& columns,
+    // Stores the current row (posted first) as a new record of the register's table: each of
+    // `columns` bound from the row, then `bindMore` binds what the register stores otherwise. The
+    // check of `guard` and the write run under the save lock of the register's tables. The row takes
+    // the record number, the state 0 and its running number, and the register keeps what the record
+    // holds as what it read; `inserted` is shown once the lock is let go. A row never stored leaves
+    // the working set (a refusal is thrown as its text); `noRow` is the failure when there is no
+    // current row.
+    void storeCurrentRow(const QStringList& columns,
                          const std::function<void(sql::Query&)>& bindMore, const char* noRow, const QString& inserted,
                          const StoreGuard& guard);
-    // Deletes the current row's record after a yes to `question`; a row deleted or marked is left
-    // alone. The row shows the state 3 at once (`markByEdit`: through an edit of the current row
-    // that is posted, else straight into the row); a record not touched gives the row its state 0
-    // back, and the failure is shown.
-    void deleteCurrentRow(const QString& question, const QString& quotedTable, const QString& keyGuard,
-                          QVariantMap (*keyOf)(const MemTable&, int), const QString& notFound, bool markByEdit);
+    // Deletes the current row's record after a yes to `question`, as writeCurrentRecord writes: first
+    // the state 3, then the delete. A row deleted or marked is left alone. The row shows the state 3
+    // (`markByEdit`: through an edit of the current row that is posted, else straight into the row)
+    // once its record has it; a failure is shown.
+    void deleteCurrentRow(const QString& question, bool markByEdit);
+
+    // --- what the register read, and the writes that depend on it
+    // The table of the rows' records, as statements name it.
+    virtual QString recordTable() const = 0;
+    // The tables whose save lock every write of the register holds.
+    virtual QStringList saveTables() const = 0;
+    // Run under that lock before every write: false when the tables no longer hold what the
+    // register shows, since another copy of the program has changed them meanwhile; the register
+    // then shows what they hold now, with what happened, and nothing is written.
+    virtual bool stillShown() { return true; }
+    // Shows what the tables hold now (a load again), after a record was found no longer to hold
+    // what the register read; run under the save lock.
+    virtual void reload() = 0;
+    // What the user is told then.
+    virtual QString recordChangedText() const = 0;
+    // What the register read of each row's record, taken at every load.
+    ReadRecords& readRecords() { return m_read; }
+    // Runs `write` (the writes of one record, through UpdateField) on the current row's record
+    // under the save lock, when the register still shows what the tables hold and the record still
+    // holds what the register read of it. Otherwise nothing is written, the register shows what the
+    // tables hold now and the refusal is thrown (ia::SilentAbort when it was told already). After a
+    // write that failed the row shows what its record holds.
+    void writeCurrentRecord(const std::function<void()>& write);
+    // Under the save lock, as writeCurrentRecord: when the register still shows what the tables
+    // hold runs `write` and returns true.
+    bool writeShown(const std::function<void()>& write);
 
     // --- grid editing
     // Finds `value` in column `field` of `book` and makes that row current; false when the book has
@@ -153,11 +178,8 @@ protected:
     bool checkCommonField(const QString& field, const QVariant& value, QStringList& faults);
     // Throws the faults of the current row under its running number; nothing when there are none.
     void throwFaults(const QStringList& faults) const;
-    // Writes `value` into column `field` of the current row's record in `quotedTable`, the row's
-    // `key` (with its record number "paRec") matched by `keyGuard`; `notFound` when no record
-    // answers.
-    void writeCell(const QString& quotedTable, const QString& keyGuard, QVariantMap key, const QString& field,
-                   const QVariant& value, const QString& notFound);
+    // Writes `value` into column `field` of the record writeCurrentRecord is writing.
+    void writeCell(const QString& field, const QVariant& value);
     // An empty entry of a cell, as each column's rule says: the codes of `keep` keep the row's
     // value, the amounts of `amounts` become 0, the account a blank.
     void replaceEmptyEntry(const QString& field, QVariant& value, const QStringList& keep,
@@ -170,9 +192,16 @@ protected:
     // The bank picked for the current row: its code and name into the row, checked and written.
     void pickBank();
 
+    // Gives the current row what its record holds (after a failure within writeCurrentRecord,
+    // or a value put into the row and then refused).
+    void restoreCurrentRow();
+
 private:
     QString m_recNoColumn;
     QString m_recIdColumn;
+    ReadRecords m_read;
+    // The image of the record writeCurrentRecord is writing (null outside it).
+    RowImage* m_writing = nullptr;
 };
 
 }  // namespace distr

@@ -50,24 +50,16 @@ const QString TfrmR_Distrib::kSignersQuestion = QStringLiteral(
 const QString TfrmR_Distrib::kInserted = QStringLiteral("Запис внесено в базу розподілів !");
 const QString TfrmR_Distrib::kNoNumber = QStringLiteral("Відсутній номер розподілу !");
 const QString TfrmR_Distrib::kNoAccount = QStringLiteral("Не вказано рахунок, з якого здійснюється розподіл !");
+const QString TfrmR_Distrib::kRecordChanged = QStringLiteral(
+    "Запис не знайдено в базі розподілів: його змінено або вилучено в іншій копії програми після завантаження. "
+    "Розподіл завантажено знову.");
 
 namespace {
 
 const QString kVdd = QStringLiteral("Vdd.dbf");
 const QString kVddArh = QStringLiteral("VddArh.dbf");
 const QString kZvdd = QStringLiteral("Zvdd.Dbf");
-// A delete whose guard found no record: the row was changed or removed since it was loaded.
-const QString kNotFound = QStringLiteral(
-    "Запис не знайдено в базі розподілів: його змінено або вилучено після завантаження. Завантажте розподіл ще раз.");
-
-// The row key: NRGL + KOKPO + KEKV + KPK (KFK under "ТКВМБ").
-QString keyGuard() { return distr::rowKeyGuard(QStringLiteral("IFNULL(NRGL, 0) = :paNRGL")); }
-
 qint64 intOf(const QVariant& v) { return v.isNull() ? 0 : v.toLongLong(); }
-
-QVariantMap keyOf(const MemTable& ws, int row) {
-    return distr::rowKey(ws, row, distr::kRecNoColumn, intOf(ws.value(row, QStringLiteral("NRGL"))));
-}
 
 // The working set's columns when Vdd.dbf is empty: the record number, the running number and the
 // table's own columns, so a dialog can post into a set that was opened empty.
@@ -336,6 +328,7 @@ void TfrmR_Distrib::emptyVdd() {
         empty.commit();
     }
     dm->dxMemR_DR.setFields(emptyFields());
+    readRecords().takeAll(dm->dxMemR_DR);
 }
 
 bool TfrmR_Distrib::archiveCurrent(bool replace) {
@@ -388,6 +381,8 @@ void TfrmR_Distrib::newHeader() {
     cxBudgetEdit->setText(settings().BUDG.section(u'-', 0, 0));
     cxDk->setItemIndex(0);
     cxDaglEdit->setDate(today());
+    // The new distribution's date: leaving the field without a change writes nothing.
+    m_date = cxDaglEdit->date();
 }
 
 void TfrmR_Distrib::setNumber(int num) {
@@ -432,6 +427,31 @@ QString TfrmR_Distrib::setAsideElsewhereText(int old, int current) {
         .arg(current);
 }
 
+bool TfrmR_Distrib::setAsideElsewhere(const QList<int>& numbers) const {
+    // A loaded archived distribution whose rows this window deleted may go on: rows may be added.
+    return numbers.isEmpty() && m_num != 0 && inArchive(m_num) && !(m_loaded == m_num && !showsStoredRows());
+}
+
+bool TfrmR_Distrib::stillShown() {
+    rereadArchive();
+    const QList<int> numbers = storedNumbers();
+    if (showsOtherCurrent(numbers, false))
+        return false;
+    if (!setAsideElsewhere(numbers))
+        return true;
+    // Another copy pressed "Новий": this window shows the new distribution, as that copy does, and
+    // says what "Новий" says to the copy that came second.
+    const int old = m_num;
+    refresh();
+    ia::ui().message(setAsideElsewhereText(old, m_num));
+    return false;
+}
+
+QString TfrmR_Distrib::recordTable() const { return table(kVdd); }
+QStringList TfrmR_Distrib::saveTables() const { return {kVdd, kVddArh}; }
+void TfrmR_Distrib::reload() { refresh(); }
+QString TfrmR_Distrib::recordChangedText() const { return kRecordChanged; }
+
 QString TfrmR_Distrib::rowRefusal(int num) {
     rereadArchive();
     const QList<int> numbers = storedNumbers();
@@ -450,7 +470,7 @@ QString TfrmR_Distrib::rowRefusal(int num) {
     // aside meanwhile (a loaded archived one whose rows this window deleted may go on).
     if (num != m_num)
         return head + QStringLiteral("реєстр показує розподіл №%1.").arg(m_num) + tail;
-    if (!inArchive(num) || (m_loaded == num && !showsStoredRows()))
+    if (!setAsideElsewhere(numbers))
         return {};
     return head +
            QStringLiteral("в іншій копії програми цей розподіл перенесено в архів і розпочато новий розподіл №%1.")
@@ -475,9 +495,11 @@ void TfrmR_Distrib::loadCurrent() {
               QStringLiteral("SELECT rowid AS %1, 0 AS %2, * FROM %3").arg(distr::kRecNoColumn, distr::kRecIdColumn, table(kVdd)));
     if (ws.rowCount() == 0) {
         ws.setFields(emptyFields());
+        readRecords().takeAll(ws);
         return;
     }
     distr::numberRows(ws, distr::kRecIdColumn);
+    readRecords().takeAll(ws);
     headerFill();
 }
 
@@ -510,6 +532,7 @@ void TfrmR_Distrib::FormShow() {
         loadCurrent();
     } catch (const std::exception&) {
         dm->dxMemR_DR.setFields(emptyFields());
+        readRecords().takeAll(dm->dxMemR_DR);
         ia::ui().message(kBadFile);
     }
     FillArchiveMenu();
@@ -533,6 +556,7 @@ void TfrmR_Distrib::acExitExecute() {
     dm->dxMemAccD.clear();
     dm->dxMemAccKr.clear();
     dm->dxMemR_DR.setFields(emptyFields());
+    readRecords().takeAll(dm->dxMemR_DR);
     reject();
 }
 
@@ -563,8 +587,12 @@ void TfrmR_Distrib::loadCreditAccounts() {
 // --- new, load --------------------------------------------------------------------------------
 
 void TfrmR_Distrib::acNewExecute() {
-    newHeader();
+    // The focus leaves the header first, while it still shows the distribution about to be set
+    // aside: what leaving a field does (the date field's change) is done to that distribution, with
+    // what the field holds, and never with the new header's date.
+    cxAccountEdit->setEnabled(true);
     cxAccountEdit->setFocus();
+    newHeader();
     try {
         const SaveSection section(dm->data(), {kVdd, kVddArh});
         rereadArchive();
@@ -595,11 +623,15 @@ void TfrmR_Distrib::acExecExecute(int num) {
         rereadArchive();
         if (num == 0) {
             // "Завантажити" without a chosen distribution: set the current one aside when its
-            // number is not archived yet, then show Vdd.dbf as it stands.
+            // number is not archived yet, then show Vdd.dbf as it stands, or, when another copy has
+            // set the distribution shown aside, the new one begun there.
+            const bool setAside = setAsideElsewhere(storedNumbers());
             if (archiveCurrent(false))
                 rereadArchive();
-            loadCurrent();
-            noteLoaded();
+            const int old = m_num;
+            refresh();
+            if (setAside)
+                ia::ui().message(setAsideElsewhereText(old, m_num));
             return;
         }
         const bool archived = archiveCurrent(true);
@@ -625,10 +657,15 @@ void TfrmR_Distrib::cxDaglExit() {
     const QDate d = cxDaglEdit->date();
     if (d == m_date)
         return;
-    Tdm::execute(dm->data(), QStringLiteral("UPDATE %1 SET DAGL = :d WHERE NRGL = :n AND IFNULL(KVKD, 0) = 0").arg(table(kVdd)),
-                 {{QStringLiteral("d"), d}, {QStringLiteral("n"), BaseNumEdit->value()}});
-    distr::setInAllRows(dm->dxMemR_DR, QStringLiteral("DAGL"), d);
-    m_date = d;
+    // The rows of the distribution shown, while Vdd.dbf still holds it.
+    writeShown([&] {
+        Tdm::execute(dm->data(),
+                     QStringLiteral("UPDATE %1 SET DAGL = :d WHERE NRGL = :n AND IFNULL(KVKD, 0) = 0").arg(table(kVdd)),
+                     {{QStringLiteral("d"), d}, {QStringLiteral("n"), m_num}});
+        readRecords().setInAll(QStringLiteral("DAGL"), d);
+        distr::setInAllRows(dm->dxMemR_DR, QStringLiteral("DAGL"), d);
+        m_date = d;
+    });
 }
 
 void TfrmR_Distrib::BaseNumExit() {
@@ -641,26 +678,27 @@ void TfrmR_Distrib::BaseNumExit() {
     }
     if (num == m_num)
         return;
-    const SaveSection section(dm->data(), {kVdd, kVddArh});
-    rereadArchive();
-    const QList<int> numbers = storedNumbers();
-    if (showsOtherCurrent(numbers, false))  // renumbering would miss the rows shown
-        return;
-    if (!inArchive(m_num) && archiveCurrent(false))
-        rereadArchive();
-    if (inArchive(num)) {
-        ErrorMessage(QStringLiteral("Розподіл за № ") + QString::number(num) +
-                     QStringLiteral(" існує в архівній базі розподілів! Введіть інший номер розподілу."));
-        const QSignalBlocker block(BaseNumEdit);
-        BaseNumEdit->setValue(m_num);
-        BaseNumEdit->setFocus();
-        return;
-    }
-    Tdm::execute(dm->data(), QStringLiteral("UPDATE %1 SET NRGL = :n WHERE NRGL = :old AND IFNULL(KVKD, 0) = 0").arg(table(kVdd)),
-                 {{QStringLiteral("n"), num}, {QStringLiteral("old"), m_num}});
-    distr::setInAllRows(dm->dxMemR_DR, QStringLiteral("NRGL"), num);
-    m_num = num;
-    m_loaded = 0;
+    // Renumbered only while Vdd.dbf still holds the distribution shown: the rows of another
+    // distribution would be missed, and rows set aside must not come back under another number.
+    writeShown([&] {
+        if (!inArchive(m_num) && archiveCurrent(false))
+            rereadArchive();
+        if (inArchive(num)) {
+            ErrorMessage(QStringLiteral("Розподіл за № ") + QString::number(num) +
+                         QStringLiteral(" існує в архівній базі розподілів! Введіть інший номер розподілу."));
+            const QSignalBlocker block(BaseNumEdit);
+            BaseNumEdit->setValue(m_num);
+            BaseNumEdit->setFocus();
+            return;
+        }
+        Tdm::execute(dm->data(),
+                     QStringLiteral("UPDATE %1 SET NRGL = :n WHERE NRGL = :old AND IFNULL(KVKD, 0) = 0").arg(table(kVdd)),
+                     {{QStringLiteral("n"), num}, {QStringLiteral("old"), m_num}});
+        readRecords().setInAll(QStringLiteral("NRGL"), num);
+        distr::setInAllRows(dm->dxMemR_DR, QStringLiteral("NRGL"), num);
+        m_num = num;
+        m_loaded = 0;
+    });
 }
 
 // --- rows -------------------------------------------------------------------------------------
@@ -683,7 +721,7 @@ void TfrmR_Distrib::acInsertExecute() {
 void TfrmR_Distrib::acSaveDExecute(QObject* /*Sender*/) {
     const MemTable& ws = dm->dxMemR_DR;
     storeCurrentRow(
-        table(kVdd), distr::vddColumns(),
+        distr::vddColumns(),
         [&ws](sql::Query& q) {
             q.bind(QStringLiteral("KVKD"), 0);
             q.bind(QStringLiteral("NAZ"), ws.value(QStringLiteral("NAZ")).toString());
@@ -696,15 +734,12 @@ void TfrmR_Distrib::acSaveDExecute(QObject* /*Sender*/) {
             }
         },
         "no distribution row to store", kInserted,
-        {{kVdd, kVddArh},
-         [this, &ws] { return rowRefusal(int(intOf(ws.value(QStringLiteral("NRGL"))))); },
+        {[this, &ws] { return rowRefusal(int(intOf(ws.value(QStringLiteral("NRGL"))))); },
          [this] { refresh(); },
          {}});
 }
 
-void TfrmR_Distrib::acDeleteExecute() {
-    deleteCurrentRow(kDeleteQuestion, table(kVdd), keyGuard(), keyOf, kNotFound, true);
-}
+void TfrmR_Distrib::acDeleteExecute() { deleteCurrentRow(kDeleteQuestion, true); }
 
 // --- signers, print ---------------------------------------------------------------------------
 
@@ -719,11 +754,20 @@ void TfrmR_Distrib::ToolButton11Click() {
                              {QStringLiteral("PON"), UkrIToLatin(s.PKer)},
                              {QStringLiteral("FB"), UkrIToLatin(s.Buh)},
                              {QStringLiteral("POB"), UkrIToLatin(s.PBuh)}};
-    // A failure (a signer longer than its column) is shown and the rows keep their signers.
+    // A failure (a signer longer than its column) is shown and the rows keep their signers. The
+    // rows are those of the distribution shown, while Vdd.dbf still holds it.
+    bool written = false;
     putSettings({&Settings::Ker, &Settings::PKer, &Settings::Buh, &Settings::PBuh}, [&] {
-        Tdm::execute(dm->data(),
-                     QStringLiteral("UPDATE %1 SET FN = :FN, PON = :PON, FB = :FB, POB = :POB").arg(table(kVdd)), values);
+        written = writeShown([&] {
+            Tdm::execute(dm->data(),
+                         QStringLiteral("UPDATE %1 SET FN = :FN, PON = :PON, FB = :FB, POB = :POB").arg(table(kVdd)),
+                         values);
+            for (auto it = values.cbegin(); it != values.cend(); ++it)
+                readRecords().setInAll(it.key(), it.value());
+        });
     });
+    if (!written)
+        return;
     MemTable::FreezeGuard frozen(ws);
     for (int r = 0; r < ws.rowCount(); ++r)
         for (auto it = values.cbegin(); it != values.cend(); ++it)
@@ -771,11 +815,7 @@ void TfrmR_Distrib::UpdateField(const QString& fieldName, const QVariant& value)
     const QString field = fieldName.toUpper();
     if (!distr::vddColumns().contains(field))
         throw std::runtime_error("not a column of the distribution table");
-    writeCell(table(kVdd), keyGuard(), keyOf(dm->dxMemR_DR, dm->dxMemR_DR.currentRow()), field, value, kNotFound);
-}
-
-void TfrmR_Distrib::restoreCurrentRow() {
-    distr::restoreRow(dm->dxMemR_DR, dm->data(), table(kVdd), distr::kRecNoColumn);
+    writeCell(field, value);
 }
 
 void TfrmR_Distrib::cellEdited(const QString& fieldName, QVariant& value) {
@@ -797,7 +837,7 @@ void TfrmR_Distrib::cellEdited(const QString& fieldName, QVariant& value) {
     if (field == u"VZL")
         Tdm::load(dm->dxMemR_Vzl, dm->ndi(), dmsql::qrSelVzl, {{QStringLiteral("paUzl"), intOf(ws.value(QStringLiteral("UZL")))}});
     CheckField(field, value);
-    try {
+    writeCurrentRecord([&] {
         if (field == u"UZL" || field == u"VZL") {
             MemTable& book = field == u"UZL" ? dm->dxMemR_Uzl : dm->dxMemR_Vzl;
             const QString nameCol = field == u"UZL" ? QStringLiteral("NOB") : QStringLiteral("NRA");
@@ -816,11 +856,7 @@ void TfrmR_Distrib::cellEdited(const QString& fieldName, QVariant& value) {
         } else {
             editCommonCell(field, value, false);
         }
-    } catch (...) {
-        // The row shows what the table holds, not the values that were not stored.
-        restoreCurrentRow();
-        throw;
-    }
+    });
 }
 
 void TfrmR_Distrib::cellPicker(const QString& fieldName) {
@@ -848,8 +884,10 @@ void TfrmR_Distrib::cellPicker(const QString& fieldName) {
             const QString name = book.currentRow() >= 0 ? FixUkrLetters(book.text(QStringLiteral("NAMEK"))) : QString();
             distr::setRowValues(ws, {{field, code.toLongLong()}, {nameCol, name}});
             CheckField(field, code.toLongLong());
-            UpdateField(field, code.toLongLong());
-            UpdateField(nameCol, UkrIToLatin(name));
+            writeCurrentRecord([&] {
+                UpdateField(field, code.toLongLong());
+                UpdateField(nameCol, UkrIToLatin(name));
+            });
         } else if (field == u"MFO") {
             pickBank();
         } else if (field == u"NLSK") {
@@ -867,7 +905,7 @@ void TfrmR_Distrib::cellPicker(const QString& fieldName) {
             }
             distr::setRowValues(ws, {{QStringLiteral("NLSK"), account}});
             CheckField(field, account);
-            UpdateField(QStringLiteral("NLSK"), account);
+            writeCurrentRecord([&] { UpdateField(QStringLiteral("NLSK"), account); });
         }
     } catch (...) {
         // A choice that was refused or not stored leaves the row as the table holds it.

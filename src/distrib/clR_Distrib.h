@@ -4,14 +4,17 @@
 // The current distribution lives in Vdd.dbf (the rows of exactly one number), the ones set aside in
 // VddArh.dbf. The working set dm->dxMemR_DR holds the rows of Vdd.dbf, each with the running number
 // the grid shows ("RecId") and, in a hidden column (kRecNoColumn), the record it was read from or
-// written to: the delete names that record and keeps the row's key as a guard, since a financing
-// row and a payment row of one recipient legitimately share the key.
+// written to. That number is only a hint: an edit or a delete writes the record only while it still
+// holds every value the register read of it (a financing row and a payment row of one recipient
+// legitimately share the key, and a record number may name another row once another copy has
+// emptied or compacted the table).
 //
 // Other copies of the program may work on the same folder. "Новий", loading, a number change and
 // the writer decide from Vdd.dbf and VddArh.dbf as they are while they hold the save lock of both,
 // not from what the window read before: another copy may have set the distribution aside or made
 // another one current meanwhile. The window then shows the tables as they are and tells the user;
-// a row meant for a distribution that is no longer current is refused, never stored under another.
+// a row meant for a distribution that is no longer current is refused, never stored under another,
+// and no edit, delete, number, date or signers' change goes through a distribution set aside.
 
 #include "distrib/DistribContext.h"
 #include "distrib/RegisterWindow.h"
@@ -109,6 +112,8 @@ public:
     static const QString kInserted;
     static const QString kNoNumber;
     static const QString kNoAccount;
+    // A row's record no longer holds what the register read (another copy changed or removed it).
+    static const QString kRecordChanged;
 
     // The texts of a state another copy of the program has changed: the current distribution is
     // now `shown` (Vdd.dbf holds its rows); `andNew` adds how to start a new one all the same.
@@ -118,6 +123,14 @@ public:
 
 protected:
     MemTable& rows() const override;
+    QString recordTable() const override;
+    QStringList saveTables() const override;
+    // Vdd.dbf holds the distribution shown (or it is a new one, or a loaded archived one whose rows
+    // this window deleted, still empty); otherwise the register shows what another copy made of it:
+    // another distribution made current, or the one shown set aside and a new one begun.
+    bool stillShown() override;
+    void reload() override;
+    QString recordChangedText() const override;
 
 private:
     void build();
@@ -158,7 +171,9 @@ private:
     void loadCurrent();
     void headerFill();
     void setFund(const QVariant& sk);
-    void restoreCurrentRow();
+    // Whether the distribution shown was set aside by another copy's "Новий", by what Vdd.dbf holds
+    // now (`numbers`) and the archive list.
+    bool setAsideElsewhere(const QList<int>& numbers) const;
     QVector<TNumDate> m_archive;
     int m_num = 0;
     QDate m_date;

@@ -48,6 +48,9 @@ const QString TfrmR_Order::kNoAccount =
     QStringLiteral("Не вказано рахунок, з якого здійснюється розпорядження !");
 const QString TfrmR_Order::kUnknownAccount =
     QStringLiteral("Рахунок не внесено в довідник рахунків для розпорядження!");
+const QString TfrmR_Order::kRecordChanged = QStringLiteral(
+    "Запис не знайдено в базі розпоряджень: його змінено або вилучено в іншій копії програми після "
+    "завантаження. Розпорядження завантажено знову.");
 const QString TfrmR_Order::kPrintFailed =
     QStringLiteral("Неможливо загрузити файл\r\n помилкова структура або невірні дані!");
 
@@ -55,11 +58,6 @@ namespace {
 
 const QString kOrder = QStringLiteral("Order.dbf");
 const QString kZorder = QStringLiteral("Zorder.Dbf");
-// A delete or an update whose guard found no record: the row was changed or removed since it was
-// loaded.
-const QString kNotFound = QStringLiteral(
-    "Запис не знайдено в базі розпоряджень: його змінено або вилучено після завантаження. Завантажте "
-    "розпорядження ще раз.");
 
 // The credit accounts of the orders (ord::creditAccountMasks).
 const QString kSelAccKrAll = QStringLiteral(
@@ -80,13 +78,6 @@ QString numberKey(const QString& text) {
     while (i < text.size() && text.at(i) == u' ')
         ++i;
     return text.mid(i).trimmed();
-}
-
-// The row key: NRGL (compared without its leading blanks) + KOKPO + KEKV + KPK (KFK under "ТКВМБ").
-QString keyGuard() { return distr::rowKeyGuard(QStringLiteral("LTRIM(IFNULL(NRGL, '')) = :paNRGL")); }
-
-QVariantMap keyOf(const MemTable& ws, int row) {
-    return distr::rowKey(ws, row, ord::kRecNoColumn, numberKey(ws.value(row, QStringLiteral("NRGL")).toString()));
 }
 
 QVector<MemField> emptyFields() { return distr::workingFields(kZorder, ord::kRecNoColumn, ord::kRecIdColumn); }
@@ -285,6 +276,7 @@ void TfrmR_Order::fillNumbers() {
 
 void TfrmR_Order::FormShow() {
     dm->dxMemR_OR.setFields(emptyFields());
+    readRecords().takeAll(dm->dxMemR_OR);
     try {
         fillNumbers();
         cxNrglEdit->setEditText(QString());
@@ -333,21 +325,15 @@ void TfrmR_Order::acExecExecute() {
     }
     MemTable& ws = dm->dxMemR_OR;
     try {
-        ws.setFields(emptyFields());
-        Tdm::load(ws, dm->data(),
-                  QStringLiteral("SELECT rowid AS %1, 0 AS %2, * FROM %3 WHERE LTRIM(NRGL) = :n")
-                      .arg(ord::kRecNoColumn, ord::kRecIdColumn, table()),
-                  {{QStringLiteral("n"), num}});
+        loadRows(num);
     } catch (const std::exception&) {
         ws.setFields(emptyFields());
+        readRecords().takeAll(ws);
         ia::ui().message(kBadFile);
         return;
     }
-    if (ws.rowCount() == 0) {
-        ws.setFields(emptyFields());
+    if (ws.rowCount() == 0)
         return;
-    }
-    distr::numberRows(ws, ord::kRecIdColumn);
     // A stored order: its rows may be added to by any copy.
     if (num == m_fresh)
         m_fresh.clear();
@@ -361,6 +347,31 @@ void TfrmR_Order::acExecExecute() {
     // The account's row in the book gives the dialog the fund.
     if (dm->dxMemAccD.fieldIndex(QStringLiteral("ACCOUNT")) >= 0)
         dm->dxMemAccD.locate(QStringLiteral("ACCOUNT"), {cxAccountEdit->text()});
+}
+
+void TfrmR_Order::loadRows(const QString& num) {
+    MemTable& ws = dm->dxMemR_OR;
+    ws.setFields(emptyFields());
+    Tdm::load(ws, dm->data(),
+              QStringLiteral("SELECT rowid AS %1, 0 AS %2, * FROM %3 WHERE LTRIM(NRGL) = :n")
+                  .arg(ord::kRecNoColumn, ord::kRecIdColumn, table()),
+              {{QStringLiteral("n"), num}});
+    if (ws.rowCount() == 0)
+        ws.setFields(emptyFields());
+    else
+        distr::numberRows(ws, ord::kRecIdColumn);
+    readRecords().takeAll(ws);
+}
+
+QString TfrmR_Order::recordTable() const { return table(); }
+QStringList TfrmR_Order::saveTables() const { return {kOrder}; }
+QString TfrmR_Order::recordChangedText() const { return kRecordChanged; }
+
+void TfrmR_Order::reload() {
+    // The order whose rows are shown: the number they carry (the field may have been typed over).
+    MemTable& ws = dm->dxMemR_OR;
+    QString num = ws.isEmpty() ? cxNrgl() : ws.value(0, QStringLiteral("NRGL")).toString();
+    loadRows(numberKey(num));
 }
 
 QString TfrmR_Order::nextNumber() const {
@@ -403,7 +414,9 @@ void TfrmR_Order::acNewExecute() {
     }
     cxNrglEdit->setEditText(num);
     m_fresh = num;
+    m_date = cxDaglEdit->date();
     dm->dxMemR_OR.setFields(emptyFields());
+    readRecords().takeAll(dm->dxMemR_OR);
 }
 
 QString TfrmR_Order::takenElsewhereText(const QString& taken, const QString& next) {
@@ -455,11 +468,19 @@ void TfrmR_Order::cxDaglExit() {
     const QDate d = cxDaglEdit->date();
     if (d == m_date)
         return;
-    Tdm::execute(dm->data(),
-                 QStringLiteral("UPDATE %1 SET DAGL = :d WHERE LTRIM(NRGL) = :n AND IFNULL(KVKD, 0) = 0").arg(table()),
-                 {{QStringLiteral("d"), d}, {QStringLiteral("n"), cxNrglEdit->currentText().trimmed()}});
-    distr::setInAllRows(dm->dxMemR_OR, QStringLiteral("DAGL"), d);
-    m_date = d;
+    const QString num = cxNrglEdit->currentText().trimmed();
+    writeShown([&] {
+        // A new order has no row of this window yet; rows another copy has stored under its number
+        // since "Новий" gave it here are that copy's order (the first row here will be refused).
+        if (num != m_fresh) {
+            Tdm::execute(dm->data(),
+                         QStringLiteral("UPDATE %1 SET DAGL = :d WHERE LTRIM(NRGL) = :n AND IFNULL(KVKD, 0) = 0").arg(table()),
+                         {{QStringLiteral("d"), d}, {QStringLiteral("n"), num}});
+            readRecords().setInAll(QStringLiteral("DAGL"), d);
+        }
+        distr::setInAllRows(dm->dxMemR_OR, QStringLiteral("DAGL"), d);
+        m_date = d;
+    });
 }
 
 void TfrmR_Order::cxTerExit() {
@@ -485,7 +506,7 @@ void TfrmR_Order::acInsertExecute() {
 void TfrmR_Order::acSaveDExecute(QObject* /*Sender*/) {
     const MemTable& ws = dm->dxMemR_OR;
     storeCurrentRow(
-        table(), ord::orderColumns(),
+        ord::orderColumns(),
         [&ws](sql::Query& q) {
             for (const char* c : {"NOB", "POLUT", "NAZB", "NAZ", "FN", "PON", "FB", "POB", "NAMER"})
                 q.bind(QString::fromLatin1(c), UkrIToLatin(ws.value(QString::fromLatin1(c)).toString()));
@@ -494,8 +515,7 @@ void TfrmR_Order::acSaveDExecute(QObject* /*Sender*/) {
             q.bind(QStringLiteral("KVKD"), 0);
         },
         "no order row to store", kInserted,
-        {{kOrder},
-         [this, &ws] { return rowRefusal(numberKey(ws.value(QStringLiteral("NRGL")).toString())); },
+        {[this, &ws] { return rowRefusal(numberKey(ws.value(QStringLiteral("NRGL")).toString())); },
          [this] {
              if (m_renumbered.isEmpty())
                  return;
@@ -510,7 +530,7 @@ void TfrmR_Order::acSaveDExecute(QObject* /*Sender*/) {
          }});
 }
 
-void TfrmR_Order::acDeleteExecute() { deleteCurrentRow(kDeleteQuestion, table(), keyGuard(), keyOf, kNotFound, false); }
+void TfrmR_Order::acDeleteExecute() { deleteCurrentRow(kDeleteQuestion, false); }
 
 // --- exchange file, print ---------------------------------------------------------------------
 
@@ -539,10 +559,8 @@ void TfrmR_Order::UpdateField(const QString& fieldName, const QVariant& value) {
     const QString field = fieldName.toUpper();
     if (!ord::orderColumns().contains(field))
         throw std::runtime_error("not a column of the order table");
-    writeCell(table(), keyGuard(), keyOf(dm->dxMemR_OR, dm->dxMemR_OR.currentRow()), field, value, kNotFound);
+    writeCell(field, value);
 }
-
-void TfrmR_Order::restoreCurrentRow() { distr::restoreRow(dm->dxMemR_OR, dm->data(), table(), ord::kRecNoColumn); }
 
 void TfrmR_Order::cellEdited(const QString& fieldName, QVariant& value) {
     MemTable& ws = dm->dxMemR_OR;
@@ -555,13 +573,7 @@ void TfrmR_Order::cellEdited(const QString& fieldName, QVariant& value) {
     if (intOf(ws.value(QStringLiteral("KVKD"))) != 0)
         return;
     CheckField(field, value);
-    try {
-        editCommonCell(field, value, true);
-    } catch (...) {
-        // The row shows what the table holds, not the values that were not stored.
-        restoreCurrentRow();
-        throw;
-    }
+    writeCurrentRecord([&] { editCommonCell(field, value, true); });
 }
 
 void TfrmR_Order::cellPicker(const QString& fieldName) {
@@ -579,7 +591,7 @@ void TfrmR_Order::cellPicker(const QString& fieldName) {
             const QString account = pick(SelectAccKr, ws.text(QStringLiteral("NLSK")));
             distr::setRowValues(ws, {{QStringLiteral("NLSK"), account}});
             CheckField(field, account);
-            UpdateField(QStringLiteral("NLSK"), account);
+            writeCurrentRecord([&] { UpdateField(QStringLiteral("NLSK"), account); });
         }
     } catch (...) {
         // A choice that was refused or not stored leaves the row as the table holds it.

@@ -3,9 +3,12 @@
 //
 // Every order lives in Order.dbf; the register shows one order number at a time in the working set
 // dm->dxMemR_OR, loaded on demand. Each row keeps, in a hidden column (ord::kRecNoColumn), the
-// record it was read from or written to, so a delete or a one-cell update names exactly that
-// record with the row's key as loaded as its guard. The number is text in the table and may be
-// stored right-aligned: every statement compares it with its leading blanks removed.
+// record it was read from or written to. That number is only a hint: another copy of the program
+// may have compacted or cleared Order.dbf since (renumbering its records), so a delete or a
+// one-cell update writes the record only while, under the save lock of Order.dbf, it still holds
+// every value the register read of it; otherwise nothing is written and the order is loaded
+// again. The number is text in the table and may be stored right-aligned: every statement compares
+// it with its leading blanks removed.
 
 #include "distrib/OrderContext.h"
 #include "distrib/RegisterWindow.h"
@@ -82,14 +85,22 @@ public:
     static const QString kNoAccount;
     static const QString kUnknownAccount;
     static const QString kPrintFailed;
+    // A row's record no longer holds what the register read (another copy changed or removed it).
+    static const QString kRecordChanged;
 
 protected:
     MemTable& rows() const override;
+    QString recordTable() const override;
+    QStringList saveTables() const override;
+    // The order whose rows are shown, loaded again.
+    void reload() override;
+    QString recordChangedText() const override;
 
 private:
     void build();
     void fillNumbers();
-    void restoreCurrentRow();
+    // The rows of order `num` into the working set, and what the register read of their records.
+    void loadRows(const QString& num);
     // Why the row of order `num` may not be stored now; empty when it may. Under the save lock.
     QString rowRefusal(const QString& num);
     QDate m_date;

@@ -3,6 +3,7 @@
 
 #include "OrderFixture.h"
 
+#include "app/Maintenance.h"
 #include "data/Helpers.h"
 #include "platform/ini/IniFile.h"
 #include "platform/widgets/DataGrid.h"
@@ -130,6 +131,24 @@ TEST_F(OrderRegisterTest, DateAndCellEditsReachRightAlignedRows) {
     QVariant sum = QVariant();
     w.cellEdited("S0", sum);  // an empty amount is 0
     EXPECT_EQ(stored("KOKPO, NAZ, S0"), (QStringList{"111|Примітка|100.5", "222|Нова примітка|0", "333|Примітка|100.5"}));
+}
+
+// The date of a new order, which has no row of this register yet: a change reaches no row another
+// copy has stored meanwhile under the number "Новий" gave here (that copy's order), and leaving the
+// date field unchanged writes nothing.
+TEST_F(OrderRegisterTest, TheDateOfANewOrderReachesNoRowAnotherCopyStored) {
+    makeOrders({orderRow({{"NRGL", "7"}})});
+    TfrmR_Order& w = open();
+    w.acNewExecute();
+    ASSERT_EQ(w.cxNrgl(), "8");
+    EXPECT_EQ(w.rememberedDate(), QDate(2026, 3, 5));
+    makeOrders({orderRow({{"NRGL", "7"}}), orderRow({{"NRGL", "8"}, {"KOKPO", "81"}})});
+    w.cxDaglExit();  // left unchanged
+    w.cxDaglEdit->setDate(QDate(2026, 3, 9));
+    w.cxDaglExit();
+    EXPECT_EQ(w.rememberedDate(), QDate(2026, 3, 9));
+    EXPECT_EQ(stored("NRGL, DAGL"), (QStringList{"7|2026-03-01", "8|2026-03-01"}));
+    EXPECT_TRUE(ui.texts().isEmpty());
 }
 
 // The recipient's code brings its name and EDRPOU code from the credit accounts: the order stores
@@ -301,6 +320,8 @@ TEST_F(OrderRegisterTest, DeleteRemovesTheRecordShownAlone) {
     EXPECT_TRUE(ui.scriptDone());
 }
 
+// The record went away behind the register's back: the failure is shown and the register shows
+// the order as the table holds it now.
 TEST_F(OrderRegisterTest, DeleteOfARecordGoneMeanwhileIsShown) {
     makeOrders({orderRow({{"KOKPO", "111"}}), orderRow({{"KOKPO", "222"}})});
     TfrmR_Order& w = openOrder("7");
@@ -310,8 +331,105 @@ TEST_F(OrderRegisterTest, DeleteOfARecordGoneMeanwhileIsShown) {
     w.acDeleteExecute();
     ASSERT_EQ(ui.shown().size(), 2);
     EXPECT_EQ(ui.shown().last().kind, ia::BoxKind::AppError);
-    EXPECT_TRUE(ui.shown().last().text.startsWith("Запис не знайдено в базі розпоряджень"));
-    EXPECT_EQ(shown({"KVKD"}), (QStringList{"0", "0"}));
+    EXPECT_EQ(ui.shown().last().text, TfrmR_Order::kRecordChanged);
+    EXPECT_EQ(shown({"KOKPO", "KVKD"}), QStringList{"111|0"});
+    EXPECT_EQ(stored("KOKPO"), QStringList{"111"});
+}
+
+// Another copy's "Стиснути базу документів" renumbers Order.dbf between the load and the write: a
+// deleted record before the order's rows goes, and the record number the register read for r2 now
+// names r3, of the same key. A delete or a cell edit of r2 writes nothing, says so, and the register
+// shows the order as the table holds it; done again, it reaches r2 where it lies now.
+TEST_F(OrderRegisterTest, AWriteAfterAnotherCopyCompactedTheTableReachesTheRowShownOnly) {
+    enum Write { Delete, Amount, Note };
+    const struct {
+        const char* what;
+        Write write;
+        QStringList after;  // NRGL|S0|NAZ once done again
+    } cases[] = {
+        {"delete r2", Delete, {"7|10|Примітка", "7|30|Примітка"}},
+        {"amount of r2", Amount, {"7|10|Примітка", "7|25|Примітка", "7|30|Примітка"}},
+        {"note of r2", Note, {"7|10|Примітка", "7|20|Нова", "7|30|Примітка"}},
+    };
+    const QStringList read{"7|10|Примітка", "7|20|Примітка", "7|30|Примітка"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        makeOrders({orderRow({{"NRGL", "6"}}), orderRow({{"S0", cash("10")}}), orderRow({{"S0", cash("20")}}),
+                    orderRow({{"S0", cash("30")}})});
+        ASSERT_EQ(Tdm::execute(*data, QStringLiteral("DELETE FROM \"Order.dbf\" WHERE NRGL = '6'")), 1);
+        TfrmR_Order& w = openOrder("7");
+        // The amounts and record numbers the register shows.
+        const auto shownRows = [] {
+            QStringList out;
+            for (int r = 0; r < dm->dxMemR_OR.rowCount(); ++r)
+                out << dm->dxMemR_OR.value(r, "S0").value<Currency>().toString(0) + u'|' +
+                           dm->dxMemR_OR.value(r, "RECNO").toString();
+            return out;
+        };
+        ASSERT_EQ(shownRows(), (QStringList{"10|2", "20|3", "30|4"}));
+        compactTable(*data, QStringLiteral("Order.dbf"), QStringLiteral("Zorder.Dbf"), QStringLiteral("OrderTmp.Dbf"));
+        ASSERT_EQ(dataRows(QStringLiteral("SELECT rowid, S0 FROM \"Order.dbf\"")), (QStringList{"1|10", "2|20", "3|30"}));
+
+        const auto writeR2 = [&] {
+            dm->dxMemR_OR.setCurrentRow(1);
+            ui.clearShown();
+            QString refused;
+            try {
+                if (c.write == Delete) {
+                    ui.answer(true);
+                    w.acDeleteExecute();
+                } else if (c.write == Amount) {
+                    QVariant v = QVariant::fromValue(Currency::parse("25"));
+                    w.cellEdited("S0", v);
+                } else {
+                    QVariant v = QStringLiteral("Нова");
+                    w.cellEdited("NAZ", v);
+                }
+            } catch (const std::exception& e) {
+                refused = QString::fromUtf8(e.what());
+            }
+            QStringList told = ui.texts();
+            if (!refused.isEmpty())
+                told << refused;
+            return told;
+        };
+        const QStringList question = c.write == Delete ? QStringList{TfrmR_Order::kDeleteQuestion} : QStringList{};
+        EXPECT_EQ(writeR2(), question + QStringList{TfrmR_Order::kRecordChanged});
+        EXPECT_EQ(stored("NRGL, S0, NAZ"), read);
+        EXPECT_EQ(shownRows(), (QStringList{"10|1", "20|2", "30|3"}));
+
+        EXPECT_EQ(writeR2(), question);
+        EXPECT_EQ(stored("NRGL, S0, NAZ"), c.after);
+    }
+}
+
+// The register's own writes store some values otherwise than its rows show them (names with Latin
+// "i", an empty note as a blank): a row it stored or edited itself is edited and deleted again as
+// the record it is, never refused as changed by another copy.
+TEST_F(OrderRegisterTest, ARowTheRegisterWroteItselfIsWrittenAgain) {
+    makeOrders({orderRow({{"KOKPO", "111"}})});
+    TfrmR_Order& w = openOrder("7");
+    MemTable& ws = dm->dxMemR_OR;
+    ws.append();
+    const Row r = orderRow({{"KOKPO", "222"}, {"POLUT", "Ліцей і школа"}, {"NOB", "Казначейство і"}, {"NAZ", QVariant()}});
+    for (auto it = r.cbegin(); it != r.cend(); ++it)
+        ws.setValue(it.key(), it.value());
+    ws.post();
+    w.acSaveDExecute(nullptr);
+    ASSERT_EQ(ws.currentRow(), 1);
+    QVariant name = QStringLiteral("Гімназія і ліцей");
+    w.cellEdited("POLUT", name);
+    ws.edit();
+    ws.setValue("POLUT", name);  // what the grid posts once the cell is taken
+    ws.post();
+    QVariant sum = QVariant::fromValue(Currency::parse("7"));
+    w.cellEdited("S0", sum);
+    EXPECT_EQ(stored("KOKPO, POLUT, S0"),
+              (QStringList{"111|Школа|100.5", "222|" + UkrIToLatin("Гімназія і ліцей") + "|7"}));
+    ui.clearShown();
+    ui.answer(true);
+    w.acDeleteExecute();
+    EXPECT_EQ(ui.texts(), QStringList{TfrmR_Order::kDeleteQuestion});
     EXPECT_EQ(stored("KOKPO"), QStringList{"111"});
 }
 

@@ -2,6 +2,7 @@
 // changed), "Завантажити" without a chosen item, number and date edits, the writer, the delete by
 // record, the marks and the signers.
 
+#include "app/Maintenance.h"
 #include "data/Helpers.h"
 #include "distrib/DistribContext.h"
 #include "distrib/clR_DistrHlp.h"
@@ -12,12 +13,14 @@
 #include "refbooks/RefFixture.h"
 #include "schema/Schema.h"
 #include "support/FailingWrites.h"
+#include "support/KeyPress.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QMenu>
 #include <QSpinBox>
+#include <QToolButton>
 
 namespace {
 
@@ -632,14 +635,129 @@ TEST_F(RDistribTest, DeleteAsksOnlyForAStoredRowAndShowsItsFailure) {
     w->acDeleteExecute();
     EXPECT_EQ(stored("Vdd.dbf").size(), 2);
     EXPECT_EQ(dm->dxMemR_DR.value(1, "KVKD").toInt(), 0);
-    // The record went away behind the register's back: the failure is shown, the row stays stored.
+    // The record went away behind the register's back: the failure is shown, and the register
+    // shows the distribution as the table holds it now.
     makeVdd("Vdd.dbf", {row(5, "51", 2110, 5)});
     ui.clearShown();
     ui.answer(true);
     w->acDeleteExecute();
     ASSERT_EQ(ui.shown().size(), 2);
     EXPECT_EQ(ui.shown().at(1).kind, ia::BoxKind::AppError);
-    EXPECT_EQ(dm->dxMemR_DR.value(1, "KVKD").toInt(), 0);
+    EXPECT_EQ(ui.shown().at(1).text, TfrmR_Distrib::kRecordChanged);
+    EXPECT_EQ(shownRows(), QStringList{"5|51|2110|0"});
+    EXPECT_EQ(stored("Vdd.dbf"), QStringList{"5|51|2110|5|0|0"});
+}
+
+// Another copy's "Стиснути базу документів" renumbers Vdd.dbf between the load and the write: a
+// deleted record before the rows goes, the record number read for the financing row p now names the
+// payment row q of the same key, and q's is gone. A delete or a cell edit of either writes nothing,
+// says so, and the register shows the table as it is now; done again, it reaches the row meant.
+TEST_F(RDistribTest, AWriteAfterAnotherCopyCompactedTheTableReachesTheRowShownOnly) {
+    enum Write { Delete, Note };
+    const struct {
+        const char* what;
+        Write write;
+        int row;
+        QStringList after;  // KOKPO|S1|S2|NAZ once done again
+    } cases[] = {
+        {"delete p", Delete, 0, {"51|0|8|"}},
+        {"delete q", Delete, 1, {"51|5|0|"}},
+        {"note of p", Note, 0, {"51|5|0|нова", "51|0|8|"}},
+        {"note of q", Note, 1, {"51|5|0|", "51|0|8|нова"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        makeVdd("Vdd.dbf", {row(5, "59", 2110, 1), row(5, "51", 2110, 5, 0), row(5, "51", 2110, 0, 8)});
+        ASSERT_EQ(Tdm::execute(*data, QStringLiteral("DELETE FROM Vdd WHERE KOKPO = '59'")), 1);
+        auto w = open();
+        compactTable(*data, QStringLiteral("Vdd.dbf"), QStringLiteral("Zvdd.Dbf"), QStringLiteral("VddTmp.Dbf"));
+        const auto write = [&] {
+            dm->dxMemR_DR.setCurrentRow(c.row);
+            ui.clearShown();
+            QString refused;
+            try {
+                if (c.write == Delete) {
+                    ui.answer(true);
+                    w->acDeleteExecute();
+                } else {
+                    QVariant v = QStringLiteral("нова");
+                    w->cellEdited("NAZ", v);
+                }
+            } catch (const std::exception& e) {
+                refused = QString::fromUtf8(e.what());
+            }
+            QStringList told = ui.texts();
+            if (!refused.isEmpty())
+                told << refused;
+            return told;
+        };
+        const QStringList question = c.write == Delete ? QStringList{TfrmR_Distrib::kDeleteQuestion} : QStringList{};
+        EXPECT_EQ(write(), question + QStringList{TfrmR_Distrib::kRecordChanged});
+        EXPECT_EQ(dataRows("SELECT rowid, KOKPO, S1, S2, IFNULL(NAZ, '') FROM Vdd"), (QStringList{"1|51|5|0|", "2|51|0|8|"}));
+        EXPECT_EQ(shownRows(), (QStringList{"5|51|2110|0", "5|51|2110|0"}));
+        EXPECT_EQ(write(), question);
+        EXPECT_EQ(dataRows("SELECT KOKPO, S1, S2, IFNULL(NAZ, '') FROM Vdd"), c.after);
+    }
+}
+
+// The writer stores some values otherwise than the row shows them (at level 1 no bank, account or
+// bank name; a department's name with Latin "i"): a row the register stored or edited itself is
+// edited and deleted again as the record it is, never refused as changed by another copy.
+TEST_F(RDistribTest, ARowTheRegisterWroteItselfIsWrittenAgain) {
+    settings().cxRiv = QStringLiteral("1");
+    fillMap("Uzl.dbf", {{{"UZL", 26}, {"VZL", 0}, {"NAMEK", "ГУ і область"}}});
+    makeVdd("Vdd.dbf", {row(5, "51", 2110, 5)});
+    auto w = open();
+    Tdm::load(dm->dxMemR_Uzl, *ndi, dmsql::qrSelUzl);
+    Row r = row(5, "52", 2120, 0, 7);
+    r["MFO"] = 300001;
+    r["NLSK"] = QStringLiteral("26001");
+    r["NAZB"] = QStringLiteral("Банк і");
+    r["NAZ"] = QVariant();
+    post(r);
+    w->acSaveDExecute(nullptr);
+    MemTable& ws = dm->dxMemR_DR;
+    ASSERT_EQ(ws.currentRow(), 1);
+    QVariant uzl = 26;
+    w->cellEdited("UZL", uzl);
+    QVariant sum = QVariant::fromValue(Currency::parse("9"));
+    w->cellEdited("S2", sum);
+    EXPECT_EQ(dataRows("SELECT KOKPO, NOB, S2, S0, IFNULL(MFO, 0) FROM Vdd"),
+              (QStringList{"51||0|5|0", "52|" + UkrIToLatin("ГУ і область") + "|9|9|0"}));
+    ui.clearShown();
+    ui.answer(true);
+    w->acDeleteExecute();
+    EXPECT_EQ(ui.texts(), QStringList{TfrmR_Distrib::kDeleteQuestion});
+    EXPECT_EQ(stored("Vdd.dbf"), QStringList{"5|51|2110|5|0|0"});
+}
+
+// "Новий" (its button or Ctrl+N) pressed with the cursor in "Дата розподілу", nothing changed there:
+// the distribution set aside keeps its date; the new one has today's, and leaving the date field
+// unchanged then writes nothing.
+TEST_F(RDistribTest, NewFromTheDateFieldKeepsTheDateOfTheDistributionItSetsAside) {
+    for (const bool byKey : {false, true}) {
+        SCOPED_TRACE(byKey ? "Ctrl+N" : "button");
+        makeVdd("VddArh.dbf", {});
+        makeVdd("Vdd.dbf", {row(4, "41", 2110, 1), row(4, "42", 2110, 2)});
+        auto w = open();
+        ASSERT_TRUE(showActive(w.get()));
+        w->cxDaglEdit->setFocus();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), w->cxDaglEdit);
+        ui.clearShown();
+        if (byKey)
+            pressKey(Qt::Key_N, Qt::ControlModifier);
+        else
+            w->findChild<QToolButton*>(QStringLiteral("btNew"))->click();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(ui.texts().isEmpty());
+        EXPECT_EQ(w->BaseNum(), "5");
+        EXPECT_EQ(dataRows("SELECT NRGL, KOKPO, DAGL FROM VddArh"), (QStringList{"4|41|2026-03-01", "4|42|2026-03-01"}));
+        EXPECT_TRUE(stored("Vdd.dbf").isEmpty());
+        EXPECT_EQ(w->cxDaglEdit->date(), QDate(2026, 5, 14));
+        EXPECT_EQ(QApplication::focusWidget(), w->cxAccountEdit);
+        w->hide();
+    }
 }
 
 TEST_F(RDistribTest, MarkToggleMatrix) {

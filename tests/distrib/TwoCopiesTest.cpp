@@ -7,9 +7,14 @@
 #include "DistribFixture.h"
 #include "OrderFixture.h"
 
+#include "data/Helpers.h"
 #include "distrib/clR_Distrib.h"
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/Editors.h"
 #include "support/TwoCopies.h"
 
+#include <QAction>
+#include <QLineEdit>
 #include <QSpinBox>
 
 namespace {
@@ -46,6 +51,40 @@ protected:
         ui.clearShown();
         w.acNewExecute();
         return ui.texts() << QStringLiteral("№") + w.BaseNum();
+    }
+    // The records of a table, every column, "a|b|…" in record order: a row lost or changed shows.
+    QStringList held(const char* table) { return dataRows(QStringLiteral("SELECT * FROM %1").arg(QString::fromLatin1(table))); }
+    // The named columns of a table's records, "a|b" in record order, amounts with two decimals and
+    // dates in ISO form.
+    QStringList columnsOf(const char* table, const char* columns) {
+        sql::Query q(*data, QStringLiteral("SELECT %1 FROM %2").arg(QString::fromLatin1(columns), QString::fromLatin1(table)));
+        q.exec();
+        QStringList out;
+        for (int r = 0; r < q.rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < q.columnCount(); ++c)
+                cells << cellText(q.value(r, c));
+            out << cells.join(u'|');
+        }
+        return out;
+    }
+    // Runs `steps` as another copy of the program, a process of its own, and waits for its end: what
+    // it showed. Started as the second of two copies with no first, it never waits for a lock.
+    static twocopies::Copy inAnotherCopy(const std::function<QStringList()>& steps) {
+        return twocopies::detail::finish(twocopies::detail::start(false, steps));
+    }
+    // Types `text` into the cell and commits it as the user does; false when the grid refused it.
+    static bool typeInto(TfrmR_Distrib& w, int row, const char* field, const QString& text) {
+        if (!w.cxGrid1->editCell(row, w.cxGrid1->columnOf(QString::fromLatin1(field))))
+            return false;
+        auto* line = qobject_cast<QLineEdit*>(w.cxGrid1->editor());
+        if (!line)
+            line = qobject_cast<QLineEdit*>(w.cxGrid1->editor()->focusProxy());
+        line->setText(text);
+        const bool ok = w.cxGrid1->commitEdit();
+        if (!ok)
+            w.cxGrid1->cancelEdit();
+        return ok;
     }
     // F4 in an entry dialog of the register `w`: the texts it showed, then the amount the dialog
     // still holds (0 once the row is stored and the dialog cleared).
@@ -126,6 +165,198 @@ TEST_F(DistribTwoCopies, ARowSavedWhileAnotherCopyPressesNewIsArchivedOrRefusedN
             EXPECT_EQ(numbersAndAmounts("VddArh"), QStringList{"1|100.00"});
         }
         EXPECT_TRUE(numbersAndAmounts("Vdd").isEmpty());
+    }
+}
+
+// Copies A and B both show distribution №2 (p1 100.00, p2 50.00; p1 shares its recipient and codes
+// with the row x2 that B may add next).
+class DistribStaleCopy : public DistribTwoCopies {
+protected:
+    void SetUp() override {
+        DistribTwoCopies::SetUp();
+        makeArchive({});
+        makeVdd({p1(), p2()});
+    }
+    static QVariantMap p1() { return distribRow(2, "1234567890", "100.00"); }
+    static QVariantMap p2() { return distribRow(2, "2222222222", "50.00"); }
+
+    // What copy A does through its stale view of №2, as the user does it.
+    enum class Write { Number, Date, Cell, Delete, Signers, Load };
+    static const char* nameOf(Write w) {
+        switch (w) {
+        case Write::Number: return "number 5";
+        case Write::Date: return "date";
+        case Write::Cell: return "cell";
+        case Write::Delete: return "delete p1";
+        case Write::Signers: return "signers";
+        case Write::Load: return "F9";
+        }
+        return "";
+    }
+    // The question the write asks first (answered yes), if any.
+    static QStringList asked(Write w) {
+        if (w == Write::Delete)
+            return {TfrmR_Distrib::kDeleteQuestion};
+        if (w == Write::Signers)
+            return {TfrmR_Distrib::kSignersQuestion};
+        return {};
+    }
+    // Runs the write in `a`: the texts it showed, then the number it shows.
+    QStringList write(TfrmR_Distrib& a, Write w) {
+        distr::setDistribRegister(&a);
+        ui.clearShown();
+        switch (w) {
+        case Write::Number:
+            a.BaseNumEdit->setValue(5);
+            Q_EMIT a.BaseNumEdit->editingFinished();  // left
+            break;
+        case Write::Date:
+            a.cxDaglEdit->setDate(QDate(2026, 4, 2));
+            Q_EMIT a.cxDaglEdit->editingFinished();
+            break;
+        case Write::Cell:
+            typeInto(a, 0, "S1", "25");
+            break;
+        case Write::Delete:
+            dm->dxMemR_DR.setCurrentRow(0);
+            ui.answer(true);
+            a.acDelete->trigger();
+            break;
+        case Write::Signers:
+            ui.answer(true);
+            a.acSigners->trigger();
+            break;
+        case Write::Load:
+            a.acLoad->trigger();
+            break;
+        }
+        return ui.texts() << QStringLiteral("№") + a.BaseNum();
+    }
+    // B's "Новий", and with `addX2` B's row x2 (5.00) of the new distribution saved after it.
+    QStringList renew(bool addX2) {
+        auto b = openRegister();
+        QStringList shown = pressNew(*b);
+        if (addX2) {
+            distr::setDistribRegister(b.get());
+            const auto dialog = filledDialog(0, "5.00");
+            shown << pressSave(*b, *dialog);
+        }
+        return shown;
+    }
+    static QStringList shownNumbersAndAmounts() {
+        QStringList out;
+        for (int r = 0; r < dm->dxMemR_DR.rowCount(); ++r)
+            out << dm->dxMemR_DR.value(r, QStringLiteral("NRGL")).toString() + u'|' +
+                       cellText(dm->dxMemR_DR.value(r, QStringLiteral("S1")));
+        return out;
+    }
+};
+
+// B pressed "Новий" (№2 set aside, №3 begun) and perhaps added x2 to №3; A, still showing №2, then
+// types 5 into the number, edits a cell, deletes p1, changes the date or the signers, or presses
+// F9. A writes nothing: neither table changes by a byte of a column, no stale row is relabelled and
+// x2 is not deleted in p1's place. A shows what B left (№3, with x2 when B added it) and says what
+// happened, as "Новий" says it to the copy that came second.
+TEST_F(DistribStaleCopy, AWriteThroughADistributionAnotherCopySetAsideWritesNothing) {
+    for (const bool addX2 : {false, true}) {
+        for (const Write w : {Write::Number, Write::Date, Write::Cell, Write::Delete, Write::Signers, Write::Load}) {
+            SCOPED_TRACE(std::string(nameOf(w)) + (addX2 ? ", x2 added by B" : ""));
+            makeArchive({});
+            makeVdd({p1(), p2()});
+            auto a = openRegister();
+            ASSERT_EQ(a->BaseNum(), "2");
+
+            const twocopies::Copy b = inAnotherCopy([&] { return renew(addX2); });
+            ASSERT_EQ(b.status, 0) << b.shown.join(u'/').toStdString();
+            ASSERT_EQ(numbersAndAmounts("VddArh"), (QStringList{"2|100.00", "2|50.00"}));
+            ASSERT_EQ(numbersAndAmounts("Vdd"), addX2 ? QStringList{"3|5.00"} : QStringList{});
+            const QStringList archive = held("VddArh"), current = held("Vdd");
+
+            QStringList told = asked(w);
+            if (!addX2)
+                told << TfrmR_Distrib::setAsideElsewhereText(2, 3);
+            else if (w != Write::Load)  // F9 is asked to show what Vdd.dbf holds
+                told << TfrmR_Distrib::changedElsewhereText(3, false);
+            EXPECT_EQ(write(*a, w), told << "№3");
+            // F9 sets the current distribution aside when its number is not archived yet, as in B.
+            EXPECT_EQ(held("VddArh"), w == Write::Load ? archive + current : archive);
+            EXPECT_EQ(held("Vdd"), current);
+            EXPECT_EQ(shownNumbersAndAmounts(), addX2 ? QStringList{"3|5.00"} : QStringList{});
+        }
+    }
+}
+
+// The way to lose a row: after B's "Новий", A types 5 into the number and leaves it, then
+// adds x2 and looks for p1 to delete it. A's number change is refused and A shows №3 as B does; x2
+// goes into №3; p1 is no longer shown, so nothing can delete x2 in its place.
+TEST_F(DistribStaleCopy, ANumberChangeAfterAnotherCopysNewRelabelsNothingAndTheRowAddedNextStays) {
+    auto a = openRegister();
+    const twocopies::Copy b = inAnotherCopy([&] { return renew(false); });
+    ASSERT_EQ(b.shown, QStringList{"№3"});
+
+    EXPECT_EQ(write(*a, Write::Number), (QStringList{TfrmR_Distrib::setAsideElsewhereText(2, 3), "№3"}));
+    EXPECT_TRUE(shownNumbersAndAmounts().isEmpty());
+    const auto dialog = filledDialog(0, "5.00");
+    EXPECT_EQ(pressSave(*a, *dialog), (QStringList{TfrmR_Distrib::kInserted, "0.00"}));
+    EXPECT_EQ(shownNumbersAndAmounts(), QStringList{"3|5.00"});
+    EXPECT_EQ(numbersAndAmounts("Vdd"), QStringList{"3|5.00"});
+    EXPECT_EQ(numbersAndAmounts("VddArh"), (QStringList{"2|100.00", "2|50.00"}));
+    ui.answer(true);
+    a->acDelete->trigger();  // on x2, the only row shown
+    EXPECT_TRUE(numbersAndAmounts("Vdd").isEmpty());
+    EXPECT_EQ(numbersAndAmounts("VddArh"), (QStringList{"2|100.00", "2|50.00"}));
+}
+
+// A's write and B's "Новий" at the same moment. "Новий" first: A writes nothing, shows №3 and says
+// why. The write first: it is done, and B then sets №2 aside with it (or, after A's number change,
+// shows №5 and sets nothing aside). No row is stored twice or lost either way.
+TEST_F(DistribStaleCopy, AWriteAndAnotherCopysNewAtOnce) {
+    const QString signer = UkrIToLatin(settings().Ker);
+    const struct {
+        Write write;
+        const char* columns;
+        QStringList archivedWhenWrittenFirst, vddWhenWrittenFirst;
+    } cases[] = {
+        {Write::Number, "NRGL, S1", {"2|100.00", "2|50.00"}, {"5|100.00", "5|50.00"}},
+        {Write::Date, "NRGL, S1, DAGL", {"2|100.00|2026-04-02", "2|50.00|2026-04-02"}, {}},
+        {Write::Cell, "NRGL, S1, S0", {"2|25.00|25.00", "2|50.00|50.00"}, {}},
+        {Write::Delete, "NRGL, S1", {"2|50.00"}, {}},
+        {Write::Signers, "NRGL, S1, FN", {"2|100.00|" + signer, "2|50.00|" + signer}, {}},
+        {Write::Load, "NRGL, S1", {"2|100.00", "2|50.00"}, {}},
+    };
+    for (const auto& c : cases) {
+        for (const bool writeFirst : {true, false}) {
+            SCOPED_TRACE(std::string(nameOf(c.write)) + (writeFirst ? ", written first" : ", new first"));
+            makeArchive({});
+            makeVdd({p1(), p2()});
+            auto a = openRegister();
+            auto b = openRegister();
+            const auto writeInA = [&] { return write(*a, c.write); };
+            const auto newInB = [&] { return pressNew(*b); };
+            const twocopies::AtOnce at =
+                writeFirst ? twocopies::saveAtOnce(writeInA, newInB) : twocopies::saveAtOnce(newInB, writeInA);
+            EXPECT_TRUE(at.raced);
+            const twocopies::Copy& wrote = writeFirst ? at.first : at.second;
+            const twocopies::Copy& renewed = writeFirst ? at.second : at.first;
+            EXPECT_EQ(wrote.status, 0);
+            EXPECT_EQ(renewed.status, 0);
+            if (writeFirst) {
+                EXPECT_EQ(wrote.shown, asked(c.write) << (c.write == Write::Number ? "№5" : "№2"));
+                const QStringList renewedShown = c.write == Write::Number
+                                                     ? QStringList{TfrmR_Distrib::changedElsewhereText(5, true), "№5"}
+                                                     : QStringList{"№3"};
+                EXPECT_EQ(renewed.shown, renewedShown);
+                EXPECT_EQ(columnsOf("VddArh", c.columns), c.archivedWhenWrittenFirst);
+                EXPECT_EQ(columnsOf("Vdd", c.columns), c.vddWhenWrittenFirst);
+            } else {
+                EXPECT_EQ(renewed.shown, QStringList{"№3"});
+                EXPECT_EQ(wrote.shown, asked(c.write) << TfrmR_Distrib::setAsideElsewhereText(2, 3) << "№3");
+                // №2 as both copies read it.
+                EXPECT_EQ(columnsOf("VddArh", "NRGL, S1, S0, DAGL, FN"),
+                          (QStringList{"2|100.00|100.00|2026-03-10|Іваненко І.І.", "2|50.00|50.00|2026-03-10|Іваненко І.І."}));
+                EXPECT_TRUE(numbersAndAmounts("Vdd").isEmpty());
+            }
+        }
     }
 }
 
