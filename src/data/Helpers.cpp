@@ -59,24 +59,54 @@ QString sameCodes(const QStringList& columns) {
 
 QString UkrIToLatin(const QString& text) { return swapBytes(text, kUkrIToLatin, std::size(kUkrIToLatin)); }
 
-char oemByte(QChar ch) {
+namespace {
+
+// What the DOS code page has nearest to a character of the Windows page it lacks: the treasury's
+// programs print these texts, and a bare "?" there would read as a question nobody asked.
+// Quotation marks and dashes become their plain forms, the ellipsis its three full stops, letters
+// of other Cyrillic alphabets the Ukrainian letters nearest in look or sound.
+struct OemNear {
+    char16_t ch;
+    const char16_t* text;
+};
+constexpr OemNear kOemNear[] = {
+    {u'І', u"I"},   {u'і', u"i"},   {u'Ґ', u"Г"},   {u'ґ', u"г"},
+    {u'«', u"\""},  {u'»', u"\""},  {u'“', u"\""},  {u'”', u"\""},  {u'„', u"\""},
+    {u'‘', u"'"},   {u'’', u"'"},   {u'‚', u"'"},   {u'‹', u"'"},   {u'›', u"'"},
+    {u'–', u"-"},   {u'—', u"-"},   {u'…', u"..."}, {u'•', u"∙"},   {u'¬', u"-"},
+    {u'†', u"+"},   {u'‡', u"+"},   {u'±', u"+-"},  {u'¦', u"|"},   {u'‰', u"%o"},
+    {u'€', u"EUR"}, {u'™', u"TM"},  {u'©', u"(C)"}, {u'®', u"(R)"}, {u'§', u"S"},
+    {u'¶', u"P"},   {u'µ', u"u"},
+    {0x00AD, u""},  // the soft hyphen shows nothing where the line is not broken
+    {u'Ѓ', u"Г"},   {u'ѓ', u"г"},   {u'Ќ', u"К"},   {u'ќ', u"к"},   {u'Ј', u"J"},
+    {u'ј', u"j"},   {u'Ѕ', u"S"},   {u'ѕ', u"s"},   {u'Љ', u"Ль"},  {u'љ', u"ль"},
+    {u'Њ', u"Нь"},  {u'њ', u"нь"},  {u'Ђ', u"Дж"},  {u'ђ', u"дж"},  {u'Ћ', u"Ч"},
+    {u'ћ', u"ч"},   {u'Џ', u"Дж"},  {u'џ', u"дж"},
+};
+
+}  // namespace
+
+QByteArray oemBytes(QChar ch) {
     const int b = text::cp866Byte(ch);
     if (b >= 0)
-        return char(b);
-    switch (ch.unicode()) {
-    case 0x0406: return 'I';               // І
-    case 0x0456: return 'i';               // і
-    case 0x0490: return char(text::cp866Byte(QChar(0x0413)));  // Ґ -> Г
-    case 0x0491: return char(text::cp866Byte(QChar(0x0433)));  // ґ -> г
-    default: return '?';
+        return QByteArray(1, char(b));
+    for (const OemNear& n : kOemNear) {
+        if (ch.unicode() != n.ch)
+            continue;
+        QByteArray out;
+        for (const char16_t* c = n.text; *c; ++c)
+            out += char(text::cp866Byte(QChar(*c)));
+        return out;
     }
+    // Nothing near it (a character none of our tables holds): a blank, as a text field takes it.
+    return QByteArrayLiteral(" ");
 }
 
 QByteArray toOem(const QString& text) {
     QByteArray result;
     result.reserve(text.size());
     for (QChar c : text)
-        result += oemByte(c);
+        result += oemBytes(c);
     return result;
 }
 
@@ -109,7 +139,10 @@ QByteArray WinToDosUkr(const QString& text) {
                 break;
             }
         }
-        result += special ? out : oemByte(c);
+        if (special)
+            result += out;
+        else
+            result += oemBytes(c);
     }
     return result;
 }

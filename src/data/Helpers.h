@@ -36,15 +36,20 @@ QString UkrIToLatin(const QString& text);
 // side, as the entry windows take a code left empty.
 QString sameCodes(const QStringList& columns);
 
-// Text for the DOS exchange files (cp866), one byte per character. The treasury's DOS programs
-// read the Ukrainian letters on their own bytes: Є as F4, є and ї as F5, і as F7, and the
-// reference tables' stand-ins (byte 7, 149) as F9. A "!" of the text stays "!".
+// Text for the DOS exchange files (cp866). The treasury's DOS programs read the Ukrainian letters
+// on their own bytes: Є as F4, є and ї as F5, і as F7, and the reference tables' stand-ins (byte 7,
+// 149) as F9. A "!" of the text stays "!". Every other character goes through oemBytes.
 QByteArray WinToDosUkr(const QString& text);
-// Plain cp866 for the other texts of the exchange files.
+// Plain cp866 for the other texts of the exchange files, through oemBytes.
 QByteArray toOem(const QString& text);
-// The one rule for characters cp866 lacks, shared by both: І -> "I", і -> "i", Ґ -> "Г", ґ -> "г",
-// anything else -> "?".
-char oemByte(QChar ch);
+// The one rule for a character in the DOS files, shared by both: its cp866 byte; for a character
+// cp866 lacks, the nearest it has: І -> "I", і -> "i", Ґ -> "Г", ґ -> "г", the quotation marks
+// « » “ ” „ -> '"' and ‘ ’ ‚ ‹ › -> "'", the dashes – — -> "-", the ellipsis … -> "...", and the
+// like for the rest of the Windows page (the soft hyphen gives nothing). So a "?" in the file is
+// a "?" of the text. The result may be longer than one byte: the writer of a fixed-width field
+// cuts the text to the field, as it cuts any long text. A character neither page holds (none of
+// our tables can) gives a blank.
+QByteArray oemBytes(QChar ch);
 
 // A folder that is missing or could not be made. Its message is already the user's text.
 class DirectoryError : public std::runtime_error, public text::UserError {

@@ -1,6 +1,7 @@
 #include "distrib/DistribPrint.h"
 
 #include "data/CodeChecks.h"
+#include "data/CodeDisplay.h"
 #include "data/Helpers.h"
 #include "data/Settings.h"
 #include "data/clDm.h"
@@ -159,25 +160,30 @@ private:
     int m_current = 0;
 };
 
-// The summary of a file by programme (or functional) code and economic code.
+// The summary of a file by programme (or functional) code and economic code. `byKfk`: the code is
+// the functional one, which prints at its own width, not at the programme code's.
 struct SummaryRow {
     qint64 KPK = 0;
     qint64 KEKV = 0;
     Currency S0;
+    bool byKfk = false;
 };
 
 QVector<SummaryRow> BuildDistrSummary(const DistribRows& rows) {
     QVector<SummaryRow> set;
     for (int r = 0; r < rows.count(); ++r) {
         const qint64 kfk = rows.valueAt(r, QStringLiteral("KFK")).toLongLong();
-        const qint64 code = kfk != 0 ? kfk : rows.valueAt(r, QStringLiteral("KPK")).toLongLong();
+        const bool byKfk = kfk != 0;
+        const qint64 code = byKfk ? kfk : rows.valueAt(r, QStringLiteral("KPK")).toLongLong();
         const qint64 kekv = rows.valueAt(r, QStringLiteral("KEKV")).toLongLong();
         const Currency s0 = rows.moneyAt(r, QStringLiteral("S0"));
-        auto it = std::find_if(set.begin(), set.end(), [&](const SummaryRow& s) { return s.KPK == code && s.KEKV == kekv; });
+        // A functional and a programme code of the same digits are two codes, never one line.
+        auto it = std::find_if(set.begin(), set.end(),
+                               [&](const SummaryRow& s) { return s.KPK == code && s.KEKV == kekv && s.byKfk == byKfk; });
         if (it != set.end())
             it->S0 = it->S0 + s0;
         else
-            set.push_back({code, kekv, s0});
+            set.push_back({code, kekv, s0, byKfk});
     }
     std::stable_sort(set.begin(), set.end(), [](const SummaryRow& a, const SummaryRow& b) { return a.KPK < b.KPK; });
     return set;
@@ -220,8 +226,9 @@ protected:
     qint64 territory() const { return rows().number(QStringLiteral("UZL")) * 100 + rows().number(QStringLiteral("VZL")); }
     static QString level() { return settings().cxRiv.trimmed(); }
 
-    // The summary's lines: code, KEKV, amount; the column header with the given captions.
-    void buildSummaryTable(const QString& heading, const QStringList& captions, int codeWidth) {
+    // The summary's lines: code (each at the width of its kind), KEKV, amount; the column header
+    // with the given captions.
+    void buildSummaryTable(const QString& heading, const QStringList& captions) {
         Report& r = QuickRep2;
         // Named apart from the rows' bands, so that the two parts can be told apart in the document.
         r.title.name = QStringLiteral("sumTitle");
@@ -235,7 +242,8 @@ protected:
         for (int c = 0; c < 3; ++c)
             head.caption(r.columnHeader, QStringLiteral("cap%1").arg(c + 1), c, 0, captions[c], kHeadFont.withBold());
         Band& d = r.addDetail(QStringLiteral("sumLine"));
-        grid.field(d, QStringLiteral("code"), 0, 0, 5, [this, codeWidth] { return paddedCode(m_summary[m_sumRow].KPK, codeWidth); },
+        grid.field(d, QStringLiteral("code"), 0, 0, 5,
+                   [this] { return programmeCodeText(m_summary[m_sumRow].KPK, m_summary[m_sumRow].byKfk); },
                    kCellFont, Qt::AlignHCenter | Qt::AlignVCenter, QString(), report::AllSides);
         grid.field(d, QStringLiteral("kekv"), 1, 0, 5, [this] { return m_summary[m_sumRow].KEKV; }, kCellFont,
                    Qt::AlignHCenter | Qt::AlignVCenter, QString(), report::AllSides);
@@ -321,8 +329,7 @@ protected:
         cell("polut", 3, [this] { return FixUkrLetters(rows().text(QStringLiteral("POLUT"))); }, Qt::AlignLeft);
         cell("code", 4,
              [this, byKfk] {
-                 return byKfk ? paddedCode(rows().value(QStringLiteral("KFK")), 6)
-                              : paddedCode(rows().value(QStringLiteral("KPK")), 7);
+                 return programmeCodeText(rows().value(byKfk ? QStringLiteral("KFK") : QStringLiteral("KPK")), byKfk);
              },
              Qt::AlignHCenter);
         cell("kekv", 5, [this] { return rows().value(QStringLiteral("KEKV")); }, Qt::AlignHCenter);
@@ -336,7 +343,7 @@ protected:
         };
 
         buildSummaryTable(QStringLiteral("Сума, всього, у т.ч. щодо Варнейства, КПКВК та КЕКВ/ККК"),
-                          {QStringLiteral("КПК"), QStringLiteral("КЕКВ"), QStringLiteral("Сума")}, byKfk ? 6 : 7);
+                          {QStringLiteral("КПК"), QStringLiteral("КЕКВ"), QStringLiteral("Сума")});
         Band& s = QuickRep2.addSummary();
         m_summaryGrid.text(s, QStringLiteral("label"), 0, 0, 5, QStringLiteral("Сума усього:"), kCellFont.withBold(),
                            Qt::AlignLeft | Qt::AlignVCenter, report::AllSides, 2);
@@ -463,7 +470,7 @@ protected:
         cell("nazb", 5, [this] { return FixUkrLetters(rows().text(QStringLiteral("NAZB"))); }, Qt::AlignLeft);
         cell("mfo", 6, [this] { return rows().value(QStringLiteral("MFO")); }, Qt::AlignHCenter);
         cell("nlsk", 7, [this] { return rows().text(QStringLiteral("NLSK")); }, Qt::AlignHCenter);
-        cell("kpk", 8, [this] { return paddedCode(rows().value(QStringLiteral("KPK")), 7); }, Qt::AlignHCenter);
+        cell("kpk", 8, [this] { return kpkText(rows().value(QStringLiteral("KPK"))); }, Qt::AlignHCenter);
         cell("kekv", 9, [this] { return rows().value(QStringLiteral("KEKV")); }, Qt::AlignHCenter);
         cell("s0", 10, [this] { return cash(rows().money(QStringLiteral("S0"))); }, Qt::AlignRight, kMoneyMask);
         cell("s1", 11, [this] { return cash(rows().money(QStringLiteral("S1"))); }, Qt::AlignRight, kMoneyMask);
@@ -481,7 +488,7 @@ protected:
                    Qt::AlignLeft | Qt::AlignVCenter, QString(), report::NoSides, 3);
         note.beforePrint = [this](report::BandPrint&) { return !rows().text(QStringLiteral("NAZ")).trimmed().isEmpty(); };
 
-        buildSummaryTable(summaryHeading(), {QStringLiteral("КПКВК"), QStringLiteral("КЕКВ/ККК"), QStringLiteral("Сума")}, 7);
+        buildSummaryTable(summaryHeading(), {QStringLiteral("КПКВК"), QStringLiteral("КЕКВ/ККК"), QStringLiteral("Сума")});
         Band& s = QuickRep2.addSummary();
         m_summaryGrid.text(s, QStringLiteral("label"), 0, 0, 5, QStringLiteral("Сума, всього:"), kCellFont.withBold(),
                            Qt::AlignLeft | Qt::AlignVCenter, report::AllSides, 2);

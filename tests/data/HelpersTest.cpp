@@ -106,27 +106,30 @@ TEST(WinToDosUkr, GivesTheDosProgramsBytes) {
         {"І", "I"},
         {"Ґ", "\x83"},
         {"ґ", "\xA3"},
-        {"«x»", "?x?"},
+        {"«x»", "\"x\""},
         {"Оплата згідно рах. №5!", QByteArray("\x8E\xAF\xAB\xA0\xE2\xA0 \xA7\xA3\xF7\xA4\xAD\xAE \xE0\xA0\xE5. \xFC" "5!")},
     };
     for (const auto& c : cases)
         EXPECT_EQ(WinToDosUkr(c.in), c.out) << c.in.toStdString();
 }
 
-TEST(WinToDosUkr, KeepsTheLengthOfEveryText) {
+TEST(WinToDosUkr, KeepsTheLengthOfEveryTextTheDosPageHolds) {
+    // Every character cp866 has, and the Ukrainian letters it writes on bytes of their own, is
+    // one byte; only the nearest texts of characters it lacks ("…" as "...") may be longer.
     QString all;
     for (int b = 0; b < 256; ++b)
-        all += text::cp1251Char(b);
-    EXPECT_EQ(WinToDosUkr(all).size(), 256);
-    EXPECT_EQ(toOem(all).size(), 256);
+        if (const QChar c = text::cp1251Char(b); text::cp866Byte(c) >= 0 || QString("ІіҐґ_").contains(c) || b == 7 || b == 149)
+            all += c;
+    EXPECT_EQ(WinToDosUkr(all).size(), all.size());
+    EXPECT_EQ(toOem(all).size(), all.size());
 }
 
 TEST(ToOem, IsPlainCp866WithTheSameRuleForMissingLetters) {
     EXPECT_EQ(toOem("Київ, Ґанок!"), QByteArray("\x8A\xA8\xF5\xA2, \x83\xA0\xAD\xAE\xAA!"));
-    EXPECT_EQ(toOem("Іван і «Ко»"), QByteArray("I\xA2\xA0\xAD i ?\x8A\xAE?"));
+    EXPECT_EQ(toOem("Іван і «Ко»"), QByteArray("I\xA2\xA0\xAD i \"\x8A\xAE\""));
     for (QChar c : QString("АЯаяЁёЄєЇїЎў№0aZ !"))
         EXPECT_EQ(toOem(QString(c)), text::toCp866(QString(c))) << QString(c).toStdString();
-    EXPECT_EQ(oemByte(QChar(0x2014)), '?');
+    EXPECT_EQ(oemBytes(QChar(0x2014)), QByteArray("-"));
 }
 
 TEST(CheckDirectory, ExistingFolderPasses) {

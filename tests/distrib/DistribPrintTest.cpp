@@ -169,7 +169,8 @@ TEST_F(DistribPrintTest, SummaryByCodeAndEconomicCode) {
     const report::Document& doc = printed(PrintDistrPr, path);
     EXPECT_EQ(tagged(doc, "detail", "code"), QStringList({"2000000", "1011010", "1011010", "2000000"}));
     EXPECT_EQ(tagged(doc, "detail", "kekv"), QStringList({"2111", "2111", "2111", "2120"}));
-    EXPECT_EQ(tagged(doc, "sumLine", "code"), QStringList({"0070101", "2000000", "2000000"}));
+    // The functional code prints at its own width, six digits, beside the programme codes' seven.
+    EXPECT_EQ(tagged(doc, "sumLine", "code"), QStringList({"070101", "2000000", "2000000"}));
     EXPECT_EQ(tagged(doc, "sumLine", "s0"), QStringList({"3.00", "5.00", "3.00"}));
     EXPECT_EQ(tagged(doc, "sumLine", "kekv"), QStringList({"2111", "2111", "2120"}));
     EXPECT_EQ(tagged(doc, "summary", "total"), QStringList{"11.00"});
