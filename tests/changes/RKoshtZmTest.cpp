@@ -228,7 +228,7 @@ TEST_F(ChangesTest, AddedRowsAreStoredWithTheirRecordNumbersAndMessages) {
     r["SUTV12"] = 12.34;
     r["S203"] = 1;
     post(dm->dxMemZminv_gg, r, true);
-    w.acSaveDExecute(nullptr, 0, 0, 0, 0, 0, 0, QString());
+    w.acSaveDExecute(nullptr, 0, 0, 0, 0, 0, 0, QString(), {});
     EXPECT_EQ(stored("Zminv_26.dbf", "rowid, BUDGET, NR, NOM, DAT, KVK, KPOL, KEKV, SK, S203, SUTVR, SUTV12").last(),
               "2|1000000000|7|77|2026-03-02|230|9|2120|11|1|12.34|12.34");
     EXPECT_EQ(working(dm->dxMemZminv_gg, "RECNO,RecId").last(), "2|2");
@@ -253,8 +253,9 @@ TEST_F(ChangesTest, AnEditNamesTheRecordShownByItsOldKeyAndKeepsBudgetAndKvk) {
     w.acExecExecute();
     dm->dxMemZminv_gg.setCurrentRow(1);
     settings().FormMode = 0;
+    const RowImage read = asRead(dm->dxMemZminv_gg);
     post(dm->dxMemZminv_gg, {{"NOM", "13"}, {"KEKV", 2120}, {"BUDGET", "2"}, {"KVK", 999}, {"SUTVG", 3.5}}, false);
-    w.acSaveDExecute(nullptr, 5, 2201010, 0, 2111, 10, 7, QStringLiteral("12"));
+    w.acSaveDExecute(nullptr, 5, 2201010, 0, 2111, 10, 7, QStringLiteral("12"), read);
     EXPECT_EQ(stored("Zminv_26.dbf", "BUDGET, KVK, NOM, KEKV, SUTVG"),
               (QStringList{"1000000000|220|12|2111|1", "1000000000|220|13|2120|3.5"}));
     EXPECT_TRUE(ui.texts().isEmpty());
@@ -267,20 +268,21 @@ TEST_F(ChangesTest, FailedWritesLeaveTheWorkingSetAsTheTable) {
     // An edit whose stored row was changed behind the register: the guard finds nothing.
     Tdm::execute(*data, "UPDATE Zminv_26 SET KEKV = 2210 WHERE rowid = 1");
     settings().FormMode = 0;
+    const RowImage read = asRead(dm->dxMemZminv_gg);
     post(dm->dxMemZminv_gg, {{"SUTVG", 50}}, false);
-    EXPECT_FALSE(ia::guarded([&] { w.acSaveDExecute(nullptr, 5, 2201010, 0, 2111, 10, 7, "12"); }));
+    EXPECT_FALSE(ia::guarded([&] { w.acSaveDExecute(nullptr, 5, 2201010, 0, 2111, 10, 7, "12", read); }));
     EXPECT_EQ(working(dm->dxMemZminv_gg, "KEKV,SUTVG"), QStringList{"2210|1"});
     EXPECT_EQ(stored("Zminv_26.dbf", "KEKV, SUTVG"), QStringList{"2210|1"});
     // An add that the table refuses (a code too long for its field) leaves the set.
     settings().FormMode = 1;
     Row tooLong = change(6, "12", 2111, 10, 1, 12345);
     post(dm->dxMemZminv_gg, tooLong, true);
-    EXPECT_FALSE(ia::guarded([&] { w.acSaveDExecute(nullptr, 0, 0, 0, 0, 0, 0, QString()); }));
+    EXPECT_FALSE(ia::guarded([&] { w.acSaveDExecute(nullptr, 0, 0, 0, 0, 0, 0, QString(), {}); }));
     EXPECT_EQ(dm->dxMemZminv_gg.rowCount(), 1);
     EXPECT_EQ(stored("Zminv_26.dbf", "KPOL").size(), 1);
     // Any other mode writes nothing.
     settings().FormMode = 5;
-    w.acSaveDExecute(nullptr, 0, 0, 0, 0, 0, 0, QString());
+    w.acSaveDExecute(nullptr, 0, 0, 0, 0, 0, 0, QString(), {});
     EXPECT_EQ(stored("Zminv_26.dbf", "KPOL").size(), 1);
 }
 
@@ -553,11 +555,12 @@ TEST_F(ChangesTest, TheMainUnitProfileWorksOnItsOwnTablesAndModes) {
     EXPECT_EQ(modes, (QList<int>{11, 11, 12, 12}));
     settings().FormMode = 11;
     post(dm->dxMemZminv_gg, change(7, "31", 2111, 10, 2), true);
-    chg::changesWriter(11)->acSaveDExecute(nullptr, 0, 0, 0, 0, 0, 0, QString());
+    chg::changesWriter(11)->acSaveDExecute(nullptr, 0, 0, 0, 0, 0, 0, QString(), {});
     settings().FormMode = 12;
     dm->dxMemZminv_gg.setCurrentRow(0);
+    const RowImage read = asRead(dm->dxMemZminv_gg);
     post(dm->dxMemZminv_gg, {{"SUTVG", 9}}, false);
-    w.acSaveDExecute(nullptr, 5, 2201010, 0, 2111, 10, 7, "12");
+    w.acSaveDExecute(nullptr, 5, 2201010, 0, 2111, 10, 7, "12", read);
     dm->dxMemZminv_gg.setCurrentRow(1);
     ui.answer(true);
     w.acDeleteExecute();

@@ -5,6 +5,7 @@
 
 #include "app/EntryPoints.h"
 #include "dbffile/DBF.h"
+#include "estimates/YearTableRows.h"
 #include "plans/Register.h"
 #include "platform/files/FileOps.h"
 #include "platform/widgets/DataGrid.h"
@@ -268,6 +269,12 @@ protected:
             ws.setValue(it.key(), it.value());
         ws.post();
     }
+    // What an entry window does on an edit: the current row as it read it, then the values posted.
+    static RowImage edit(const Row& values) {
+        const RowImage read = est::rowAsRead(dm->dxMemPvdb_gg, dm->dxMemPvdb_gg.currentRow());
+        post(values, false);
+        return read;
+    }
 };
 
 TEST_F(WriterTest, AddStoresTheRowWithItsRecordAndSaysSo) {
@@ -276,7 +283,7 @@ TEST_F(WriterTest, AddStoresTheRowWithItsRecordAndSaysSo) {
     w->acExecExecute();
     settings().FormMode = 1;
     post(row(2281, 2120, 11, 300, 555, 101), true);
-    w->acSaveDExecute(nullptr, 0, 0, 0, 0, 0, 0);
+    w->acSaveDExecute(nullptr, 0, 0, 0, 0, 0, 0, {});
     EXPECT_EQ(boxTexts(), QStringList{TfrmR_PlanV::kInserted});
     EXPECT_EQ(stored(), (QStringList{"100|123|1234567|0|2281|2282|10|100|", "101|555|1234567|0|2281|2120|11||300"}));
     EXPECT_EQ(dm->dxMemPvdb_gg.value(plans::kRecNoColumn).toInt(), 2);
@@ -290,7 +297,7 @@ TEST_F(WriterTest, AddThatFailsLeavesNoRowBehind) {
     Row r = row(2281, 2120, 11, 300);
     r["KPOL"] = 1234567;  // too long for its field: the data layer refuses it
     post(r, true);
-    EXPECT_ANY_THROW(w->acSaveDExecute(nullptr, 0, 0, 0, 0, 0, 0));
+    EXPECT_ANY_THROW(w->acSaveDExecute(nullptr, 0, 0, 0, 0, 0, 0, {}));
     EXPECT_EQ(dm->dxMemPvdb_gg.rowCount(), 0);
     EXPECT_TRUE(stored().isEmpty());
     EXPECT_TRUE(ui.shown().isEmpty());
@@ -303,8 +310,8 @@ TEST_F(WriterTest, EditFindsTheRecordByItsOldKeyAndKeepsBudgetAndKvk) {
     w->acExecExecute();
     dm->dxMemPvdb_gg.setCurrentRow(1);
     settings().FormMode = 0;
-    post({{"KEKV", 2120}, {"SUTVG", 150}, {"KVK", 999}, {"BUDGET", "1"}}, false);
-    w->acSaveDExecute(nullptr, 123, 1234567, 0, 2281, 2282, 10);
+    const RowImage read = edit({{"KEKV", 2120}, {"SUTVG", 150}, {"KVK", 999}, {"BUDGET", "1"}});
+    w->acSaveDExecute(nullptr, 123, 1234567, 0, 2281, 2282, 10, read);
     EXPECT_EQ(stored(), (QStringList{"100|123|1234567|0|2281|2282|10|100|", "200|123|1234567|0|2281|2120|10|150|"}));
     EXPECT_EQ(dataRows("SELECT BUDGET FROM " + sql::Connection::tableName(table()) + " WHERE rowid = 2"),
               QStringList{"2600000000"});
@@ -317,8 +324,8 @@ TEST_F(WriterTest, EditOfARowChangedBehindTheRegisterFailsAndShowsTheStoredValue
     w->acExecExecute();
     Tdm::execute(*data, "UPDATE " + sql::Connection::tableName(table()) + " SET KEKV = 2120, SUTVG = 5");
     settings().FormMode = 0;
-    post({{"SUTVG", 150}}, false);
-    EXPECT_ANY_THROW(w->acSaveDExecute(nullptr, 123, 1234567, 0, 2281, 2282, 10));
+    const RowImage read = edit({{"SUTVG", 150}});
+    EXPECT_ANY_THROW(w->acSaveDExecute(nullptr, 123, 1234567, 0, 2281, 2282, 10, read));
     EXPECT_EQ(stored(), QStringList{"100|123|1234567|0|2281|2120|10|5|"});
     EXPECT_EQ(dm->dxMemPvdb_gg.value("KEKV").toInt(), 2120);
     EXPECT_EQ(dm->dxMemPvdb_gg.value("SUTVG").value<Currency>(), Currency::fromWhole(5));
