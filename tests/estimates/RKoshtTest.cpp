@@ -648,31 +648,43 @@ TEST_F(RKoshtStaleTest, AfterTheGridShowsTheTableAgainTheRowIsWrittenByItsNewRec
     EXPECT_EQ(amounts(), QStringList{"300"});
 }
 
-// Copy B compacts the table while copy A, showing it as loaded before, deletes the row read as
-// 200: A's delete waits for the compaction, then finds its record renumbered and deletes nothing.
-TEST_F(RKoshtStaleTest, ADeleteWhileAnotherCopyCompactsWaitsAndDeletesNothing) {
-    makeRowsOfOneKey();
-    TfrmR_Kosht w;
-    w.acExecExecute();
-    dm->dxMemZvdb_gg.setCurrentRow(0);
-    const twocopies::AtOnce at = twocopies::saveAtOnce(
-        [&] {
-            ui.clearShown();
-            CompressYearTables(*data);
-            return QStringList();
-        },
-        [&] {
-            ui.clearShown();
-            ui.answer(true);
-            w.acDeleteExecute();
-            return ui.texts();
-        });
-    EXPECT_TRUE(at.raced);
-    EXPECT_EQ(at.first.status, 0);
-    ASSERT_EQ(at.second.shown.size(), 2);
-    EXPECT_TRUE(at.second.shown[1].startsWith("Запис не знайдено в базі кошторисів")) << at.second.shown[1].toStdString();
-    EXPECT_EQ(amounts(), (QStringList{"200", "300"}));
-    EXPECT_EQ(tablefile::fileRows(path(kZvdb), true).size(), 2);  // compacted, nothing marked since
+// Copy B compacts the table while copy A, showing it as loaded before, deletes or (through its
+// edit dialog's writer) changes the row read as 200: A waits for the compaction, then finds its
+// record renumbered and writes nothing.
+TEST_F(RKoshtStaleTest, AWriteWhileAnotherCopyCompactsWaitsAndWritesNothing) {
+    for (const bool deleting : {true, false}) {
+        SCOPED_TRACE(deleting ? "delete" : "edit");
+        makeRowsOfOneKey();
+        TfrmR_Kosht w;
+        w.acExecExecute();
+        dm->dxMemZvdb_gg.setCurrentRow(0);
+        const RowImage read = est::rowAsRead(dm->dxMemZvdb_gg, 0);
+        const twocopies::AtOnce at = twocopies::saveAtOnce(
+            [&] {
+                ui.clearShown();
+                CompressYearTables(*data);
+                return QStringList();
+            },
+            [&] {
+                ui.clearShown();
+                if (deleting) {
+                    ui.answer(true);
+                    w.acDeleteExecute();
+                } else {
+                    post({{"SUTVG", QVariant::fromValue(Currency::fromWhole(25))}}, false);
+                    settings().FormMode = 0;
+                    ia::guarded([&] { w.acSaveDExecute(nullptr, 5, 1234567, 0, 2111, 10, read); });
+                }
+                return ui.texts();
+            });
+        EXPECT_TRUE(at.raced);
+        EXPECT_EQ(at.first.status, 0);
+        ASSERT_EQ(at.second.shown.size(), deleting ? 2 : 1);
+        EXPECT_TRUE(at.second.shown.last().startsWith("Запис не знайдено в базі кошторисів"))
+            << at.second.shown.last().toStdString();
+        EXPECT_EQ(amounts(), (QStringList{"200", "300"}));
+        EXPECT_EQ(tablefile::fileRows(path(kZvdb), true), tablefile::fileRows(path(kZvdb)));  // nothing marked
+    }
 }
 
 // --- routes to the dialogs ------------------------------------------------------------------------
