@@ -69,7 +69,6 @@ const QString kKeyGuard = QStringLiteral(
     "IFNULL(KPOL, 0) = :paKpol AND IFNULL(KPK, 0) = :paKpk AND IFNULL(KFK, 0) = :paKfk AND "
     "IFNULL(KEKV, 0) = :paKekv AND IFNULL(SK, 0) = :paSk");
 
-
 // The working sets' columns before their first load and after a close: the year table's layout
 // (the schedule is supplied in the same one), so a dialog can post into a set not yet loaded.
 QVector<MemField> closedFields(bool withRecNo) { return est::closedFieldsOf(QStringLiteral("Zzdb.Dbf"), withRecNo); }
