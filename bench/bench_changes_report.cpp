@@ -123,7 +123,7 @@ public:
     const chg::RegisterProfile& profile() const override { return chg::ministryProfile(); }
     int kind() const override { return 1; }
     QString kindText() const override { return chg::kindTexts().value(0); }
-    void acSaveDExecute(QObject*, int, int, int, int, int, int, const QString&) override {}
+    void acSaveDExecute(QObject*, int, int, int, int, int, int, const QString&, const RowImage&) override {}
     void acSaveDRExecute(QObject*) override {}
     void acSaveDMExecute(QObject*) override {}
 };

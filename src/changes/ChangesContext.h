@@ -14,17 +14,17 @@
 //   1. The register sets settings().FormMode (its profile's addMode / editMode; the Ministry's
 //      register 1 / 0, the main spending unit's 11 / 12) and calls the entry function of
 //      changeEntryWindows() with the working set and the mode.
-//   2. To add, the window appends a row to the set; to edit, it first reads the current row's
-//      KPOL, KPK, KFK, KEKV, SK, NR and NOM (the old key) and then edits that row in place. The
-//      hidden column kRecNoColumn (the record the row was loaded from) is the register's: the
-//      window leaves it alone.
+//   2. To add, the window appends a row to the set; to edit, it keeps the current row as it read
+//      it when it was filled (est::rowAsRead), reads its KPOL, KPK, KFK, KEKV, SK, NR and NOM (the
+//      old key) and then edits that row in place. The hidden column kRecNoColumn (the record the
+//      row was loaded from) is the register's: the window leaves it alone.
 //   3. It fills every column, with the derived sums computed, and posts the row, so that the row
 //      to write is the set's current row.
 //   4. It calls the writer: a change row acSaveDExecute with the old key (any key on an add), an
 //      annual certificate acSaveDRExecute, a monthly one acSaveDMExecute.
 //   5. A writer that failed throws (its technical text in what(), the user's text through
 //      text::userMessageOf) and leaves the working set as the table is: an added row is gone from
-//      the set, an edited row has its stored values back. The window shows the failure (running
+//      the set; after a failed edit the set is loaded again. The window shows the failure (running
 //      its save through ia::guarded does that) and stays open with its fields as they were, so the
 //      user loses nothing typed.
 
@@ -39,6 +39,7 @@
 
 class MemTable;
 class QObject;
+struct RowImage;
 
 namespace chg {
 
@@ -110,10 +111,11 @@ public:
 
     // Stores the current row of dm->dxMemZminv_gg into the change table of the kind: on an add
     // mode a new record (the message profile().changeInserted follows; the record number goes
-    // into kRecNoColumn), on an edit mode the record the row was loaded from, guarded by the old
-    // key; BUDGET and KVK keep their stored values, no message. Any other mode does nothing.
+    // into kRecNoColumn), on an edit mode the record the row was loaded from, while it still holds
+    // `Read` (the row as the window read it, before its edit), guarded by the old key too; BUDGET
+    // and KVK keep their stored values, no message. Any other mode does nothing.
     virtual void acSaveDExecute(QObject* Sender, int OldKpol, int OldKpk, int OldKfk, int OldKekv, int OldSk,
-                                int OldNr, const QString& OldNom) = 0;
+                                int OldNr, const QString& OldNom, const RowImage& Read) = 0;
     // Insert the current row of dm->dxMemDvdrv_gg / dm->dxMemDvdmv_gg into the certificate table
     // of the kind (certificate rows are never updated); profile().certInserted follows.
     virtual void acSaveDRExecute(QObject* Sender) = 0;

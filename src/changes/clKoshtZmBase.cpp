@@ -360,7 +360,7 @@ void TfrmKoshtZmBase::passToWriter(const StoredKey& old) {
     const int rowsBefore = t.rowCount() - (m_add ? 1 : 0);
     try {
         chg::changesWriter(m_mode)->acSaveDExecute(this, old.kpol, old.kpk, old.kfk, old.kekv, old.sk, old.nr,
-                                                    old.nom);
+                                                    old.nom, old.read);
     } catch (...) {
         // The writer takes back a row it could not store; an added row must not stay in any case.
         if (m_add && t.rowCount() > rowsBefore && t.currentRow() >= 0 && t.value(chg::kRecNoColumn).isNull())

@@ -53,10 +53,11 @@ namespace {
 
 const QString kKlstt = QStringLiteral("Klstt.dbf");
 const QString kDvdTmp = QStringLiteral("DvdTmp.Dbf");
-// A write or delete whose guard found no record: the row was changed or removed since it was loaded.
+// A write or delete whose record no longer holds the row shown: another copy changed, removed or
+// renumbered it since the load. The register then shows the table as it is.
 const QString kNotFound =
     QStringLiteral("Запис не знайдено в базі змін: його змінено або вилучено після завантаження. "
-                   "Завантажте дані ще раз.");
+                   "Нічого не записано; показано те, що є в базі зараз.");
 
 const QString& changeTemplate() {
     static const QString t = QStringLiteral("Zmin.Dbf");
@@ -567,6 +568,7 @@ void TfrmR_KoshtZm::acExecExecute() {
             loadSet(dm->dxMemDvdmv_gg, chg::monthlyTable(m_profile, k, now), QStringLiteral("NMIN"), pattern);
         }
         loadSet(dm->dxMemZminv_gg, chg::changeTable(m_profile, k, now), QStringLiteral("NOM"), pattern);
+        m_loadedPattern = pattern;
         ia::ui().hideMessageWindow();
     } catch (...) {
         if (windowShown)
@@ -637,14 +639,15 @@ void TfrmR_KoshtZm::acUpdateExecute() {
 // --- the writers -------------------------------------------------------------------------------
 
 void TfrmR_KoshtZm::acSaveDExecute(QObject* /*Sender*/, int OldKpol, int OldKpk, int OldKfk, int OldKekv, int OldSk,
-                                   int OldNr, const QString& OldNom) {
+                                   int OldNr, const QString& OldNom, const RowImage& Read) {
     const int mode = settings().FormMode;
     const bool add = m_profile.isAdd(mode);
     if (!add && !m_profile.isEdit(mode))
         return;
-    est::YearTableRows rows =
-        rowsOf(dm->dxMemZminv_gg, chg::changeTable(m_profile, kind(), today()), changeColumns());
+    const QString table = chg::changeTable(m_profile, kind(), today());
+    est::YearTableRows rows = rowsOf(dm->dxMemZminv_gg, table, changeColumns());
     rows.inserted = m_profile.changeInserted;
+    rows.reload = [this, table] { loadSet(dm->dxMemZminv_gg, table, QStringLiteral("NOM"), m_loadedPattern); };
     // An edit names the record the row came from; its key before the edit is the guard.
     est::storeCurrentRow(rows, add ? 1 : 0,
                          {{QStringLiteral("paKpol"), OldKpol},
@@ -653,7 +656,8 @@ void TfrmR_KoshtZm::acSaveDExecute(QObject* /*Sender*/, int OldKpol, int OldKpk,
                           {QStringLiteral("paKekv"), OldKekv},
                           {QStringLiteral("paSk"), OldSk},
                           {QStringLiteral("paNr"), OldNr},
-                          {QStringLiteral("paNom"), OldNom.trimmed()}});
+                          {QStringLiteral("paNom"), OldNom.trimmed()}},
+                         Read);
 }
 
 void TfrmR_KoshtZm::insertCertificate(MemTable& set, const QString& table) {
@@ -704,6 +708,8 @@ void TfrmR_KoshtZm::acDeleteExecute() {
     }
     est::YearTableRows rows = rowsOf(ws, table, QStringList());
     rows.keyGuard = certificate ? kCertKey : kChangeKey;
+    const QString nomColumn = certificate ? QStringLiteral("NMIN") : QStringLiteral("NOM");
+    rows.reload = [this, &ws, table, nomColumn] { loadSet(ws, table, nomColumn, m_loadedPattern); };
     est::deleteCurrentRow(rows, key);
 }
 

@@ -6,8 +6,10 @@
 //
 // The working sets (dm->dxMemDvdrv_gg, dm->dxMemDvdmv_gg, dm->dxMemZminv_gg) carry, besides the
 // table's columns, "RecId" (the running number the grid shows) and a hidden column with the record
-// number of each row: the delete and the writer's update name that record and keep the row's key
-// as a guard, so of two stored rows sharing a key only the one shown changes.
+// number of each row: the delete and the writer's update name that record, and write it only while
+// it still holds the row as read (the row's key as a guard too), so of two stored rows sharing a
+// key only the one shown changes, and a row another copy renumbered, changed or removed is not
+// written: the set is loaded again and shows the table as it is.
 
 #include "changes/ChangesContext.h"
 #include "platform/text/Currency.h"
@@ -47,7 +49,7 @@ public:
     int kind() const override;
     QString kindText() const override;
     void acSaveDExecute(QObject* Sender, int OldKpol, int OldKpk, int OldKfk, int OldKekv, int OldSk, int OldNr,
-                        const QString& OldNom) override;
+                        const QString& OldNom, const RowImage& Read) override;
     void acSaveDRExecute(QObject* Sender) override;
     void acSaveDMExecute(QObject* Sender) override;
 
@@ -109,4 +111,6 @@ private:
     static void selKekv(const QString& subsetSql);
     void insertCertificate(MemTable& set, const QString& table);
     const chg::RegisterProfile& m_profile;
+    // The certificate filter of the last load, as a LIKE pattern.
+    QString m_loadedPattern;
 };

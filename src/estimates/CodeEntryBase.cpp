@@ -6,6 +6,7 @@
 #include "data/SaveSection.h"
 #include "data/Settings.h"
 #include "data/clDm.h"
+#include "estimates/YearTableRows.h"
 #include "platform/interaction/Interaction.h"
 #include "platform/memdata/MemTable.h"
 #include "platform/sql/Connection.h"
@@ -314,10 +315,12 @@ void TfrmCodeEntryBase::takeSingleUnit(bool emptyWhenSeveral) {
 // --- filling ----------------------------------------------------------------------------------
 
 void TfrmCodeEntryBase::prepare() {
-    if (adding())
+    if (adding()) {
         prefill();
-    else if (editing())
+    } else if (editing()) {
+        m_read = m_data.currentRow() >= 0 ? est::rowAsRead(m_data, m_data.currentRow()) : RowImage();
         fillFromRow();
+    }
 }
 
 void TfrmCodeEntryBase::prepareAndRun() {
@@ -571,6 +574,7 @@ void TfrmCodeEntryBase::store() {
             old.kekv = int(t.integer(QStringLiteral("KEKV")));
             old.sk = int(t.integer(QStringLiteral("SK")));
             readOwnKey(t, old);
+            old.read = m_read;
             t.edit();
         }
         t.setValue(QStringLiteral("SK"), rowSk());

@@ -8,6 +8,7 @@
 // row is stored. The derived dialogs keep their running totals, their check of the whole row and
 // their amounts; they fill in what differs through the hooks below.
 
+#include "data/StoredRow.h"
 #include "platform/widgets/EntryButtons.h"
 
 #include <QDialog>
@@ -199,11 +200,13 @@ protected:
     // Works out the derived sums and writes the amount columns of the row.
     virtual void writeAmounts(MemTable& row) = 0;
 
-    // The key of the row an edit replaces, as the writer is told it.
+    // The key of the row an edit replaces, as the writer is told it, and the row as the dialog
+    // read it: the writer stores the edit only into a record that still holds it.
     struct StoredKey {
         int kpol = 0, kpk = 0, kfk = 0, kekvb = 0, kekv = 0, sk = 0;
         int nr = 0;
         QString nom;
+        RowImage read;
     };
     // Throws when the register the writer belongs to is not open.
     virtual void checkWriter() const = 0;
@@ -220,6 +223,10 @@ protected:
     const bool m_byKfk;
     // The edited row's key as it was loaded.
     QVariant m_oldKpol, m_oldKpk, m_oldKfk, m_oldKekv, m_oldSk;
+    // The edited row as the dialog read it when it was filled: another copy may change, remove or
+    // renumber its record while the dialog is open, and a failed save may load the working set
+    // again under it, so this, not the row the set stands on at the save, is what the save names.
+    RowImage m_read;
 
 private:
     void buildCommon();

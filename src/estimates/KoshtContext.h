@@ -5,6 +5,8 @@
 
 #include <QString>
 
+struct RowImage;
+
 class QObject;
 
 namespace est {
@@ -25,9 +27,11 @@ public:
     virtual QString kindText() const = 0;
 
     // Stores the current row of dm->dxMemZvdb_gg: a new record when settings().FormMode is 1, else
-    // the record the row was loaded from, with its old key (OldKpol, OldKpk, OldKfk, OldKekv, OldSk)
-    // as a guard. Throws when the store failed; the working set then agrees with the table.
-    virtual void acSaveDExecute(QObject* Sender, int OldKpol, int OldKpk, int OldKfk, int OldKekv, int OldSk) = 0;
+    // the record the row was loaded from, while that record still holds `Read` (the row as the
+    // dialog read it, before its edit), with its old key (OldKpol, OldKpk, OldKfk, OldKekv, OldSk)
+    // as a guard too. Throws when the store failed; the working set then agrees with the table.
+    virtual void acSaveDExecute(QObject* Sender, int OldKpol, int OldKpk, int OldKfk, int OldKekv, int OldSk,
+                                const RowImage& Read) = 0;
 };
 
 // The open register (nullptr when none is open).

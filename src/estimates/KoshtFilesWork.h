@@ -116,7 +116,10 @@ using MergeProgress = std::function<void(int done, int total)>;
 // of the connection's folder (which a failure names; any name a file may have, a hidden work copy
 // too): a row whose key matches live rows sets their `amounts` (the last columns), every one of
 // them; any other row is appended with all its values. The live keys are read once with their
-// record numbers, and each update names its record with the key as a guard. `progress`, when
+// record numbers, and each update names its record with the key as a guard: the key and KVK are
+// all the merge reads of a row, and it reads and writes them in one run on a file no other copy
+// writes meanwhile (mergeWhole's work copy, under the table's lock), so no compaction or
+// replacement can renumber the records between the read and the writes. `progress`, when
 // given, hears of every row. Returns the rows counted (each once). Throws what the statements
 // throw; rows written before a failure stay written in that file, so an import merges into a work
 // copy of its table (mergeWhole) and never into the table itself.

@@ -238,7 +238,7 @@ void TfrmKoshtBase::checkWriter() const {
 QVariant TfrmKoshtBase::rowSk() const { return number(cxSk->text()); }
 
 void TfrmKoshtBase::passToWriter(const StoredKey& old) {
-    est::koshtRegister()->acSaveDExecute(this, old.kpol, old.kpk, old.kfk, old.kekv, old.sk);
+    est::koshtRegister()->acSaveDExecute(this, old.kpol, old.kpk, old.kfk, old.kekv, old.sk, old.read);
 }
 
 void TfrmKoshtBase::acClearExecute() {

@@ -54,10 +54,11 @@ const char* const kEstimatePrefix[3] = {"Zvdb_", "Zkdb_", "Zpdb_"};
 const char* const kSchedulePrefix[3] = {"Rvdb_", "Rkdb_", "Rpdb_"};
 const QStringList kKinds = {QStringLiteral("1 - асигнування"), QStringLiteral("2 - надання кредитів"),
                             QStringLiteral("3 - повернення кредитів ")};
-// A write whose guard found no record: the row was changed or removed since it was loaded.
+// A write whose record no longer holds the row shown: another copy changed, removed or renumbered
+// it since the load. The register then shows the table as it is.
 const QString kNotFound =
     QStringLiteral("Запис не знайдено в базі кошторисів: його змінено або вилучено після завантаження. "
-                   "Завантажте дані ще раз.");
+                   "Нічого не записано; показано те, що є в базі зараз.");
 
 // The 35 columns of the insert: the year table's, in its order.
 using est::files::amountColumns;
@@ -67,18 +68,6 @@ const QStringList& insertColumns() { return est::files::yearColumns(); }
 const QString kKeyGuard = QStringLiteral(
     "IFNULL(KPOL, 0) = :paKpol AND IFNULL(KPK, 0) = :paKpk AND IFNULL(KFK, 0) = :paKfk AND "
     "IFNULL(KEKV, 0) = :paKekv AND IFNULL(SK, 0) = :paSk");
-
-// The year table of the register as its writer stores it.
-est::YearTableRows rowsOf(const QString& table) {
-    return {dm->dxMemZvdb_gg,
-            sql::Connection::tableName(table),
-            insertColumns(),
-            est::withoutBudgetAndKvk(insertColumns()),
-            kKeyGuard,
-            kNotFound,
-            TfrmR_Kosht::kInserted,
-            QStringLiteral("Немає рядка кошторису для запису.")};
-}
 
 // The working sets' columns before their first load and after a close: the year table's layout
 // (the schedule is supplied in the same one), so a dialog can post into a set not yet loaded.
@@ -103,6 +92,22 @@ void loadWithNumbers(MemTable& target, const QString& table, bool withRecNo) {
         return;
     }
     est::numberRows(target);
+}
+
+// The year table of the register as its writer stores it; a write that does not go through loads
+// the estimate's working set again.
+est::YearTableRows rowsOf(const QString& table) {
+    est::YearTableRows rows{dm->dxMemZvdb_gg,
+                            sql::Connection::tableName(table),
+                            insertColumns(),
+                            est::withoutBudgetAndKvk(insertColumns()),
+                            kKeyGuard,
+                            kNotFound,
+                            TfrmR_Kosht::kInserted,
+                            QStringLiteral("Немає рядка кошторису для запису.")};
+    rows.table = table;
+    rows.reload = [table] { loadWithNumbers(dm->dxMemZvdb_gg, table, true); };
+    return rows;
 }
 
 qint64 intOf(const QVariant& v) { return v.isNull() ? 0 : v.toLongLong(); }
@@ -514,7 +519,8 @@ void TfrmR_Kosht::acUpdateItemExecute() {
     }
 }
 
-void TfrmR_Kosht::acSaveDExecute(QObject* /*Sender*/, int OldKpol, int OldKpk, int OldKfk, int OldKekv, int OldSk) {
+void TfrmR_Kosht::acSaveDExecute(QObject* /*Sender*/, int OldKpol, int OldKpk, int OldKfk, int OldKekv, int OldSk,
+                                 const RowImage& Read) {
     const int mode = settings().FormMode;
     if (mode != 0 && mode != 1)
         return;
@@ -523,7 +529,8 @@ void TfrmR_Kosht::acSaveDExecute(QObject* /*Sender*/, int OldKpol, int OldKpk, i
                           {QStringLiteral("paKpk"), OldKpk},
                           {QStringLiteral("paKfk"), OldKfk},
                           {QStringLiteral("paKekv"), OldKekv},
-                          {QStringLiteral("paSk"), OldSk}});
+                          {QStringLiteral("paSk"), OldSk}},
+                         Read);
 }
 
 void TfrmR_Kosht::acDeleteExecute() {

@@ -40,7 +40,8 @@ public:
     // --- KoshtContext
     int kind() const override;
     QString kindText() const override;
-    void acSaveDExecute(QObject* Sender, int OldKpol, int OldKpk, int OldKfk, int OldKekv, int OldSk) override;
+    void acSaveDExecute(QObject* Sender, int OldKpol, int OldKpk, int OldKfk, int OldKekv, int OldSk,
+                        const RowImage& Read) override;
 
     // The year table and the schedule of a kind for a date ("Zvdb_26.dbf", "Rvdb_26.dbf"); empty
     // for a kind other than 1, 2, 3.

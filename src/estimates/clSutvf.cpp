@@ -39,6 +39,7 @@ const QString kKvk = QStringLiteral("Kvk");
 const QString kKr = QStringLiteral("Kr");
 const QString kSutvf = QStringLiteral("SUTVF");
 const QString kNkr = QStringLiteral("N_kr");
+const QString kKekv = QStringLiteral("KEKV");
 
 // The code books, by kind: in NDI for the picker, the data folder's copies for the list's names.
 const QString qrSelDoh = QStringLiteral("SELECT Kfk AS Kr, Namep FROM kldoh");
@@ -73,7 +74,8 @@ TSutvfGrid::TSutvfGrid(QWidget* parent) : QDialog(parent) {
                     {kKvk, MemField::Integer, 3},
                     {kKr, MemField::Integer, 8},
                     {kSutvf, MemField::Money, 17, 2},
-                    {kNkr, MemField::Text, 254}});
+                    {kNkr, MemField::Text, 254},
+                    {kKekv, MemField::Integer, 4}});
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 0);
@@ -261,8 +263,8 @@ QList<QVariantList> TSutvfGrid::readList(Kind kind) const {
     const QString code = codeColumn(kind);
     const QString book = kind == Income ? QStringLiteral("kldoh b WHERE b.KFK") : QStringLiteral("klfin b WHERE b.KFB");
     // The table goes by an alias: the financing book has a KFB column of its own.
-    sql::Query q(dm->data(), QStringLiteral("SELECT z.rowid AS REC, z.KVK, z.%1, z.SUTVF, (SELECT b.NAMEP FROM %2 = z.%1) "
-                                            "FROM %3 z WHERE %4 AND z.%5 = 0")
+    sql::Query q(dm->data(), QStringLiteral("SELECT z.rowid AS REC, z.KVK, z.%1, z.SUTVF, (SELECT b.NAMEP FROM %2 = z.%1), "
+                                            "z.KEKV FROM %3 z WHERE %4 AND z.%5 = 0")
                                  .arg(code, book, quotedTable(), listCondition(), otherColumn(kind)));
     const QVariantMap params = listParams();
     for (auto it = params.cbegin(); it != params.cend(); ++it)
@@ -279,7 +281,7 @@ void TSutvfGrid::fillList(const QList<QVariantList>& rows) {
     for (const QVariantList& r : rows) {
         const QVariant name = r.value(4);
         list.appendRow({r.value(0), ++n, r.value(1), r.value(2), r.value(3),
-                        name.isNull() ? QVariant(QString()) : name});
+                        name.isNull() ? QVariant(QString()) : name, r.value(5)});
     }
     list.first();
 }
@@ -381,11 +383,24 @@ bool TSutvfGrid::storeCurrent() {
         ia::ui().appError(text::userMessageOf(e));
         return false;
     }
+    // The row holds what the record holds, the economic code it was stored under included: a later
+    // change or delete compares it with the record.
+    QVariant kekv;
+    try {
+        sql::Query q(dm->data(), QStringLiteral("SELECT KEKV FROM %1 WHERE rowid = :paRec").arg(quotedTable()));
+        q.bind(QStringLiteral("paRec"), rec);
+        q.exec();
+        if (q.rowCount() == 1)
+            kekv = q.value(0, 0);
+    } catch (const std::exception&) {
+        // Stored all the same; a later write that finds the row otherwise reads the list again.
+    }
     section.reset();
     list.edit();
     list.setValue(kRec, rec);
     list.setValue(kSutvf, QVariant::fromValue(amount));
     list.setValue(kKvk, storedState());
+    list.setValue(kKekv, kekv);
     list.post();
     ia::ui().information(storedMessage());
     return true;
@@ -439,9 +454,54 @@ QVariantMap TSutvfGrid::recordParams() const {
     return params;
 }
 
+RowImage TSutvfGrid::currentAsRead() const {
+    RowImage read;
+    read.rec = list.value(kRec);
+    read.fields = {MemField{QStringLiteral("KVK"), MemField::Integer, 3},
+                   MemField{codeColumn(kind()), MemField::Integer, 8},
+                   MemField{otherColumn(kind()), MemField::Integer, 8},
+                   MemField{kSutvf, MemField::Money, 17, 2},
+                   MemField{kKekv, MemField::Integer, 4}};
+    read.values = {list.value(kKvk), list.value(kKr), 0, list.value(kSutvf), list.value(kKekv)};
+    return read;
+}
+
+void TSutvfGrid::showTableNow(const RowImage& read) {
+    try {
+        const int at = list.currentRow();
+        fillList(readList(kind()));
+        if (list.isEmpty())
+            return;
+        const QVector<qint64> holding = recordsHolding(dm->data(), quotedTable(), read);
+        for (int r = 0; r < list.rowCount(); ++r) {
+            const QVariant rec = list.value(r, kRec);
+            if (!rec.isNull() && holding.contains(rec.toLongLong())) {
+                list.setCurrentRow(r);
+                return;
+            }
+        }
+        list.setCurrentRow(qBound(0, at, list.rowCount() - 1));
+    } catch (const std::exception&) {
+        // The failure to write is what is shown.
+    }
+}
+
+void TSutvfGrid::requireRecordAsRead(const RowImage& read, const QString& failure) {
+    if (recordHolds(dm->data(), quotedTable(), read))
+        return;
+    // Another copy changed, removed or renumbered the record since the list was read.
+    cxGrid1->cancelEdit();
+    showTableNow(read);
+    throw std::runtime_error(failure.toStdString());
+}
+
 void TSutvfGrid::updateCurrent(const QString& column, const QVariant& value) {
+    const RowImage read = currentAsRead();
     QVariantMap params = recordParams();
     params.insert(QStringLiteral("paNew"), value);
+    // The check and the write under the save lock of the table: nobody can change the record in between.
+    const SaveSection section(dm->data(), {tableFile()});
+    requireRecordAsRead(read, noRecordToChange());
     const qint64 n = runStatement(QStringLiteral("UPDATE %1 SET %2 = :paNew WHERE %3 AND KVK <> 0")
                               .arg(quotedTable(), column, recordCondition()),
                           params);
@@ -459,8 +519,10 @@ QString TSutvfGrid::cxKrPropertiesValidate(QVariant& value) {
             return codeUnknown();
         if (code != toCode(list.value(kKr))) {
             try {
-                // The test and the update under the save lock of the table, as a new row's.
+                // The test and the update under the save lock of the table, as a new row's; the
+                // test finds the row's group by its record, which must still be the row listed.
                 const SaveSection section(dm->data(), {tableFile()});
+                requireRecordAsRead(currentAsRead(), noRecordToChange());
                 if (codeStored(code, true)) {
                     ErrorMessage(duplicateMessage());
                     throw ia::SilentAbort();
@@ -535,7 +597,10 @@ void TSutvfGrid::cxKrPropertiesButtonClick() {
 // ---- delete ----------------------------------------------------------------------------------------
 
 void TSutvfGrid::deleteCurrent() {
+    const RowImage read = currentAsRead();
     QVariantMap params = recordParams();
+    const SaveSection section(dm->data(), {tableFile()});
+    requireRecordAsRead(read, noRecordToDelete());
     if (runStatement(QStringLiteral("UPDATE %1 SET KVK = 0 WHERE %2 AND KVK <> 0").arg(quotedTable(), recordCondition()),
              params) == 0)
         throw std::runtime_error(noRecordToDelete().toStdString());

@@ -6,10 +6,13 @@
 // the kind choice (income or financing codes, whose book fills dm->dxMemR_DF), and the commands.
 // Every change is written to the table at once, one record at a time:
 //   - a list row keeps the number of the record it was loaded from or stored as (hidden column
-//     REC); an update or delete names that record and keeps the row's identity (the columns that
-//     pick the listed rows and its code, as loaded) in the condition as a guard, so it never reaches
-//     another spending unit's or another row kind's receipts, and a guard that finds no record is
-//     a failure the user is told of;
+//     REC) and the record's economic code (hidden column KEKV); an update or delete names that
+//     record and keeps the row's identity (the columns that pick the listed rows and its code, as
+//     loaded) in the condition as a guard, so it never reaches another spending unit's or another
+//     row kind's receipts. The record number is only a hint (another copy may have compacted,
+//     replaced or emptied the table since the load): under the table's save lock the record must
+//     still hold every value the list read of the row (its state, code, amount, economic code);
+//     otherwise nothing is written, the user is told, and the list is read again from the table;
 //   - the column Kvk doubles as the row's state: 49 a new row not yet stored, 0 a row deleted
 //     while the window is open (it stays in the list with the deletion image), any other value a
 //     stored row;
@@ -19,6 +22,7 @@
 // A concrete editor says which table it works on, which rows belong to its estimate row, how a
 // new row is inserted, and its texts.
 
+#include "data/StoredRow.h"
 #include "platform/memdata/MemTable.h"
 #include "platform/text/Currency.h"
 
@@ -84,7 +88,7 @@ public:
     QPushButton* bCancel;  // "Закрити"
     QStatusBar* StatusBar1;
 
-    // The list: REC (record number, hidden), RecId ("№ з/п"), Kvk, Kr, SUTVF, N_kr.
+    // The list: REC (record number, hidden), RecId ("№ з/п"), Kvk, Kr, SUTVF, N_kr, KEKV (hidden).
     MemTable list;
 
 protected:
@@ -125,7 +129,7 @@ protected:
                      Currency amount) const;
 
 private:
-    // The list's rows for the kind, read whole: REC, Kvk, Kr, SUTVF, N_kr.
+    // The list's rows for the kind, read whole: REC, Kvk, Kr, SUTVF, N_kr, KEKV.
     QList<QVariantList> readList(Kind kind) const;
     void fillList(const QList<QVariantList>& rows);
     void loadBook(Kind kind);
@@ -146,6 +150,13 @@ private:
     // The current stored row's record and guard, as the statements name them.
     QString recordCondition() const;
     QVariantMap recordParams() const;
+    // The current stored row as the list read it, and whether its record still holds it (run
+    // under the table's save lock). When it does not, the list is read again from the table and
+    // `failure` is thrown: nothing may be written.
+    RowImage currentAsRead() const;
+    void requireRecordAsRead(const RowImage& read, const QString& failure);
+    // The list read again, standing on the row that holds what `read` held, if any. Best effort.
+    void showTableNow(const RowImage& read);
 
     QString codeMissing() const;
     QString codeUnknown() const;

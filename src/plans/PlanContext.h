@@ -5,6 +5,8 @@
 
 #include <QString>
 
+struct RowImage;
+
 class QObject;
 
 namespace plans {
@@ -25,10 +27,11 @@ public:
 
     // Stores the current row of dm->dxMemPvdb_gg, just posted by an entry window: FormMode 1
     // appends it (with its message), 0 updates the stored row the window was opened on, found by
-    // its record with the old key as guard. Throws when the store failed; the working set then
-    // agrees with the table (an added row is removed, an edited row gets its stored values back).
-    virtual void acSaveDExecute(QObject* Sender, int Kpol, int Kpk, int Kfk, int Kekvb, int Kekv,
-                                int Sk) = 0;
+    // its record while that record still holds `Read` (the row as the window read it, before its
+    // edit), with the old key as a guard too. Throws when the store failed; the working set then
+    // agrees with the table (an added row is removed; after a failed edit the set is loaded again).
+    virtual void acSaveDExecute(QObject* Sender, int Kpol, int Kpk, int Kfk, int Kekvb, int Kekv, int Sk,
+                                const RowImage& Read) = 0;
 };
 
 // The open register (nullptr when none is open).

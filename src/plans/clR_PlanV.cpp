@@ -55,10 +55,11 @@ const QString TfrmR_PlanV::kInserted = QStringLiteral("Запис внесено
 namespace {
 
 const QString kTemplate = QStringLiteral("ZzPvdb.Dbf");
-// A write whose guard found no record: the row was changed or removed since it was loaded.
+// A write whose record no longer holds the row shown: another copy changed, removed or renumbered
+// it since the load. The register then shows the table as it is.
 const QString kNotFound = QStringLiteral(
     "Запис не знайдено в базі плану використання бюджетних коштів: його змінено або вилучено після "
-    "завантаження. Завантажте дані ще раз.");
+    "завантаження. Нічого не записано; показано те, що є в базі зараз.");
 
 // A blank code reads back as NULL; the key treats it as 0, as the entry windows do.
 const QString kKeyGuard = QStringLiteral(
@@ -66,19 +67,6 @@ const QString kKeyGuard = QStringLiteral(
     "IFNULL(KEKVB, 0) = :paKekvb AND IFNULL(KEKV, 0) = :paKekv AND IFNULL(SK, 0) = :paSk");
 
 QString yearTable() { return sql::Connection::tableName(TfrmR_PlanV::yearTableName(today())); }
-
-// The year table of the register as its writer stores it; an update leaves BUDGET and KVK of the
-// stored record as they are.
-est::YearTableRows rows() {
-    return {dm->dxMemPvdb_gg,
-            yearTable(),
-            TfrmR_PlanV::columns(),
-            est::withoutBudgetAndKvk(TfrmR_PlanV::columns()),
-            kKeyGuard,
-            kNotFound,
-            TfrmR_PlanV::kInserted,
-            QStringLiteral("no current row of the plan of use to store")};
-}
 
 // The working set's columns before the first load and after a close: the table's layout, so an
 // entry window can post into a set not yet loaded.
@@ -360,6 +348,37 @@ bool TfrmR_PlanV::cxKekvbExit() { return FocusCheck::of(cxKekvbEdit)->run(); }
 
 void TfrmR_PlanV::closeSet() { dm->dxMemPvdb_gg.setFields(closedFields()); }
 
+// The year table of the register as its writer stores it; an update leaves BUDGET and KVK of the
+// stored record as they are.
+est::YearTableRows TfrmR_PlanV::rows() {
+    est::YearTableRows out{dm->dxMemPvdb_gg,
+                           yearTable(),
+                           TfrmR_PlanV::columns(),
+                           est::withoutBudgetAndKvk(TfrmR_PlanV::columns()),
+                           kKeyGuard,
+                           kNotFound,
+                           TfrmR_PlanV::kInserted,
+                           QStringLiteral("no current row of the plan of use to store")};
+    out.table = yearTableName(today());
+    out.reload = [this] { loadSet(m_loadedKekvb); };
+    return out;
+}
+
+void TfrmR_PlanV::loadSet(qint64 kekvb) {
+    MemTable& ws = dm->dxMemPvdb_gg;
+    // The running number is written after the load: numbering in SQL costs as much again as the
+    // load itself on a big table.
+    Tdm::load(ws, dm->data(),
+              QStringLiteral("SELECT rowid AS %1, 0 AS %2, *\nFROM %3\nWHERE Kekvb = :cxKekvb")
+                  .arg(kRecNoColumn, kRecIdColumn, yearTable()),
+              {{QStringLiteral("cxKekvb"), kekvb}});
+    if (ws.rowCount() == 0)
+        closeSet();
+    else
+        est::numberRows(ws);
+    ws.first();
+}
+
 void TfrmR_PlanV::acExecExecute() {
     const QString kekvb = cxKekvb();
     if (kekvb.isEmpty()) {
@@ -369,18 +388,8 @@ void TfrmR_PlanV::acExecExecute() {
     closeSet();
     ia::ui().showMessageWindow(QStringLiteral("Завантажуються дані річного та помісячного плану використання бюджетних коштів ..."));
     try {
-        MemTable& ws = dm->dxMemPvdb_gg;
-        // The running number is written after the load: numbering in SQL costs as much again as
-        // the load itself on a big table.
-        Tdm::load(ws, dm->data(),
-                  QStringLiteral("SELECT rowid AS %1, 0 AS %2, *\nFROM %3\nWHERE Kekvb = :cxKekvb")
-                      .arg(kRecNoColumn, kRecIdColumn, yearTable()),
-                  {{QStringLiteral("cxKekvb"), kekvb.toLongLong()}});
-        if (ws.rowCount() == 0)
-            closeSet();
-        else
-            est::numberRows(ws);
-        ws.first();
+        m_loadedKekvb = kekvb.toLongLong();
+        loadSet(m_loadedKekvb);
         ia::ui().hideMessageWindow();
     } catch (...) {
         ia::ui().hideMessageWindow();
@@ -422,7 +431,8 @@ void TfrmR_PlanV::acUpdateItemExecute() {
     }
 }
 
-void TfrmR_PlanV::acSaveDExecute(QObject* /*Sender*/, int Kpol, int Kpk, int Kfk, int Kekvb, int Kekv, int Sk) {
+void TfrmR_PlanV::acSaveDExecute(QObject* /*Sender*/, int Kpol, int Kpk, int Kfk, int Kekvb, int Kekv, int Sk,
+                                 const RowImage& Read) {
     const int mode = settings().FormMode;
     if (mode != 0 && mode != 1)
         return;
@@ -433,7 +443,8 @@ void TfrmR_PlanV::acSaveDExecute(QObject* /*Sender*/, int Kpol, int Kpk, int Kfk
                           {QStringLiteral("paKfk"), Kfk},
                           {QStringLiteral("paKekvb"), Kekvb},
                           {QStringLiteral("paKekv"), Kekv},
-                          {QStringLiteral("paSk"), Sk}});
+                          {QStringLiteral("paSk"), Sk}},
+                         Read);
 }
 
 void TfrmR_PlanV::acDeleteExecute() {

@@ -7,8 +7,10 @@
 // through TDBF when the year has none. The working set dm->dxMemPvdb_gg holds, besides the
 // table's 26 columns, the running number "RecId" the grid shows and a hidden column
 // (plans::kRecNoColumn) with the record number each row was read from or written to: updates and
-// deletes name that record and keep the row's key as a guard.
+// deletes name that record, and write it only while it still holds the row as read (the key as
+// a guard too); otherwise the register shows the table as it is now.
 
+#include "estimates/YearTableRows.h"
 #include "plans/PlanContext.h"
 #include "platform/text/Currency.h"
 
@@ -36,7 +38,8 @@ public:
 
     // --- PlanContext
     QString cxKekvb() const override;
-    void acSaveDExecute(QObject* Sender, int Kpol, int Kpk, int Kfk, int Kekvb, int Kekv, int Sk) override;
+    void acSaveDExecute(QObject* Sender, int Kpol, int Kpk, int Kfk, int Kekvb, int Kekv, int Sk,
+                        const RowImage& Read) override;
 
     // "Pvdb_26.dbf" for a day of 2026.
     static QString yearTableName(const QDate& date);
@@ -86,7 +89,15 @@ public:
 private:
     void build();
     void closeSet();
+    // Loads the rows of `kekvb` into the working set with their record numbers and running numbers.
+    void loadSet(qint64 kekvb);
+    // The year table as the writer stores it; a write that does not go through loads the rows of
+    // the last load again.
+    est::YearTableRows rows();
     void showKekvbName();
     // Loads one subset of the economic classification; a failure shows the Klstt.dbf message.
     static void selKekv(const QString& subsetSql);
+
+    // The KEKVB of the last load (the field may have been changed since).
+    qint64 m_loadedKekvb = 0;
 };

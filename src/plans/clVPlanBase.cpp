@@ -242,7 +242,7 @@ void TfrmVPlanBase::readOwnKey(const MemTable& t, StoredKey& key) const {
 }
 
 void TfrmVPlanBase::passToWriter(const StoredKey& old) {
-    plans::planRegister()->acSaveDExecute(this, old.kpol, old.kpk, old.kfk, old.kekvb, old.kekv, old.sk);
+    plans::planRegister()->acSaveDExecute(this, old.kpol, old.kpk, old.kfk, old.kekvb, old.kekv, old.sk, old.read);
 }
 
 void TfrmVPlanBase::acClearExecute() {

@@ -7,6 +7,7 @@
 #include "changes/clNDov.h"
 #include "changes/clR_KoshtZm.h"
 #include "data/clDm.h"
+#include "estimates/YearTableRows.h"
 #include "platform/dbf/DbfFile.h"
 #include "platform/memdata/MemTable.h"
 #include "platform/text/Currency.h"
@@ -130,6 +131,8 @@ protected:
                 set.setValue(it.key(), it.value());
         set.post();
     }
+    // The current row as an entry window reads it before its edit.
+    static RowImage asRead(const MemTable& set) { return est::rowAsRead(set, set.currentRow()); }
 };
 
 }  // namespace chg_test

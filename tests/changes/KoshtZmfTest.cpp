@@ -410,7 +410,7 @@ public:
     const chg::RegisterProfile& profile() const override { return chg::ministryProfile(); }
     int kind() const override { return 1; }
     QString kindText() const override { return QStringLiteral("1 - асигнування"); }
-    void acSaveDExecute(QObject*, int, int, int, int, int, int, const QString&) override {
+    void acSaveDExecute(QObject*, int, int, int, int, int, int, const QString&, const RowImage&) override {
         ++calls;
         throw std::runtime_error("the change table is locked");
     }

@@ -7,6 +7,7 @@
 #include "ChangesFixture.h"
 
 #include "app/EntryPoints.h"
+#include "app/Maintenance.h"
 #include "changes/Register.h"
 #include "changes/clR_KoshtZmHlp.h"
 #include "platform/files/FileOps.h"
@@ -228,7 +229,7 @@ TEST_F(ChangesTest, AddedRowsAreStoredWithTheirRecordNumbersAndMessages) {
     r["SUTV12"] = 12.34;
     r["S203"] = 1;
     post(dm->dxMemZminv_gg, r, true);
-    w.acSaveDExecute(nullptr, 0, 0, 0, 0, 0, 0, QString());
+    w.acSaveDExecute(nullptr, 0, 0, 0, 0, 0, 0, QString(), {});
     EXPECT_EQ(stored("Zminv_26.dbf", "rowid, BUDGET, NR, NOM, DAT, KVK, KPOL, KEKV, SK, S203, SUTVR, SUTV12").last(),
               "2|1000000000|7|77|2026-03-02|230|9|2120|11|1|12.34|12.34");
     EXPECT_EQ(working(dm->dxMemZminv_gg, "RECNO,RecId").last(), "2|2");
@@ -253,8 +254,9 @@ TEST_F(ChangesTest, AnEditNamesTheRecordShownByItsOldKeyAndKeepsBudgetAndKvk) {
     w.acExecExecute();
     dm->dxMemZminv_gg.setCurrentRow(1);
     settings().FormMode = 0;
+    const RowImage read = asRead(dm->dxMemZminv_gg);
     post(dm->dxMemZminv_gg, {{"NOM", "13"}, {"KEKV", 2120}, {"BUDGET", "2"}, {"KVK", 999}, {"SUTVG", 3.5}}, false);
-    w.acSaveDExecute(nullptr, 5, 2201010, 0, 2111, 10, 7, QStringLiteral("12"));
+    w.acSaveDExecute(nullptr, 5, 2201010, 0, 2111, 10, 7, QStringLiteral("12"), read);
     EXPECT_EQ(stored("Zminv_26.dbf", "BUDGET, KVK, NOM, KEKV, SUTVG"),
               (QStringList{"1000000000|220|12|2111|1", "1000000000|220|13|2120|3.5"}));
     EXPECT_TRUE(ui.texts().isEmpty());
@@ -267,20 +269,21 @@ TEST_F(ChangesTest, FailedWritesLeaveTheWorkingSetAsTheTable) {
     // An edit whose stored row was changed behind the register: the guard finds nothing.
     Tdm::execute(*data, "UPDATE Zminv_26 SET KEKV = 2210 WHERE rowid = 1");
     settings().FormMode = 0;
+    const RowImage read = asRead(dm->dxMemZminv_gg);
     post(dm->dxMemZminv_gg, {{"SUTVG", 50}}, false);
-    EXPECT_FALSE(ia::guarded([&] { w.acSaveDExecute(nullptr, 5, 2201010, 0, 2111, 10, 7, "12"); }));
+    EXPECT_FALSE(ia::guarded([&] { w.acSaveDExecute(nullptr, 5, 2201010, 0, 2111, 10, 7, "12", read); }));
     EXPECT_EQ(working(dm->dxMemZminv_gg, "KEKV,SUTVG"), QStringList{"2210|1"});
     EXPECT_EQ(stored("Zminv_26.dbf", "KEKV, SUTVG"), QStringList{"2210|1"});
     // An add that the table refuses (a code too long for its field) leaves the set.
     settings().FormMode = 1;
     Row tooLong = change(6, "12", 2111, 10, 1, 12345);
     post(dm->dxMemZminv_gg, tooLong, true);
-    EXPECT_FALSE(ia::guarded([&] { w.acSaveDExecute(nullptr, 0, 0, 0, 0, 0, 0, QString()); }));
+    EXPECT_FALSE(ia::guarded([&] { w.acSaveDExecute(nullptr, 0, 0, 0, 0, 0, 0, QString(), {}); }));
     EXPECT_EQ(dm->dxMemZminv_gg.rowCount(), 1);
     EXPECT_EQ(stored("Zminv_26.dbf", "KPOL").size(), 1);
     // Any other mode writes nothing.
     settings().FormMode = 5;
-    w.acSaveDExecute(nullptr, 0, 0, 0, 0, 0, 0, QString());
+    w.acSaveDExecute(nullptr, 0, 0, 0, 0, 0, 0, QString(), {});
     EXPECT_EQ(stored("Zminv_26.dbf", "KPOL").size(), 1);
 }
 
@@ -325,6 +328,63 @@ TEST_F(ChangesTest, DeleteRemovesOnlyTheRecordShownOnEachTab) {
         EXPECT_TRUE(f.isDeleted(1));
         EXPECT_FALSE(f.isDeleted(0));
         EXPECT_EQ(f.readValues(1).value(4 + (c.tab == 2 ? 1 : 0)).toInt(), 0);  // KVK
+    }
+}
+
+// On each tab, rows 100 and 200 of one key with a deleted record before them and a row of another
+// certificate; the register loads certificate 12, and another copy compacts the tables, which moves
+// each row one record up. The delete of the row read as 100 (and on the changes tab its edit) then
+// writes nothing (not over 200, whose record number 100 had), says so, and the grid shows the
+// table as loaded by certificate 12 (not by the number typed into the filter since).
+TEST_F(ChangesTest, AfterAnotherCopyCompactsTheTablesNoOtherRowIsDeletedOrOverwritten) {
+    struct Case {
+        int tab;
+        const char* table;
+        const char* templ;
+        const char* amount;
+        bool editing;
+    } cases[] = {{0, "Dvdrv_26.dbf", "Zdvdr.Dbf", "SUTVG", false},
+                 {1, "Dvdmv_26.dbf", "Zdvdm.Dbf", "SUTVR", false},
+                 {2, "Zminv_26.dbf", "Zmin.Dbf", "SUTVG", false},
+                 {2, "Zminv_26.dbf", "Zmin.Dbf", "SUTVG", true}};
+    MemTable* sets[] = {&dm->dxMemDvdrv_gg, &dm->dxMemDvdmv_gg, &dm->dxMemZminv_gg};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + (c.editing ? " edit" : " delete"));
+        annual({certificate("12", 2111, 10, 50), certificate("12", 2111, 10, 100), certificate("12", 2111, 10, 200),
+                certificate("13", 2111, 10, 300)});
+        monthly({certificate("12", 2110, 11, 50), certificate("12", 2110, 11, 100), certificate("12", 2110, 11, 200),
+                 certificate("13", 2110, 11, 300)});
+        changes({change(5, "12", 2111, 10, 50), change(5, "12", 2111, 10, 100), change(5, "12", 2111, 10, 200),
+                 change(5, "13", 2111, 10, 300)});
+        for (const char* t : {"Dvdrv_26.dbf", "Dvdmv_26.dbf", "Zminv_26.dbf"}) {
+            dbf::DbfFile f(path(t), dbf::DbfFile::ReadWrite);
+            f.setDeleted(0, true);
+        }
+        TfrmR_KoshtZm w;
+        w.cxNom->setCurrentText(QStringLiteral("12"));
+        w.acExecExecute();
+        MemTable& set = *sets[c.tab];
+        const QString amount = QString::fromLatin1(c.amount);
+        ASSERT_EQ(working(set, "RECNO, " + amount), (QStringList{"2|100", "3|200"}));
+        w.cxGrid1->setCurrentIndex(c.tab);
+        set.setCurrentRow(0);
+        const RowImage read = asRead(set);
+        w.cxNom->setCurrentText(QStringLiteral("13"));
+        compactTable(*data, QString::fromLatin1(c.table), QString::fromLatin1(c.templ), QStringLiteral("ZminTmp.Dbf"));
+        ui.clearShown();
+        if (c.editing) {
+            settings().FormMode = 0;
+            post(set, {{"SUTVG", 150}}, false);
+            EXPECT_FALSE(ia::guarded([&] { w.acSaveDExecute(nullptr, 5, 2201010, 0, 2111, 10, 7, "12", read); }));
+        } else {
+            ui.answer(true);
+            w.acDeleteExecute();
+        }
+        ASSERT_EQ(ui.shown().size(), c.editing ? 1 : 2);
+        EXPECT_TRUE(ui.shown().last().text.startsWith("Запис не знайдено в базі змін")) << ui.shown().last().text.toStdString();
+        EXPECT_EQ(stored(c.table, amount), (QStringList{"100", "200", "300"}));
+        EXPECT_EQ(working(set, "RECNO, KVK, " + amount), (QStringList{"1|220|100", "2|220|200"}));
+        EXPECT_EQ(set.currentRow(), 0);
     }
 }
 
@@ -553,11 +613,12 @@ TEST_F(ChangesTest, TheMainUnitProfileWorksOnItsOwnTablesAndModes) {
     EXPECT_EQ(modes, (QList<int>{11, 11, 12, 12}));
     settings().FormMode = 11;
     post(dm->dxMemZminv_gg, change(7, "31", 2111, 10, 2), true);
-    chg::changesWriter(11)->acSaveDExecute(nullptr, 0, 0, 0, 0, 0, 0, QString());
+    chg::changesWriter(11)->acSaveDExecute(nullptr, 0, 0, 0, 0, 0, 0, QString(), {});
     settings().FormMode = 12;
     dm->dxMemZminv_gg.setCurrentRow(0);
+    const RowImage read = asRead(dm->dxMemZminv_gg);
     post(dm->dxMemZminv_gg, {{"SUTVG", 9}}, false);
-    w.acSaveDExecute(nullptr, 5, 2201010, 0, 2111, 10, 7, "12");
+    w.acSaveDExecute(nullptr, 5, 2201010, 0, 2111, 10, 7, "12", read);
     dm->dxMemZminv_gg.setCurrentRow(1);
     ui.answer(true);
     w.acDeleteExecute();

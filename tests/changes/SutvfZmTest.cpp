@@ -3,6 +3,7 @@
 
 #include "ChangesFixture.h"
 
+#include "app/Maintenance.h"
 #include "changes/clSutvfZm.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/Editors.h"
@@ -254,6 +255,56 @@ TEST_F(SutvfZmTest, ACodeTypedOverARowOfAnotherEconomicCodeIsTestedAmongThatCode
     EXPECT_TRUE(ui.texts().isEmpty());
     EXPECT_EQ(stored(kMinistry, kColumns),
               (QStringList{"123|2210|10|20810000|0|1", "123|2210|10|25010100|0|2", "123|2111|10|20810000|0|3"}));
+}
+
+// Two listed receipts of one code and amount under two economic codes, a deleted record before
+// them; another copy compacts the table while the window is open, which moves each one record up,
+// so the number read for the first names the second, of the same code and amount. A change or a
+// delete of the first then writes nothing (not the second), says so, and the list is read again;
+// the next write goes to the receipt shown.
+TEST_F(SutvfZmTest, AfterAnotherCopyCompactsTheTableNoOtherReceiptIsChangedOrDeleted) {
+    const QStringList before{"123|2111|10|11010100|0|1", "123|2210|10|11010100|0|1"};
+    const auto listed = [](const TSutvfGrid& w) {
+        QStringList out;
+        for (int r = 0; r < w.list.rowCount(); ++r)
+            out << QStringLiteral("%1:%2").arg(w.list.value(r, "REC").toString(), w.list.value(r, "KEKV").toString());
+        return out;
+    };
+    for (const bool deleting : {false, true}) {
+        SCOPED_TRACE(deleting ? "delete" : "change");
+        store(kMinistry, {{.kekv = 2111, .kfd = 11010100, .sutvf = 1},
+                          {.kekv = 2111, .kfd = 11010100, .sutvf = 1},
+                          {.kekv = 2210, .kfd = 11010100, .sutvf = 1}});
+        {
+            dbf::DbfFile f(path(kMinistry), dbf::DbfFile::ReadWrite);
+            f.setDeleted(0, true);
+        }
+        auto w = open(1, texts(123, 2111));
+        ASSERT_EQ(listed(*w), (QStringList{"2:2111", "3:2210"}));
+        compactTable(*data, kMinistry, QStringLiteral("Zzminf.Dbf"), QStringLiteral("ZminfTmp.Dbf"));
+        ui.clearShown();
+        if (deleting) {
+            ui.answer(true);
+            EXPECT_FALSE(ia::guarded([&] { w->acDeleteItem1Click(); }));
+            EXPECT_EQ(ui.texts(), (QStringList{kAskDelete, "Запис не знайдено в таблиці Zmnvf_26.dbf: його не вилучено!"}));
+        } else {
+            EXPECT_FALSE(editCell(*w, 0, "SUTVF", "5"));
+            EXPECT_EQ(ui.texts(), QStringList{"Запис не знайдено в таблиці Zmnvf_26.dbf: зміни не внесено!"});
+        }
+        EXPECT_EQ(stored(kMinistry, kColumns), before);
+        EXPECT_EQ(listed(*w), (QStringList{"1:2111", "2:2210"}));
+        EXPECT_EQ(w->list.currentRow(), 0);
+        ui.clearShown();
+        if (deleting) {
+            ui.answer(true);
+            w->acDeleteItem1Click();
+            EXPECT_EQ(stored(kMinistry, kColumns), QStringList{"123|2210|10|11010100|0|1"});
+        } else {
+            EXPECT_TRUE(editCell(*w, 0, "SUTVF", "5"));
+            EXPECT_EQ(stored(kMinistry, kColumns), (QStringList{"123|2111|10|11010100|0|5", "123|2210|10|11010100|0|1"}));
+        }
+        EXPECT_TRUE(ui.texts().size() <= 1) << ui.texts().join('\n').toStdString();
+    }
 }
 
 TEST_F(SutvfZmTest, TheModeChoosesTheRegistersTable) {

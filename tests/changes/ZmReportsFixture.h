@@ -23,7 +23,7 @@ public:
     const chg::RegisterProfile& profile() const override { return m_profile; }
     int kind() const override { return m_kind; }
     QString kindText() const override { return chg::kindTexts().value(m_kind - 1); }
-    void acSaveDExecute(QObject*, int, int, int, int, int, int, const QString&) override {}
+    void acSaveDExecute(QObject*, int, int, int, int, int, int, const QString&, const RowImage&) override {}
     void acSaveDRExecute(QObject*) override {}
     void acSaveDMExecute(QObject*) override {}
 

@@ -3,6 +3,7 @@
 // leaves, what a failure leaves, the leftovers of a kill, a row appended meanwhile, and the
 // progress window over a long merge.
 
+#include "app/Maintenance.h"
 #include "estimates/ImportProgress.h"
 #include "estimates/KoshtFiles.h"
 #include "estimates/KoshtFilesWork.h"
@@ -15,6 +16,7 @@
 #include "support/FailingWrites.h"
 #include "support/KillAtMoment.h"
 #include "support/TableFiles.h"
+#include "support/TwoCopies.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -406,6 +408,40 @@ TEST_F(ImportWholeTest, RowAppendedDuringTheMergeGoesIntoTheNewTable) {
     ASSERT_EQ(rows.size(), 5);
     EXPECT_EQ(rows.mid(0, 4), merged);
     EXPECT_TRUE(rows[4].contains(QStringLiteral("|77|"))) << rows[4].toStdString();
+}
+
+// Copy B compacts the year table (a deleted record before the stored rows, so the compaction
+// renumbers them) at the moment copy A merges an import into it, in either order: the one that
+// comes second waits for the other, and the merge finds its rows by their keys in the table as it
+// then is. Every row of the file is merged into the stored row of its key, nothing else changes,
+// and no deleted record is left.
+TEST_F(ImportWholeTest, AMergeAndAnotherCopysCompactionAtOnceLoseNothing) {
+    const est::files::CheckedRows rows = fileOfRows();
+    const std::function<QStringList()> merge = [&] {
+        est::files::mergeRows(folder, kYear, kBak, rows);
+        return QStringList();
+    };
+    const std::function<QStringList()> compact = [&] {
+        CompressYearTables(*data);
+        return QStringList();
+    };
+    for (const bool mergeFirst : {true, false}) {
+        SCOPED_TRACE(mergeFirst ? "merge first" : "compaction first");
+        writeTable(path(kYear), {row(9, 2111, 10, 1), row(1, 2111, 10, 100), row(1, 2120, 10, 50)});
+        {
+            dbf::DbfFile f(path(kYear), dbf::DbfFile::ReadWrite);
+            f.setDeleted(0, true);
+        }
+        const twocopies::AtOnce at = mergeFirst ? twocopies::saveAtOnce(merge, compact) : twocopies::saveAtOnce(compact, merge);
+        EXPECT_TRUE(at.raced);
+        EXPECT_EQ(at.first.status, 0) << at.first.shown.join(u'\n').toStdString();
+        EXPECT_EQ(at.second.status, 0) << at.second.shown.join(u'\n').toStdString();
+        const QStringList stored = fileRows(path(kYear));
+        EXPECT_EQ(stored.size(), 4);
+        EXPECT_EQ(stored, tablefile::fileRows(path(kYear), true)) << "a deleted record is left";
+        EXPECT_EQ(textRows(*data, "SELECT KPOL, KEKV, SUTVG FROM Zvdb_26 ORDER BY KPOL, KEKV"),
+                  (QStringList{"1|2111|111", "1|2120|55", "2|2111|7", "3|2111|8"}));
+    }
 }
 
 // A file of many rows merges under the progress window, which moves in hundredths and is hidden

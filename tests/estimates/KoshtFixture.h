@@ -53,7 +53,7 @@ public:
         return QString::fromUtf8(texts[m_kind - 1]);
     }
 
-    void acSaveDExecute(QObject*, int OldKpol, int OldKpk, int OldKfk, int OldKekv, int OldSk) override {
+    void acSaveDExecute(QObject*, int OldKpol, int OldKpk, int OldKfk, int OldKekv, int OldSk, const RowImage&) override {
         calls.push_back({OldKpol, OldKpk, OldKfk, OldKekv, OldSk});
         MemTable& t = dm->dxMemZvdb_gg;
         const QString table = sql::Connection::tableName(est::koshtYearTable(m_kind));

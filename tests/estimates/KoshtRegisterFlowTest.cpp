@@ -7,6 +7,7 @@
 #include "estimates/clKosht.h"
 #include "estimates/clPlan.h"
 #include "estimates/clR_Kosht.h"
+#include "app/Maintenance.h"
 #include "support/FailingWrites.h"
 
 #include <QAction>
@@ -79,6 +80,50 @@ TEST_F(KoshtRegisterFlowTest, AnEditFromTheRegisterChangesOnlyTheRecordShown) {
     // The save takes the unit's SRK from its network row again.
     EXPECT_EQ(storedRows("SRK, SUTVG"), (QStringList{"3|40", "3|80"}));
     EXPECT_EQ(working("SRK, SUTVG"), (QStringList{"3|40", "3|80"}));
+}
+
+// Rows of one key with a deleted record before them; while the edit dialog of the row read as 200
+// is open another copy compacts the table, which moves each row one record up. The save writes
+// nothing (not over 300, whose record number 200 had), says so, and the grid shows the table; the
+// dialog, still on the record it read, keeps refusing. Opened again from the grid, the edit goes in.
+TEST_F(KoshtRegisterFlowTest, AnEditWhileAnotherCopyCompactsTheTableOverwritesNoOtherRow) {
+    makeYearTable({row(10, 2111, {{"SUTVG", cash(100)}}), row(10, 2111, {{"SUTVG", cash(200)}}),
+                   row(10, 2111, {{"SUTVG", cash(300)}})});
+    {
+        dbf::DbfFile f(yearPath(), dbf::DbfFile::ReadWrite);
+        f.setDeleted(0, true);
+    }
+    TfrmR_Kosht reg;
+    reg.acExecExecute();
+    ASSERT_EQ(working("RECNO, SUTVG"), (QStringList{"2|200", "3|300"}));
+    dm->dxMemZvdb_gg.setCurrentRow(0);
+    ui.onModal("TfrmKosht", [&](QDialog* d) {
+        auto* w = static_cast<TfrmKosht*>(d);
+        CompressYearTables(dm->data());
+        ui.clearShown();
+        w->cxSUTVG->setValue(whole(250));
+        EXPECT_FALSE(w->acSaveExecute());
+        EXPECT_FALSE(w->acSaveExecute());
+        return int(QDialog::Rejected);
+    });
+    reg.acUpdateItemExecute();
+    EXPECT_EQ(storedRows("SUTVG"), (QStringList{"200", "300"}));
+    ASSERT_EQ(errors().size(), 2);
+    EXPECT_TRUE(errors()[0].startsWith("Запис не знайдено в базі кошторисів")) << errors()[0].toStdString();
+    EXPECT_EQ(working("RECNO, SUTVG"), (QStringList{"1|200", "2|300"}));
+    EXPECT_EQ(dm->dxMemZvdb_gg.currentRow(), 0);
+
+    ui.clearShown();
+    ui.onModal("TfrmKosht", [](QDialog* d) {
+        auto* w = static_cast<TfrmKosht*>(d);
+        w->cxSUTVG->setValue(whole(250));
+        EXPECT_TRUE(w->acSaveExecute());
+        return int(d->result());
+    });
+    reg.acUpdateItemExecute();
+    EXPECT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
+    EXPECT_EQ(storedRows("SUTVG"), (QStringList{"250", "300"}));
+    EXPECT_EQ(working("RECNO, SUTVG"), (QStringList{"1|250", "2|300"}));
 }
 
 TEST_F(KoshtRegisterFlowTest, AMonthlyRowAddedFromTheRegisterTakesTheMonthlyCodes) {

@@ -2,16 +2,21 @@
 // writer and the delete by record, the footers, the tool bar and the help windows.
 
 #include "app/EntryPoints.h"
+#include "app/Maintenance.h"
 #include "data/BookFixture.h"
 #include "estimates/KoshtContext.h"
+#include "estimates/YearTableRows.h"
 #include "estimates/Register.h"
 #include "estimates/clKoshtHlp.h"
 #include "estimates/clR_Kosht.h"
 #include "estimates/clR_KoshtHlp.h"
 #include "platform/dbf/DbfFile.h"
 #include "platform/files/FileOps.h"
+#include "platform/text/UserError.h"
 #include "platform/widgets/DataGrid.h"
 #include "support/RegisterDayFixture.h"
+#include "support/TableFiles.h"
+#include "support/TwoCopies.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -78,6 +83,12 @@ protected:
         for (auto it = values.cbegin(); it != values.cend(); ++it)
             ws.setValue(it.key(), it.value());
         ws.post();
+    }
+    // What an entry dialog does on an edit: the current row as it read it, then the values posted.
+    static RowImage edit(const Row& values) {
+        const RowImage read = est::rowAsRead(dm->dxMemZvdb_gg, dm->dxMemZvdb_gg.currentRow());
+        post(values, false);
+        return read;
     }
     static QString wsText(int r, const char* column) {
         return dm->dxMemZvdb_gg.value(r, QString::fromLatin1(column)).toString();
@@ -312,7 +323,7 @@ TEST_F(RKoshtTest, InsertStoresAllColumnsAndKeepsTheRecordNumber) {
     r["SUTV12"] = QVariant::fromValue(Currency::fromWhole(9));
     post(r, true);
     settings().FormMode = 1;
-    w.acSaveDExecute(nullptr, 0, 0, 0, 0, 0);
+    w.acSaveDExecute(nullptr, 0, 0, 0, 0, 0, {});
     EXPECT_EQ(ui.texts(), QStringList{"Запис внесено в базу кошторисів !"});
     EXPECT_EQ(stored(), (QStringList{"123|1|1|1234567|0|2111|10|5", "123|7|2|1234567|0|2120|10|12.34"}));
     sql::Query q(*data, "SELECT BUDGET, SRK, VZL, S203, SUTV12 FROM Zvdb_26 WHERE rowid = 2");
@@ -326,9 +337,9 @@ TEST_F(RKoshtTest, InsertStoresAllColumnsAndKeepsTheRecordNumber) {
     EXPECT_EQ(wsText(1, "RECNO"), "2");
     EXPECT_EQ(wsText(1, "RecId"), "2");
     // The new row is then edited by its record.
-    post({{"SUTVG", QVariant::fromValue(Currency::fromWhole(40))}}, false);
+    const RowImage read = edit({{"SUTVG", QVariant::fromValue(Currency::fromWhole(40))}});
     settings().FormMode = 0;
-    w.acSaveDExecute(nullptr, 7, 1234567, 0, 2120, 10);
+    w.acSaveDExecute(nullptr, 7, 1234567, 0, 2120, 10, read);
     EXPECT_EQ(stored(), (QStringList{"123|1|1|1234567|0|2111|10|5", "123|7|2|1234567|0|2120|10|40"}));
 }
 
@@ -338,7 +349,7 @@ TEST_F(RKoshtTest, InsertIntoAnEmptyTableKeepsTheRecordNumber) {
     ASSERT_EQ(dm->dxMemZvdb_gg.rowCount(), 0);
     post(row(7, 2120, 10, 2, 10), true);
     settings().FormMode = 1;
-    w.acSaveDExecute(nullptr, 0, 0, 0, 0, 0);
+    w.acSaveDExecute(nullptr, 0, 0, 0, 0, 0, {});
     EXPECT_EQ(dm->dxMemZvdb_gg.value(0, "RECNO").toLongLong(), 1);
     EXPECT_EQ(stored(), QStringList{"123|7|2|1234567|0|2120|10|10"});
 }
@@ -352,7 +363,7 @@ TEST_F(RKoshtTest, WriterStoresIntoTheTableOfTheKindChosen) {
         w.acExecExecute();
         post(row(10 + k, 4111, sks[k], 1, 5), true);
         settings().FormMode = 1;
-        w.acSaveDExecute(nullptr, 0, 0, 0, 0, 0);
+        w.acSaveDExecute(nullptr, 0, 0, 0, 0, 0, {});
     }
     for (int k = 0; k < 3; ++k)
         EXPECT_EQ(stored(tables[k]), QStringList{QStringLiteral("123|%1|1|1234567|0|4111|%2|5").arg(10 + k).arg(sks[k])});
@@ -364,9 +375,9 @@ TEST_F(RKoshtTest, EditUpdatesOnlyTheRecordShownEvenWhenAnotherSharesItsKey) {
     TfrmR_Kosht w;
     w.acExecExecute();
     dm->dxMemZvdb_gg.setCurrentRow(1);
-    post({{"KEKV", 2120}, {"SUTVG", QVariant::fromValue(Currency::fromWhole(25))}}, false);
+    const RowImage read = edit({{"KEKV", 2120}, {"SUTVG", QVariant::fromValue(Currency::fromWhole(25))}});
     settings().FormMode = 0;
-    w.acSaveDExecute(nullptr, 5, 1234567, 0, 2111, 10);
+    w.acSaveDExecute(nullptr, 5, 1234567, 0, 2111, 10, read);
     EXPECT_EQ(stored(), (QStringList{"123|5|1|1234567|0|2111|10|10", "123|5|2|1234567|0|2120|10|25",
                                      "123|6|1|1234567|0|2111|10|30"}));
     EXPECT_TRUE(ui.shown().isEmpty());
@@ -376,9 +387,9 @@ TEST_F(RKoshtTest, UpdateLeavesBudgetAndKvkAsStored) {
     makeTable(kZvdb, {row(5, 2111, 10, 1, 10)});
     TfrmR_Kosht w;
     w.acExecExecute();
-    post({{"BUDGET", "999"}, {"KVK", 777}, {"SRK", 2}, {"VZL", 4}}, false);
+    const RowImage read = edit({{"BUDGET", "999"}, {"KVK", 777}, {"SRK", 2}, {"VZL", 4}});
     settings().FormMode = 0;
-    w.acSaveDExecute(nullptr, 5, 1234567, 0, 2111, 10);
+    w.acSaveDExecute(nullptr, 5, 1234567, 0, 2111, 10, read);
     sql::Query q(*data, "SELECT BUDGET, KVK, SRK, VZL FROM Zvdb_26");
     q.exec();
     EXPECT_EQ(q.value(0, 0).toString(), "1000000000");
@@ -396,16 +407,16 @@ TEST_F(RKoshtTest, FailedWritesLeaveTheWorkingSetAsTheTable) {
     post(row(1234567, 2120, 10, 2, 10), true);
     ASSERT_EQ(dm->dxMemZvdb_gg.rowCount(), 2);
     settings().FormMode = 1;
-    EXPECT_ANY_THROW(w.acSaveDExecute(nullptr, 0, 0, 0, 0, 0));
+    EXPECT_ANY_THROW(w.acSaveDExecute(nullptr, 0, 0, 0, 0, 0, {}));
     EXPECT_EQ(dm->dxMemZvdb_gg.rowCount(), 1);
     EXPECT_EQ(stored(), QStringList{"123|5|1|1234567|0|2111|10|10"});
     EXPECT_TRUE(ui.shown().isEmpty());
 
     // The same on an edit: the row shows its stored values again.
     dm->dxMemZvdb_gg.setCurrentRow(0);
-    post({{"KPOL", 1234567}, {"SUTVG", QVariant::fromValue(Currency::fromWhole(99))}}, false);
+    RowImage read = edit({{"KPOL", 1234567}, {"SUTVG", QVariant::fromValue(Currency::fromWhole(99))}});
     settings().FormMode = 0;
-    EXPECT_ANY_THROW(w.acSaveDExecute(nullptr, 5, 1234567, 0, 2111, 10));
+    EXPECT_ANY_THROW(w.acSaveDExecute(nullptr, 5, 1234567, 0, 2111, 10, read));
     EXPECT_EQ(wsText(0, "KPOL"), "5");
     EXPECT_EQ(dm->dxMemZvdb_gg.value(0, "SUTVG").value<Currency>(), Currency::fromWhole(10));
     EXPECT_EQ(stored(), QStringList{"123|5|1|1234567|0|2111|10|10"});
@@ -413,9 +424,9 @@ TEST_F(RKoshtTest, FailedWritesLeaveTheWorkingSetAsTheTable) {
     // A record changed behind the register's back no longer matches the old key: nothing is
     // written, the failure passes to the dialog and the row shows what the table now holds.
     Tdm::execute(*data, "UPDATE Zvdb_26 SET KEKV = 2210, SUTVG = 11 WHERE rowid = 1");
-    post({{"SUTVG", QVariant::fromValue(Currency::fromWhole(50))}}, false);
+    read = edit({{"SUTVG", QVariant::fromValue(Currency::fromWhole(50))}});
     try {
-        w.acSaveDExecute(nullptr, 5, 1234567, 0, 2111, 10);
+        w.acSaveDExecute(nullptr, 5, 1234567, 0, 2111, 10, read);
         ADD_FAILURE() << "no failure";
     } catch (const std::exception& e) {
         EXPECT_TRUE(text::userMessageOf(e).startsWith("Запис не знайдено в базі кошторисів")) << e.what();
@@ -431,7 +442,7 @@ TEST_F(RKoshtTest, WriterWritesNothingInAnotherMode) {
     w.acExecExecute();
     post(row(8, 2120, 10, 2, 10), true);
     settings().FormMode = 2;
-    w.acSaveDExecute(nullptr, 0, 0, 0, 0, 0);
+    w.acSaveDExecute(nullptr, 0, 0, 0, 0, 0, {});
     EXPECT_EQ(stored().size(), 1);
     EXPECT_TRUE(ui.shown().isEmpty());
 }
@@ -497,6 +508,183 @@ TEST_F(RKoshtTest, DeleteFailureIsShownAndTheRowKeepsItsStoredValues) {
     EXPECT_EQ(stored(), QStringList{"123|5|1|1234567|0|2210|10|10"});
     EXPECT_EQ(wsText(0, "KVK"), "123");
     EXPECT_EQ(wsText(0, "KEKV"), "2210");
+}
+
+// --- a row another copy renumbered, replaced or changed -------------------------------------------
+
+// What another copy of the program does to the year table between this copy's load and its write.
+enum class Meanwhile { Compacts, Replaces, Empties, Changes };
+
+class RKoshtStaleTest : public RKoshtTest {
+protected:
+    // Rows 200 and 300 of one key (KPOL, KPK, KFK, KEKV, SK and UZL alike) with a deleted record
+    // before them: a compaction moves each one record up, so the record number read for 200 then
+    // names 300.
+    void makeRowsOfOneKey() {
+        makeTable(kZvdb, {row(5, 2111, 10, 1, 100), row(5, 2111, 10, 1, 200), row(5, 2111, 10, 1, 300)});
+        dbf::DbfFile f(path(kZvdb), dbf::DbfFile::ReadWrite);
+        f.setDeleted(0, true);
+    }
+    void meanwhile(Meanwhile what) {
+        switch (what) {
+        case Meanwhile::Compacts:  // "Сервіс (стиснення бази кошторисів та поміс.планів)"
+            CompressYearTables(*data);
+            break;
+        case Meanwhile::Replaces:  // a table of these rows and another, renamed into place
+            makeTable("Other.dbf", {row(5, 2111, 10, 1, 300), row(5, 2111, 10, 1, 250), row(5, 2111, 10, 1, 200)});
+            ASSERT_TRUE(QFile::remove(path(kZvdb)));
+            ASSERT_TRUE(QFile::rename(path("Other.dbf"), path(kZvdb)));
+            break;
+        case Meanwhile::Empties:
+            makeTable(kZvdb, {});
+            break;
+        case Meanwhile::Changes:
+            Tdm::execute(*data, "UPDATE Zvdb_26 SET SUTVG = 250 WHERE SUTVG = 200");
+            break;
+        }
+        ui.clearShown();
+    }
+    QStringList amounts() { return dataRows("SELECT SUTVG FROM Zvdb_26"); }
+    static QStringList shownAmounts() {
+        QStringList out;
+        for (int r = 0; r < dm->dxMemZvdb_gg.rowCount(); ++r)
+            out << QStringLiteral("%1:%2").arg(wsText(r, "RECNO"), amountAt(r));
+        return out;
+    }
+    static QString current() {
+        const MemTable& ws = dm->dxMemZvdb_gg;
+        return ws.currentRow() < 0 ? QString() : amountAt(ws.currentRow());
+    }
+    static QString amountAt(int r) { return dm->dxMemZvdb_gg.value(r, "SUTVG").value<Currency>().toString(0); }
+
+    struct Case {
+        Meanwhile what;
+        const char* name;
+        QStringList table;  // what the table holds (and keeps)
+        QStringList shown;  // what the register shows afterwards, "record:amount"
+        QString current;    // the amount of the row it stands on
+    };
+    static std::vector<Case> cases() {
+        return {{Meanwhile::Compacts, "compacts", {"200", "300"}, {"1:200", "2:300"}, "200"},
+                {Meanwhile::Replaces, "replaces", {"300", "250", "200"}, {"1:300", "2:250", "3:200"}, "200"},
+                {Meanwhile::Empties, "empties", {}, {}, ""},
+                {Meanwhile::Changes, "changes the row", {"250", "300"}, {"2:250", "3:300"}, "250"}};
+    }
+};
+
+// "Вилучити" of the row read as 200 after another copy renumbered, replaced, emptied or changed
+// the table: no other row is deleted, nothing is, the user is told and the grid shows the table.
+TEST_F(RKoshtStaleTest, ADeleteAfterAnotherCopysChangeDeletesNothingAndShowsTheTable) {
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(c.name);
+        makeRowsOfOneKey();
+        TfrmR_Kosht w;
+        w.acExecExecute();
+        ASSERT_EQ(shownAmounts(), (QStringList{"2:200", "3:300"}));
+        meanwhile(c.what);
+        dm->dxMemZvdb_gg.setCurrentRow(0);
+        ui.answer(true);
+        w.acDeleteExecute();
+        EXPECT_EQ(amounts(), c.table);
+        ASSERT_EQ(ui.shown().size(), 2);
+        EXPECT_EQ(ui.shown()[1].kind, ia::BoxKind::AppError);
+        EXPECT_TRUE(ui.shown()[1].text.startsWith("Запис не знайдено в базі кошторисів")) << ui.shown()[1].text.toStdString();
+        EXPECT_EQ(shownAmounts(), c.shown);
+        EXPECT_EQ(current(), c.current);
+        for (int r = 0; r < dm->dxMemZvdb_gg.rowCount(); ++r)
+            EXPECT_EQ(wsText(r, "KVK"), "123") << r;
+        ui.clearShown();
+    }
+}
+
+// The writer of an edit dialog whose row was read as 200 before another copy's change: it
+// overwrites no other row, writes nothing, and the grid shows the table.
+TEST_F(RKoshtStaleTest, AnEditAfterAnotherCopysChangeOverwritesNothingAndShowsTheTable) {
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(c.name);
+        makeRowsOfOneKey();
+        TfrmR_Kosht w;
+        w.acExecExecute();
+        dm->dxMemZvdb_gg.setCurrentRow(0);
+        const RowImage read = est::rowAsRead(dm->dxMemZvdb_gg, 0);
+        meanwhile(c.what);
+        post({{"SUTVG", QVariant::fromValue(Currency::fromWhole(25))}}, false);
+        settings().FormMode = 0;
+        try {
+            w.acSaveDExecute(nullptr, 5, 1234567, 0, 2111, 10, read);
+            ADD_FAILURE() << "stored";
+        } catch (const std::exception& e) {
+            EXPECT_TRUE(text::userMessageOf(e).startsWith("Запис не знайдено в базі кошторисів")) << e.what();
+        }
+        EXPECT_EQ(amounts(), c.table);
+        EXPECT_EQ(shownAmounts(), c.shown);
+        EXPECT_EQ(current(), c.current);
+        EXPECT_TRUE(ui.shown().isEmpty());
+    }
+}
+
+// A write through a row that is still the record read goes through, however the record number
+// came about, and the row then holds what the table holds: the next write compares that.
+TEST_F(RKoshtStaleTest, AfterTheGridShowsTheTableAgainTheRowIsWrittenByItsNewRecord) {
+    makeRowsOfOneKey();
+    TfrmR_Kosht w;
+    w.acExecExecute();
+    meanwhile(Meanwhile::Compacts);
+    dm->dxMemZvdb_gg.setCurrentRow(0);
+    ui.answer(true);
+    w.acDeleteExecute();  // refused: the grid is loaded again
+    ASSERT_EQ(shownAmounts(), (QStringList{"1:200", "2:300"}));
+    ui.clearShown();
+    // The edit stores values the table keeps its own way (BUDGET and KVK are never updated): the
+    // row shows the stored ones, so the delete after it finds the record as shown.
+    const RowImage read = edit({{"SUTVG", QVariant::fromValue(Currency::fromWhole(25))}, {"BUDGET", "999"}});
+    settings().FormMode = 0;
+    w.acSaveDExecute(nullptr, 5, 1234567, 0, 2111, 10, read);
+    EXPECT_EQ(amounts(), (QStringList{"25", "300"}));
+    EXPECT_EQ(wsText(0, "BUDGET"), "1000000000");
+    ui.answer(true);
+    w.acDeleteExecute();
+    EXPECT_EQ(ui.texts(), QStringList{TfrmR_Kosht::kDeleteQuestion});
+    EXPECT_EQ(amounts(), QStringList{"300"});
+}
+
+// Copy B compacts the table while copy A, showing it as loaded before, deletes or (through its
+// edit dialog's writer) changes the row read as 200: A waits for the compaction, then finds its
+// record renumbered and writes nothing.
+TEST_F(RKoshtStaleTest, AWriteWhileAnotherCopyCompactsWaitsAndWritesNothing) {
+    for (const bool deleting : {true, false}) {
+        SCOPED_TRACE(deleting ? "delete" : "edit");
+        makeRowsOfOneKey();
+        TfrmR_Kosht w;
+        w.acExecExecute();
+        dm->dxMemZvdb_gg.setCurrentRow(0);
+        const RowImage read = est::rowAsRead(dm->dxMemZvdb_gg, 0);
+        const twocopies::AtOnce at = twocopies::saveAtOnce(
+            [&] {
+                ui.clearShown();
+                CompressYearTables(*data);
+                return QStringList();
+            },
+            [&] {
+                ui.clearShown();
+                if (deleting) {
+                    ui.answer(true);
+                    w.acDeleteExecute();
+                } else {
+                    post({{"SUTVG", QVariant::fromValue(Currency::fromWhole(25))}}, false);
+                    settings().FormMode = 0;
+                    ia::guarded([&] { w.acSaveDExecute(nullptr, 5, 1234567, 0, 2111, 10, read); });
+                }
+                return ui.texts();
+            });
+        EXPECT_TRUE(at.raced);
+        EXPECT_EQ(at.first.status, 0);
+        ASSERT_EQ(at.second.shown.size(), deleting ? 2 : 1);
+        EXPECT_TRUE(at.second.shown.last().startsWith("Запис не знайдено в базі кошторисів"))
+            << at.second.shown.last().toStdString();
+        EXPECT_EQ(amounts(), (QStringList{"200", "300"}));
+        EXPECT_EQ(tablefile::fileRows(path(kZvdb), true), tablefile::fileRows(path(kZvdb)));  // nothing marked
+    }
 }
 
 // --- routes to the dialogs ------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // The other receipts editor: its list, checks, writes by record, delete, kind switch and footer,
 // the code picker and the help window.
 
+#include "app/Maintenance.h"
 #include "estimates/clDoh.h"
 #include "estimates/clSutvf.h"
 #include "estimates/clSutvfHlp.h"
@@ -452,20 +453,75 @@ TEST_F(SutvfTest, TypingAnAmount) {
     EXPECT_EQ(table(), QStringList{"10|123|1011010|0|2111|11010100|0|250.46|101"});
 }
 
-TEST_F(SutvfTest, AWriteThatFindsNoRecordIsShownAndTheCellKeepsItsValue) {
+TEST_F(SutvfTest, AWriteToARecordChangedSinceTheLoadIsRefusedAndTheListShowsTheTable) {
     store({{.kfd = 11010100, .sutvf = 1}});
     auto w = open();
     // Another program changed the record meanwhile.
     Tdm::execute(*data, QStringLiteral("UPDATE Zvdbf_26 SET KFD = 25010100"));
     EXPECT_FALSE(editCell(*w, 0, "SUTVF", "5"));
     EXPECT_EQ(ui.texts(), QStringList{"Запис не знайдено в таблиці Zvdbf_26.dbf: зміни не внесено!"});
-    EXPECT_EQ(w->list.value(0, "SUTVF").value<Currency>(), Currency::fromWhole(1));
+    EXPECT_EQ(table(), QStringList{"10|123|1011010|0|2111|25010100|0|1|101"});
+    EXPECT_EQ(listOf(*w), QStringList{"101|25010100|1.00|Плата за послуги"});
+    // And again before a delete.
+    Tdm::execute(*data, QStringLiteral("UPDATE Zvdbf_26 SET SUTVF = 2"));
     ui.clearShown();
     ui.answer(true);
     EXPECT_FALSE(ia::guarded([&] { w->acDeleteItem1Click(); }));
     EXPECT_EQ(ui.texts(), (QStringList{kAskDelete, "Запис не знайдено в таблиці Zvdbf_26.dbf: його не вилучено!"}));
-    EXPECT_EQ(w->stateOf(0), 101);
-    EXPECT_EQ(table(), QStringList{"10|123|1011010|0|2111|25010100|0|1|101"});
+    EXPECT_EQ(listOf(*w), QStringList{"101|25010100|2.00|Плата за послуги"});
+    EXPECT_EQ(table(), QStringList{"10|123|1011010|0|2111|25010100|0|2|101"});
+    // The list shows the record as it is: a change through it goes in.
+    ui.clearShown();
+    EXPECT_TRUE(editCell(*w, 0, "SUTVF", "5"));
+    EXPECT_TRUE(ui.shown().isEmpty());
+    EXPECT_EQ(table(), QStringList{"10|123|1011010|0|2111|25010100|0|5|101"});
+}
+
+// Receipts of the row with a deleted record before them: another copy's compaction of the table
+// moves each one record up while the editor is open. A change or delete then writes nothing through
+// the numbers read; the list is read again and the next write goes to the receipt shown.
+TEST_F(SutvfTest, AfterAnotherCopyCompactsTheTableTheListIsReadAgainBeforeAnyWrite) {
+    settings().Vrosp = QStringLiteral("інд.");  // its receipts table is compacted with the estimates
+    store({{.kfd = 25010100, .sutvf = 9}, {.kfd = 11010100, .sutvf = 1}, {.kfd = 25010100, .sutvf = 2}});
+    {
+        dbf::DbfFile f(tablePath(), dbf::DbfFile::ReadWrite);
+        f.setDeleted(0, true);
+    }
+    for (const bool deleting : {false, true}) {
+        SCOPED_TRACE(deleting ? "delete" : "change");
+        auto w = open();
+        ASSERT_EQ(listOf(*w), (QStringList{"101|11010100|1.00|Податок на доходи", "101|25010100|2.00|Плата за послуги"}));
+        CompressYearTables(*data);
+        ui.clearShown();
+        if (deleting) {
+            ui.answer(true);
+            EXPECT_FALSE(ia::guarded([&] { w->acDeleteItem1Click(); }));
+            EXPECT_EQ(ui.texts(), (QStringList{kAskDelete, "Запис не знайдено в таблиці Zvdbf_26.dbf: його не вилучено!"}));
+        } else {
+            EXPECT_FALSE(editCell(*w, 0, "SUTVF", "5"));
+            EXPECT_EQ(ui.texts(), QStringList{"Запис не знайдено в таблиці Zvdbf_26.dbf: зміни не внесено!"});
+        }
+        EXPECT_EQ(table(), (QStringList{"10|123|1011010|0|2111|11010100|0|1|101", "10|123|1011010|0|2111|25010100|0|2|101"}));
+        EXPECT_EQ(w->list.value(0, "REC").toInt(), 1);
+        EXPECT_EQ(w->list.value(1, "REC").toInt(), 2);
+        EXPECT_EQ(w->list.currentRow(), 0);
+        ui.clearShown();
+        if (deleting) {
+            ui.answer(true);
+            w->acDeleteItem1Click();
+            EXPECT_EQ(table(), QStringList{"10|123|1011010|0|2111|25010100|0|2|101"});
+        } else {
+            EXPECT_TRUE(editCell(*w, 0, "SUTVF", "5"));
+            EXPECT_EQ(table(), (QStringList{"10|123|1011010|0|2111|11010100|0|5|101", "10|123|1011010|0|2111|25010100|0|2|101"}));
+            // The deleted record before them again, for the delete.
+            Tdm::execute(*data, QStringLiteral("UPDATE Zvdbf_26 SET SUTVF = 1 WHERE SUTVF = 5"));
+            QFile::remove(tablePath());
+            schema::createTable(*schema::findTable(QStringLiteral("Zzdbf.Dbf")), tablePath());
+            store({{.kfd = 25010100, .sutvf = 9}, {.kfd = 11010100, .sutvf = 1}, {.kfd = 25010100, .sutvf = 2}});
+            dbf::DbfFile f(tablePath(), dbf::DbfFile::ReadWrite);
+            f.setDeleted(0, true);
+        }
+    }
 }
 
 TEST_F(SutvfTest, AFailedInsertLeavesTheRowNew) {

@@ -4,7 +4,9 @@
 #include "PlanFixture.h"
 
 #include "app/EntryPoints.h"
+#include "app/Maintenance.h"
 #include "dbffile/DBF.h"
+#include "estimates/YearTableRows.h"
 #include "plans/Register.h"
 #include "platform/files/FileOps.h"
 #include "platform/widgets/DataGrid.h"
@@ -268,6 +270,12 @@ protected:
             ws.setValue(it.key(), it.value());
         ws.post();
     }
+    // What an entry window does on an edit: the current row as it read it, then the values posted.
+    static RowImage edit(const Row& values) {
+        const RowImage read = est::rowAsRead(dm->dxMemPvdb_gg, dm->dxMemPvdb_gg.currentRow());
+        post(values, false);
+        return read;
+    }
 };
 
 TEST_F(WriterTest, AddStoresTheRowWithItsRecordAndSaysSo) {
@@ -276,7 +284,7 @@ TEST_F(WriterTest, AddStoresTheRowWithItsRecordAndSaysSo) {
     w->acExecExecute();
     settings().FormMode = 1;
     post(row(2281, 2120, 11, 300, 555, 101), true);
-    w->acSaveDExecute(nullptr, 0, 0, 0, 0, 0, 0);
+    w->acSaveDExecute(nullptr, 0, 0, 0, 0, 0, 0, {});
     EXPECT_EQ(boxTexts(), QStringList{TfrmR_PlanV::kInserted});
     EXPECT_EQ(stored(), (QStringList{"100|123|1234567|0|2281|2282|10|100|", "101|555|1234567|0|2281|2120|11||300"}));
     EXPECT_EQ(dm->dxMemPvdb_gg.value(plans::kRecNoColumn).toInt(), 2);
@@ -290,7 +298,7 @@ TEST_F(WriterTest, AddThatFailsLeavesNoRowBehind) {
     Row r = row(2281, 2120, 11, 300);
     r["KPOL"] = 1234567;  // too long for its field: the data layer refuses it
     post(r, true);
-    EXPECT_ANY_THROW(w->acSaveDExecute(nullptr, 0, 0, 0, 0, 0, 0));
+    EXPECT_ANY_THROW(w->acSaveDExecute(nullptr, 0, 0, 0, 0, 0, 0, {}));
     EXPECT_EQ(dm->dxMemPvdb_gg.rowCount(), 0);
     EXPECT_TRUE(stored().isEmpty());
     EXPECT_TRUE(ui.shown().isEmpty());
@@ -303,8 +311,8 @@ TEST_F(WriterTest, EditFindsTheRecordByItsOldKeyAndKeepsBudgetAndKvk) {
     w->acExecExecute();
     dm->dxMemPvdb_gg.setCurrentRow(1);
     settings().FormMode = 0;
-    post({{"KEKV", 2120}, {"SUTVG", 150}, {"KVK", 999}, {"BUDGET", "1"}}, false);
-    w->acSaveDExecute(nullptr, 123, 1234567, 0, 2281, 2282, 10);
+    const RowImage read = edit({{"KEKV", 2120}, {"SUTVG", 150}, {"KVK", 999}, {"BUDGET", "1"}});
+    w->acSaveDExecute(nullptr, 123, 1234567, 0, 2281, 2282, 10, read);
     EXPECT_EQ(stored(), (QStringList{"100|123|1234567|0|2281|2282|10|100|", "200|123|1234567|0|2281|2120|10|150|"}));
     EXPECT_EQ(dataRows("SELECT BUDGET FROM " + sql::Connection::tableName(table()) + " WHERE rowid = 2"),
               QStringList{"2600000000"});
@@ -317,8 +325,8 @@ TEST_F(WriterTest, EditOfARowChangedBehindTheRegisterFailsAndShowsTheStoredValue
     w->acExecExecute();
     Tdm::execute(*data, "UPDATE " + sql::Connection::tableName(table()) + " SET KEKV = 2120, SUTVG = 5");
     settings().FormMode = 0;
-    post({{"SUTVG", 150}}, false);
-    EXPECT_ANY_THROW(w->acSaveDExecute(nullptr, 123, 1234567, 0, 2281, 2282, 10));
+    const RowImage read = edit({{"SUTVG", 150}});
+    EXPECT_ANY_THROW(w->acSaveDExecute(nullptr, 123, 1234567, 0, 2281, 2282, 10, read));
     EXPECT_EQ(stored(), QStringList{"100|123|1234567|0|2281|2120|10|5|"});
     EXPECT_EQ(dm->dxMemPvdb_gg.value("KEKV").toInt(), 2120);
     EXPECT_EQ(dm->dxMemPvdb_gg.value("SUTVG").value<Currency>(), Currency::fromWhole(5));
@@ -378,6 +386,57 @@ TEST_F(RPlanVTest, DeleteThatFindsNoRecordShowsItsFailure) {
     // The row shows what is stored, not a deletion that did not happen.
     EXPECT_EQ(dm->dxMemPvdb_gg.value("KVK").toInt(), 100);
     EXPECT_EQ(dm->dxMemPvdb_gg.value("KEKV").toInt(), 2120);
+}
+
+// Rows 100 and 200 of one key with a deleted record before them; another copy compacts the year
+// table after this register loaded it, which moves each row one record up. The delete and the
+// edit of the row read as 100 then write nothing (not over 200, whose record number 100 had), say
+// so, and the grid shows the rows of the code it loaded (not those of a code typed since). The
+// row is then written through its new record.
+TEST_F(WriterTest, AfterAnotherCopyCompactsTheTableNoOtherRowIsDeletedOrOverwritten) {
+    const QString yearTable = sql::Connection::tableName(table());
+    const auto amounts = [&] { return dataRows("SELECT SUTVG FROM " + yearTable); };
+    const auto shown = [] {
+        QStringList out;
+        for (int r = 0; r < dm->dxMemPvdb_gg.rowCount(); ++r)
+            out << QStringLiteral("%1:%2").arg(dm->dxMemPvdb_gg.value(r, plans::kRecNoColumn).toString(),
+                                               dm->dxMemPvdb_gg.value(r, "SUTVG").value<Currency>().toString(0));
+        return out;
+    };
+    for (const bool deleting : {true, false}) {
+        SCOPED_TRACE(deleting ? "delete" : "edit");
+        makeYear({row(2281, 2282, 10, 50), row(2281, 2282, 10, 100), row(2281, 2282, 10, 200)});
+        {
+            dbf::DbfFile f(path(table()), dbf::DbfFile::ReadWrite);
+            f.setDeleted(0, true);
+        }
+        auto w = openRegister(QStringLiteral("2281"));
+        w->acExecExecute();
+        ASSERT_EQ(shown(), (QStringList{"2:100", "3:200"}));
+        dm->dxMemPvdb_gg.setCurrentRow(0);
+        const RowImage read = est::rowAsRead(dm->dxMemPvdb_gg, 0);
+        w->cxKekvbEdit->setText(QStringLiteral("2110"));
+        compactTable(*data, table(), QStringLiteral("ZzPvdb.Dbf"), QStringLiteral("PvdbTmp.Dbf"));
+        ui.clearShown();
+        if (deleting) {
+            ui.answer(true);
+            w->acDeleteExecute();
+            ASSERT_EQ(ui.shown().size(), 2);
+            EXPECT_TRUE(ui.shown()[1].text.startsWith("Запис не знайдено")) << ui.shown()[1].text.toStdString();
+        } else {
+            settings().FormMode = 0;
+            post({{"SUTVG", 150}}, false);
+            EXPECT_ANY_THROW(w->acSaveDExecute(nullptr, 123, 1234567, 0, 2281, 2282, 10, read));
+        }
+        EXPECT_EQ(amounts(), (QStringList{"100", "200"}));
+        EXPECT_EQ(shown(), (QStringList{"1:100", "2:200"}));
+        EXPECT_EQ(dm->dxMemPvdb_gg.currentRow(), 0);
+
+        settings().FormMode = 0;
+        const RowImage again = edit({{"SUTVG", 150}});
+        w->acSaveDExecute(nullptr, 123, 1234567, 0, 2281, 2282, 10, again);
+        EXPECT_EQ(amounts(), (QStringList{"150", "200"}));
+    }
 }
 
 TEST_F(RPlanVTest, FooterShowsKopecksOnlyWhereASumHasThem) {

@@ -53,7 +53,7 @@ public:
         bool operator==(const Call&) const = default;
     };
     QString cxKekvb() const override { return kekvb; }
-    void acSaveDExecute(QObject*, int Kpol, int Kpk, int Kfk, int Kekvb, int Kekv, int Sk) override {
+    void acSaveDExecute(QObject*, int Kpol, int Kpk, int Kfk, int Kekvb, int Kekv, int Sk, const RowImage&) override {
         calls.push_back({Kpol, Kpk, Kfk, Kekvb, Kekv, Sk});
         MemTable& t = dm->dxMemPvdb_gg;
         const QString table = sql::Connection::tableName(TfrmVPlanBase::yearTable());
