@@ -215,6 +215,10 @@ public:
     int maxLength() const { return m_maxLength; }
     // The characters the text holds, a line break counting as one.
     int length() const;
+    // The text as a table stores it: toPlainText() turns a no-break space into a plain blank, which
+    // no other field does; here it stays, and only the document's paragraph and line separators
+    // become line feeds.
+    QString text() const;
 
     void setEnterMovesFocus(bool moves);
 

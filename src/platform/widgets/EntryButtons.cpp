@@ -154,6 +154,10 @@ bool fieldValue(const QWidget* w, QString& value) {
         value = button->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
         return true;
     }
+    if (const auto* memo = qobject_cast<const MemoEdit*>(w)) {
+        value = memo->text();
+        return true;
+    }
     if (const auto* plain = qobject_cast<const QPlainTextEdit*>(w)) {
         value = plain->toPlainText();
         return true;
