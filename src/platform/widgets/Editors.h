@@ -203,8 +203,9 @@ private:
 // other fields of the window do (setEnterMovesFocus, through EnterAsTab). Then the text is one line
 // however it wraps: no key starts a new line, and a tab or line break pasted or dropped comes in as a
 // blank. One that keeps lines takes line breaks. Any other character a table cannot hold as text
-// (TextFieldGuard, text::isPrintableCp1251) becomes a blank as it comes in, typed, pasted, dropped
-// or from the input method, one blank for each character.
+// keeps to the rule of every text field (TextFieldGuard, text::blankUnprintableCp1251) as it comes
+// in, typed, pasted, dropped or from the input method: one that shows nothing (a soft hyphen, a
+// zero-width character, a direction mark) is dropped, any other becomes one blank.
 class MemoEdit : public QPlainTextEdit {
     Q_OBJECT
 public:
