@@ -132,9 +132,12 @@ void acAddllAllExecute(ChangesWriter& reg) {
             counted = files::mergeChanges(dm->dataDir(), table, table.chopped(4) + QStringLiteral(".bak"), chosenRows,
                                           progress.callback());
         }
-        // The grid is not reloaded: the user loads again to see the merged rows.
-        if (counted > 0)
-            ia::ui().message(kZminImportDone);
+        // The grid is not reloaded: the user loads again to see the merged rows. Text the read had
+        // to change is told, so that the user knows the rows are not byte for byte the file's.
+        if (counted > 0) {
+            const QString changed = est::files::changedTextsLine(chosenRows.changedTextCount());
+            ia::ui().message(changed.isEmpty() ? kZminImportDone : kZminImportDone + QStringLiteral("\r") + changed);
+        }
     } catch (const std::exception& e) {
         // The check, the scratch table or the merge failed: the import says so in its own words,
         // unless a file could not be written (a full disk), and the change table is as it was. The

@@ -7,6 +7,7 @@
 #include "platform/memdata/MemTable.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/Query.h"
+#include "platform/text/Printable.h"
 #include "schema/Schema.h"
 
 #include <QDir>
@@ -119,6 +120,15 @@ void loadCertificates(MemTable& marks, sql::Connection& connection, const QStrin
     const QString table = fileTable ? sql::Connection::fileTableName(name) : sql::Connection::tableName(name);
     Tdm::load(marks, connection,
               QStringLiteral("SELECT DISTINCT 0 AS Op, NR AS Nr, NOM AS Nom, DAT AS Dat\nFROM %1").arg(table));
+    if (!fileTable)
+        return;
+    // A file's certificate numbers are shown as its rows will be stored (readChangeFile).
+    const int nom = marks.field(QStringLiteral("Nom"));
+    for (int r = 0; r < marks.rowCount(); ++r) {
+        const QVariant v = marks.value(r, nom);
+        if (v.typeId() == QMetaType::QString && text::hasUnprintableCp1251(v.toString()))
+            marks.setValue(r, nom, text::blankUnprintableCp1251(v.toString()));
+    }
 }
 
 QStringList takeMarked(MemTable& marks) {
@@ -141,12 +151,18 @@ est::files::CheckedRows readChangeFile(const QString& folder, const QString& nam
 est::files::CheckedRows rowsOfCertificates(const est::files::CheckedRows& rows, const QStringList& numbers) {
     const int nomAt = int(changeColumns().indexOf(QStringLiteral("NOM")));
     QSet<QString> wanted;
-    for (const QString& n : numbers)
-        wanted.insert(est::files::keyText(n));
+    for (const QString& n : numbers)  // as the read gave the rows' numbers
+        wanted.insert(est::files::keyText(text::blankUnprintableCp1251(n)));
     est::files::CheckedRows out;
-    for (const QVariantList& row : rows.rows)
-        if (wanted.contains(est::files::keyText(row[nomAt])))
-            out.rows << row;
+    for (qsizetype i = 0; i < rows.rows.size(); ++i) {
+        const QVariantList& row = rows.rows[i];
+        if (!wanted.contains(est::files::keyText(row[nomAt])))
+            continue;
+        out.rows << row;
+        // What the read changed in the rows taken, for the merge's closing message.
+        if (!rows.changedTexts.isEmpty())
+            out.changedTexts << rows.changedTexts.value(i);
+    }
     return out;
 }
 

@@ -61,10 +61,12 @@ void loadCertificates(MemTable& marks, sql::Connection& connection, const QStrin
 QStringList takeMarked(MemTable& marks);
 
 // Reads a chosen file where it lies and checks it whole against the change table at
-// `changeTablePath` (columns, kinds of type, whole numbers in codes, widths). Throws
+// `changeTablePath` (columns, kinds of type, whole numbers in codes, widths); its text keeps to the
+// rule of text typed (est::files::readCheckedFile counts the values it changed). Throws
 // est::files::ImportCheckError.
 est::files::CheckedRows readChangeFile(const QString& folder, const QString& name, const QString& changeTablePath);
-// The rows whose NOM is one of `numbers` (trailing blanks do not count), in file order.
+// The rows whose NOM is one of `numbers` (trailing blanks do not count), in file order, with the
+// count of text values the read changed in each.
 est::files::CheckedRows rowsOfCertificates(const est::files::CheckedRows& rows, const QStringList& numbers);
 
 // Copies Zmin.Dbf beside `scratch` in `dataDir`, appends the rows there, each value bound, and

@@ -120,9 +120,12 @@ void acAddllAllExecute(TfrmR_Kosht& reg) {
         ia::ui().appError(files::importFailureText(e, kImportFailed));
         return;
     }
-    // The grid is not reloaded: the user loads again to see the merged rows.
-    if (counted > 0)
-        ia::ui().message(kImportDone);
+    // The grid is not reloaded: the user loads again to see the merged rows. Text the read had to
+    // change is told, so that the user knows the rows are not byte for byte the file's.
+    if (counted > 0) {
+        const QString changed = files::changedTextsLine(rows.changedTextCount());
+        ia::ui().message(changed.isEmpty() ? kImportDone : kImportDone + QStringLiteral("\r") + changed);
+    }
 }
 
 void acPartAllExecute(TfrmR_Kosht& reg) {

@@ -6,6 +6,7 @@
 #include "platform/sql/Connection.h"
 #include "platform/sql/Query.h"
 #include "platform/text/Currency.h"
+#include "platform/text/Printable.h"
 
 #include <QDebug>
 #include <QDir>
@@ -13,6 +14,7 @@
 
 #include <array>
 #include <memory>
+#include <numeric>
 #include <stdexcept>
 #include <cmath>
 #include <unordered_map>
@@ -260,6 +262,15 @@ void logImportFailure(const QString& file, const std::exception& e) {
     qWarning().noquote() << QStringLiteral("Import of %1 failed: %2").arg(QDir::toNativeSeparators(file), QString::fromUtf8(e.what()));
 }
 
+int CheckedRows::changedTextCount() const { return std::accumulate(changedTexts.cbegin(), changedTexts.cend(), 0); }
+
+QString changedTextsLine(int count) {
+    if (count <= 0)
+        return QString();
+    return QStringLiteral("Текстових значень, у яких недруковані символи замінено пропусками або вилучено: %1.")
+        .arg(count);
+}
+
 CheckedRows readCheckedFile(const QString& folder, const QString& name, const QString& yearTablePath) {
     return readCheckedFile(folder, name, yearTablePath, yearColumns());
 }
@@ -325,9 +336,21 @@ CheckedRows readCheckedFile(const QString& folder, const QString& name, const QS
             const qint64 rec = q.value(r, 0).toLongLong();
             QVariantList row;
             row.reserve(columns.size());
+            int changed = 0;
             for (int c = 0; c < columns.size(); ++c) {
                 QVariant v = q.value(r, at[c]);
                 const dbf::Field& field = target[c];
+                // Text from a file keeps to the rule of text typed into a field: a control byte
+                // would be stored, shown and written on into the next exchange file and workbook
+                // as a character nobody sees.
+                if (kindOfField(field.type) == Kind::Character && v.typeId() == QMetaType::QString) {
+                    const QString read = v.toString();
+                    const QString fit = text::blankUnprintableCp1251(read);
+                    if (fit != read) {
+                        ++changed;
+                        v = fit;
+                    }
+                }
                 // `reason` finishes the user's sentence about the value.
                 const auto bad = [&](const char* why, const QString& reason) {
                     return ImportCheckError(QStringLiteral("%1: record %2, column %3: %4")
@@ -368,6 +391,10 @@ CheckedRows readCheckedFile(const QString& folder, const QString& name, const QS
                 row << v;
             }
             out.rows << row;
+            if (changed > 0 || !out.changedTexts.isEmpty()) {
+                out.changedTexts.resize(r);  // a 0 for each row before the first one changed
+                out.changedTexts << changed;
+            }
         }
     } catch (const ImportCheckError&) {
         throw;

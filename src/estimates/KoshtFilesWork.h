@@ -80,14 +80,27 @@ QString importFailureText(const std::exception& e, const QString& own);
 // The rows of a chosen file, values in the order of yearColumns(), as they will be written.
 struct CheckedRows {
     QVector<QVariantList> rows;
+    // For each row, how many of its text values the read changed to what a table holds (see
+    // readCheckedFile); empty when the read changed none.
+    QVector<int> changedTexts;
+
+    // How many text values of the rows the read changed.
+    int changedTextCount() const;
 };
+
+// The line of an import's closing message that says how many text values of the merged rows had
+// characters no table holds (changedTextCount()); empty for none.
+QString changedTextsLine(int count);
 
 // Reads `name` in `folder` where it lies, as a file from outside (sql::Connection::Chosen: only
 // whole, every value readable, text in its code page), and checks it against the year table at
 // `yearTablePath` before anything is written: its columns are exactly the year table's (names,
 // types, widths and decimals; order and letter case aside, dbf::DbfFile::columnsDiffer); a value
 // of a column without decimals is a whole number; no amount has more decimals than its field (it
-// would be rounded); every value fits its field of the year table. A file that the data layer
+// would be rounded); every value fits its field of the year table. Text comes in under the rule
+// of text typed into a field (text::blankUnprintableCp1251): a character that shows nothing (a soft
+// hyphen) is dropped and any other the table cannot show (a control byte, DEL, 0x98) becomes a
+// blank, each value so changed counted in changedTexts. A file that the data layer
 // refuses to read fails the same way. Throws ImportCheckError, whose what() names the file and,
 // for a value, the record and the column.
 CheckedRows readCheckedFile(const QString& folder, const QString& name, const QString& yearTablePath);

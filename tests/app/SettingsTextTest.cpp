@@ -1,5 +1,6 @@
 // What a user pastes into a field of the settings window reaches the settings file only as
-// characters the file's code page (cp1251) holds as printable text: a blank for each other one.
+// characters the file's code page (cp1251) holds as printable text: a blank for each other one,
+// nothing for one that shows nothing (a soft hyphen, a zero-width space).
 #include "app/clNastr.h"
 
 #include "data/Settings.h"
@@ -30,9 +31,10 @@ TEST(SettingsText, PastedCharactersNoTableHoldsReachTheFileAsBlanks) {
         QString pasted;
         QByteArray stored;  // the line of the file, in cp1251
     } cases[] = {
-        {QStringLiteral("ТОВ\u2028Рома\u200Bшка"), QByteArray("NameR=\xD2\xCE\xC2 \xD0\xEE\xEC\xE0 \xF8\xEA\xE0")},
+        // A zero-width space shows nothing and is dropped; a line separator is a blank.
+        {QStringLiteral("ТОВ\u2028Рома\u200Bшка"), QByteArray("NameR=\xD2\xCE\xC2 \xD0\xEE\xEC\xE0\xF8\xEA\xE0")},
         {QStringLiteral("A\x7F" "B\u0085" "C\tD"), QByteArray("NameR=A B C D")},
-        {QStringLiteral("A\U0001F600" "B\u00AD" "C"), QByteArray("NameR=A B C")},
+        {QStringLiteral("A\U0001F600" "B\u00AD" "C"), QByteArray("NameR=A BC")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pasted.toStdString());

@@ -516,6 +516,33 @@ TEST_F(CommitFinTest, EditShowsWhatThePaymentOrdersLeftOfTheCommitment) {
     }
 }
 
+// The number of the legal commitment (or its KEKV) typed and F4 pressed from that field: the
+// field's check looks the legal commitment up and fills in only the hidden NPRZ, which the user
+// cannot see and the save looks up again itself. The first F4 stores, as the user expects.
+TEST_F(CommitFinTest, F4FromTheNumberOfTheLegalCommitmentStoresOnTheFirstPress) {
+    const struct {
+        const char* field;
+        std::function<QLineEdit*(TfrmCommitFin&)> of;
+    } cases[] = {{"number", [](TfrmCommitFin& w) { return static_cast<QLineEdit*>(w.nDoc); }},
+                 {"KEKV", [](TfrmCommitFin& w) { return static_cast<QLineEdit*>(w.KEKV); }}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        auto w = window(1);
+        fillValid(*w, "100.00", n == 0 ? "F-1" : "F-2");
+        QLineEdit* field = c.of(*w);
+        field->setFocus(Qt::OtherFocusReason);
+        ASSERT_EQ(w->focusWidget(), field);
+        ASSERT_TRUE(w->NPRZ->text().isEmpty());  // typed, never left
+        ui.clearShown();
+        w->acSave->trigger();  // F4
+        ++n;
+        EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Додано запис за №%1 від 10.03.26.").arg(n)});
+        ASSERT_EQ(stored("NP, NDOC, NPRZ").size(), n);
+        EXPECT_EQ(stored("NP, NDOC, NPRZ").last(), QStringLiteral("%1|L-1|1").arg(n));
+    }
+}
+
 TEST_F(CommitFinTest, SaveActionCarriesF4) {
     auto w = window(1);
     EXPECT_EQ(w->acSave->shortcut(), QKeySequence(Qt::Key_F4));

@@ -223,16 +223,17 @@ TEST_F(CommitUrTest, AnEconomicCodeOfANewlyInstalledBookIsTakenAtOnce) {
 }
 
 // A number and a note pasted with characters no table holds as text (a tab, a line break, DEL, a
-// C1 control, a line separator, a zero-width space, an emoji) are checked and stored with a blank
-// for each, and so travel on to no exchange file as an invisible byte or a bare "?".
+// C1 control, a line separator, an emoji) are checked and stored with a blank for each, and so
+// travel on to no exchange file as an invisible byte or a bare "?"; a zero-width space or a soft
+// hyphen, which shows nothing, is dropped.
 TEST_F(CommitUrTest, PastedCharactersNoTableHoldsAreStoredAsBlanks) {
     const struct {
         QString pasted, stored;
     } cases[] = {
         {QStringLiteral("ДАТИ-1ДОГ\tТАБ\n1"), QStringLiteral("ДАТИ-1ДОГ ТАБ 1")},
         {QStringLiteral("Д-1\x7F" "2\u0085" "3"), QStringLiteral("Д-1 2 3")},
-        {QStringLiteral("ТОВ\u2028Рома\u200Bшка"), QStringLiteral("ТОВ Рома шка")},
-        {QStringLiteral("Д\U0001F600" "7\u00AD" "8"), QStringLiteral("Д 7 8")},
+        {QStringLiteral("ТОВ\u2028Рома\u200Bшка"), QStringLiteral("ТОВ Ромашка")},  // a zero-width space is dropped
+        {QStringLiteral("Д\U0001F600" "7\u00AD" "8"), QStringLiteral("Д 78")},
     };
     int n = 0;
     for (const auto& c : cases) {

@@ -1,5 +1,6 @@
 // A purpose of payment pasted with characters no table holds as text reaches QV.dbf with a blank for
-// each of them, never as an invisible byte or a bare "?".
+// each of them, never as an invisible byte or a bare "?"; a character that shows nothing (a soft
+// hyphen, a zero-width space) is dropped, and a no-break space, which cp1251 holds, is kept.
 
 #include "PayBaseFixture.h"
 
@@ -20,14 +21,16 @@ TEST_F(PurposeText, PastedCharactersNoTableHoldsAreStoredAsBlanks) {
     } cases[] = {
         {QStringLiteral("Оплата\t2210\r\nтовар"), QStringLiteral("Оплата 2210  товар")},
         {QStringLiteral("Оплата\x7F" "2210\u0085товар"), QStringLiteral("Оплата 2210 товар")},
-        {QStringLiteral("ТОВ\u2028Рома\u200Bшка 2210"), QStringLiteral("ТОВ Рома шка 2210")},
+        {QStringLiteral("ТОВ\u2028Рома\u200Bшка 2210"), QStringLiteral("ТОВ Ромашка 2210")},
         {QStringLiteral("Оплата\U0001F600" "2210\u00AD"), QStringLiteral("Оплата 2210")},
+        {QStringLiteral("ТОВ «Рома\u00ADшка» 2210"), QStringLiteral("ТОВ «Ромашка» 2210")},
+        {QStringLiteral("Оплата\u00A0за рах.\u00A0№\u00A05 2210"), QStringLiteral("Оплата\u00A0за рах.\u00A0№\u00A05 2210")},
     };
     int n = 0;
     auto w = window(Kind::Expenditure);  // it stays open with the next number after each save
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pasted.toStdString());
-        fillValid(*w, QStringLiteral("10.00"));  // four orders within the commitment
+        fillValid(*w, QStringLiteral("10.00"));  // six orders within the commitment
         w->Notes->selectAll();
         QGuiApplication::clipboard()->setText(c.pasted);
         QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);

@@ -241,12 +241,27 @@ protected:
 
     // Pastes a tab, a line break, DEL, a line separator, a zero-width space and an emoji into every
     // text field the user may type in. The window hears nothing of it (its handlers would look the
-    // text up), and the field gets its text back.
+    // text up), and the field gets its text back. Characters that show nothing (a soft hyphen, a
+    // zero-width space, a word joiner, a direction mark) inside what is pasted leave it as it would
+    // be without them.
     void checkPastes(QDialog* d, const QString& name) {
-        QGuiApplication::clipboard()->setText(QStringLiteral("1\t2\r\n3\x7F" "4\u2028\u200B" "5\U0001F600" "6"));
+        const QString pasted = QStringLiteral("1\t2\r\n3\x7F" "4\u2028\u200B" "5\U0001F600" "6");
+        const QString invisible = QStringLiteral("12\u00AD" "34\u200B" "56\u2060" "78\u200E");
+        const QString visible = QStringLiteral("12345678");
+        QGuiApplication::clipboard()->setText(pasted);
         const auto paste = [](QWidget* w) {
             QKeyEvent down(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
             QApplication::sendEvent(w, &down);
+        };
+        // What the field holds once `text` is pasted over all of it.
+        const auto pastedOver = [&](QWidget* w, const std::function<void()>& selectAll, const std::function<QString()>& text,
+                                    const QString& what) {
+            selectAll();
+            QGuiApplication::clipboard()->setText(what);
+            paste(w);
+            const QString out = text();
+            QGuiApplication::clipboard()->setText(pasted);
+            return out;
         };
         const auto usable = [d](QWidget* w) { return w->isVisibleTo(d) && w->isEnabled(); };
         for (QLineEdit* e : d->findChildren<QLineEdit*>()) {
@@ -260,6 +275,12 @@ protected:
             ++pastedFields;
             if (text::hasUnprintableCp1251(e->text()))
                 faults << QStringLiteral("%1: field %2 keeps a pasted character no table holds").arg(name, e->objectName());
+            const auto select = [e] { e->selectAll(); };
+            const auto text = [e] { return e->text(); };
+            // (A field shorter than the paste cuts it before the characters are dropped.)
+            if (e->maxLength() >= invisible.size() &&
+                pastedOver(e, select, text, invisible) != pastedOver(e, select, text, visible))
+                faults << QStringLiteral("%1: field %2 puts something for a character that shows nothing").arg(name, e->objectName());
             e->setText(kept);
         }
         for (QComboBox* c : d->findChildren<QComboBox*>()) {
@@ -272,6 +293,11 @@ protected:
             ++pastedFields;
             if (text::hasUnprintableCp1251(c->currentText()))
                 faults << QStringLiteral("%1: combo box %2 keeps a pasted character no table holds").arg(name, c->objectName());
+            const auto select = [c] { c->lineEdit()->selectAll(); };
+            const auto text = [c] { return c->currentText(); };
+            if (c->lineEdit()->maxLength() >= invisible.size() &&
+                pastedOver(c, select, text, invisible) != pastedOver(c, select, text, visible))
+                faults << QStringLiteral("%1: combo box %2 puts something for a character that shows nothing").arg(name, c->objectName());
             c->setEditText(kept);
         }
         for (MemoEdit* m : d->findChildren<MemoEdit*>()) {
@@ -286,6 +312,10 @@ protected:
             const QString text = m->toPlainText();
             if (text::hasUnprintableCp1251(text, !EnterAsTab::movesFocus(m)))
                 faults << QStringLiteral("%1: memo %2 keeps a pasted character no table holds").arg(name, m->objectName());
+            const auto select = [m] { m->selectAll(); };
+            const auto memoText = [m] { return m->text(); };
+            if (pastedOver(m, select, memoText, invisible) != pastedOver(m, select, memoText, visible))
+                faults << QStringLiteral("%1: memo %2 puts something for a character that shows nothing").arg(name, m->objectName());
             m->setPlainText(kept);
         }
     }

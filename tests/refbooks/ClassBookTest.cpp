@@ -322,7 +322,7 @@ TEST_F(ItemsAddTest, LocalProgrammeComposesItsCode) {
 }
 
 // A programme's names pasted with characters no table holds as text are stored in the book with a
-// blank for each of them.
+// blank for each of them (one that shows nothing dropped).
 TEST_F(ItemsAddTest, PastedCharactersNoTableHoldsReachTheBookAsBlanks) {
     auto added = addingLocalProgramme();
     TfrmItemsAddKpkMb& d = *added;
@@ -340,7 +340,8 @@ TEST_F(ItemsAddTest, PastedCharactersNoTableHoldsReachTheBookAsBlanks) {
     paste(d.Namep, QStringLiteral("Школи\u200Bсела\U0001F600" "\u0085Б"));
     d.BitBtn2Click();
     EXPECT_EQ(ui.texts(), QStringList{"Програму внесено в довідник!"});
-    EXPECT_EQ(rows("SELECT Namek, Namep FROM PklvidMb"), QStringList{"Школи села А|Школи села  Б"});
+    // A zero-width space shows nothing and is dropped; the rest are blanks.
+    EXPECT_EQ(rows("SELECT Namek, Namep FROM PklvidMb"), QStringList{"Школи села А|Школисела  Б"});
 }
 
 // The book keeps 0611010 as the number 611010: the edit dialog takes it apart at seven digits, and

@@ -883,8 +883,8 @@ QString TfrmPayBase::purposeLengthText(int length) {
 }
 
 void TfrmPayBase::NotesExit(FocusCheck& check) {
-    const QString text = stripLineBreaks(Notes->toPlainText().trimmed());
-    if (text != Notes->toPlainText())
+    const QString text = stripLineBreaks(Notes->text().trimmed());
+    if (text != Notes->text())
         Notes->setPlainText(text);
     if (text.size() > kPurposeLimit)
         check.refuse(purposeLengthText(int(text.size())));
@@ -1024,11 +1024,11 @@ void TfrmPayBase::sbAddClick() { Notes->setPlainText(reg().LastPurpose); }
 
 void TfrmPayBase::sbOpenClick() {
     if (ShowBnp())
-        Notes->setPlainText(Notes->toPlainText() + dm->dxMemR_BNP.text(QStringLiteral("Nap")));
+        Notes->setPlainText(Notes->text() + dm->dxMemR_BNP.text(QStringLiteral("Nap")));
 }
 
 void TfrmPayBase::sbSaveClick() {
-    const QString text = stripLineBreaks(Notes->toPlainText().trimmed());
+    const QString text = stripLineBreaks(Notes->text().trimmed());
     Notes->setPlainText(text);
     if (!ia::ui().warningYesNo(QStringLiteral("Ви бажаєте внести призначення \r\nплатежу в довідник?")))
         return;
@@ -1062,7 +1062,7 @@ orders::PurposeInput TfrmPayBase::purposeInput() const {
     }
     in.total = total();
     in.payerName = aName->text();
-    in.purpose = Notes->toPlainText();
+    in.purpose = Notes->text();
     return in;
 }
 
@@ -1215,7 +1215,7 @@ bool TfrmPayBase::checks(bool numberTaken) {
         return fail(QStringLiteral("Не вказано ідентифікаційний код одержувача."));
     if (bName->text().trimmed().isEmpty())
         return fail(QStringLiteral("Не вказано назву одержувача."));
-    const QString purpose = Notes->toPlainText();
+    const QString purpose = Notes->text();
     if (purpose.trimmed().isEmpty())
         return fail(QStringLiteral("Не вказано призначення платежу."));
     // A builder, the book or the previous purpose may have made it longer than the column.
@@ -1306,7 +1306,7 @@ bool TfrmPayBase::kekvInPurpose() {
     std::array<QString, 4> codes;
     for (int i = 0; i < m_kind.slots; ++i)
         codes[i] = KEKV[i]->text();
-    const QStringList missing = orders::kekvMissingFromPurpose(orderKind(), codes, Notes->toPlainText());
+    const QStringList missing = orders::kekvMissingFromPurpose(orderKind(), codes, Notes->text());
     if (missing.isEmpty())
         return true;
     if (ia::ui().warningYesNo(orders::kekvQuestion(missing))) {
@@ -1342,7 +1342,7 @@ orders::OrderValues TfrmPayBase::orderValues() const {
     v.nDoc = nDoc->text().trimmed();
     v.legal.number = LegalDocNo;
     v.legal.date = LegalDocDate;
-    v.purpose = Notes->toPlainText();
+    v.purpose = Notes->text();
     if (m_kind.hiddenPrm1)
         v.passport = bGorod->text();
     else if (m_kind.passport && bCode->text().trimmed() == kPrivatePerson)

@@ -12,6 +12,24 @@ bool isPrintableCp1251(char32_t ucs) {
     return QChar::isPrint(ucs) && cp1251Byte(QChar(char16_t(ucs))) >= 0;
 }
 
+bool showsNothing(char32_t ucs) {
+    switch (ucs) {
+    case 0x00AD:  // soft hyphen
+    case 0x061C:  // Arabic letter mark
+    case 0x200B:  // zero-width space
+    case 0x200C:  // zero-width non-joiner
+    case 0x200D:  // zero-width joiner
+    case 0x200E:  // left-to-right mark
+    case 0x200F:  // right-to-left mark
+    case 0x2060:  // word joiner
+    case 0xFEFF:  // byte order mark (zero-width no-break space)
+        return true;
+    default:
+        // Embeddings and overrides, then isolates.
+        return (ucs >= 0x202A && ucs <= 0x202E) || (ucs >= 0x2066 && ucs <= 0x2069);
+    }
+}
+
 namespace {
 
 // The code point at `i` of `text` and how many QChars it takes (2 for a whole surrogate pair).
@@ -52,6 +70,10 @@ QString blankUnprintableCp1251(const QString& text, bool keepLineFeeds, int* pos
         const char32_t ucs = codePointAt(text, i, &width);
         if (kept(ucs, keepLineFeeds)) {
             out.append(text.constData() + i, width);
+        } else if (showsNothing(ucs)) {
+            // Gone altogether: a position after it moves back by one.
+            if (pos && *pos > i)
+                --moved;
         } else {
             out.append(u' ');
             // The pair's second half is gone: a position after it moves back by one.

@@ -23,6 +23,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QToolButton>
+#include <QTextDocument>
 #include <QToolTip>
 #include <QValidator>
 #include <QVBoxLayout>
@@ -549,6 +550,23 @@ MemoEdit::MemoEdit(QWidget* parent) : QPlainTextEdit(parent) {}
 void MemoEdit::setMaxLength(int length) { m_maxLength = qMax(0, length); }
 
 int MemoEdit::length() const { return qMax(0, document()->characterCount() - 1); }
+
+QString MemoEdit::text() const {
+    QString out = document()->toRawText();
+    for (QChar& c : out) {
+        switch (c.unicode()) {
+        case 0xFDD0:  // the document's marks of a frame's beginning and end
+        case 0xFDD1:
+        case QChar::ParagraphSeparator:
+        case QChar::LineSeparator:
+            c = u'\n';
+            break;
+        default:
+            break;
+        }
+    }
+    return out;
+}
 
 void MemoEdit::setEnterMovesFocus(bool moves) { EnterAsTab::setMovesFocus(this, moves); }
 

@@ -203,8 +203,9 @@ private:
 // other fields of the window do (setEnterMovesFocus, through EnterAsTab). Then the text is one line
 // however it wraps: no key starts a new line, and a tab or line break pasted or dropped comes in as a
 // blank. One that keeps lines takes line breaks. Any other character a table cannot hold as text
-// (TextFieldGuard, text::isPrintableCp1251) becomes a blank as it comes in, typed, pasted, dropped
-// or from the input method, one blank for each character.
+// keeps to the rule of every text field (TextFieldGuard, text::blankUnprintableCp1251) as it comes
+// in, typed, pasted, dropped or from the input method: one that shows nothing (a soft hyphen, a
+// zero-width character, a direction mark) is dropped, any other becomes one blank.
 class MemoEdit : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -215,6 +216,10 @@ public:
     int maxLength() const { return m_maxLength; }
     // The characters the text holds, a line break counting as one.
     int length() const;
+    // The text as a table stores it: toPlainText() turns a no-break space into a plain blank, which
+    // no other field does; here it stays, and only the document's paragraph and line separators
+    // become line feeds.
+    QString text() const;
 
     void setEnterMovesFocus(bool moves);
 

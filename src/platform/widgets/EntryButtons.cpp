@@ -154,6 +154,10 @@ bool fieldValue(const QWidget* w, QString& value) {
         value = button->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
         return true;
     }
+    if (const auto* memo = qobject_cast<const MemoEdit*>(w)) {
+        value = memo->text();
+        return true;
+    }
     if (const auto* plain = qobject_cast<const QPlainTextEdit*>(w)) {
         value = plain->toPlainText();
         return true;
@@ -165,14 +169,19 @@ bool fieldValue(const QWidget* w, QString& value) {
     return false;
 }
 
-// The values of the window's fields that the save stores, except `checked` (whose own check may
-// tidy its text), in the window's order. Windows of their own (a calendar's pop-up, a picker) are
-// not the window's.
+// The values of the window's fields that the save stores and the user can see, except `checked`
+// (whose own check may tidy its text), in the window's order. Windows of their own (a calendar's
+// pop-up, a picker) are not the window's. A field the window keeps hidden (a number a look-up
+// fills in for the save, which looks it up again itself; a code of another kind of budget) is left
+// out: a stop for it would show the user nothing to look at, only a save that did not happen.
 std::vector<std::pair<const QWidget*, QString>> fieldValues(QWidget* window, const QWidget* checked) {
     std::vector<std::pair<const QWidget*, QString>> out;
     const QList<QWidget*> widgets = window->findChildren<QWidget*>();
     for (const QWidget* w : widgets) {
         if (w->window() != window || (checked && (w == checked || checked->isAncestorOf(w))))
+            continue;
+        // Hidden itself or in a hidden group; a window not shown yet (tests) counts as shown.
+        if (!w->isVisibleTo(window))
             continue;
         QString value;
         if (fieldValue(w, value))

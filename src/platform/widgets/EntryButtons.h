@@ -39,7 +39,7 @@ struct CodeRecheck {
 // the save's checks compare it before and after as they compare the fields the user types in.
 // Fields that take input and read-only editors count without it; panels, labels and read-only
 // amounts (running totals the save does not store) only when marked. `stored` false leaves a
-// read-only editor out.
+// read-only editor out. A display or field the window hides counts for nothing, marked or not.
 void markStoredDisplay(QWidget* display, bool stored = true);
 void markStoredDisplay(std::initializer_list<QWidget*> displays);
 
@@ -50,7 +50,8 @@ void markStoredDisplay(std::initializer_list<QWidget*> displays);
 // A save stores only what the user has seen: when that check changes another field of the window
 // that the save stores (fills in a unit, takes a pick's amount, refills a read-only recipient) or
 // asks the user anything (a question, a chooser), the save stops there with the window as the
-// check left it, and the next save takes it as it stands.
+// check left it, and the next save takes it as it stands. Every stop shows why: a field the user
+// cannot see (hidden by the window, or in a hidden group) never stops a save.
 bool entrySaveChecks(QWidget* window);
 // A later step, once the save has named the row's empty fields: each code of the row is looked up
 // again, since the book row a field's exit once found may no longer be the one the row's code

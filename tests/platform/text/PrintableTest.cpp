@@ -56,7 +56,45 @@ TEST(Printable, ACharacterIsPrintableWhenCp1251HoldsItAndShowsIt) {
     }
 }
 
-TEST(Printable, EachUnprintableCharacterBecomesOneBlank) {
+// What shows nothing where it stands (text copied from a web page or a word processor carries it
+// inside words) is told apart from what shows something the page lacks.
+TEST(Printable, ACharacterShowsNothingWhenItIsAnInvisibleFormatCharacter) {
+    const struct {
+        char32_t ucs;
+        bool nothing;
+        const char* what;
+    } cases[] = {
+        {0x00AD, true, "soft hyphen"},
+        {0x200B, true, "zero-width space"},
+        {0x200C, true, "zero-width non-joiner"},
+        {0x200D, true, "zero-width joiner"},
+        {0x2060, true, "word joiner"},
+        {0xFEFF, true, "byte order mark"},
+        {0x200E, true, "left-to-right mark"},
+        {0x200F, true, "right-to-left mark"},
+        {0x061C, true, "Arabic letter mark"},
+        {0x202A, true, "left-to-right embedding"},
+        {0x202C, true, "pop directional formatting"},
+        {0x202E, true, "right-to-left override"},
+        {0x2066, true, "left-to-right isolate"},
+        {0x2069, true, "pop directional isolate"},
+        {U' ', false, "blank"},
+        {0x00A0, false, "no-break space"},
+        {U'я', false, "Cyrillic letter"},
+        {U'\t', false, "tab"},
+        {0x7F, false, "DEL"},
+        {0x98, false, "the hole of cp1251"},
+        {0x2028, false, "line separator"},
+        {0x202F, false, "narrow no-break space"},
+        {0x2065, false, "unassigned before the isolates"},
+        {0x4E2D, false, "CJK ideograph"},
+        {0x1F600, false, "emoji"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(text::showsNothing(c.ucs), c.nothing) << c.what;
+}
+
+TEST(Printable, WhatShowsNothingIsDroppedAndAnyOtherUnprintableCharacterIsOneBlank) {
     const QString emoji = fromUcs4(0x1F600);
     const struct {
         QString in;
@@ -64,7 +102,14 @@ TEST(Printable, EachUnprintableCharacterBecomesOneBlank) {
         QString out;
     } cases[] = {
         {QStringLiteral("ТОВ «Ромашка» № 5"), false, QStringLiteral("ТОВ «Ромашка» № 5")},
-        {QStringLiteral("ТОВ\u200BРома\u2028шка"), false, QStringLiteral("ТОВ Рома шка")},
+        // A zero-width space is dropped, a line separator stands between words.
+        {QStringLiteral("ТОВ\u200BРома\u2028шка"), false, QStringLiteral("ТОВРома шка")},
+        {QStringLiteral("Рома\u00ADшка"), false, QStringLiteral("Ромашка")},
+        {QStringLiteral("\uFEFF\u200EТОВ «Ром\u200Dаш\u2060ка»\u202A1\u202C\u2067א\u2069"), false,
+         QStringLiteral("ТОВ «Ромашка»1 ")},
+        {QStringLiteral("a\u00AD\nb"), true, QStringLiteral("a\nb")},
+        {QStringLiteral("\u00AD\u200B"), false, QString()},
+        {QStringLiteral("Рома\u00A0шка"), false, QStringLiteral("Рома\u00A0шка")},
         {QStringLiteral("ТОВ") + emoji + QStringLiteral("Ромашка"), false, QStringLiteral("ТОВ Ромашка")},
         {emoji + emoji, false, QStringLiteral("  ")},
         {QStringLiteral("a\x7F" "b\u0085c\u2029d"), false, QStringLiteral("a b c d")},
@@ -98,6 +143,21 @@ TEST(Printable, APositionKeepsItsPlaceAmongTheCharacters) {
     int pos = 3;
     EXPECT_EQ(text::blankUnprintableCp1251(QStringLiteral("a\tb"), false, &pos), QStringLiteral("a b"));
     EXPECT_EQ(pos, 3);
+}
+
+// A dropped character takes no place: a position after it moves back by one, one before it stays.
+TEST(Printable, APositionAfterADroppedCharacterMovesBackWithTheText) {
+    const QString in = QStringLiteral("Ро\u00ADма") + fromUcs4(0x1F600) + QStringLiteral("\u200Bшка");
+    ASSERT_EQ(in.size(), 11);
+    EXPECT_EQ(text::blankUnprintableCp1251(in), QStringLiteral("Рома шка"));
+    const struct {
+        int before, after;
+    } cases[] = {{0, 0}, {2, 2}, {3, 2}, {4, 3}, {5, 4}, {6, 4}, {7, 5}, {8, 5}, {9, 6}, {11, 8}};
+    for (const auto& c : cases) {
+        int pos = c.before;
+        text::blankUnprintableCp1251(in, false, &pos);
+        EXPECT_EQ(pos, c.after) << "from " << c.before;
+    }
 }
 
 }  // namespace

@@ -604,6 +604,21 @@ TEST(MemoEdit, TypedPastedAndDroppedTextStopsAtTheLimit) {
     }
 }
 
+// The text a table stores keeps the no-break space (cp1251 holds it, and a line edit keeps it),
+// however it came in; lines stay lines.
+TEST(MemoEdit, ItsTextKeepsTheNoBreakSpace) {
+    MemoEdit memo;
+    memo.setPlainText(QStringLiteral("Оплата\u00A0за\nрах.\u00A0№\u00A05"));
+    EXPECT_EQ(memo.text(), QStringLiteral("Оплата\u00A0за\nрах.\u00A0№\u00A05"));
+    EXPECT_EQ(memo.toPlainText(), QStringLiteral("Оплата за\nрах. № 5"));  // what the toolkit gives
+    memo.moveCursor(QTextCursor::End);
+    QGuiApplication::clipboard()->setText(QStringLiteral("\u00A0від\u00A0"));
+    press(&memo, Qt::Key_V, {}, Qt::ControlModifier);
+    type(&memo, QStringLiteral("\u00A0"));
+    EXPECT_EQ(memo.text(), QStringLiteral("Оплата\u00A0за\nрах.\u00A0№\u00A05\u00A0від\u00A0\u00A0"));
+    EXPECT_EQ(memo.length(), int(memo.text().size()));
+}
+
 TEST(MemoEdit, SelectionGivesItsRoomAndEnterMayMoveOn) {
     MemoEdit memo;
     memo.setMaxLength(6);

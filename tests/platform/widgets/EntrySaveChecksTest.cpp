@@ -34,8 +34,15 @@ public:  // the cases' checks reach the fields through the fixture
         date->setDate(QDate(2024, 3, 15));
         memo->setPlainText("Оплата");
         kind->addItems({"перша", "друга"});
-        for (QWidget* w : std::initializer_list<QWidget*>{code, other, panel, label, storedLabel, total, amount, date, memo, tick, kind, number})
+        for (QWidget* w : std::initializer_list<QWidget*>{code, other, panel, label, storedLabel, total, amount, date, memo, tick, kind, number, hidden, hiddenGroup})
             layout->addWidget(w);
+        // Fields the user cannot see: one hidden itself, two in a hidden group.
+        hidden->setVisible(false);
+        markStoredDisplay(hiddenStored);
+        auto* group = new QVBoxLayout(hiddenGroup);
+        group->addWidget(inHiddenGroup);
+        group->addWidget(hiddenStored);
+        hiddenGroup->setVisible(false);
         FocusCheck::attach(code, FocusCheck::Handler([this](FocusCheck& c) { checkOfCode(c); }));
         code->setText(" 12346 ");
         code->setFocus();
@@ -55,6 +62,10 @@ public:  // the cases' checks reach the fields through the fixture
     QCheckBox* tick = new QCheckBox(&window);
     QComboBox* kind = new QComboBox(&window);
     QSpinBox* number = new QSpinBox(&window);
+    QLineEdit* hidden = new QLineEdit(&window);  // a number the save looks up again itself
+    QWidget* hiddenGroup = new QWidget(&window);
+    QLineEdit* inHiddenGroup = new QLineEdit(hiddenGroup);
+    QLabel* hiddenStored = new QLabel(hiddenGroup);
     std::function<void(FocusCheck&)> checkOfCode = [](FocusCheck&) {};
 };
 
@@ -103,6 +114,20 @@ TEST_F(EntrySaveChecksTest, TheSaveGoesOnOnlyWhenTheCheckChangedNoOtherFieldAndA
          },
          false},
         {"refuses", [](auto&, auto& c) { c.refuse("Невірний код"); }, false},
+        // What the user cannot see never stops the save: nothing would show why it stopped.
+        {"fills a hidden field", [](auto& t, auto&) { t.hidden->setText("7"); }, true},
+        {"fills fields of a hidden group",
+         [](auto& t, auto&) {
+             t.inHiddenGroup->setText("Назва");
+             t.hiddenStored->setText("1011010");
+         },
+         true},
+        {"fills a hidden field and a shown one",
+         [](auto& t, auto&) {
+             t.hidden->setText("8");
+             t.other->setText("33333");
+         },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -141,6 +166,9 @@ TEST_F(EntrySaveChecksTest, ALookUpOfTheRowsCodesStopsTheSaveAsTheFocusedCheckDo
         {"refills a read-only field", [](auto& t) { return t.panel->setText("3"), QString(); }, false, {}},
         {"refills a label the save stores", [](auto& t) { return t.storedLabel->setText("Банк"), QString(); },
          false, {}},
+        {"fills a hidden field", [](auto& t) { return t.hidden->setText("9"), QString(); }, true, {}},
+        {"refills a stored label of a hidden group",
+         [](auto& t) { return t.hiddenStored->setText("Інший банк"), QString(); }, true, {}},
         {"asks a question",
          [](auto& t) {
              t.ui.answer(true);

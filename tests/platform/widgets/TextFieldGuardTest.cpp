@@ -1,6 +1,7 @@
-// Characters no table can hold as text (controls, DEL, C1 controls, separators, zero-width
-// characters, what cp1251 lacks) never stay in a text field: every kind of field, whichever way the
-// text comes in, sees one blank for each of them before anything else does.
+// Characters no table can hold as text (controls, DEL, C1 controls, separators, what cp1251 lacks)
+// never stay in a text field: every kind of field, whichever way the text comes in, sees one blank
+// for each of them before anything else does. A character that shows nothing (a soft hyphen, a
+// zero-width space, a direction mark) is dropped instead, so a word pasted with one stays whole.
 #include "platform/widgets/TextFieldGuard.h"
 
 #include "platform/text/Printable.h"
@@ -23,6 +24,7 @@
 #include <QMimeData>
 #include <QRegularExpressionValidator>
 #include <QTableView>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -32,8 +34,9 @@
 
 namespace {
 
-const QString kPasted = QStringLiteral("ДАТИ-1ДОГ\tТАБ\n1\x7F" "2\u2028\u200B" "3\U0001F600" "4\u0085" "5");
-const QString kBlanked = QStringLiteral("ДАТИ-1ДОГ ТАБ 1 2  3 4 5");
+const QString kPasted =
+    QStringLiteral("ДАТИ-1ДОГ\tТАБ\n1\x7F" "2\u2028\u200B" "3\U0001F600" "4\u0085" "5 Рома\u00ADш\u200Dка\u200E");
+const QString kBlanked = QStringLiteral("ДАТИ-1ДОГ ТАБ 1 2 3 4 5 Ромашка");
 const QString kEmoji = QStringLiteral("\U0001F600");
 
 enum class How { Paste, Drop, InputMethod };
@@ -191,8 +194,9 @@ TEST(TextFieldGuard, MemoKeepsLinesOnlyWhereEnterStartsThem) {
     EXPECT_EQ(purpose->toPlainText(), "a b");
 }
 
-// A character typed from the keyboard (an emoji, a zero-width joiner typed with Ctrl+Shift) is one
-// blank, and the cursor stands after it, so what is typed next follows it. Delete still deletes.
+// A character typed from the keyboard that shows something no table holds (an emoji) is one blank;
+// one that shows nothing (a zero-width joiner typed with Ctrl+Shift) is dropped. The cursor stands
+// after what was typed, so what is typed next follows it. Delete still deletes.
 TEST(TextFieldGuard, ATypedCharacterNoTableHoldsIsOneBlankWithTheCursorAfterIt) {
     QDialog window;
     auto* layout = new QVBoxLayout(&window);
@@ -223,17 +227,57 @@ TEST(TextFieldGuard, ATypedCharacterNoTableHoldsIsOneBlankWithTheCursorAfterIt) 
         type(f.field, "b");
         press(f.field, 0, QStringLiteral("\u200D"), Qt::ControlModifier | Qt::ShiftModifier);
         type(f.field, "c");
-        EXPECT_EQ(f.text(), "a b c");
+        EXPECT_EQ(f.text(), "a bc");
         press(f.field, Qt::Key_Left);
         press(f.field, Qt::Key_Left);
         press(f.field, Qt::Key_Delete, QStringLiteral("\x7F"));
-        EXPECT_EQ(f.text(), "a bc");
+        EXPECT_EQ(f.text(), "a c");
     }
     // A field one place short of an emoji takes half of its pair, and that half is a blank too.
     short3->setFocus(Qt::OtherFocusReason);
     type(short3, "ab");
     putIn(short3, How::Paste, kEmoji);
     EXPECT_EQ(short3->text(), "ab ");
+}
+
+// Text pasted into the middle of a field: what shows nothing is dropped, what shows something no
+// table holds is a blank, and the cursor stands right after what came in, so the next key types
+// there.
+TEST(TextFieldGuard, APasteInsideTheTextLeavesTheCursorAfterWhatCameIn) {
+    QDialog window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* edit = new QLineEdit(&window);
+    auto* memo = new MemoEdit(&window);
+    memo->setMaxLength(40);
+    memo->setEnterMovesFocus(true);
+    layout->addWidget(edit);
+    layout->addWidget(memo);
+    ASSERT_TRUE(activate(&window));
+    const struct {
+        QString pasted, result;  // the result once "!" is typed after the paste
+    } cases[] = {
+        {QStringLiteral("Рома\u00ADшка"), QStringLiteral("ТОВ «Ромашка!»")},
+        {QStringLiteral("\u200FРом\u2060аш\uFEFFка\u202C"), QStringLiteral("ТОВ «Ромашка!»")},
+        {QStringLiteral("Рома\U0001F600шка"), QStringLiteral("ТОВ «Рома шка!»")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pasted.toStdString());
+        edit->setFocus(Qt::OtherFocusReason);
+        edit->setText(QStringLiteral("ТОВ «»"));
+        edit->setCursorPosition(5);
+        putIn(edit, How::Paste, c.pasted);
+        type(edit, "!");
+        EXPECT_EQ(edit->text(), c.result);
+
+        memo->setFocus(Qt::OtherFocusReason);
+        memo->setPlainText(QStringLiteral("ТОВ «»"));
+        QTextCursor at = memo->textCursor();
+        at.setPosition(5);
+        memo->setTextCursor(at);
+        putIn(memo, How::Paste, c.pasted);
+        type(memo, "!");
+        EXPECT_EQ(memo->text(), c.result);
+    }
 }
 
 // The cell editors of a grid, the paste into a cell from the grid itself included.
