@@ -1,6 +1,7 @@
 // Editing the distribution grid: each cell checked against the books and written at once into the
 // record the row was loaded from; rows deleted or marked are not edited.
 
+#include "support/GridTyping.h"
 #include "data/CodeChecks.h"
 #include "distrib/clR_Distrib.h"
 #include "refbooks/clBookFrame.h"
@@ -62,17 +63,7 @@ protected:
     }
     // Types `text` into the cell and commits it; false when the grid refused it.
     static bool type(TfrmR_Distrib& w, int row, const char* field, const QString& text) {
-        const int col = w.cxGrid1->columnOf(QString::fromLatin1(field));
-        if (!w.cxGrid1->editCell(row, col))
-            return false;
-        auto* line = qobject_cast<QLineEdit*>(w.cxGrid1->editor());
-        if (!line)
-            line = qobject_cast<QLineEdit*>(w.cxGrid1->editor()->focusProxy());
-        line->setText(text);
-        const bool ok = w.cxGrid1->commitEdit();
-        if (!ok)
-            w.cxGrid1->cancelEdit();
-        return ok;
+        return gridtyping::typeIntoCell(*w.cxGrid1, row, QString::fromLatin1(field), text);
     }
     QString stored(int rec, const char* columns) {
         sql::Query q(*data, QStringLiteral("SELECT %1 FROM Vdd WHERE rowid = %2").arg(QString::fromLatin1(columns)).arg(rec));

@@ -4,6 +4,7 @@
 // numbered twice, no row is said to be stored and lost, and no row lands under a number it was not
 // meant for; the copy that came second is told, and its register shows the new state.
 
+#include "support/GridTyping.h"
 #include "DistribFixture.h"
 #include "OrderFixture.h"
 
@@ -75,16 +76,7 @@ protected:
     }
     // Types `text` into the cell and commits it as the user does; false when the grid refused it.
     static bool typeInto(TfrmR_Distrib& w, int row, const char* field, const QString& text) {
-        if (!w.cxGrid1->editCell(row, w.cxGrid1->columnOf(QString::fromLatin1(field))))
-            return false;
-        auto* line = qobject_cast<QLineEdit*>(w.cxGrid1->editor());
-        if (!line)
-            line = qobject_cast<QLineEdit*>(w.cxGrid1->editor()->focusProxy());
-        line->setText(text);
-        const bool ok = w.cxGrid1->commitEdit();
-        if (!ok)
-            w.cxGrid1->cancelEdit();
-        return ok;
+        return gridtyping::typeIntoCell(*w.cxGrid1, row, QString::fromLatin1(field), text);
     }
     // F4 in an entry dialog of the register `w`: the texts it showed, then the amount the dialog
     // still holds (0 once the row is stored and the dialog cleared).
