@@ -507,6 +507,7 @@ void Connection::exec(const QString& sqlText) {
         if (!stmt)
             break;
         ++d->statementSerial;
+        d->unwritten = 0;
         d->clearFault();
         int rc;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {

@@ -4,6 +4,7 @@
 #include "platform/sql/SqlInternal.h"
 #include "platform/text/Currency.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace sql {
@@ -308,6 +309,7 @@ void Query::exec() {
         sqlite3_reset(d->stmt);
         d->bindAll();
         ++d->conn->statementSerial;
+        d->conn->unwritten = 0;
         d->conn->lastAppendFile = nullptr;
         d->conn->clearFault();
         sqlite3_stmt* stmt = d->stmt;
@@ -360,7 +362,9 @@ void Query::exec() {
             d->rows.emplaceBack(std::move(row));
         }
         if (rc == SQLITE_DONE) {
-            d->affected = sqlite3_stmt_readonly(stmt) ? 0 : sqlite3_changes64(d->conn->db);
+            d->affected = sqlite3_stmt_readonly(stmt)
+                              ? 0
+                              : std::max<qint64>(0, sqlite3_changes64(d->conn->db) - d->conn->unwritten);
             sqlite3_reset(stmt);
             // Inside a transaction nothing has written the held appends yet: the statement is done
             // only when they are on disk.

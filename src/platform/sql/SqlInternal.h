@@ -101,6 +101,13 @@ struct DbfTable : sqlite3_vtab {
     // autocommit mode), never longer.
     std::unique_ptr<dbf::DbfFile> writer;
     dbf::FileIdentity writerIdentity;
+    // The file the scans of the running statement read (device, inode): a record an UPDATE or a
+    // DELETE names by number was found there, and is that record only in that file. `scannedMany`:
+    // its scans read more than one file (the table was replaced between them).
+    quint64 scanSerial = 0;  // Connection::Impl::statementSerial of those scans
+    std::pair<quint64, quint64> scanned{0, 0};
+    bool scannedMany = false;
+    quint64 changedIn = 0;  // the statement that last changed a record of the file in place
     // Appended records wait here and go to disk in one write under one lock: at the end of the
     // statement that gave them (xSync in autocommit mode, finishStatement inside a transaction),
     // before this connection reads or changes the file again, and whenever a megabyte has
@@ -180,6 +187,10 @@ struct Connection::Impl {
     QSet<detail::StatementOwner*> owners;
     QStringList* collecting = nullptr;                // tables touched by the statement being prepared
     quint64 statementSerial = 1;
+    // Records the running statement found but could not change: the file it found them in was
+    // replaced or removed before the change (see DbfModule's xUpdate). They are not counted as
+    // changed.
+    qint64 unwritten = 0;
     // The last record the running statement appended (FileState::nextAppend numbering).
     detail::FileState* lastAppendFile = nullptr;
     quint64 lastAppend = 0;
