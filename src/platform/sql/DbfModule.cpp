@@ -410,12 +410,14 @@ void setFault(DbfTable* t, const dbf::DbfError& e, bool writing) {
     setError(t, e.message());
     t->conn->faultText = userTextOf(e, writing);
     t->conn->faultWrite = e.isWriteFailure();
+    t->conn->faultDamage = e.fault() == dbf::Fault::Damaged;
 }
 
 void setFault(DbfTable* t, const QString& message, const QString& userText) {
     setError(t, message);
     t->conn->faultText = userText;
     t->conn->faultWrite = false;
+    t->conn->faultDamage = false;
 }
 
 QString unquoteArgument(const char* arg) {
@@ -479,6 +481,7 @@ int xConnect(sqlite3* db, void* aux, int argc, const char* const* argv, sqlite3_
         *err = sqlite3_mprintf("%s", e.message().toUtf8().constData());
         conn->faultText = userTextOf(e, false);
         conn->faultWrite = false;
+        conn->faultDamage = e.fault() == dbf::Fault::Damaged;
         return SQLITE_ERROR;
     }
 }

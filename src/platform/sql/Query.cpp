@@ -48,10 +48,10 @@ struct Query::Impl : detail::StatementOwner {
     void bindAll();
     void readColumns();
     [[noreturn]] void fail(const QString& message, const QString& userText = QString(),
-                           bool writeFailure = false) const {
+                           bool writeFailure = false, bool damaged = false) const {
         if (conn)
-            conn->fail(message, sqlText, touched, userText, writeFailure);
-        throw SqlError(message + QStringLiteral("\nSQL: ") + sqlText.trimmed(), userText, writeFailure);
+            conn->fail(message, sqlText, touched, userText, writeFailure, damaged);
+        throw SqlError(message + QStringLiteral("\nSQL: ") + sqlText.trimmed(), userText, writeFailure, damaged);
     }
 };
 
@@ -301,7 +301,7 @@ void Query::exec() {
             try {
                 remade = d->conn->refreshTables(d->touched, d->preparedText);
             } catch (const SqlError& e) {
-                d->fail(e.message(), e.userMessage());
+                d->fail(e.message(), e.userMessage(), e.isWriteFailure(), e.isDamage());
             }
             if (remade)
                 d->prepare();  // a file took another layout: the columns are new
@@ -373,7 +373,8 @@ void Query::exec() {
             } catch (const dbf::DbfError& e) {
                 d->rows.clear();
                 d->affected = 0;
-                d->fail(e.message(), detail::userTextOf(e, true), e.isWriteFailure());
+                d->fail(e.message(), detail::userTextOf(e, true), e.isWriteFailure(),
+                        e.fault() == dbf::Fault::Damaged);
             }
             if (d->conn->lastAppendFile) {
                 d->appendFile = d->conn->lastAppendFile;
@@ -449,7 +450,7 @@ qint64 Query::lastInsertRecord() const {
         const qint64 index = detail::recordOfAppend(*d->appendFile, d->append);
         return index < 0 ? -1 : index + 1;
     } catch (const dbf::DbfError& e) {
-        d->fail(e.message(), detail::userTextOf(e, true), e.isWriteFailure());
+        d->fail(e.message(), detail::userTextOf(e, true), e.isWriteFailure(), e.fault() == dbf::Fault::Damaged);
     }
 }
 

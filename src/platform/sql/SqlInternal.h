@@ -182,6 +182,7 @@ struct Connection::Impl {
     // and whether it was that a file could not be written.
     QString faultText;
     bool faultWrite = false;
+    bool faultDamage = false;  // that a table file was found damaged
     QHash<QString, detail::DbfTable*> tables;         // tableKey() -> live virtual table
     std::unordered_map<std::string, std::shared_ptr<detail::FileState>> files;
     QSet<detail::StatementOwner*> owners;
@@ -218,7 +219,8 @@ struct Connection::Impl {
     // Throws SqlError with the technical message and statement; the user's text is `userText`, else
     // the fault a virtual table noted, else a general one naming the files of `touched` tables.
     [[noreturn]] void fail(const QString& message, const QString& shownText, const QStringList& touched = {},
-                           const QString& userText = QString(), bool writeFailure = false) const;
+                           const QString& userText = QString(), bool writeFailure = false,
+                           bool damaged = false) const;
     void clearFault();
     QString generalText(const QStringList& touched, const QString& shownText) const;
     QString errorMessage() const;
