@@ -623,9 +623,9 @@ FileIdentity identityFromStat(const struct stat& st) {
 // ---- the header's length -----------------------------------------------------------------------
 
 // What writers leave between the 0x0D that ends the descriptors and the first record: nothing,
-// NULs (dBase puts one after the 0x0D), blanks, an end byte. A record is never made of NULs, and
-// its first byte is a deletion mark (' ' or '*').
-bool isHeaderPadding(char c) { return c == '\0' || c == ' ' || c == kEndOfFile; }
+// NULs (dBase puts one after the 0x0D), blanks. A record is never made of NULs, and its first
+// byte is a deletion mark (' ' or '*'). An end byte there is an empty table's, read one byte late.
+bool isHeaderPadding(char c) { return c == '\0' || c == ' '; }
 
 // Visual FoxPro keeps 263 bytes after the 0x0D for the path of the database the table belongs to:
 // a path and NULs, whatever they hold.
@@ -918,28 +918,97 @@ std::optional<BodyFinding> examineBody(int fd, const QString& path) {
 
 QString shownFile(const QString& path) { return QDir::toNativeSeparators(path); }
 
-// Copies the file on `fd`, the table at `path`, as it stands into a new file beside the table that
-// no other file has the name of (in any letter case): "<name>.damaged", "<name>.damaged-2", ...
-// With the table's lock held, no other copy of the program picks the same name meanwhile.
-// Returns the copy's path; throws DbfError when it cannot be made (nothing is left behind then).
+constexpr qint64 kCopyBlock = qint64(1) << 20;  // a table is copied and compared a block at a time
+
+// Whether the file at `copy` holds the `size` bytes of the file on `fd`, and nothing else.
+bool holdsBytesOf(const QString& copy, int fd, qint64 size) {
+    QFile other(copy);
+    if (!other.open(QIODevice::ReadOnly) || other.size() != size)
+        return false;
+    QByteArray mine(std::min(size, kCopyBlock), Qt::Uninitialized);
+    QByteArray theirs(mine.size(), Qt::Uninitialized);
+    for (qint64 at = 0; at < size;) {
+        const qint64 n = std::min(kCopyBlock, size - at);
+        if (preadAll(fd, mine.data(), n, at) != n || other.read(theirs.data(), n) != n ||
+            std::memcmp(mine.constData(), theirs.constData(), size_t(n)) != 0)
+            return false;
+        at += n;
+    }
+    return true;
+}
+
+// Copies the `size` bytes of the file on `fd` into a new file beside `target`, named as
+// files::tempPathBeside names it, and syncs it: a block at a time, so a table of any size takes
+// one block of memory. Returns its path; on failure nothing is left behind, the result is empty,
+// errno says why and *reading tells whether it was the table that could not be read.
+QString copyBeside(int fd, qint64 size, const QString& target, bool* reading) {
+    *reading = false;
+    QString temp;
+    int out = -1;
+    // Another process may take the fresh name between the look and the open: take the next one.
+    for (int attempt = 0; attempt < 10 && out < 0; ++attempt) {
+        temp = files::tempPathBeside(target);
+        out = ::open(encodedPath(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (out < 0 && errno != EEXIST)
+            break;
+    }
+    if (out < 0)
+        return QString();
+    QByteArray block(std::min(size, kCopyBlock), Qt::Uninitialized);
+    bool written = true;
+    for (qint64 at = 0; at < size && written;) {
+        const qint64 n = std::min(kCopyBlock, size - at);
+        const qint64 got = preadAll(fd, block.data(), n, at);
+        if (got != n) {
+            *reading = true;
+            if (got >= 0)
+                errno = EIO;  // the file ended before its size: cut meanwhile
+            written = false;
+            break;
+        }
+        written = files::writeAll(out, block.constData(), n);
+        at += n;
+    }
+    written = written && ::fsync(out) == 0;
+    int error = errno;
+    if (!files::closeWritten(out) && written) {
+        written = false;
+        error = errno;
+    }
+    if (written)
+        return temp;
+    ::unlink(encodedPath(temp).constData());
+    errno = error;
+    return QString();
+}
+
+// Keeps the file on `fd`, the table at `path`, as it stands in a file beside the table that no
+// other file has the name of (in any letter case): "<name>.damaged", "<name>.damaged-2", ... One
+// such file that already holds the same bytes (kept by an earlier run that met the same damage,
+// or by one that made the copy and then wrote nothing) is kept instead of another. With the
+// table's lock held, no other copy of the program picks the same name meanwhile. Returns the
+// copy's path; throws DbfError when it cannot be made (nothing is left behind then).
 QString keepAsFound(int fd, const QString& path, qint64 size) {
     const QFileInfo table(path);
     QString copy;
     for (int n = 1; copy.isEmpty(); ++n) {
         const QString name = table.fileName() + (n == 1 ? QStringLiteral(".damaged") : QStringLiteral(".damaged-%1").arg(n));
-        if (files::findInFolder(table.path(), name).isEmpty())
+        const QString found = files::findInFolder(table.path(), name);
+        if (found.isEmpty())
             copy = QDir(table.path()).filePath(name);
+        else if (holdsBytesOf(QDir(table.path()).filePath(found), fd, size))
+            return QDir(table.path()).filePath(found);
     }
     const QString refused = QStringLiteral("Таблицю %1 пошкоджено, і зберегти її копію %2 перед записом не вдалося, тож "
                                            "нічого не записано")
                                 .arg(shownFile(path), shownFile(copy));
-    QByteArray bytes(size, Qt::Uninitialized);
-    if (preadAll(fd, bytes.data(), size, 0) != size) {
+    bool reading = false;
+    const QString temp = copyBeside(fd, size, copy, &reading);
+    if (temp.isEmpty() && reading) {
         const int e = errno;
         throw DbfError(Fault::CannotRead, path, QStringLiteral("cannot read the table to keep it: %1").arg(errnoText(e)),
                        files::failureText(refused, e));
     }
-    const QString temp = files::writeBeside(copy, bytes);
     if (temp.isEmpty() || ::rename(encodedPath(temp).constData(), encodedPath(copy).constData()) != 0) {
         const int e = errno;
         if (!temp.isEmpty())

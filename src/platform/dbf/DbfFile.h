@@ -90,8 +90,8 @@ CodePage codePageOf(quint8 language, CodePage unsaid);
 //
 // Also on a header length that does not match where the records begin (Fault::Damaged, the
 // Ukrainian text naming the file, where the header says the records begin and what was found):
-// between the 0x0D that ends the descriptors and the stated length writers leave nothing, NULs,
-// blanks or an end byte (and Visual FoxPro its 263 bytes for a database's path, whatever they hold);
+// between the 0x0D that ends the descriptors and the stated length writers leave nothing, NULs or
+// blanks (and Visual FoxPro its 263 bytes for a database's path, whatever they hold);
 // any other byte there is a record's. So are blanks from which the counted records fit the file
 // exactly, when they do not fit from the stated length: a header length too high by a few bytes
 // that fall on a record's blank first fields. Such a table is neither read (every record would be
@@ -119,8 +119,11 @@ FileIdentity identityOf(const QString& path);  // all zero when the file is miss
 // cut short, bytes of no record), the user is told, naming the file and what was found; those
 // bytes are first kept, with the whole file as it was found, in a new file beside the table,
 // "<table's file name>.damaged" ("QV.dbf.damaged", then "QV.dbf.damaged-2", ...): no table lookup
-// takes it for a table, since it does not end in ".dbf". Then the write goes on. Should the copy
-// fail, the write is refused (DbfError, Fault::CannotWrite) and nothing is written.
+// takes it for a table, since it does not end in ".dbf". The copy is made a block at a time,
+// whatever the file's size, and once for one damage: a file beside the table of those names that
+// holds the same bytes already (kept by an earlier run, or by one that checked and never wrote) is
+// the copy, and is named. Then the write goes on. Should the copy fail, the write is refused
+// (DbfError, Fault::CannotWrite) and nothing is written.
 //
 // One finding is told once in a run: the same file (device and inode, reached by one path) with
 // the same header count and size is not told again; another file copied over the table, or a table

@@ -63,7 +63,6 @@ const LengthCase kCases[] = {
     {"a NUL after the 0x0D", false, [](QByteArray& b) { padded(b, QByteArray(1, '\0')); }, false},
     {"seven NULs", false, [](QByteArray& b) { padded(b, QByteArray(7, '\0')); }, false},
     {"blanks", true, [](QByteArray& b) { padded(b, QByteArray(4, ' ')); }, false},
-    {"an end byte", false, [](QByteArray& b) { padded(b, QByteArray(1, '\x1A')); }, false},
     {"Visual FoxPro's backlink of NULs", false,
      [](QByteArray& b) {
          b[0] = '\x30';
@@ -104,6 +103,14 @@ const LengthCase kCases[] = {
          b[0] = '\x30';
          padded(b, backlink({}));
          setLe16(b, 8, quint16(kHeaderLength + 263 + 7));
+     },
+     true},
+    {"an empty table, 1 too many: its end byte taken for the header's", false,
+     [](QByteArray& b) {
+         b.truncate(kHeaderLength);
+         b += '\x1A';
+         setLe32(b, 4, 0);
+         lengthPlus(b, 1);
      },
      true},
     {"7 too many without the end byte", false,
