@@ -138,8 +138,9 @@ TEST_F(DamagedTableTest, IsReadWholeAndToldOnceBeforeItsFirstWriteWhichGoesOn) {
             // over bytes of it; otherwise nothing is.
             const QString copy = path + QStringLiteral(".damaged");
             EXPECT_EQ(QFile::exists(copy), d.cut);
-            if (d.cut)
+            if (d.cut) {
                 EXPECT_EQ(readAll(copy), damaged);
+            }
             // A name of the table never means the copy.
             EXPECT_EQ(files::findTableFile(dir->path(), QStringLiteral("t")), path);
 
