@@ -1120,10 +1120,9 @@ void setDamageTeller(DamageTeller teller) { g_teller = std::move(teller); }
 
 void DbfFile::checkBody() {
     requireWritable();
-    struct stat st {};
-    if (::fstat(m_fd, &st) != 0)
-        failErrno(Fault::CannotRead, errno, QStringLiteral("cannot read"));
-    const std::pair<quint64, quint64> file{quint64(st.st_dev), quint64(st.st_ino)};
+    // The file open is the one refresh() last looked at: a descriptor keeps its file, so every
+    // write of a run needs no system call to know it was checked.
+    const std::pair<quint64, quint64> file = m_fileKey;
     if (file == m_checked)
         return;
     if (files::isTempPathBeside(m_path)) {
@@ -2015,12 +2014,11 @@ void DbfFile::setDeleted(qint64 index, bool deleted) {
 }
 
 bool DbfFile::outOfTable() const {
-    struct stat open {}, named {};
-    if (::fstat(m_fd, &open) != 0)
-        failErrno(Fault::CannotRead, errno, QStringLiteral("cannot read"));
+    // The open file is the one refresh() last looked at: a descriptor keeps its file.
+    struct stat named {};
     if (::stat(encodedPath(m_path).constData(), &named) != 0)
         return errno == ENOENT;  // else it cannot be told: keep to the file we have
-    return !sameFile(open, named);
+    return m_fileKey != std::pair<quint64, quint64>{quint64(named.st_dev), quint64(named.st_ino)};
 }
 
 void DbfFile::requireInTable(qint64 index) const {
