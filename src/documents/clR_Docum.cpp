@@ -8,6 +8,7 @@
 #include "documents/clR_DocumHlp.h"
 #include "platform/interaction/Interaction.h"
 #include "platform/memdata/MemTable.h"
+#include "platform/sql/Connection.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/Editors.h"
 #include "platform/widgets/EnterAsTab.h"
@@ -541,9 +542,10 @@ void TfrmR_Docum::acExecExecute() {
         dm->dxMemR_ZP.first();
         HideMessageWindow();
         MarkedCount = 0;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         HideMessageWindow();
-        ia::ui().message(QStringLiteral("Неможливо загрузити файл \r\nпомилкова структура"));
+        // A table found damaged is named, with what was found; else the words say it all.
+        ia::ui().message(sql::loadFailureText(e, QStringLiteral("Неможливо загрузити файл \r\nпомилкова структура")));
     }
     applyColumns();
 }

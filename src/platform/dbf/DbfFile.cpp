@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -67,6 +68,9 @@ QString DbfError::userMessage() const {
         return QStringLiteral("Таблицю %1 пошкоджено.").arg(file);
     case Fault::Layout:
         return QStringLiteral("Структура таблиці %1 не та, на яку розраховано: її змінила інша програма.").arg(file);
+    case Fault::Replaced:
+        return QStringLiteral("Запису в таблиці %1 не знайдено: таблицю тим часом замінено новою. Нічого не записано.")
+            .arg(file);
     case Fault::Other:
         break;
     }
@@ -115,6 +119,12 @@ qint64 preadAll(int fd, char* buf, qint64 n, qint64 offset) {
         done += r;
     }
     return done;
+}
+
+// The last byte of the file of `size` bytes on `fd`; -1 when it cannot be read.
+int lastByteOf(int fd, qint64 size) {
+    char c = 0;
+    return size > 0 && preadAll(fd, &c, 1, size - 1) == 1 ? int(quint8(c)) : -1;
 }
 
 // Cuts the file to `size` bytes; false with errno set when it could not.
@@ -610,12 +620,100 @@ FileIdentity identityFromStat(const struct stat& st) {
     return id;
 }
 
+// ---- the header's length -----------------------------------------------------------------------
+
+// What writers leave between the 0x0D that ends the descriptors and the first record: nothing,
+// NULs (dBase puts one after the 0x0D), blanks. A record is never made of NULs, and its first
+// byte is a deletion mark (' ' or '*'). An end byte there is an empty table's, read one byte late.
+bool isHeaderPadding(char c) { return c == '\0' || c == ' '; }
+
+// Visual FoxPro keeps 263 bytes after the 0x0D for the path of the database the table belongs to:
+// a path and NULs, whatever they hold.
+constexpr int kBacklink = 263;
+bool hasBacklink(quint8 version) { return version == 0x30 || version == 0x31 || version == 0x32; }
+
+// A header whose length field says more than the header is: every record would be read that many
+// bytes late, its first bytes taken for the header's, and a write would go over the record that
+// follows the last one it counts. It shows as bytes after the descriptors that no writer pads with
+// (the first record's), or as records that end with the file only when they begin earlier than
+// the header says, where a record can begin: after the descriptors and their padding, at a
+// deletion mark followed by blanks up to the stated length (the first fields of a record left
+// blank). A file with its end byte, read from one byte too late, would even seem to fit: its
+// last record would end in the end byte, which no record holds. `lastByte` gives the file's last
+// byte (-1 when it cannot be had). Throws DbfError (Fault::Damaged) naming the file.
+void checkHeaderLength(const Header& h, const char* p, int terminator, qint64 fileSize,
+                       const std::function<int()>& lastByte, const QString& fileName) {
+    const int padFrom = terminator + 1 + (hasBacklink(h.version) ? kBacklink : 0);
+    if (padFrom >= h.headerLength)
+        return;  // nothing after the descriptors, as the program's own tables have it
+    int data = -1;  // the first byte that is no padding
+    for (int i = padFrom; i < h.headerLength && data < 0; ++i)
+        if (!isHeaderPadding(p[i]))
+            data = i;
+    // Where the counted records would begin to end with the file, with its end byte or without.
+    int begin = -1;
+    const qint64 body = h.storedCount * h.recordLength;
+    if (h.storedCount > 0 && fileSize - body - 1 < h.headerLength) {
+        const int last = lastByte();
+        for (const qint64 start : {fileSize - body - 1, fileSize - body}) {
+            if (start < padFrom || start >= h.headerLength || (p[start] != ' ' && p[start] != '*'))
+                continue;
+            if (start == fileSize - body - 1 && last >= 0 && last != quint8(kEndOfFile))
+                continue;
+            bool blanks = true;
+            for (qint64 i = start + 1; i < h.headerLength && blanks; ++i)
+                blanks = p[i] == ' ';
+            if (blanks || data >= 0) {
+                begin = int(start);
+                break;
+            }
+        }
+    }
+    if (data < 0 && begin < 0)
+        return;
+    const QString shown = QDir::toNativeSeparators(fileName);
+    const QString advice = QStringLiteral("Програма не читає і не змінює таку таблицю: відновіть її з архівної копії.");
+    if (begin >= 0)
+        throw DbfError(Fault::Damaged, fileName,
+                       QStringLiteral("broken header: header length %1, but the records begin after %2 bytes "
+                                      "(%3 bytes of the first record are counted in the header)")
+                           .arg(h.headerLength)
+                           .arg(begin)
+                           .arg(h.headerLength - begin),
+                       QStringLiteral("Таблицю %1 пошкоджено: за її заголовком записи починаються після %2 байтів "
+                                      "файлу, а насправді — після %3, тож %4 першого запису заголовок зараховує "
+                                      "собі, а кожен запис прочитався б зі зсувом. %5")
+                           .arg(shown)
+                           .arg(h.headerLength)
+                           .arg(begin)
+                           .arg(text::counted(h.headerLength - begin, QStringLiteral("байт"), QStringLiteral("байти"),
+                                              QStringLiteral("байтів")),
+                                advice));
+    throw DbfError(Fault::Damaged, fileName,
+                   QStringLiteral("broken header: header length %1, but byte %2 after the field descriptors "
+                                  "(which end at byte %3) is data, not padding")
+                       .arg(h.headerLength)
+                       .arg(data)
+                       .arg(terminator),
+                   QStringLiteral("Таблицю %1 пошкоджено: за її заголовком записи починаються після %2 байтів "
+                                  "файлу, але опис полів закінчується на %3-му байті, а між ним і записами стоять "
+                                  "дані, а не порожнє доповнення заголовка (з %4-го байта). %5")
+                       .arg(shown)
+                       .arg(h.headerLength)
+                       .arg(terminator + 1)
+                       .arg(data + 1)
+                       .arg(advice));
+}
+
 }  // namespace
 
 // ------------------------------------------------------------------------------------------------
 // Header
 
-Header parseHeader(const QByteArray& bytes, qint64 fileSize, const QString& fileName) {
+namespace {
+
+// parseHeader() but for the header's length: *terminator gets where the 0x0D is.
+Header parseDescriptors(const QByteArray& bytes, qint64 fileSize, const QString& fileName, int* terminator) {
     // What begins as a dBase header but breaks later is a damaged table; anything else is not one.
     auto fail = [&](const QString& what) -> void {
         if (what.startsWith(QLatin1String("not a dBase table")))
@@ -709,6 +807,18 @@ Header parseHeader(const QByteArray& bytes, qint64 fileSize, const QString& file
     if (offset != h.recordLength)
         fail(QStringLiteral("broken header: record length %1 does not match the fields (%2 bytes)").arg(h.recordLength).arg(offset));
     h.recordCount = std::min<qint64>(h.storedCount, (fileSize - h.headerLength) / h.recordLength);
+    *terminator = pos;
+    return h;
+}
+
+}  // namespace
+
+Header parseHeader(const QByteArray& bytes, qint64 fileSize, const QString& fileName) {
+    int terminator = 0;
+    Header h = parseDescriptors(bytes, fileSize, fileName, &terminator);
+    checkHeaderLength(h, bytes.constData(), terminator, fileSize,
+                      [&] { return bytes.size() == fileSize && fileSize > 0 ? int(quint8(bytes.back())) : -1; },
+                      fileName);
     return h;
 }
 
@@ -758,12 +868,15 @@ struct BodyFinding {
     qint64 held = 0;    // records the file holds, as every reader of it reads them
     qint64 loose = 0;   // bytes after them that no end byte closes off: what a write goes over
     qint64 size = 0;
-    bool disagrees() const { return stored > held || loose > 0; }
+    // A header whose length does not match where the records begin (checkHeaderLength): nothing
+    // is counted then, and nothing can be put right by a write.
+    std::optional<DbfError> broken;
+    bool disagrees() const { return !broken && (stored > held || loose > 0); }
 };
 
-// Reads the header afresh from `fd` and counts what the file holds. Empty when the header itself
-// cannot be read: whoever reads the table reports that in words of its own.
-std::optional<BodyFinding> examineBody(int fd) {
+// Reads the header afresh from `fd` (the table at `path`) and counts what the file holds. Empty
+// when the header itself cannot be read: whoever reads the table reports that in words of its own.
+std::optional<BodyFinding> examineBody(int fd, const QString& path) {
     char fixed[kHeaderFixed];
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || preadAll(fd, fixed, kHeaderFixed, 0) != kHeaderFixed)
@@ -775,6 +888,26 @@ std::optional<BodyFinding> examineBody(int fd) {
     BodyFinding f;
     f.stored = le32(fixed + 4);
     f.size = st.st_size;
+    // The records are counted from where the header says they begin: first whether they do.
+    QByteArray header(hl, Qt::Uninitialized);
+    if (preadAll(fd, header.data(), hl, 0) == hl) {
+        std::optional<Header> h;
+        int terminator = 0;
+        try {
+            h = parseDescriptors(header, f.size, path, &terminator);
+        } catch (const DbfError&) {
+            // Descriptors that cannot be read: the count alone is held against the file, as ever.
+        }
+        if (h) {
+            try {
+                checkHeaderLength(*h, header.constData(), terminator, f.size, [&] { return lastByteOf(fd, f.size); },
+                                  path);
+            } catch (const DbfError& e) {
+                f.broken = e;
+                return f;
+            }
+        }
+    }
     int endByte = -1;
     f.held = countCommitted(fd, hl, rl, std::min(f.stored, (f.size - hl) / rl), f.size, &endByte);
     const qint64 end = hl + f.held * rl;
@@ -785,28 +918,97 @@ std::optional<BodyFinding> examineBody(int fd) {
 
 QString shownFile(const QString& path) { return QDir::toNativeSeparators(path); }
 
-// Copies the file on `fd`, the table at `path`, as it stands into a new file beside the table that
-// no other file has the name of (in any letter case): "<name>.damaged", "<name>.damaged-2", ...
-// With the table's lock held, no other copy of the program picks the same name meanwhile.
-// Returns the copy's path; throws DbfError when it cannot be made (nothing is left behind then).
+constexpr qint64 kCopyBlock = qint64(1) << 20;  // a table is copied and compared a block at a time
+
+// Whether the file at `copy` holds the `size` bytes of the file on `fd`, and nothing else.
+bool holdsBytesOf(const QString& copy, int fd, qint64 size) {
+    QFile other(copy);
+    if (!other.open(QIODevice::ReadOnly) || other.size() != size)
+        return false;
+    QByteArray mine(std::min(size, kCopyBlock), Qt::Uninitialized);
+    QByteArray theirs(mine.size(), Qt::Uninitialized);
+    for (qint64 at = 0; at < size;) {
+        const qint64 n = std::min(kCopyBlock, size - at);
+        if (preadAll(fd, mine.data(), n, at) != n || other.read(theirs.data(), n) != n ||
+            std::memcmp(mine.constData(), theirs.constData(), size_t(n)) != 0)
+            return false;
+        at += n;
+    }
+    return true;
+}
+
+// Copies the `size` bytes of the file on `fd` into a new file beside `target`, named as
+// files::tempPathBeside names it, and syncs it: a block at a time, so a table of any size takes
+// one block of memory. Returns its path; on failure nothing is left behind, the result is empty,
+// errno says why and *reading tells whether it was the table that could not be read.
+QString copyBeside(int fd, qint64 size, const QString& target, bool* reading) {
+    *reading = false;
+    QString temp;
+    int out = -1;
+    // Another process may take the fresh name between the look and the open: take the next one.
+    for (int attempt = 0; attempt < 10 && out < 0; ++attempt) {
+        temp = files::tempPathBeside(target);
+        out = ::open(encodedPath(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (out < 0 && errno != EEXIST)
+            break;
+    }
+    if (out < 0)
+        return QString();
+    QByteArray block(std::min(size, kCopyBlock), Qt::Uninitialized);
+    bool written = true;
+    for (qint64 at = 0; at < size && written;) {
+        const qint64 n = std::min(kCopyBlock, size - at);
+        const qint64 got = preadAll(fd, block.data(), n, at);
+        if (got != n) {
+            *reading = true;
+            if (got >= 0)
+                errno = EIO;  // the file ended before its size: cut meanwhile
+            written = false;
+            break;
+        }
+        written = files::writeAll(out, block.constData(), n);
+        at += n;
+    }
+    written = written && ::fsync(out) == 0;
+    int error = errno;
+    if (!files::closeWritten(out) && written) {
+        written = false;
+        error = errno;
+    }
+    if (written)
+        return temp;
+    ::unlink(encodedPath(temp).constData());
+    errno = error;
+    return QString();
+}
+
+// Keeps the file on `fd`, the table at `path`, as it stands in a file beside the table that no
+// other file has the name of (in any letter case): "<name>.damaged", "<name>.damaged-2", ... One
+// such file that already holds the same bytes (kept by an earlier run that met the same damage,
+// or by one that made the copy and then wrote nothing) is kept instead of another. With the
+// table's lock held, no other copy of the program picks the same name meanwhile. Returns the
+// copy's path; throws DbfError when it cannot be made (nothing is left behind then).
 QString keepAsFound(int fd, const QString& path, qint64 size) {
     const QFileInfo table(path);
     QString copy;
     for (int n = 1; copy.isEmpty(); ++n) {
         const QString name = table.fileName() + (n == 1 ? QStringLiteral(".damaged") : QStringLiteral(".damaged-%1").arg(n));
-        if (files::findInFolder(table.path(), name).isEmpty())
+        const QString found = files::findInFolder(table.path(), name);
+        if (found.isEmpty())
             copy = QDir(table.path()).filePath(name);
+        else if (holdsBytesOf(QDir(table.path()).filePath(found), fd, size))
+            return QDir(table.path()).filePath(found);
     }
     const QString refused = QStringLiteral("Таблицю %1 пошкоджено, і зберегти її копію %2 перед записом не вдалося, тож "
                                            "нічого не записано")
                                 .arg(shownFile(path), shownFile(copy));
-    QByteArray bytes(size, Qt::Uninitialized);
-    if (preadAll(fd, bytes.data(), size, 0) != size) {
+    bool reading = false;
+    const QString temp = copyBeside(fd, size, copy, &reading);
+    if (temp.isEmpty() && reading) {
         const int e = errno;
         throw DbfError(Fault::CannotRead, path, QStringLiteral("cannot read the table to keep it: %1").arg(errnoText(e)),
                        files::failureText(refused, e));
     }
-    const QString temp = files::writeBeside(copy, bytes);
     if (temp.isEmpty() || ::rename(encodedPath(temp).constData(), encodedPath(copy).constData()) != 0) {
         const int e = errno;
         if (!temp.isEmpty())
@@ -843,8 +1045,17 @@ DamageTeller g_teller;
 // Holds the table on `fd` (the file at `path`) against its header, with the table's lock held:
 // keeps what a write would go over and gives the text to tell, once for one finding. Throws
 // DbfError when the copy cannot be made.
-std::optional<QString> settleBody(int fd, const QString& path) {
-    const std::optional<BodyFinding> found = examineBody(fd);
+//
+// A header whose length does not match where the records begin is no finding a write could put
+// right: with `refuseBroken` (a write to come) it is thrown (DbfError, Fault::Damaged, naming the
+// file and what was found), else left to whoever reads the table, with nothing kept or told.
+std::optional<QString> settleBody(int fd, const QString& path, bool refuseBroken) {
+    const std::optional<BodyFinding> found = examineBody(fd, path);
+    if (found && found->broken) {
+        if (refuseBroken)
+            throw *found->broken;
+        return std::nullopt;
+    }
     struct stat st {};
     if (!found || !found->disagrees() || ::fstat(fd, &st) != 0)
         return std::nullopt;
@@ -885,7 +1096,7 @@ void checkBeforeReplacement(const QString& path) {
     const int command = lockHeader(fd, F_RDLCK);
     if (command >= 0) {
         try {
-            text = settleBody(fd, path);
+            text = settleBody(fd, path, false);
         } catch (...) {
             unlockHeader(fd, command);
             ::close(fd);
@@ -909,10 +1120,9 @@ void setDamageTeller(DamageTeller teller) { g_teller = std::move(teller); }
 
 void DbfFile::checkBody() {
     requireWritable();
-    struct stat st {};
-    if (::fstat(m_fd, &st) != 0)
-        failErrno(Fault::CannotRead, errno, QStringLiteral("cannot read"));
-    const std::pair<quint64, quint64> file{quint64(st.st_dev), quint64(st.st_ino)};
+    // The file open is the one refresh() last looked at: a descriptor keeps its file, so every
+    // write of a run needs no system call to know it was checked.
+    const std::pair<quint64, quint64> file = m_fileKey;
     if (file == m_checked)
         return;
     if (files::isTempPathBeside(m_path)) {
@@ -922,7 +1132,7 @@ void DbfFile::checkBody() {
     std::optional<QString> text;
     {
         const HeaderLock lock(m_fd, m_path);
-        text = settleBody(m_fd, m_path);
+        text = settleBody(m_fd, m_path, true);
     }
     m_checked = file;
     if (text)
@@ -1009,6 +1219,7 @@ DbfFile::DbfFile(DbfFile&& other) noexcept
       m_mode(other.m_mode),
       m_fd(std::exchange(other.m_fd, -1)),
       m_header(std::move(other.m_header)),
+      m_fileKey(other.m_fileKey),
       m_dirty(std::exchange(other.m_dirty, false)),
       m_checked(other.m_checked),
       m_undo(std::exchange(other.m_undo, false)),
@@ -1028,6 +1239,7 @@ DbfFile& DbfFile::operator=(DbfFile&& other) noexcept {
         m_mode = other.m_mode;
         m_fd = std::exchange(other.m_fd, -1);
         m_header = std::move(other.m_header);
+        m_fileKey = other.m_fileKey;
         m_dirty = std::exchange(other.m_dirty, false);
         m_checked = other.m_checked;
         m_undo = std::exchange(other.m_undo, false);
@@ -1090,6 +1302,7 @@ void DbfFile::refresh() {
         failErrno(Fault::CannotRead, errno, QStringLiteral("cannot read"));
     if (!S_ISREG(st.st_mode))
         fail(Fault::NotATable, QStringLiteral("not a file"), QStringLiteral("%1 не є файлом таблиці.").arg(m_path));
+    m_fileKey = {quint64(st.st_dev), quint64(st.st_ino)};
     const qint64 size = st.st_size;
     QByteArray bytes(int(std::min<qint64>(size, kHeaderFixed)), Qt::Uninitialized);
     qint64 got = preadAll(m_fd, bytes.data(), bytes.size(), 0);
@@ -1107,7 +1320,9 @@ void DbfFile::refresh() {
             bytes.truncate(kHeaderFixed + got);
         }
     }
-    Header h = parseHeader(bytes, size, m_path);
+    int terminator = 0;
+    Header h = parseDescriptors(bytes, size, m_path, &terminator);
+    checkHeaderLength(h, bytes.constData(), terminator, size, [&] { return lastByteOf(m_fd, size); }, m_path);
     // A normal file ends one end byte after the counted records: nothing to look at then.
     if (h.recordCount == h.storedCount && size >= h.headerLength + (h.recordCount + 1) * h.recordLength) {
         m_header = h;  // committedCount() reads the layout from the member
@@ -1738,6 +1953,8 @@ void DbfFile::writeRecord(qint64 index, const QVariantList& values) {
         encode(f, values[i], record.data() + f.offset, m_path);
     }
     checkBody();
+    const HeaderLock lock(m_fd, m_path);
+    requireInTable(index);
     // The deletion mark is not a value: it stays as it is.
     const qint64 at = m_header.headerLength + index * m_header.recordLength + 1;
     overwrite(record.mid(1), readSpan(index, at, m_header.recordLength - 1), at,
@@ -1750,8 +1967,6 @@ void DbfFile::updateFields(qint64 index, const QVector<int>& fieldIndexes, const
         outOfRange(index);
     if (fieldIndexes.size() != values.size())
         fail(QStringLiteral("%1 values for %2 fields").arg(values.size()).arg(fieldIndexes.size()));
-    if (fieldIndexes.isEmpty())
-        return;
     int lo = m_header.recordLength, hi = 0;
     for (int k : fieldIndexes) {
         if (k < 0 || k >= m_header.fields.size())
@@ -1760,17 +1975,29 @@ void DbfFile::updateFields(qint64 index, const QVector<int>& fieldIndexes, const
         lo = std::min(lo, f.offset);
         hi = std::max(hi, f.offset + f.length);
     }
-    const qint64 at = m_header.headerLength + index * m_header.recordLength + lo;
-    // One read and one write of the span the fields cover; every value is encoded before anything
-    // is written, so a value that does not fit leaves the record untouched, and the bytes read
-    // go back when the write fails.
-    const QByteArray before = readSpan(index, at, hi - lo);
-    QByteArray span = before;
+    // Every value is encoded before anything is read or written, so a value that does not fit
+    // leaves the record untouched.
+    QByteArray encoded(m_header.recordLength, ' ');
     for (qsizetype i = 0; i < fieldIndexes.size(); ++i) {
         const Field& f = m_header.fields[fieldIndexes[i]];
-        encode(f, values[i], span.data() + (f.offset - lo), m_path);
+        encode(f, values[i], encoded.data() + f.offset, m_path);
     }
     checkBody();
+    const HeaderLock lock(m_fd, m_path);
+    // Nothing to change is still a record that must be in the table: the caller is told the
+    // record holds those values.
+    requireInTable(index);
+    if (fieldIndexes.isEmpty())
+        return;
+    // One read and one write of the span the fields cover; the bytes read go back when the write
+    // fails.
+    const qint64 at = m_header.headerLength + index * m_header.recordLength + lo;
+    const QByteArray before = readSpan(index, at, hi - lo);
+    QByteArray span = before;
+    for (int k : fieldIndexes) {
+        const Field& f = m_header.fields[k];
+        std::memcpy(span.data() + (f.offset - lo), encoded.constData() + f.offset, size_t(f.length));
+    }
     overwrite(span, before, at, QStringLiteral("cannot write record %1").arg(index));
 }
 
@@ -1779,9 +2006,30 @@ void DbfFile::setDeleted(qint64 index, bool deleted) {
     if (index < 0 || index >= m_header.recordCount)
         outOfRange(index);
     checkBody();
+    const HeaderLock lock(m_fd, m_path);
+    requireInTable(index);
     const qint64 at = m_header.headerLength + index * m_header.recordLength;
     overwrite(QByteArray(1, deleted ? '*' : ' '), readSpan(index, at, 1), at,
               QStringLiteral("cannot write record %1").arg(index));
+}
+
+bool DbfFile::outOfTable() const {
+    // The open file is the one refresh() last looked at: a descriptor keeps its file.
+    struct stat named {};
+    if (::stat(encodedPath(m_path).constData(), &named) != 0)
+        return errno == ENOENT;  // else it cannot be told: keep to the file we have
+    return m_fileKey != std::pair<quint64, quint64>{quint64(named.st_dev), quint64(named.st_ino)};
+}
+
+void DbfFile::requireInTable(qint64 index) const {
+    if (!outOfTable())
+        return;
+    fail(Fault::Replaced,
+         QStringLiteral("record %1 not found: the table was replaced or removed since the file was opened").arg(index),
+         QStringLiteral("Запису %1 у таблиці %2 не знайдено: таблицю тим часом замінено новою (її стиснула, очистила "
+                        "чи заповнила заново інша копія програми). Нічого не записано.")
+             .arg(index + 1)
+             .arg(shownFile(m_path)));
 }
 
 void DbfFile::beginUndo() {
@@ -1803,12 +2051,16 @@ void DbfFile::undoWrites() {
     if (m_fd < 0 || m_mode != ReadWrite || (overwritten.isEmpty() && appended.isEmpty()))
         return;
     int failed = 0;
-    // Records changed in place first: one of them may be an appended record that goes next.
-    for (auto it = overwritten.crbegin(); it != overwritten.crend(); ++it)
-        if (!files::writeAt(m_fd, it->bytes.constData(), it->bytes.size(), it->offset) && failed == 0)
-            failed = errno;
+    // Under the table's lock, like the writes taken back; what a replacement of the table took
+    // along is out of reach, and the file it left is nobody's.
+    const HeaderLock lock(m_fd, m_path);
+    if (!outOfTable()) {
+        // Records changed in place first: one of them may be an appended record that goes next.
+        for (auto it = overwritten.crbegin(); it != overwritten.crend(); ++it)
+            if (!files::writeAt(m_fd, it->bytes.constData(), it->bytes.size(), it->offset) && failed == 0)
+                failed = errno;
+    }
     if (!appended.isEmpty()) {
-        const HeaderLock lock(m_fd, m_path);
         if (!replacedOnDisk()) {
             const qint64 hl = m_header.headerLength;
             const qint64 rl = m_header.recordLength;

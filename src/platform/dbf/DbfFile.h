@@ -34,6 +34,7 @@ enum class Fault {
     NotATable,  // the file is not a dBase table at all
     Damaged,    // a dBase table whose header is broken
     Layout,     // the table's layout is not the one expected (changed meanwhile, a template that differs)
+    Replaced,   // a record changed by number is not in the table: the file was replaced or removed meanwhile
 };
 
 // Every fault of a table file. what() and message() give the technical text for logs and tests
@@ -86,6 +87,17 @@ CodePage codePageOf(quint8 language, CodePage unsaid);
 // Parses and checks the header at the start of `bytes` (the first headerLength bytes of the file,
 // or all of it) against the file's size. Throws DbfError on a short header, a field area past the
 // end, a record length that does not match the fields, or garbage descriptors.
+//
+// Also on a header length that does not match where the records begin (Fault::Damaged, the
+// Ukrainian text naming the file, where the header says the records begin and what was found):
+// between the 0x0D that ends the descriptors and the stated length writers leave nothing, NULs or
+// blanks (and Visual FoxPro its 263 bytes for a database's path, whatever they hold);
+// any other byte there is a record's. So are blanks from which the counted records fit the file
+// exactly, when they do not fit from the stated length: a header length too high by a few bytes
+// that fall on a record's blank first fields. Such a table is neither read (every record would be
+// read shifted, the first bytes of each taken for the one before) nor written (a write would go
+// over the last record): opening it throws, so every reader and writer names it, and a whole
+// replacement (TableLock) keeps no copy of it and tells nothing of it (see setDamageTeller).
 Header parseHeader(const QByteArray& bytes, qint64 fileSize, const QString& fileName);
 
 // Identity of a file on disk, to notice that another program replaced or rewrote it.
@@ -107,14 +119,24 @@ FileIdentity identityOf(const QString& path);  // all zero when the file is miss
 // cut short, bytes of no record), the user is told, naming the file and what was found; those
 // bytes are first kept, with the whole file as it was found, in a new file beside the table,
 // "<table's file name>.damaged" ("QV.dbf.damaged", then "QV.dbf.damaged-2", ...): no table lookup
-// takes it for a table, since it does not end in ".dbf". Then the write goes on. Should the copy
-// fail, the write is refused (DbfError, Fault::CannotWrite) and nothing is written.
+// takes it for a table, since it does not end in ".dbf". The copy is made a block at a time,
+// whatever the file's size, and once for one damage: a file beside the table of those names that
+// holds the same bytes already (kept by an earlier run, or by one that checked and never wrote) is
+// the copy, and is named. Then the write goes on. Should the copy fail, the write is refused
+// (DbfError, Fault::CannotWrite) and nothing is written.
 //
 // One finding is told once in a run: the same file (device and inode, reached by one path) with
 // the same header count and size is not told again; another file copied over the table, or a table
 // damaged anew, is. A write that puts the header right leaves nothing to tell. Records that follow
 // the count (appended by a writer that was killed before it wrote the count) are the table's and
 // no disagreement: nothing of them is lost.
+//
+// A header whose length does not match where the records begin (see parseHeader) is none of this:
+// nothing a write does would put it right, and what the box says would not be true. A DbfFile does
+// not open such a file, and one whose header became so after it was opened refuses its first write
+// (DbfError, Fault::Damaged) with the file as it is; a TableLock neither tells of it nor keeps a
+// copy, and whatever replaces the table whole either reads it (and is refused) or keeps it as a
+// backup.
 //
 // The text is given to the teller set here; the program sets one that shows it in a warning box
 // (ia::Interaction::warning). Without one it goes to the log. The teller is called with no lock
@@ -125,7 +147,8 @@ void setDamageTeller(DamageTeller teller);
 // Holds the lock that appends to the table at `path` take, until it is destroyed: while it is held
 // no record can be added to that file. Whatever replaces a table by rename (compaction, clearing)
 // holds it from the first read of the records through the rename; an append that waited for it
-// then finds another file at the path and writes there. Waits for appends in progress; throws
+// then finds another file at the path and writes there, a change of a record in place that waited
+// for it writes nothing and throws (see writeRecord). Waits for appends in progress; throws
 // DbfError when the file cannot be opened. The lock is taken on the file found at the path once
 // it is held, so a replacement made while this waited is the file locked. The lock belongs to this
 // object's descriptor: an append to the same table by the same process waits for it like any other.
@@ -173,6 +196,9 @@ public:
     int recordLength() const { return m_header.recordLength; }
     int headerLength() const { return m_header.headerLength; }
     FileIdentity identity() const;  // of the open descriptor
+    // The file open (device, inode), as the last refresh() found it: another file at the path is
+    // another table, whatever its records hold.
+    std::pair<quint64, quint64> fileKey() const { return m_fileKey; }
 
     // The layout as bytes (names, types, lengths, decimals of every field): equal signatures mean
     // statements prepared against one file fit the other.
@@ -247,8 +273,16 @@ public:
     // Appends `count` whole records (count * recordLength bytes) under one lock, with one write;
     // returns the index of the first.
     qint64 appendRaw(const char* records, qint64 count);
+    // A change of a record in place (the three below) is made under the table's lock, and only
+    // while the path still names the file this object opened. A record number names a record of
+    // one file: when the table was replaced meanwhile (a compaction, a clearing, an emptying, all
+    // under TableLock, which such a change waits for) or removed, the number names another record
+    // of the new file or none, and the file open is out of the table. Then nothing is written and
+    // DbfError (Fault::Replaced: "record not found", naming the file) is thrown; unlike an
+    // append, a change is never carried over to the new file.
     void writeRecord(qint64 index, const QVariantList& values);
-    // Rewrites only the named fields of one record, leaving the other bytes as they are.
+    // Rewrites only the named fields of one record, leaving the other bytes as they are. With no
+    // field named nothing is written, but a file out of the table still throws as above.
     void updateFields(qint64 index, const QVector<int>& fieldIndexes, const QVariantList& values);
     void setDeleted(qint64 index, bool deleted);  // the header count is left alone
     // Ends a run of writes: the date of last update becomes today and 0x1A follows the last record.
@@ -259,7 +293,8 @@ public:
     // undoWrites() takes them back: the records' bytes are put back, newest first, and appended
     // records are cut off where nobody appended after them (the end byte, the count and the
     // length as before) or else marked deleted. What a replacement of the table took along cannot
-    // be reached. Throws DbfError when a write of the undo fails (the rest is still tried).
+    // be reached: a file out of the table is left as it is. Throws DbfError when a write of the
+    // undo fails (the rest is still tried).
     void beginUndo();
     void keepWrites();
     void undoWrites();
@@ -283,6 +318,10 @@ public:
 private:
     void close() noexcept;
     bool replacedOnDisk() const;  // the path now names another file than the open one
+    bool outOfTable() const;      // the same, or the path names no file any more
+    // Throws DbfError (Fault::Replaced) when the open file is out of the table (outOfTable): a
+    // record changed by number would go to a file nobody reads. Called with the table's lock held.
+    void requireInTable(qint64 index) const;
     void reopen();                // opens the file now at the path; its layout must be the same
     // Counts the records the file holds at `count` and after it (see refresh()); `size` is the
     // file's. Sets *endByte to the byte after them, or -1 at the end of the file.
@@ -307,6 +346,7 @@ private:
     Mode m_mode = ReadOnly;
     int m_fd = -1;
     Header m_header;
+    std::pair<quint64, quint64> m_fileKey{0, 0};
     bool m_dirty = false;
     // The file checkBody() held against its header last (device, inode), so a replacement that the
     // path names now is checked again.

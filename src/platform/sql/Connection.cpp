@@ -9,11 +9,21 @@
 
 namespace sql {
 
-SqlError::SqlError(const QString& message, const QString& userMessage, bool writeFailure)
+SqlError::SqlError(const QString& message, const QString& userMessage, bool writeFailure, bool damaged)
     : std::runtime_error(message.toStdString()),
       m_message(message),
       m_userMessage(userMessage),
-      m_writeFailure(writeFailure) {}
+      m_writeFailure(writeFailure),
+      m_damaged(damaged) {}
+
+QString loadFailureText(const std::exception& e, const QString& own) {
+    const auto* s = dynamic_cast<const SqlError*>(&e);
+    if (s && s->isDamage())
+        return own + QStringLiteral("\r\n") + s->userMessage();
+    if (const auto* d = dynamic_cast<const dbf::DbfError*>(&e); d && d->fault() == dbf::Fault::Damaged)
+        return own + QStringLiteral("\r\n") + d->userMessage();
+    return own;
+}
 
 QString SqlError::userMessage() const {
     if (!m_userMessage.isEmpty())
@@ -200,18 +210,20 @@ QString Connection::Impl::generalText(const QStringList& touched, const QString&
 }
 
 void Connection::Impl::fail(const QString& message, const QString& shownText, const QStringList& touched,
-                            const QString& userText, bool writeFailure) const {
+                            const QString& userText, bool writeFailure, bool damaged) const {
     const bool noted = userText.isEmpty() && !faultText.isEmpty();
     const QString user = !userText.isEmpty() ? userText : noted ? faultText : generalText(touched, shownText);
     const bool cannotWrite = noted ? faultWrite : writeFailure;
+    const bool damage = noted ? faultDamage : damaged;
     if (shownText.trimmed().isEmpty())
-        throw SqlError(message, user, cannotWrite);
-    throw SqlError(message + QStringLiteral("\nSQL: ") + shownText.trimmed(), user, cannotWrite);
+        throw SqlError(message, user, cannotWrite, damage);
+    throw SqlError(message + QStringLiteral("\nSQL: ") + shownText.trimmed(), user, cannotWrite, damage);
 }
 
 void Connection::Impl::clearFault() {
     faultText.clear();
     faultWrite = false;
+    faultDamage = false;
 }
 
 void Connection::Impl::execInternal(const QString& sqlText) {
@@ -233,9 +245,10 @@ void Connection::Impl::createVtab(const QString& schema, const QString& name, co
     const int rc = sqlite3_exec(db, ddl.toUtf8().constData(), nullptr, nullptr, nullptr);
     collecting = saved;
     if (rc != SQLITE_OK)  // the file's fault, named by DbfError
-        throw SqlError(errorMessage(), faultText.isEmpty()
-                                           ? QStringLiteral("Не вдалося відкрити файл %1.").arg(detail::shownPath(path))
-                                           : faultText);
+        throw SqlError(errorMessage(),
+                       faultText.isEmpty() ? QStringLiteral("Не вдалося відкрити файл %1.").arg(detail::shownPath(path))
+                                           : faultText,
+                       false, !faultText.isEmpty() && faultDamage);
 }
 
 void Connection::Impl::dropVtab(const QString& schema, const QString& name) {
@@ -336,7 +349,7 @@ bool Connection::Impl::refreshTables(const QStringList& touched, const QString& 
                 signature = file.signature();
                 seen = file.identity();
             } catch (const dbf::DbfError& e) {
-                throw SqlError(e.message(), detail::userTextOf(e, false));
+                throw SqlError(e.message(), detail::userTextOf(e, false), false, e.fault() == dbf::Fault::Damaged);
             }
         }
         if (path == t->path && signature == t->signature) {
@@ -397,7 +410,7 @@ sqlite3_stmt* Connection::Impl::prepare(const QString& text, qsizetype from, qsi
                 remade = refreshTables(seen, text.mid(from));
             } catch (const SqlError& e) {
                 sqlite3_finalize(stmt);
-                fail(e.message(), shownText, {}, e.userMessage());
+                fail(e.message(), shownText, {}, e.userMessage(), e.isWriteFailure(), e.isDamage());
             }
             if (remade) {
                 sqlite3_finalize(stmt);
@@ -416,7 +429,7 @@ sqlite3_stmt* Connection::Impl::prepare(const QString& text, qsizetype from, qsi
             try {
                 createTableFor(message.mid(kNoSuchTable.size()));
             } catch (const SqlError& e) {
-                fail(e.message(), shownText, {}, e.userMessage());
+                fail(e.message(), shownText, {}, e.userMessage(), e.isWriteFailure(), e.isDamage());
             }
             continue;
         }
@@ -507,6 +520,7 @@ void Connection::exec(const QString& sqlText) {
         if (!stmt)
             break;
         ++d->statementSerial;
+        d->unwritten = 0;
         d->clearFault();
         int rc;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
@@ -521,7 +535,8 @@ void Connection::exec(const QString& sqlText) {
         try {
             detail::finishStatement(*d);
         } catch (const dbf::DbfError& e) {
-            d->fail(e.message(), sqlText, touched, detail::userTextOf(e, true), e.isWriteFailure());
+            d->fail(e.message(), sqlText, touched, detail::userTextOf(e, true), e.isWriteFailure(),
+                    e.fault() == dbf::Fault::Damaged);
         }
         from = tail;
     }

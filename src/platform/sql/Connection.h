@@ -22,17 +22,26 @@ namespace sql {
 class SqlError : public std::runtime_error, public text::UserError {
 public:
     // Without a text for the user, the box says that the data could not be worked with.
-    // `writeFailure`: a table file could not be written (see text::UserError).
-    explicit SqlError(const QString& message, const QString& userMessage = QString(), bool writeFailure = false);
+    // `writeFailure`: a table file could not be written (see text::UserError). `damaged`: a table
+    // file was found damaged (dbf::Fault::Damaged), which userMessage() names.
+    explicit SqlError(const QString& message, const QString& userMessage = QString(), bool writeFailure = false,
+                      bool damaged = false);
     const QString& message() const { return m_message; }
     QString userMessage() const override;
     bool isWriteFailure() const override { return m_writeFailure; }
+    bool isDamage() const { return m_damaged; }
 
 private:
     QString m_message;
     QString m_userMessage;
     bool m_writeFailure = false;
+    bool m_damaged = false;
 };
+
+// The text of a failed load for a window whose own words for it (`own`, "Неможливо загрузити файл
+// помилкова структура") do not say which file: those, and for a table file found damaged the
+// words that name it and what was found, on the lines after them.
+QString loadFailureText(const std::exception& e, const QString& own);
 
 class Connection {
 public:

@@ -410,12 +410,14 @@ void setFault(DbfTable* t, const dbf::DbfError& e, bool writing) {
     setError(t, e.message());
     t->conn->faultText = userTextOf(e, writing);
     t->conn->faultWrite = e.isWriteFailure();
+    t->conn->faultDamage = e.fault() == dbf::Fault::Damaged;
 }
 
 void setFault(DbfTable* t, const QString& message, const QString& userText) {
     setError(t, message);
     t->conn->faultText = userText;
     t->conn->faultWrite = false;
+    t->conn->faultDamage = false;
 }
 
 QString unquoteArgument(const char* arg) {
@@ -479,6 +481,7 @@ int xConnect(sqlite3* db, void* aux, int argc, const char* const* argv, sqlite3_
         *err = sqlite3_mprintf("%s", e.message().toUtf8().constData());
         conn->faultText = userTextOf(e, false);
         conn->faultWrite = false;
+        conn->faultDamage = e.fault() == dbf::Fault::Damaged;
         return SQLITE_ERROR;
     }
 }
@@ -792,6 +795,18 @@ bool lookUp(DbfCursor* c, DbfTable* t, const Filter& key) {
     return true;
 }
 
+// The file a scan of the running statement reads (see DbfTable::scanned).
+void noteScanned(DbfTable* t, const std::pair<quint64, quint64>& file) {
+    const quint64 serial = t->conn->statementSerial;
+    if (t->scanSerial != serial) {
+        t->scanSerial = serial;
+        t->scanned = file;
+        t->scannedMany = false;
+    } else if (t->scanned != file) {
+        t->scannedMany = true;
+    }
+}
+
 int xFilter(sqlite3_vtab_cursor* vc, int idxNum, const char* idxStr, int argc, sqlite3_value** argv) {
     auto* c = static_cast<DbfCursor*>(vc);
     DbfTable* t = tableOf(c);
@@ -828,6 +843,7 @@ int xFilter(sqlite3_vtab_cursor* vc, int idxNum, const char* idxStr, int argc, s
                 t->checked = now;
             }
         }
+        noteScanned(t, c->file->fileKey());
         c->count = c->file->recordCount();
         c->recordLength = c->file->recordLength();
         t->knownCount = c->count;
@@ -1223,6 +1239,45 @@ dbf::DbfFile& writerOf(DbfTable* t) {
     return *t->writer;
 }
 
+// The writer for a change of a record the running statement found by its scans. A writer kept
+// from an earlier statement of the transaction whose file the table has left since (the scans
+// read another) is ended first, when the running statement wrote nothing through it: the record
+// was found in the table's file of now.
+dbf::DbfFile& changerOf(DbfTable* t) {
+    const quint64 serial = t->conn->statementSerial;
+    if (t->writer && t->scanSerial == serial && !t->scannedMany && t->writer->fileKey() != t->scanned &&
+        t->changedIn != serial && t->pendingCount == 0)
+        t->closeWriter();
+    return writerOf(t);
+}
+
+// Whether the record numbers of the running statement's scans name records of the writer's file:
+// a record number found in one file names another record, or none, in a file that replaced it.
+bool foundInWriter(const DbfTable* t, const dbf::DbfFile& w) {
+    if (t->scanSerial != t->conn->statementSerial)
+        return true;  // no scan to go by
+    return !t->scannedMany && t->scanned == w.fileKey();
+}
+
+// A record the statement found is not in the table any more: the file it was found in was
+// replaced (a compaction, a clearing, an emptying by another copy of the program) or removed.
+// Nothing is written to it. A statement that has changed nothing yet simply has not changed that
+// record (it is not counted, so a caller that asks how many records changed hears "none"); one
+// that has already changed records before the replacement fails, saying so.
+int recordGone(DbfTable* t, const QString& why) {
+    Connection::Impl& conn = *t->conn;
+    if (t->changedIn == conn.statementSerial) {
+        setFault(t, QStringLiteral("%1: %2, after this statement had changed records of it").arg(t->path, why),
+                 QStringLiteral("Таблицю %1 замінено новою (її стиснула, очистила чи заповнила заново інша копія "
+                                "програми), поки в ній змінювали записи: частину їх змінено ще до заміни, решти в "
+                                "новій таблиці вже немає. Перегляньте таблицю й за потреби повторіть дію.")
+                     .arg(shownPath(t->path)));
+        return SQLITE_ERROR;
+    }
+    ++conn.unwritten;
+    return SQLITE_OK;
+}
+
 qint64 recordIndexOf(dbf::DbfFile& w, sqlite3_value* rowid) {
     const qint64 index = sqlite3_value_int64(rowid) - 1;
     if (index >= w.recordCount())
@@ -1237,13 +1292,18 @@ int xUpdate(sqlite3_vtab* vt, int argc, sqlite3_value** argv, sqlite3_int64* row
                  QStringLiteral("Файл %1 відкрито лише для читання: змінювати його не можна.").arg(shownPath(t->path)));
         return SQLITE_READONLY;
     }
+    const bool change = argc == 1 || sqlite3_value_type(argv[0]) != SQLITE_NULL;
     try {
-        dbf::DbfFile& w = writerOf(t);
+        dbf::DbfFile& w = change ? changerOf(t) : writerOf(t);
         ++t->file->generation;
-        if (argc == 1 || sqlite3_value_type(argv[0]) != SQLITE_NULL)
+        if (change) {
             flushPending(*t->file);  // a change of a record must find every appended one on disk
+            if (!foundInWriter(t, w))
+                return recordGone(t, QStringLiteral("the record was found in a file the table has left"));
+        }
         if (argc == 1) {
             w.setDeleted(recordIndexOf(w, argv[0]), true);
+            t->changedIn = t->conn->statementSerial;
             return SQLITE_OK;
         }
         const int nFields = int(t->fields.size());
@@ -1320,8 +1380,11 @@ int xUpdate(sqlite3_vtab* vt, int argc, sqlite3_value** argv, sqlite3_int64* row
             values << value;
         }
         w.updateFields(index, which, values);
+        t->changedIn = t->conn->statementSerial;
         return SQLITE_OK;
     } catch (const dbf::DbfError& e) {
+        if (change && e.fault() == dbf::Fault::Replaced)
+            return recordGone(t, e.what_());
         setFault(t, e, true);
         return SQLITE_ERROR;
     }

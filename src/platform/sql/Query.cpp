@@ -4,6 +4,7 @@
 #include "platform/sql/SqlInternal.h"
 #include "platform/text/Currency.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace sql {
@@ -47,10 +48,10 @@ struct Query::Impl : detail::StatementOwner {
     void bindAll();
     void readColumns();
     [[noreturn]] void fail(const QString& message, const QString& userText = QString(),
-                           bool writeFailure = false) const {
+                           bool writeFailure = false, bool damaged = false) const {
         if (conn)
-            conn->fail(message, sqlText, touched, userText, writeFailure);
-        throw SqlError(message + QStringLiteral("\nSQL: ") + sqlText.trimmed(), userText, writeFailure);
+            conn->fail(message, sqlText, touched, userText, writeFailure, damaged);
+        throw SqlError(message + QStringLiteral("\nSQL: ") + sqlText.trimmed(), userText, writeFailure, damaged);
     }
 };
 
@@ -300,7 +301,7 @@ void Query::exec() {
             try {
                 remade = d->conn->refreshTables(d->touched, d->preparedText);
             } catch (const SqlError& e) {
-                d->fail(e.message(), e.userMessage());
+                d->fail(e.message(), e.userMessage(), e.isWriteFailure(), e.isDamage());
             }
             if (remade)
                 d->prepare();  // a file took another layout: the columns are new
@@ -308,6 +309,7 @@ void Query::exec() {
         sqlite3_reset(d->stmt);
         d->bindAll();
         ++d->conn->statementSerial;
+        d->conn->unwritten = 0;
         d->conn->lastAppendFile = nullptr;
         d->conn->clearFault();
         sqlite3_stmt* stmt = d->stmt;
@@ -360,7 +362,9 @@ void Query::exec() {
             d->rows.emplaceBack(std::move(row));
         }
         if (rc == SQLITE_DONE) {
-            d->affected = sqlite3_stmt_readonly(stmt) ? 0 : sqlite3_changes64(d->conn->db);
+            d->affected = sqlite3_stmt_readonly(stmt)
+                              ? 0
+                              : std::max<qint64>(0, sqlite3_changes64(d->conn->db) - d->conn->unwritten);
             sqlite3_reset(stmt);
             // Inside a transaction nothing has written the held appends yet: the statement is done
             // only when they are on disk.
@@ -369,7 +373,8 @@ void Query::exec() {
             } catch (const dbf::DbfError& e) {
                 d->rows.clear();
                 d->affected = 0;
-                d->fail(e.message(), detail::userTextOf(e, true), e.isWriteFailure());
+                d->fail(e.message(), detail::userTextOf(e, true), e.isWriteFailure(),
+                        e.fault() == dbf::Fault::Damaged);
             }
             if (d->conn->lastAppendFile) {
                 d->appendFile = d->conn->lastAppendFile;
@@ -445,7 +450,7 @@ qint64 Query::lastInsertRecord() const {
         const qint64 index = detail::recordOfAppend(*d->appendFile, d->append);
         return index < 0 ? -1 : index + 1;
     } catch (const dbf::DbfError& e) {
-        d->fail(e.message(), detail::userTextOf(e, true), e.isWriteFailure());
+        d->fail(e.message(), detail::userTextOf(e, true), e.isWriteFailure(), e.fault() == dbf::Fault::Damaged);
     }
 }
 

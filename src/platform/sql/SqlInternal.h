@@ -101,6 +101,13 @@ struct DbfTable : sqlite3_vtab {
     // autocommit mode), never longer.
     std::unique_ptr<dbf::DbfFile> writer;
     dbf::FileIdentity writerIdentity;
+    // The file the scans of the running statement read (device, inode): a record an UPDATE or a
+    // DELETE names by number was found there, and is that record only in that file. `scannedMany`:
+    // its scans read more than one file (the table was replaced between them).
+    quint64 scanSerial = 0;  // Connection::Impl::statementSerial of those scans
+    std::pair<quint64, quint64> scanned{0, 0};
+    bool scannedMany = false;
+    quint64 changedIn = 0;  // the statement that last changed a record of the file in place
     // Appended records wait here and go to disk in one write under one lock: at the end of the
     // statement that gave them (xSync in autocommit mode, finishStatement inside a transaction),
     // before this connection reads or changes the file again, and whenever a megabyte has
@@ -175,11 +182,16 @@ struct Connection::Impl {
     // and whether it was that a file could not be written.
     QString faultText;
     bool faultWrite = false;
+    bool faultDamage = false;  // that a table file was found damaged
     QHash<QString, detail::DbfTable*> tables;         // tableKey() -> live virtual table
     std::unordered_map<std::string, std::shared_ptr<detail::FileState>> files;
     QSet<detail::StatementOwner*> owners;
     QStringList* collecting = nullptr;                // tables touched by the statement being prepared
     quint64 statementSerial = 1;
+    // Records the running statement found but could not change: the file it found them in was
+    // replaced or removed before the change (see DbfModule's xUpdate). They are not counted as
+    // changed.
+    qint64 unwritten = 0;
     // The last record the running statement appended (FileState::nextAppend numbering).
     detail::FileState* lastAppendFile = nullptr;
     quint64 lastAppend = 0;
@@ -207,7 +219,8 @@ struct Connection::Impl {
     // Throws SqlError with the technical message and statement; the user's text is `userText`, else
     // the fault a virtual table noted, else a general one naming the files of `touched` tables.
     [[noreturn]] void fail(const QString& message, const QString& shownText, const QStringList& touched = {},
-                           const QString& userText = QString(), bool writeFailure = false) const;
+                           const QString& userText = QString(), bool writeFailure = false,
+                           bool damaged = false) const;
     void clearFault();
     QString generalText(const QStringList& touched, const QString& shownText) const;
     QString errorMessage() const;

@@ -9,14 +9,18 @@
 #include "platform/files/FileOps.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <ostream>
+#include <stdexcept>
 
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace dbf;
@@ -233,6 +237,86 @@ TEST_F(DbfDamagedTest, OnlyAHeaderThatDisagreesWithTheFileIsTold) {
         const QStringList files = c.copied ? QStringList{"T.dbf", "T.dbf.damaged"} : QStringList{"T.dbf"};
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), files);
     }
+}
+
+// Runs `job` in a process of its own, as another run of the program: what this one was told is
+// not known there. Returns its exit status (0 when the job returned).
+int inAnotherRun(const std::function<void()>& job) {
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        int status = 0;
+        try {
+            job();
+        } catch (...) {
+            status = 2;
+        }
+        ::_exit(status);
+    }
+    int status = -1;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// A damage kept once is kept once: runs that meet it again, checking it only or writing, find its
+// copy and name it, and add no "-2", "-3" of the same bytes. A table damaged anew is kept anew.
+TEST_F(DbfDamagedTest, OneDamageIsKeptOnceWhateverRunsMeetIt) {
+    const QByteArray damaged = cutTable();
+    const QString copy = m_path + QStringLiteral(".damaged");
+    const auto check = [&] { const TableLock lock(m_path); };
+    const auto write = [&] {
+        DbfFile f(m_path, DbfFile::ReadWrite);
+        f.checkBody();  // told, and then the run ends without writing
+    };
+    for (const auto& job : {std::function<void()>(check), std::function<void()>(check), std::function<void()>(write)})
+        EXPECT_EQ(inAnotherRun([&] {
+                      job();
+                      if (m_told.texts.size() != 1 || !m_told.texts.front().contains(copy))
+                          throw std::runtime_error("not told of the copy");
+                  }),
+                  0);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"T.dbf", "T.dbf.damaged"}));
+    EXPECT_EQ(readAll(copy), damaged);
+
+    QByteArray again = damaged;
+    again.chop(2);
+    writeAll(m_path, again);
+    EXPECT_EQ(inAnotherRun(check), 0);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"T.dbf", "T.dbf.damaged", "T.dbf.damaged-2"}));
+    EXPECT_EQ(readAll(copy + QStringLiteral("-2")), again);
+}
+
+// The copy of a table with a long tail of bytes of no record is made a block at a time: a run
+// whose memory could not hold the file once still keeps it whole.
+TEST_F(DbfDamagedTest, TheCopyOfALargeTableTakesLittleMemory) {
+    QByteArray damaged = cutTable();
+    constexpr qint64 kTail = qint64(96) << 20;
+    {
+        QFile f(m_path);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        const QByteArray block(1 << 20, 'x');
+        for (qint64 done = 0; done < kTail; done += block.size())
+            ASSERT_EQ(f.write(block), block.size());
+    }
+    const int status = inAnotherRun([&] {
+        // What the process has mapped now, and room for 48 MB more: half the file.
+        QFile statm(QStringLiteral("/proc/self/statm"));
+        if (!statm.open(QIODevice::ReadOnly))
+            throw std::runtime_error("no /proc/self/statm");
+        const qint64 pages = statm.readAll().split(' ').value(0).toLongLong();
+        struct rlimit limit {};
+        limit.rlim_cur = limit.rlim_max = rlim_t(pages * ::sysconf(_SC_PAGESIZE) + (qint64(48) << 20));
+        if (::setrlimit(RLIMIT_AS, &limit) != 0)
+            throw std::runtime_error("setrlimit");
+        const TableLock lock(m_path);
+    });
+    EXPECT_EQ(status, 0);
+    ASSERT_EQ(m_told.texts.size(), 0);  // told in the other run
+    const QString copy = m_path + QStringLiteral(".damaged");
+    EXPECT_EQ(QFileInfo(copy).size(), damaged.size() + kTail);
+    EXPECT_EQ(readAll(copy), readAll(m_path));
 }
 
 }  // namespace

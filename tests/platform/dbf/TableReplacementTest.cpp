@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <stdexcept>
 
 #include <sys/stat.h>
@@ -161,6 +162,117 @@ TEST_F(TableReplacementTest, AppendWaitsAndGoesIntoTheNewTable) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(names(DbfFile(table, DbfFile::ReadOnly)), QStringList({"old", "new", "appended"}));
+}
+
+// The changes of a record in place, each by the record's number: none of them may reach a table
+// that replaced the file they opened.
+struct InPlaceChange {
+    const char* label;
+    std::function<void(DbfFile&)> change;
+};
+const InPlaceChange kInPlaceChanges[] = {
+    {"writeRecord", [](DbfFile& f) { f.writeRecord(0, {QString("changed"), 9}); }},
+    {"updateFields", [](DbfFile& f) { f.updateFields(0, {0, 1}, {QString("changed"), 9}); }},
+    {"updateFields of nothing", [](DbfFile& f) { f.updateFields(0, {}, {}); }},
+    {"setDeleted", [](DbfFile& f) { f.setDeleted(0, true); }},
+};
+
+// A change in place that comes while the table is being replaced waits for the lock, like an
+// append, and then finds the file it opened out of the table: it writes nothing, to neither file,
+// and says the record was not found. The record number it had names another record of the new
+// table ("new"), which stays as it is.
+TEST_F(TableReplacementTest, AChangeInPlaceThatWaitedWritesNothingAndSaysTheRecordIsGone) {
+    for (const InPlaceChange& c : kInPlaceChanges) {
+        SCOPED_TRACE(c.label);
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        pid_t child = 0;
+        QByteArray replaced;
+        {
+            TableReplacement work(table, "empty");
+            DbfFile::create(work.workPath(), sampleLayout());
+            {
+                DbfFile f(work.workPath(), DbfFile::ReadWrite);
+                f.append({QString("new"), 2});
+            }
+            replaced = readAll(work.workPath());
+            child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                ::close(ready[0]);
+                int status = 3;
+                try {
+                    DbfFile f(table, DbfFile::ReadWrite);
+                    (void)!::write(ready[1], "r", 1);
+                    c.change(f);
+                    status = 1;  // written
+                } catch (const DbfError& e) {
+                    status = e.fault() == Fault::Replaced && e.file() == table &&
+                                     e.userMessage().startsWith("Запису 1 у таблиці " + table + " не знайдено")
+                                 ? 0
+                                 : 2;
+                } catch (...) {
+                }
+                ::_exit(status);
+            }
+            ::close(ready[1]);
+            char r = 0;
+            ASSERT_EQ(::read(ready[0], &r, 1), 1);  // the child has the old file open
+            ::usleep(200 * 1000);                     // and is, most likely, waiting for the lock
+            work.commit();
+        }
+        ::close(ready[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "1: written, 2: another fault";
+        EXPECT_EQ(readAll(table), replaced);
+        // The next test case starts from a table of "old" again.
+        writeAll(table, old);
+    }
+}
+
+// The same without waiting: the table was replaced, or removed, between the opening and the
+// change. A change of the table that stayed goes in as ever.
+TEST_F(TableReplacementTest, AChangeInPlaceOfAFileOutOfTheTableWritesNothing) {
+    for (const bool removed : {false, true}) {
+        for (const InPlaceChange& c : kInPlaceChanges) {
+            SCOPED_TRACE(std::string(c.label) + (removed ? ", table removed" : ", table replaced"));
+            writeAll(table, old);
+            DbfFile f(table, DbfFile::ReadWrite);
+            f.beginUndo();
+            QByteArray after;
+            if (removed) {
+                ASSERT_TRUE(QFile::remove(table));
+            } else {
+                TableReplacement work(table, "empty");
+                work.copyTable();
+                {
+                    DbfFile w(work.workPath(), DbfFile::ReadWrite);
+                    w.writeRecord(0, {QString("new"), 2});
+                }
+                after = readAll(work.workPath());
+                work.commit();
+            }
+            try {
+                c.change(f);
+                ADD_FAILURE() << "written";
+            } catch (const DbfError& e) {
+                EXPECT_EQ(e.fault(), Fault::Replaced);
+                EXPECT_EQ(e.file(), table);
+            }
+            f.undoWrites();  // nothing to take back, and nothing taken back from the new table
+            f.finish();      // nor stamped
+            if (removed)
+                EXPECT_FALSE(QFile::exists(table));
+            else
+                EXPECT_EQ(readAll(table), after);
+        }
+    }
+    writeAll(table, old);
+    DbfFile f(table, DbfFile::ReadWrite);
+    for (const InPlaceChange& c : kInPlaceChanges)
+        EXPECT_NO_THROW(c.change(f)) << c.label;
 }
 
 TEST_F(TableReplacementTest, CopyKeepsTheBytesAndThePermissions) {

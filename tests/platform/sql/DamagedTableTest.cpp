@@ -138,8 +138,9 @@ TEST_F(DamagedTableTest, IsReadWholeAndToldOnceBeforeItsFirstWriteWhichGoesOn) {
             // over bytes of it; otherwise nothing is.
             const QString copy = path + QStringLiteral(".damaged");
             EXPECT_EQ(QFile::exists(copy), d.cut);
-            if (d.cut)
+            if (d.cut) {
                 EXPECT_EQ(readAll(copy), damaged);
+            }
             // A name of the table never means the copy.
             EXPECT_EQ(files::findTableFile(dir->path(), QStringLiteral("t")), path);
 
@@ -251,6 +252,50 @@ TEST_F(DamagedTableTest, AWriteWhoseCopyCannotBeMadeIsRefusedAndWritesNothing) {
     exec(c, "INSERT INTO T (NAME, CNT) VALUES ('a', 1)");
     EXPECT_EQ(ui.shown().size(), 1);
     EXPECT_EQ(readAll(path + QStringLiteral(".damaged")), damaged);
+}
+
+// A header whose length says more than the header is (the first record's bytes counted in it):
+// no statement reads the table shifted or as empty, and none writes it; each names the file and
+// what was found, the file stays byte for byte, and no box says the table was put right.
+TEST_F(DamagedTableTest, AHeaderLengthThatDoesNotMatchTheRecordsIsNamedAndNothingIsWritten) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("T.dbf"));
+    dbf::DbfFile::create(path, kLayout);
+    {
+        dbf::DbfFile f(path, dbf::DbfFile::ReadWrite);
+        for (int i = 0; i < 6; ++i)
+            f.append({QStringLiteral("r%1").arg(i), i});
+    }
+    QByteArray damaged = readAll(path);
+    dbftest::setLe16(damaged, 8, kHeaderLength + 7);
+    writeAll(path, damaged);
+
+    ia::ScriptedInteraction ui;
+    const char* const statements[] = {
+        "SELECT NAME FROM T",
+        "SELECT COUNT(*) FROM T",
+        "INSERT INTO T (NAME, CNT) VALUES ('new', 99)",
+        "UPDATE T SET CNT = 50 WHERE NAME = 'r0'",
+        "DELETE FROM T WHERE NAME = 'r1'",
+    };
+    for (const char* statement : statements) {
+        SCOPED_TRACE(statement);
+        sql::Connection c(dir.path());
+        try {
+            sql::Query q(c, QString::fromUtf8(statement));
+            q.exec();
+            ADD_FAILURE() << q.rowCount() << " rows read, " << q.rowsAffected() << " changed";
+        } catch (const sql::SqlError& e) {
+            EXPECT_TRUE(e.userMessage().startsWith(
+                QStringLiteral("Таблицю %1 пошкоджено: за її заголовком записи починаються після %2 байтів файлу")
+                    .arg(path)
+                    .arg(kHeaderLength + 7)))
+                << e.userMessage();
+        }
+        EXPECT_EQ(readAll(path), damaged);
+    }
+    EXPECT_TRUE(ui.shown().isEmpty()) << ui.texts().join(u'\n');
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"T.dbf"});
 }
 
 }  // namespace

@@ -1,0 +1,244 @@
+// A header whose length field does not match where the records begin: what writers leave between
+// the descriptors and the records is read as ever, anything else there (a record's bytes) is
+// damage that no reader reads shifted, no writer writes over and no replacement tells of as a
+// table put right.
+
+#include "DbfTestUtil.h"
+
+#include "platform/dbf/TableReplacement.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+
+using namespace dbf;
+using namespace dbftest;
+
+inline std::ostream& operator<<(std::ostream& os, const QString& s) { return os << s.toStdString(); }
+inline void PrintTo(const QString& s, std::ostream* os) { *os << s.toStdString(); }
+
+namespace {
+
+// A number first, as in most tables of the program: right-justified, so a record whose number is
+// blank begins with blanks.
+const QVector<Field> kLayout = {field("CNT", 'N', 6), field("NAME", 'C', 20)};
+constexpr int kTerminator = 32 + 2 * 32;  // where the 0x0D is
+constexpr int kHeaderLength = kTerminator + 1;
+constexpr int kRecordLength = 1 + 6 + 20;
+
+// Six records, the first with its number blank when `blankFirst`.
+QByteArray sixRecords(const QString& path, bool blankFirst) {
+    DbfFile::create(path, kLayout);
+    {
+        DbfFile f(path, DbfFile::ReadWrite);
+        for (int i = 0; i < 6; ++i)
+            f.append({i == 0 && blankFirst ? QVariant() : QVariant(i + 1), QStringLiteral("r%1").arg(i)});
+    }
+    return readAll(path);
+}
+
+// The header's length field made `more` bytes higher.
+void lengthPlus(QByteArray& b, int more) { setLe16(b, 8, quint16(kHeaderLength + more)); }
+// `pad` put between the 0x0D and the first record, the header's length counting it.
+void padded(QByteArray& b, const QByteArray& pad) {
+    b.insert(kHeaderLength, pad);
+    lengthPlus(b, int(pad.size()));
+}
+QByteArray backlink(const QByteArray& path) { return path + QByteArray(263 - path.size(), '\0'); }
+
+struct LengthCase {
+    const char* label;
+    bool blankFirst;
+    std::function<void(QByteArray&)> change;
+    bool damaged;
+};
+
+const LengthCase kCases[] = {
+    // What the table's writers put there, read as ever.
+    {"nothing after the 0x0D", false, [](QByteArray&) {}, false},
+    {"a NUL after the 0x0D", false, [](QByteArray& b) { padded(b, QByteArray(1, '\0')); }, false},
+    {"seven NULs", false, [](QByteArray& b) { padded(b, QByteArray(7, '\0')); }, false},
+    {"blanks", true, [](QByteArray& b) { padded(b, QByteArray(4, ' ')); }, false},
+    {"Visual FoxPro's backlink of NULs", false,
+     [](QByteArray& b) {
+         b[0] = '\x30';
+         padded(b, backlink({}));
+     },
+     false},
+    {"Visual FoxPro's backlink naming a database", false,
+     [](QByteArray& b) {
+         b[0] = '\x30';
+         padded(b, backlink("..\\data\\budget.dbc"));
+     },
+     false},
+    {"Visual FoxPro's backlink of NULs, the file cut short", false,
+     [](QByteArray& b) {
+         b[0] = '\x30';
+         padded(b, backlink({}));
+         b.chop(40);
+     },
+     false},
+    // The length says more than the header is: the first record's bytes are taken for the header's.
+    {"7 too many, on the first record's number", false, [](QByteArray& b) { lengthPlus(b, 7); }, true},
+    {"7 too many, on the first record's blank number", true, [](QByteArray& b) { lengthPlus(b, 7); }, true},
+    {"1 too many, on the first record's mark", false, [](QByteArray& b) { lengthPlus(b, 1); }, true},
+    {"1 too many, on a deleted first record's mark", false,
+     [](QByteArray& b) {
+         b[kHeaderLength] = '*';
+         lengthPlus(b, 1);
+     },
+     true},
+    {"7 too many after a NUL", false,
+     [](QByteArray& b) {
+         padded(b, QByteArray(1, '\0'));
+         setLe16(b, 8, quint16(kHeaderLength + 1 + 7));
+     },
+     true},
+    {"7 too many after Visual FoxPro's backlink", false,
+     [](QByteArray& b) {
+         b[0] = '\x30';
+         padded(b, backlink({}));
+         setLe16(b, 8, quint16(kHeaderLength + 263 + 7));
+     },
+     true},
+    {"an empty table, 1 too many: its end byte taken for the header's", false,
+     [](QByteArray& b) {
+         b.truncate(kHeaderLength);
+         b += '\x1A';
+         setLe32(b, 4, 0);
+         lengthPlus(b, 1);
+     },
+     true},
+    {"7 too many without the end byte", false,
+     [](QByteArray& b) {
+         b.chop(1);
+         lengthPlus(b, 7);
+     },
+     true},
+};
+
+class DbfHeaderLengthTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        m_path = m_dir.filePath(QStringLiteral("URZB.dbf"));
+        setDamageTeller([this](const QString& text) { m_told << text; });
+    }
+    void TearDown() override { setDamageTeller(nullptr); }
+
+    QTemporaryDir m_dir;
+    QString m_path;
+    QStringList m_told;
+};
+
+TEST_F(DbfHeaderLengthTest, WhatWritersLeaveIsReadAndRecordBytesAreDamage) {
+    for (const LengthCase& c : kCases) {
+        SCOPED_TRACE(c.label);
+        m_told.clear();
+        QByteArray bytes = sixRecords(m_path, c.blankFirst);
+        c.change(bytes);
+        writeAll(m_path, bytes);
+        if (!c.damaged) {
+            DbfFile f(m_path, DbfFile::ReadOnly);
+            const qint64 whole = std::min<qint64>(6, (bytes.size() - f.headerLength()) / kRecordLength);
+            ASSERT_EQ(f.recordCount(), whole);
+            for (qint64 i = 0; i < whole; ++i)
+                EXPECT_EQ(f.readValues(i).value(1).toString(), QStringLiteral("r%1").arg(i));
+            continue;
+        }
+        for (const DbfFile::Mode mode : {DbfFile::ReadOnly, DbfFile::ReadWrite}) {
+            try {
+                DbfFile f(m_path, mode);
+                ADD_FAILURE() << "opened, " << f.recordCount() << " records";
+            } catch (const DbfError& e) {
+                EXPECT_EQ(e.fault(), Fault::Damaged) << e.what();
+                EXPECT_EQ(e.file(), m_path);
+                EXPECT_TRUE(e.what_().startsWith("broken header: header length ")) << e.what();
+                EXPECT_TRUE(e.userMessage().startsWith("Таблицю " + m_path + " пошкоджено: за її заголовком записи "
+                                                                             "починаються після "))
+                    << e.userMessage();
+                EXPECT_TRUE(e.userMessage().endsWith("Програма не читає і не змінює таку таблицю: відновіть її з "
+                                                     "архівної копії."))
+                    << e.userMessage();
+            }
+        }
+        // A whole replacement (an installation of a sound file, a clearing that keeps the old one
+        // as its backup) is not refused, but tells nothing of the file as put right and keeps no
+        // copy of it: what the box says of a table with a count gone wrong is not true here.
+        { const TableLock lock(m_path); }
+        EXPECT_EQ(m_told, QStringList());
+        EXPECT_FALSE(QFile::exists(m_path + QStringLiteral(".damaged")));
+        EXPECT_EQ(readAll(m_path), bytes);
+    }
+}
+
+// Where the records really begin is named when the file tells it; else what lies where they are said
+// to begin.
+TEST_F(DbfHeaderLengthTest, TheMessageSaysWhatWasFound) {
+    QByteArray bytes = sixRecords(m_path, false);
+    lengthPlus(bytes, 7);
+    writeAll(m_path, bytes);
+    try {
+        DbfFile f(m_path, DbfFile::ReadOnly);
+        ADD_FAILURE() << "opened";
+    } catch (const DbfError& e) {
+        EXPECT_EQ(e.userMessage(),
+                  "Таблицю " + m_path +
+                      " пошкоджено: за її заголовком записи починаються після 104 байтів файлу, а насправді — після "
+                      "97, тож 7 байтів першого запису заголовок зараховує собі, а кожен запис прочитався б зі "
+                      "зсувом. Програма не читає і не змінює таку таблицю: відновіть її з архівної копії.");
+    }
+    // Records that do not fit from anywhere (a count gone wrong as well): the bytes are named.
+    setLe32(bytes, 4, 60);
+    writeAll(m_path, bytes);
+    try {
+        DbfFile f(m_path, DbfFile::ReadOnly);
+        ADD_FAILURE() << "opened";
+    } catch (const DbfError& e) {
+        EXPECT_EQ(e.userMessage(),
+                  "Таблицю " + m_path +
+                      " пошкоджено: за її заголовком записи починаються після 104 байтів файлу, але опис полів "
+                      "закінчується на 97-му байті, а між ним і записами стоять дані, а не порожнє доповнення "
+                      "заголовка (з 104-го байта). Програма не читає і не змінює таку таблицю: відновіть її з "
+                      "архівної копії.");
+    }
+}
+
+// A header spoiled after the file was opened (another program wrote it meanwhile): the first write
+// refuses, naming the damage, with the file as it is; nothing is told as put right.
+TEST_F(DbfHeaderLengthTest, AHeaderSpoiledAfterTheOpeningRefusesTheFirstWrite) {
+    const struct {
+        const char* label;
+        std::function<void(DbfFile&)> write;
+    } writes[] = {
+        {"append", [](DbfFile& f) { f.append({7, QStringLiteral("new")}); }},
+        {"writeRecord", [](DbfFile& f) { f.writeRecord(5, {7, QStringLiteral("new")}); }},
+        {"updateFields", [](DbfFile& f) { f.updateFields(5, {1}, {QStringLiteral("new")}); }},
+        {"setDeleted", [](DbfFile& f) { f.setDeleted(5, true); }},
+        {"finish", [](DbfFile& f) { f.finish(); }},
+    };
+    for (const auto& w : writes) {
+        SCOPED_TRACE(w.label);
+        m_told.clear();
+        QByteArray bytes = sixRecords(m_path, false);
+        DbfFile f(m_path, DbfFile::ReadWrite);
+        lengthPlus(bytes, 7);
+        writeAll(m_path, bytes);  // the same file, written over
+        try {
+            w.write(f);
+            ADD_FAILURE() << "written";
+        } catch (const DbfError& e) {
+            EXPECT_EQ(e.fault(), Fault::Damaged);
+            EXPECT_TRUE(e.userMessage().startsWith("Таблицю " + m_path + " пошкоджено")) << e.userMessage();
+        }
+        EXPECT_EQ(readAll(m_path), bytes);
+        EXPECT_EQ(m_told, QStringList());
+        EXPECT_FALSE(QFile::exists(m_path + QStringLiteral(".damaged")));
+    }
+}
+
+}  // namespace
