@@ -578,7 +578,7 @@ void TfrmR_KoshtZm::acExecExecute() {
             closeSets();
         } catch (...) {
         }
-        ia::ui().message(kBadFile);
+        ia::ui().message(sql::loadFailureText(kBadFile));
         throw;
     }
 }

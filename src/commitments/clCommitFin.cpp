@@ -93,8 +93,11 @@ const QString kHintDebt = QStringLiteral("Термін погашення бюд
 const QString kHintDateSO = QStringLiteral("Дата погашення попередньої оплати");
 const QString kHintDate = QStringLiteral("Дата погашення зобов\"язання");
 
-// A statement failed where the window shows its two-line load message.
-struct LoadFailure {};
+// A statement failed where the window shows its two-line load message; `text` is that message,
+// with the damaged table's name and what was found when that was the cause.
+struct LoadFailure {
+    QString text = kLoadError;
+};
 
 QVariant nvl(const QVariant& v, const QVariant& def) { return v.isNull() || !v.isValid() ? def : v; }
 
@@ -110,8 +113,8 @@ Currency moneyOf(const QVariant& v) {
 void runLoad(sql::Query& q) {
     try {
         q.exec();
-    } catch (const std::exception&) {
-        throw LoadFailure{};
+    } catch (const std::exception& e) {
+        throw LoadFailure{sql::loadFailureText(e, kLoadError)};
     }
 }
 
@@ -393,8 +396,8 @@ void TfrmCommitFin::attachChecks() {
         Currency rest;
         try {
             rest = legalRemainder();
-        } catch (const LoadFailure&) {
-            ia::ui().message(kLoadError);
+        } catch (const LoadFailure& f) {
+            ia::ui().message(f.text);
             return;
         }
         if (rest + m_earlier - amount + Currency::fromUnits(100) <= Currency())
@@ -568,8 +571,8 @@ void TfrmCommitFin::SelURZB() {
             ErrorMessage(QStringLiteral("Зобов\"язання №") + nDoc->text() + QStringLiteral(" по рахунку") + acc +
                          QStringLiteral(",КЕКВ ") + KEKV->text() +
                          QStringLiteral(" вiдсутнє в базi юридичних зобов\"язань!"));
-    } catch (const LoadFailure&) {
-        ia::ui().message(kLoadError);
+    } catch (const LoadFailure& f) {
+        ia::ui().message(f.text);
     }
 }
 
@@ -623,8 +626,8 @@ void TfrmCommitFin::prepareEdit() {
                                {QStringLiteral("Ndoc"), ndocf},
                                {QStringLiteral("Nlsk"), nlsk},
                                {QStringLiteral("Kekv"), kekv}});
-        } catch (const LoadFailure&) {
-            ia::ui().message(kLoadError);
+        } catch (const LoadFailure& f) {
+            ia::ui().message(f.text);
             rest = Currency();
         }
         aBal->setText(text::formatNumber(rest, QStringLiteral(",0.00")));
@@ -695,8 +698,8 @@ void TfrmCommitFin::prepareAdd() {
     try {
         nree = commit::registerNumber(false, day, account());
         m_proposedNree = nree;
-    } catch (const std::exception&) {
-        ia::ui().message(kLoadError);
+    } catch (const std::exception& e) {
+        ia::ui().message(sql::loadFailureText(e, kLoadError));
     }
     BaseNum->setValue(int(nree));
 
@@ -760,8 +763,8 @@ void TfrmCommitFin::nDocButtonClick() {
             if (r.Confirmed)
                 nDoc->setText(r.Code);
         }
-    } catch (const LoadFailure&) {
-        ia::ui().message(kLoadError);
+    } catch (const LoadFailure& f) {
+        ia::ui().message(f.text);
     } catch (const MemTableError&) {
         ia::ui().message(kLoadError);
     }
@@ -782,8 +785,8 @@ void TfrmCommitFin::SpeedButton1Click() {
         const QString folder = dm->dataDir();
         try {
             files::copyFile(QDir(folder).filePath(kTemplate), QDir(folder).filePath(kScratch));
-        } catch (const std::exception&) {
-            throw LoadFailure{};
+        } catch (const std::exception& e) {
+            throw LoadFailure{sql::loadFailureText(e, kLoadError)};
         }
         const QString scratch = sql::Connection::tableName(kScratch);
         sql::Query ins(dm->data(), qrUrzb.arg(scratch));
@@ -852,8 +855,8 @@ void TfrmCommitFin::SpeedButton1Click() {
             }
         }
         dxMemR_ZU.clear();
-    } catch (const LoadFailure&) {
-        ia::ui().message(kLoadError);
+    } catch (const LoadFailure& f) {
+        ia::ui().message(f.text);
     }
 }
 
@@ -983,15 +986,15 @@ bool TfrmCommitFin::acSaveExecute() {
         if (!isEditing() && BaseNum->value() == m_proposedNree) {
             try {
                 nree = commit::registerNumber(false, BaseDate->date(), account());
-            } catch (const std::exception&) {
-                throw LoadFailure{};
+            } catch (const std::exception& e) {
+                throw LoadFailure{sql::loadFailureText(e, kLoadError)};
             }
             proposed = m_proposedNree;
             m_proposedNree = nree;
             BaseNum->setValue(int(nree));
         }
-    } catch (const LoadFailure&) {
-        ia::ui().message(kLoadError);
+    } catch (const LoadFailure& f) {
+        ia::ui().message(f.text);
         return false;
     }
 

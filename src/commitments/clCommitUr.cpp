@@ -11,6 +11,7 @@
 #include "documents/DocumWriters.h"
 #include "platform/interaction/Interaction.h"
 #include "platform/memdata/MemTable.h"
+#include "platform/sql/Connection.h"
 #include "platform/sql/Query.h"
 #include "platform/text/NumberFormat.h"
 #include "platform/text/Words.h"
@@ -363,8 +364,8 @@ void TfrmCommitUr::showBalance() {
                             {QStringLiteral("Kekv"), t.value(QStringLiteral("KEKV"))},
                             {QStringLiteral("Ndoc"), t.text(QStringLiteral("NDOC")).trimmed()}};
         balance = sumOf(commit::sql::qrSelUrS, p) - sumOf(commit::sql::qrSelFinS, p);
-    } catch (const std::exception&) {
-        ia::ui().message(kBadFile);
+    } catch (const std::exception& e) {
+        ia::ui().message(sql::loadFailureText(e, kBadFile));
         balance = Currency();
     }
     aBal->setText(text::formatNumber(balance, QStringLiteral(",0.00")));

@@ -530,10 +530,10 @@ void TfrmR_Distrib::FormShow() {
         dm->prepareBook(Book::RSK);
     try {
         loadCurrent();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         dm->dxMemR_DR.setFields(emptyFields());
         readRecords().takeAll(dm->dxMemR_DR);
-        ia::ui().message(kBadFile);
+        ia::ui().message(sql::loadFailureText(e, kBadFile));
     }
     FillArchiveMenu();
     noteLoaded();
@@ -612,7 +612,7 @@ void TfrmR_Distrib::acNewExecute() {
             ia::ui().message(setAsideElsewhereText(old, num));
     } catch (const std::exception& e) {
         if (!text::isWriteFailure(e))  // a full disk is told by the error box, not as a bad file
-            ia::ui().message(kBadFile);
+            ia::ui().message(sql::loadFailureText(e, kBadFile));
         throw;
     }
 }
@@ -646,7 +646,7 @@ void TfrmR_Distrib::acExecExecute(int num) {
         noteLoaded();
     } catch (const std::exception& e) {
         if (!text::isWriteFailure(e))  // a full disk is told by the error box, not as a bad file
-            ia::ui().message(kBadFile);
+            ia::ui().message(sql::loadFailureText(e, kBadFile));
         throw;
     }
 }

@@ -287,8 +287,8 @@ void TfrmR_Order::FormShow() {
             cxDaglEdit->setDate(last.value(0, 1).toDate());
             m_date = cxDaglEdit->date();
         }
-    } catch (const std::exception&) {
-        ia::ui().message(kBadFile);
+    } catch (const std::exception& e) {
+        ia::ui().message(sql::loadFailureText(e, kBadFile));
     }
     try {
         Tdm::load(dm->dxMemAccD, dm->ndi(), kSelAccD,
@@ -326,10 +326,10 @@ void TfrmR_Order::acExecExecute() {
     MemTable& ws = dm->dxMemR_OR;
     try {
         loadRows(num);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         ws.setFields(emptyFields());
         readRecords().takeAll(ws);
-        ia::ui().message(kBadFile);
+        ia::ui().message(sql::loadFailureText(e, kBadFile));
         return;
     }
     if (ws.rowCount() == 0)

@@ -482,7 +482,7 @@ void TfrmR_Kosht::acExecExecute() {
     } catch (...) {
         if (windowShown)
             ia::ui().hideMessageWindow();
-        ia::ui().message(kBadFile);
+        ia::ui().message(sql::loadFailureText(kBadFile));
         throw;
     }
 }

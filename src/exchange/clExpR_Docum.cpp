@@ -694,8 +694,8 @@ void TfrmExpR_Docum::acExecExecute() {
     }
     try {
         loadDocuments(stDa->date(), account);
-    } catch (const std::exception&) {
-        ia::ui().message(LoadFailed);
+    } catch (const std::exception& e) {
+        ia::ui().message(sql::loadFailureText(e, LoadFailed));
     }
     applyColumns();
 }

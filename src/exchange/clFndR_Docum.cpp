@@ -9,6 +9,7 @@
 #include "platform/interaction/Interaction.h"
 #include "platform/memdata/MemTable.h"
 #include "platform/memdata/MemTableModel.h"
+#include "platform/sql/Connection.h"
 #include "platform/sql/Query.h"
 #include "platform/widgets/Editors.h"
 #include "platform/widgets/EnterAsTab.h"
@@ -637,9 +638,9 @@ void TfrmFndR_Docum::acExecExecute() {
     } catch (const ia::SilentAbort&) {
         HideMessageWindow();
         throw;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         HideMessageWindow();
-        ia::ui().message(kLoadError);
+        ia::ui().message(sql::loadFailureText(e, kLoadError));
     }
 }
 

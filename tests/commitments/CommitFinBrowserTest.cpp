@@ -7,10 +7,13 @@
 #include "commitments/clDoc.h"
 #include "refbooks/clBookFrame.h"
 #include "schema/Schema.h"
+#include "support/TableFiles.h"
 
 #include <QPushButton>
 #include <QFile>
 #include <QFileInfo>
+
+#include <functional>
 
 #include <unistd.h>
 
@@ -128,6 +131,37 @@ TEST_F(CommitFinBrowser, EditStandsOnTheRowsOwnLegalCommitmentAndCancelChangesNo
     EXPECT_EQ(w->nDoc->text(), "L-2");
     EXPECT_EQ(w->Amount->value(), Currency::parse("150"));
     EXPECT_EQ(w->earlierAmount(), Currency::parse("150"));
+}
+
+// A commitment table whose header's length field is 7 too high: where the window reads it, its
+// load message names the file and what was found, and the file stays byte for byte.
+TEST_F(CommitFinBrowser, TableWithAWrongHeaderLengthIsNamedWhereItIsRead) {
+    struct Case {
+        const char* table;
+        std::function<void()> act;
+    } cases[] = {
+        {"FINZB.dbf", [this] { (void)window(1); }},                    // the register number of a new one
+        {"URZB.dbf", [this] { window(1)->SpeedButton1Click(); }},  // the browser of legal commitments
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        const QString file = schema::tablePath(*schema::findTable(QString::fromLatin1(c.table)), folder);
+        const QByteArray whole = tablefile::bytesOf(file);
+        ASSERT_TRUE(tablefile::headerLengthPlus(file, 7));
+        const QByteArray damaged = tablefile::bytesOf(file);
+        ui.clearShown();
+        ui.onModal("TfrmDoc", [](QDialog*) { return int(QDialog::Rejected); });
+        c.act();
+        QStringList named;
+        for (const QString& text : ui.texts())
+            if (text.startsWith(kLoadError + QStringLiteral("\r\n")) && text.contains(QString::fromLatin1(c.table)))
+                named << text;
+        EXPECT_FALSE(named.isEmpty()) << ui.texts().join(" / ").toStdString();
+        EXPECT_EQ(tablefile::bytesOf(file), damaged);
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(whole), whole.size());
+    }
 }
 
 TEST_F(CommitFinBrowser, MessagesInsteadOfTheList) {

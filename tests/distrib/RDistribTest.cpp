@@ -14,6 +14,7 @@
 #include "schema/Schema.h"
 #include "support/FailingWrites.h"
 #include "support/KeyPress.h"
+#include "support/TableFiles.h"
 
 #include <QAction>
 #include <QApplication>
@@ -179,6 +180,22 @@ TEST_F(RDistribTest, TheGridMenuNamesTheSaveAWriteToAFile) {
 TEST_F(RDistribTest, MissingArchiveKeepsTheRegisterShut) {
     QFile::remove(path("VddArh.dbf"));
     EXPECT_ANY_THROW(open());
+}
+
+TEST_F(RDistribTest, CurrentTableWithAWrongHeaderLengthIsNamedAndLeftAsItIs) {
+    makeVdd(QStringLiteral("Vdd.dbf"), {row(5, "11111111", 2240, 100), row(5, "22222222", 2240, 200)});
+    ASSERT_TRUE(tablefile::headerLengthPlus(path("Vdd.dbf"), 7));
+    const QByteArray before = tablefile::bytesOf(path("Vdd.dbf"));
+    auto w = open();
+    // The register's own words, then the file and what was found in it.
+    const QStringList texts = ui.texts();
+    ASSERT_FALSE(texts.isEmpty());
+    EXPECT_TRUE(texts.first().startsWith(TfrmR_Distrib::kBadFile + QStringLiteral("\r\n"))) << texts.first().toStdString();
+    EXPECT_TRUE(texts.first().contains(QStringLiteral("Vdd.dbf"))) << texts.first().toStdString();
+    EXPECT_TRUE(dm->dxMemR_DR.isEmpty());
+    w->acExitExecute();
+    w.reset();
+    EXPECT_EQ(tablefile::bytesOf(path("Vdd.dbf")), before);
 }
 
 TEST_F(RDistribTest, UnreadableCurrentTableIsShownAndTheRegisterOpensEmpty) {

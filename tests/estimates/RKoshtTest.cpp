@@ -310,6 +310,22 @@ TEST_F(RKoshtTest, BadYearTableGivesBothReportsAndWritesNothing) {
     }
 }
 
+TEST_F(RKoshtTest, YearTableWithAWrongHeaderLengthIsNamedAndLeftAsItIs) {
+    makeTable(kZvdb, {row(1, 2111, 10, 1, 5), row(2, 2800, 10, 1, 7)});
+    TfrmR_Kosht w;
+    ASSERT_TRUE(tablefile::headerLengthPlus(path(kZvdb), 7));
+    const QByteArray before = tablefile::bytesOf(path(kZvdb));
+    ui.clearShown();
+    EXPECT_FALSE(ia::guarded([&] { w.acExecExecute(); }));
+    ASSERT_FALSE(ui.shown().isEmpty());
+    // The register's own words, then the file and what was found in it.
+    const QString shown = ui.shown()[0].text;
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Неможливо загрузити файл \r\nпомилкова структура\r\n"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(kZvdb)) << shown.toStdString();
+    EXPECT_FALSE(ui.messageWindowVisible());
+    EXPECT_EQ(tablefile::bytesOf(path(kZvdb)), before);
+}
+
 // --- the writer ---------------------------------------------------------------------------------
 
 TEST_F(RKoshtTest, InsertStoresAllColumnsAndKeepsTheRecordNumber) {

@@ -63,4 +63,17 @@ inline bool breakTable(const QString& path, Broken how) {
     return f.write(bytes) == bytes.size();
 }
 
+// The header's length field of the table file at `path` made `more` bytes higher than it is: the
+// first bytes of the first record are then taken for the header.
+inline bool headerLengthPlus(const QString& path, int more) {
+    QByteArray bytes = bytesOf(path);
+    if (bytes.size() < 12)
+        return false;
+    const int length = (quint8(bytes[8]) | quint8(bytes[9]) << 8) + more;
+    bytes[8] = char(length & 0xFF);
+    bytes[9] = char((length >> 8) & 0xFF);
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
 }  // namespace tablefile

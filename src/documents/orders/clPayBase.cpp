@@ -11,6 +11,7 @@
 #include "documents/DocumWriters.h"
 #include "platform/interaction/Interaction.h"
 #include "platform/memdata/MemTable.h"
+#include "platform/sql/Connection.h"
 #include "platform/text/NumberFormat.h"
 #include "refbooks/clBNK.h"
 #include "refbooks/clBnp.h"
@@ -1090,8 +1091,8 @@ void TfrmPayBase::SpeedButton1Click() {
         filter = orders::ChooserFilter{bCode->text().trimmed(), bMFO->text().trimmed()};
     try {
         orders::loadCommitmentChooser(dm->data(), account, list, filter);
-    } catch (const std::exception&) {
-        ia::ui().message(orders::chooserLoadMessage(orderKind()));
+    } catch (const std::exception& e) {
+        ia::ui().message(sql::loadFailureText(e, orders::chooserLoadMessage(orderKind())));
         return;
     }
     struct Closer {
@@ -1147,8 +1148,8 @@ void TfrmPayBase::SpeedButton1Click() {
             if (!privatePerson)
                 Dop->clear();
         }
-    } catch (const std::exception&) {
-        ia::ui().message(orders::chooserLoadMessage(orderKind()));
+    } catch (const std::exception& e) {
+        ia::ui().message(sql::loadFailureText(e, orders::chooserLoadMessage(orderKind())));
     }
 }
 

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <exception>
+
 namespace sql {
 
 SqlError::SqlError(const QString& message, const QString& userMessage, bool writeFailure, bool damaged)
@@ -22,6 +24,17 @@ QString loadFailureText(const std::exception& e, const QString& own) {
         return own + QStringLiteral("\r\n") + s->userMessage();
     if (const auto* d = dynamic_cast<const dbf::DbfError*>(&e); d && d->fault() == dbf::Fault::Damaged)
         return own + QStringLiteral("\r\n") + d->userMessage();
+    return own;
+}
+
+QString loadFailureText(const QString& own) {
+    try {
+        if (const std::exception_ptr current = std::current_exception())
+            std::rethrow_exception(current);
+    } catch (const std::exception& e) {
+        return loadFailureText(e, own);
+    } catch (...) {
+    }
     return own;
 }
 

@@ -42,6 +42,9 @@ private:
 // помилкова структура") do not say which file: those, and for a table file found damaged the
 // words that name it and what was found, on the lines after them.
 QString loadFailureText(const std::exception& e, const QString& own);
+// The same for the failure being handled, in a `catch (...)` that shows a load message before it
+// passes the failure on; a failure that is no std::exception gives `own`.
+QString loadFailureText(const QString& own);
 
 class Connection {
 public:
