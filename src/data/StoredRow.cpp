@@ -114,3 +114,20 @@ QVector<qint64> recordsHolding(sql::Connection& db, const QString& quotedTable, 
             out << q.value(r, 0).toLongLong();
     return out;
 }
+
+void standOnRowHolding(MemTable& ws, const QString& recNo, sql::Connection& db, const QString& quotedTable,
+                       const RowImage& image, int fallback) {
+    if (ws.isEmpty())
+        return;
+    const int recCol = ws.fieldIndex(recNo);
+    const QVector<qint64> holding =
+        image.isStored() && recCol >= 0 ? recordsHolding(db, quotedTable, image) : QVector<qint64>();
+    for (int r = 0; !holding.isEmpty() && r < ws.rowCount(); ++r) {
+        const QVariant v = ws.value(r, recCol);
+        if (!v.isNull() && holding.contains(v.toLongLong())) {
+            ws.setCurrentRow(r);
+            return;
+        }
+    }
+    ws.setCurrentRow(qBound(0, fallback, ws.rowCount() - 1));
+}

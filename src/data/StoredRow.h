@@ -64,3 +64,9 @@ RowImage reread(sql::Connection& db, const QString& quotedTable, const RowImage&
 // The records of `quotedTable` that hold every value of `image` now (record numbers, in order),
 // wherever they lie: for a window that tells a row moved by a compaction from a row gone.
 QVector<qint64> recordsHolding(sql::Connection& db, const QString& quotedTable, const RowImage& image);
+
+// After a window read its table again because a write found the record changed: makes current the
+// row of `ws` (record numbers in column `recNo`) whose record holds what `image` held (a row a
+// compaction moved), else the row nearest `fallback`. Nothing for an empty set.
+void standOnRowHolding(MemTable& ws, const QString& recNo, sql::Connection& db, const QString& quotedTable,
+                       const RowImage& image, int fallback);

@@ -128,20 +128,10 @@ void showTableNow(const YearTableRows& rows, const RowImage& read) {
         rows.reload();
         if (ws.rowCount() == 0)
             return;
-        const QVector<qint64> holding = read.isStored() && !noTable(rows)
-                                            ? recordsHolding(dm->data(), fromOf(rows), read)
-                                            : QVector<qint64>();
-        const int recCol = ws.fieldIndex(kRecNoColumn);
-        if (recCol >= 0 && !holding.isEmpty()) {
-            for (int r = 0; r < ws.rowCount(); ++r) {
-                const QVariant v = ws.value(r, recCol);
-                if (!v.isNull() && holding.contains(v.toLongLong())) {
-                    ws.setCurrentRow(r);
-                    return;
-                }
-            }
-        }
-        ws.setCurrentRow(qBound(0, at, ws.rowCount() - 1));
+        if (noTable(rows))
+            ws.setCurrentRow(qBound(0, at, ws.rowCount() - 1));
+        else
+            standOnRowHolding(ws, kRecNoColumn, dm->data(), fromOf(rows), read, at);
     } catch (const std::exception&) {
         if (ws.state() != MemTable::State::Browse)
             ws.cancel();

@@ -470,17 +470,7 @@ void TSutvfGrid::showTableNow(const RowImage& read) {
     try {
         const int at = list.currentRow();
         fillList(readList(kind()));
-        if (list.isEmpty())
-            return;
-        const QVector<qint64> holding = recordsHolding(dm->data(), quotedTable(), read);
-        for (int r = 0; r < list.rowCount(); ++r) {
-            const QVariant rec = list.value(r, kRec);
-            if (!rec.isNull() && holding.contains(rec.toLongLong())) {
-                list.setCurrentRow(r);
-                return;
-            }
-        }
-        list.setCurrentRow(qBound(0, at, list.rowCount() - 1));
+        standOnRowHolding(list, kRec, dm->data(), quotedTable(), read, at);
     } catch (const std::exception&) {
         // The failure to write is what is shown.
     }
