@@ -23,7 +23,9 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QStatusBar>
+#include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -282,12 +284,74 @@ void RegisterWindow::deleteCurrentRow(const QString& question, bool markByEdit) 
     }
 }
 
-bool RegisterWindow::writeShown(const std::function<void()>& write) {
+bool RegisterWindow::shownAsStored() {
+    const MemTable& ws = rows();
+    qint64 shown = 0;
+    for (int r = 0; r < ws.rowCount(); ++r) {
+        const RowImage* read = m_read.find(ws, r);
+        if (!read) {
+            // A row this register deleted stands in the state 3 without a record; any other row
+            // without one was not what the table holds.
+            if (intOf(ws.value(r, QStringLiteral("KVKD"))) == 3)
+                continue;
+            return false;
+        }
+        if (!recordHolds(dm->data(), recordTable(), *read))
+            return false;
+        ++shown;
+    }
+    return shown == storedRowCount();
+}
+
+bool RegisterWindow::writeEveryRow(const std::function<bool()>& write, const std::function<void()>& inPlace) {
     const SaveSection section(dm->data(), saveTables());
     if (!stillShown())
         return false;
-    write();
+    // Another copy may have deleted, added or changed rows since the register read them: the
+    // statement changes the rows the tables hold, and the register must then show those.
+    const bool asStored = shownAsStored();
+    if (!write())
+        return false;
+    if (asStored) {
+        inPlace();
+    } else {
+        showTablesAgain();
+        ia::ui().message(staleText(StaleAt::Written));  // shown once the lock is let go
+    }
     return true;
+}
+
+bool RegisterWindow::requireShownAsStored(StaleAt at) {
+    {
+        const SaveSection section(dm->data(), saveTables());
+        if (!stillShown())
+            return false;
+        if (shownAsStored())
+            return true;
+        showTablesAgain();
+    }
+    ia::ui().message(staleText(at));
+    return false;
+}
+
+void RegisterWindow::showTablesAgain() {
+    MemTable& ws = rows();
+    if (ws.state() != MemTable::State::Browse)
+        ws.cancel();
+    const int at = ws.currentRow();
+    const RowImage* current = m_read.find(ws, at);
+    const RowImage read = current ? *current : RowImage();
+    QTableView* view = cxGrid1->view();
+    const int column = cxGrid1->currentColumn();
+    const int sideways = view->horizontalScrollBar()->value();
+    reload();
+    standOnRowHolding(ws, m_recNoColumn, dm->data(), recordTable(), read, at);
+    // The load put the grid on its first column, scrolled to the left: the user goes on where he was.
+    const int shown = ws.currentRow() >= 0 ? cxGrid1->shownRowOf(ws.currentRow()) : -1;
+    if (shown >= 0 && column >= 0 && column < view->model()->columnCount())
+        view->selectionModel()->setCurrentIndex(view->model()->index(shown, column),
+                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::NoUpdate);
+    view->horizontalScrollBar()->setValue(sideways);
 }
 
 void RegisterWindow::writeCurrentRecord(const std::function<void()>& write) {
@@ -304,7 +368,7 @@ void RegisterWindow::writeCurrentRecord(const std::function<void()>& write) {
         RowImage* read = m_read.find(ws, row);
         if (!read || !recordHolds(dm->data(), recordTable(), *read)) {
             refusal = recordChangedText();
-            reload();
+            showTablesAgain();
         } else {
             // What the record holds once `write` is done or has failed (the writes done stay done,
             // each a statement of its own): the image the next write of the row checks.

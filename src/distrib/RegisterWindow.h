@@ -161,9 +161,35 @@ protected:
     // tables hold now and the refusal is thrown (ia::SilentAbort when it was told already). After a
     // write that failed the row shows what its record holds.
     void writeCurrentRecord(const std::function<void()>& write);
-    // Under the save lock, as writeCurrentRecord: when the register still shows what the tables
-    // hold runs `write` and returns true.
-    bool writeShown(const std::function<void()>& write);
+    // The record count the register's table holds now of what the register shows (the rows a load
+    // would read). Run under the save lock, once stillShown has passed.
+    virtual qint64 storedRowCount() const = 0;
+    // Whether the rows shown are what the tables hold now: every row read from a record (or written
+    // by the register) finds its record still holding it, and the table holds no other record of
+    // what is shown (one another copy added). Run under the save lock, once stillShown has passed.
+    bool shownAsStored();
+    // Where the register tells the user that the rows it showed were not what the tables held.
+    enum class StaleAt {
+        Written,     // a change of every row was written into the rows the tables hold
+        File,        // the exchange file was not written
+        Print,       // nothing was printed
+    };
+    virtual QString staleText(StaleAt at) const = 0;
+    // A change of every row of what is shown (its number, its date, its signers), under the save
+    // lock, when the register still shows what the tables hold (stillShown): `write` runs the
+    // statement against the rows the tables hold and returns false when it wrote nothing. When the
+    // rows shown were what the tables held, `inPlace` puts the change into them; otherwise the
+    // register shows the tables as they now are (showTablesAgain) and says so. Returns whether
+    // `write` wrote.
+    bool writeEveryRow(const std::function<bool()>& write, const std::function<void()>& inPlace);
+    // Before the exchange file and the print, which take the rows as shown: true when they are what
+    // the tables hold; otherwise the register shows the tables again, says so (staleText(at)) and
+    // returns false, and nothing is to be written or printed.
+    bool requireShownAsStored(StaleAt at);
+    // Shows what the tables hold now (reload) and stands on the row that holds what the current row
+    // was read holding (a row a compaction moved), else where the cursor stood, in the column it
+    // stood in, the grid scrolled sideways as it was. Run under the save lock.
+    void showTablesAgain();
 
     // --- grid editing
     // Finds `value` in column `field` of `book` and makes that row current; false when the book has

@@ -54,6 +54,16 @@ const QString TfrmR_Distrib::kRecordChanged = QStringLiteral(
     "Запис не знайдено в базі розподілів: його змінено або вилучено в іншій копії програми після завантаження. "
     "Розподіл завантажено знову.");
 
+const QString TfrmR_Distrib::kRowsChangedWritten = QStringLiteral(
+    "Записи розподілу змінено або вилучено в іншій копії програми після завантаження. Зміну внесено в записи, "
+    "які містить база розподілів; розподіл завантажено знову.");
+const QString TfrmR_Distrib::kRowsChangedNoFile = QStringLiteral(
+    "Записи розподілу змінено або вилучено в іншій копії програми після завантаження. Файл не записано; "
+    "розподіл завантажено знову, відмітьте записи ще раз.");
+const QString TfrmR_Distrib::kRowsChangedNoPrint = QStringLiteral(
+    "Записи розподілу змінено або вилучено в іншій копії програми після завантаження. Нічого не надруковано; "
+    "розподіл завантажено знову.");
+
 namespace {
 
 const QString kVdd = QStringLiteral("Vdd.dbf");
@@ -131,7 +141,7 @@ void TfrmR_Distrib::build() {
     routeShared();
     route(acLoad, [this] { acExecExecute(0); });
     route(acSigners, [this] { ToolButton11Click(); });
-    route(acSaveVdd, [this] { distr::acSaveVddExecute(*this); });
+    route(acSaveVdd, [this] { acSaveVddClick(); });
     route(acHelp, [] { ShowR_DistrHlp(); });
 
     pmArchive = new QMenu(this);
@@ -452,6 +462,22 @@ QStringList TfrmR_Distrib::saveTables() const { return {kVdd, kVddArh}; }
 void TfrmR_Distrib::reload() { refresh(); }
 QString TfrmR_Distrib::recordChangedText() const { return kRecordChanged; }
 
+qint64 TfrmR_Distrib::storedRowCount() const {
+    // Vdd.dbf holds the distribution shown alone (stillShown): each of its records is a row.
+    sql::Query q(dm->data(), QStringLiteral("SELECT COUNT(*) FROM %1").arg(table(kVdd)));
+    q.exec();
+    return intOf(q.value(0, 0));
+}
+
+QString TfrmR_Distrib::staleText(StaleAt at) const {
+    switch (at) {
+    case StaleAt::Written: return kRowsChangedWritten;
+    case StaleAt::File: return kRowsChangedNoFile;
+    case StaleAt::Print: return kRowsChangedNoPrint;
+    }
+    return {};
+}
+
 QString TfrmR_Distrib::rowRefusal(int num) {
     rereadArchive();
     const QList<int> numbers = storedNumbers();
@@ -658,14 +684,18 @@ void TfrmR_Distrib::cxDaglExit() {
     if (d == m_date)
         return;
     // The rows of the distribution shown, while Vdd.dbf still holds it.
-    writeShown([&] {
-        Tdm::execute(dm->data(),
-                     QStringLiteral("UPDATE %1 SET DAGL = :d WHERE NRGL = :n AND IFNULL(KVKD, 0) = 0").arg(table(kVdd)),
-                     {{QStringLiteral("d"), d}, {QStringLiteral("n"), m_num}});
-        readRecords().setInAll(QStringLiteral("DAGL"), d);
-        distr::setInAllRows(dm->dxMemR_DR, QStringLiteral("DAGL"), d);
-        m_date = d;
-    });
+    writeEveryRow(
+        [&] {
+            Tdm::execute(dm->data(),
+                         QStringLiteral("UPDATE %1 SET DAGL = :d WHERE NRGL = :n AND IFNULL(KVKD, 0) = 0").arg(table(kVdd)),
+                         {{QStringLiteral("d"), d}, {QStringLiteral("n"), m_num}});
+            m_date = d;
+            return true;
+        },
+        [&] {
+            readRecords().setInAll(QStringLiteral("DAGL"), d);
+            distr::setInAllRows(dm->dxMemR_DR, QStringLiteral("DAGL"), d);
+        });
 }
 
 void TfrmR_Distrib::BaseNumExit() {
@@ -680,25 +710,29 @@ void TfrmR_Distrib::BaseNumExit() {
         return;
     // Renumbered only while Vdd.dbf still holds the distribution shown: the rows of another
     // distribution would be missed, and rows set aside must not come back under another number.
-    writeShown([&] {
-        if (!inArchive(m_num) && archiveCurrent(false))
-            rereadArchive();
-        if (inArchive(num)) {
-            ErrorMessage(QStringLiteral("Розподіл за № ") + QString::number(num) +
-                         QStringLiteral(" існує в архівній базі розподілів! Введіть інший номер розподілу."));
-            const QSignalBlocker block(BaseNumEdit);
-            BaseNumEdit->setValue(m_num);
-            BaseNumEdit->setFocus();
-            return;
-        }
-        Tdm::execute(dm->data(),
-                     QStringLiteral("UPDATE %1 SET NRGL = :n WHERE NRGL = :old AND IFNULL(KVKD, 0) = 0").arg(table(kVdd)),
-                     {{QStringLiteral("n"), num}, {QStringLiteral("old"), m_num}});
-        readRecords().setInAll(QStringLiteral("NRGL"), num);
-        distr::setInAllRows(dm->dxMemR_DR, QStringLiteral("NRGL"), num);
-        m_num = num;
-        m_loaded = 0;
-    });
+    writeEveryRow(
+        [&] {
+            if (!inArchive(m_num) && archiveCurrent(false))
+                rereadArchive();
+            if (inArchive(num)) {
+                ErrorMessage(QStringLiteral("Розподіл за № ") + QString::number(num) +
+                             QStringLiteral(" існує в архівній базі розподілів! Введіть інший номер розподілу."));
+                const QSignalBlocker block(BaseNumEdit);
+                BaseNumEdit->setValue(m_num);
+                BaseNumEdit->setFocus();
+                return false;
+            }
+            Tdm::execute(dm->data(),
+                         QStringLiteral("UPDATE %1 SET NRGL = :n WHERE NRGL = :old AND IFNULL(KVKD, 0) = 0").arg(table(kVdd)),
+                         {{QStringLiteral("n"), num}, {QStringLiteral("old"), m_num}});
+            m_num = num;
+            m_loaded = 0;
+            return true;
+        },
+        [&] {
+            readRecords().setInAll(QStringLiteral("NRGL"), num);
+            distr::setInAllRows(dm->dxMemR_DR, QStringLiteral("NRGL"), num);
+        });
 }
 
 // --- rows -------------------------------------------------------------------------------------
@@ -756,25 +790,34 @@ void TfrmR_Distrib::ToolButton11Click() {
                              {QStringLiteral("POB"), UkrIToLatin(s.PBuh)}};
     // A failure (a signer longer than its column) is shown and the rows keep their signers. The
     // rows are those of the distribution shown, while Vdd.dbf still holds it.
-    bool written = false;
     putSettings({&Settings::Ker, &Settings::PKer, &Settings::Buh, &Settings::PBuh}, [&] {
-        written = writeShown([&] {
-            Tdm::execute(dm->data(),
-                         QStringLiteral("UPDATE %1 SET FN = :FN, PON = :PON, FB = :FB, POB = :POB").arg(table(kVdd)),
-                         values);
-            for (auto it = values.cbegin(); it != values.cend(); ++it)
-                readRecords().setInAll(it.key(), it.value());
-        });
+        writeEveryRow(
+            [&] {
+                Tdm::execute(dm->data(),
+                             QStringLiteral("UPDATE %1 SET FN = :FN, PON = :PON, FB = :FB, POB = :POB").arg(table(kVdd)),
+                             values);
+                return true;
+            },
+            [&] {
+                for (auto it = values.cbegin(); it != values.cend(); ++it)
+                    readRecords().setInAll(it.key(), it.value());
+                MemTable::FreezeGuard frozen(ws);
+                for (int r = 0; r < ws.rowCount(); ++r)
+                    for (auto it = values.cbegin(); it != values.cend(); ++it)
+                        ws.setValue(r, ws.field(it.key()), it.value());
+            });
     });
-    if (!written)
-        return;
-    MemTable::FreezeGuard frozen(ws);
-    for (int r = 0; r < ws.rowCount(); ++r)
-        for (auto it = values.cbegin(); it != values.cend(); ++it)
-            ws.setValue(r, ws.field(it.key()), it.value());
+}
+
+void TfrmR_Distrib::acSaveVddClick() {
+    // The file takes the marked rows as shown: only while they are what Vdd.dbf holds.
+    if (requireShownAsStored(StaleAt::File))
+        distr::acSaveVddExecute(*this);
 }
 
 void TfrmR_Distrib::acPrintDistrExecute() {
+    if (!requireShownAsStored(StaleAt::Print))
+        return;
     // Each print asks for its file and tells its own failures; whatever still escapes it is told
     // in the same words.
     distr::runPrint(settings().VidB == u"ДБ" ? PrintDistrPrDb : PrintDistrPr, distr::kPrintLoadError);

@@ -73,6 +73,8 @@ public:
     void acInsertExecute() override;
     void acDeleteExecute() override;
     void ToolButton11Click();  // the signers from the settings into every row
+    // "Записати": the marked rows into the exchange file, while they are what Vdd.dbf holds.
+    void acSaveVddClick();
     void acPrintDistrExecute() override;
     void acExitExecute() override;
     void cxDaglExit() override;
@@ -114,6 +116,12 @@ public:
     static const QString kNoAccount;
     // A row's record no longer holds what the register read (another copy changed or removed it).
     static const QString kRecordChanged;
+    // The rows shown were not what Vdd.dbf held (another copy changed, deleted or added rows): a
+    // change of every row went into the rows stored, the exchange file was not written, nothing was
+    // printed; the register shows the distribution again.
+    static const QString kRowsChangedWritten;
+    static const QString kRowsChangedNoFile;
+    static const QString kRowsChangedNoPrint;
 
     // The texts of a state another copy of the program has changed: the current distribution is
     // now `shown` (Vdd.dbf holds its rows); `andNew` adds how to start a new one all the same.
@@ -131,6 +139,8 @@ protected:
     bool stillShown() override;
     void reload() override;
     QString recordChangedText() const override;
+    qint64 storedRowCount() const override;
+    QString staleText(StaleAt at) const override;
 
 private:
     void build();

@@ -51,6 +51,15 @@ const QString TfrmR_Order::kUnknownAccount =
 const QString TfrmR_Order::kRecordChanged = QStringLiteral(
     "Запис не знайдено в базі розпоряджень: його змінено або вилучено в іншій копії програми після "
     "завантаження. Розпорядження завантажено знову.");
+const QString TfrmR_Order::kRowsChangedWritten = QStringLiteral(
+    "Записи розпорядження змінено або вилучено в іншій копії програми після завантаження. Зміну внесено в "
+    "записи, які містить база розпоряджень; розпорядження завантажено знову.");
+const QString TfrmR_Order::kRowsChangedNoFile = QStringLiteral(
+    "Записи розпорядження змінено або вилучено в іншій копії програми після завантаження. Файл не записано; "
+    "розпорядження завантажено знову, відмітьте записи ще раз.");
+const QString TfrmR_Order::kRowsChangedNoPrint = QStringLiteral(
+    "Записи розпорядження змінено або вилучено в іншій копії програми після завантаження. Нічого не "
+    "надруковано; розпорядження завантажено знову.");
 const QString TfrmR_Order::kPrintFailed =
     QStringLiteral("Неможливо загрузити файл\r\n помилкова структура або невірні дані!");
 
@@ -329,6 +338,7 @@ void TfrmR_Order::acExecExecute() {
     } catch (const std::exception& e) {
         ws.setFields(emptyFields());
         readRecords().takeAll(ws);
+        m_shown.clear();
         ia::ui().message(sql::loadFailureText(e, kBadFile));
         return;
     }
@@ -361,6 +371,7 @@ void TfrmR_Order::loadRows(const QString& num) {
     else
         distr::numberRows(ws, ord::kRecIdColumn);
     readRecords().takeAll(ws);
+    m_shown = num;
 }
 
 QString TfrmR_Order::recordTable() const { return table(); }
@@ -368,10 +379,31 @@ QStringList TfrmR_Order::saveTables() const { return {kOrder}; }
 QString TfrmR_Order::recordChangedText() const { return kRecordChanged; }
 
 void TfrmR_Order::reload() {
-    // The order whose rows are shown: the number they carry (the field may have been typed over).
+    // The order whose rows are shown (the field may have been typed over since).
     MemTable& ws = dm->dxMemR_OR;
-    QString num = ws.isEmpty() ? cxNrgl() : ws.value(0, QStringLiteral("NRGL")).toString();
+    const QString num = !m_shown.isEmpty() ? m_shown
+                        : ws.isEmpty()     ? cxNrgl()
+                                           : ws.value(0, QStringLiteral("NRGL")).toString();
     loadRows(numberKey(num));
+}
+
+qint64 TfrmR_Order::storedRowCount() const {
+    // A new order has no row of this window: rows of its number are another copy's order.
+    if (m_shown.isEmpty() || m_shown == m_fresh)
+        return 0;
+    sql::Query q(dm->data(), QStringLiteral("SELECT COUNT(*) FROM %1 WHERE LTRIM(NRGL) = :n").arg(table()));
+    q.bind(QStringLiteral("n"), m_shown);
+    q.exec();
+    return intOf(q.value(0, 0));
+}
+
+QString TfrmR_Order::staleText(StaleAt at) const {
+    switch (at) {
+    case StaleAt::Written: return kRowsChangedWritten;
+    case StaleAt::File: return kRowsChangedNoFile;
+    case StaleAt::Print: return kRowsChangedNoPrint;
+    }
+    return {};
 }
 
 QString TfrmR_Order::nextNumber() const {
@@ -414,6 +446,7 @@ void TfrmR_Order::acNewExecute() {
     }
     cxNrglEdit->setEditText(num);
     m_fresh = num;
+    m_shown = num;
     m_date = cxDaglEdit->date();
     dm->dxMemR_OR.setFields(emptyFields());
     readRecords().takeAll(dm->dxMemR_OR);
@@ -469,18 +502,34 @@ void TfrmR_Order::cxDaglExit() {
     if (d == m_date)
         return;
     const QString num = cxNrglEdit->currentText().trimmed();
-    writeShown([&] {
+    if (num == m_fresh) {
         // A new order has no row of this window yet; rows another copy has stored under its number
         // since "Новий" gave it here are that copy's order (the first row here will be refused).
-        if (num != m_fresh) {
-            Tdm::execute(dm->data(),
-                         QStringLiteral("UPDATE %1 SET DAGL = :d WHERE LTRIM(NRGL) = :n AND IFNULL(KVKD, 0) = 0").arg(table()),
-                         {{QStringLiteral("d"), d}, {QStringLiteral("n"), num}});
-            readRecords().setInAll(QStringLiteral("DAGL"), d);
-        }
         distr::setInAllRows(dm->dxMemR_OR, QStringLiteral("DAGL"), d);
         m_date = d;
-    });
+        return;
+    }
+    const QString update =
+        QStringLiteral("UPDATE %1 SET DAGL = :d WHERE LTRIM(NRGL) = :n AND IFNULL(KVKD, 0) = 0").arg(table());
+    const QVariantMap params{{QStringLiteral("d"), d}, {QStringLiteral("n"), num}};
+    if (num != m_shown) {
+        // The number field names an order whose rows are not shown (none loaded yet, or another
+        // number typed over the one loaded): its rows take the date, the rows shown keep theirs.
+        const SaveSection section(dm->data(), {kOrder});
+        Tdm::execute(dm->data(), update, params);
+        m_date = d;
+        return;
+    }
+    writeEveryRow(
+        [&] {
+            Tdm::execute(dm->data(), update, params);
+            m_date = d;
+            return true;
+        },
+        [&] {
+            readRecords().setInAll(QStringLiteral("DAGL"), d);
+            distr::setInAllRows(dm->dxMemR_OR, QStringLiteral("DAGL"), d);
+        });
 }
 
 void TfrmR_Order::cxTerExit() {
@@ -522,6 +571,7 @@ void TfrmR_Order::acSaveDExecute(QObject* /*Sender*/) {
              fillNumbers();
              cxNrglEdit->setEditText(m_renumbered);
              m_fresh = m_renumbered;
+             m_shown = m_renumbered;
              m_renumbered.clear();
          },
          [this, &ws] {
@@ -534,9 +584,16 @@ void TfrmR_Order::acDeleteExecute() { deleteCurrentRow(kDeleteQuestion, false); 
 
 // --- exchange file, print ---------------------------------------------------------------------
 
-void TfrmR_Order::acSaveVddExecute() { ord::acSaveOrderFile(*this); }
+void TfrmR_Order::acSaveVddExecute() {
+    // The file takes the marked rows as shown: only while they are what Order.dbf holds.
+    if (requireShownAsStored(StaleAt::File))
+        ord::acSaveOrderFile(*this);
+}
 
-void TfrmR_Order::acPrintDistrExecute() { distr::runPrint(PrintOrderPr, kPrintFailed); }
+void TfrmR_Order::acPrintDistrExecute() {
+    if (requireShownAsStored(StaleAt::Print))
+        distr::runPrint(PrintOrderPr, kPrintFailed);
+}
 
 // --- grid editing -----------------------------------------------------------------------------
 

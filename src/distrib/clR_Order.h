@@ -87,6 +87,12 @@ public:
     static const QString kPrintFailed;
     // A row's record no longer holds what the register read (another copy changed or removed it).
     static const QString kRecordChanged;
+    // The rows shown were not what Order.dbf held (another copy changed, deleted or added rows): the
+    // date went into the rows stored, the exchange file was not written, nothing was printed; the
+    // register shows the order again.
+    static const QString kRowsChangedWritten;
+    static const QString kRowsChangedNoFile;
+    static const QString kRowsChangedNoPrint;
 
 protected:
     MemTable& rows() const override;
@@ -95,6 +101,8 @@ protected:
     // The order whose rows are shown, loaded again.
     void reload() override;
     QString recordChangedText() const override;
+    qint64 storedRowCount() const override;
+    QString staleText(StaleAt at) const override;
 
 private:
     void build();
@@ -106,6 +114,9 @@ private:
     QDate m_date;
     // The number "Новий" gave while no row of it is stored by this window (empty otherwise).
     QString m_fresh;
+    // The number of the order whose rows the working set holds: loaded, or given by "Новий" (empty
+    // while none is).
+    QString m_shown;
     // The number a refusal gives the window in place of one another copy took.
     QString m_renumbered;
 };

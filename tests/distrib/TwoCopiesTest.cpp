@@ -8,13 +8,19 @@
 #include "DistribFixture.h"
 #include "OrderFixture.h"
 
+#include "app/Maintenance.h"
 #include "data/Helpers.h"
 #include "distrib/clR_Distrib.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/Editors.h"
+#include "support/KeyPress.h"
 #include "support/TwoCopies.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QFile>
+#include <QScrollBar>
+#include <QTableView>
 #include <QLineEdit>
 #include <QSpinBox>
 
@@ -173,7 +179,7 @@ protected:
     static QVariantMap p2() { return distribRow(2, "2222222222", "50.00"); }
 
     // What copy A does through its stale view of №2, as the user does it.
-    enum class Write { Number, Date, Cell, Delete, Signers, Load };
+    enum class Write { Number, Date, Cell, Delete, Signers, Load, File, Print };
     static const char* nameOf(Write w) {
         switch (w) {
         case Write::Number: return "number 5";
@@ -182,6 +188,8 @@ protected:
         case Write::Delete: return "delete p1";
         case Write::Signers: return "signers";
         case Write::Load: return "F9";
+        case Write::File: return "Записати";
+        case Write::Print: return "Друк";
         }
         return "";
     }
@@ -220,6 +228,13 @@ protected:
             break;
         case Write::Load:
             a.acLoad->trigger();
+            break;
+        case Write::File:
+            a.acEnableAll->trigger();  // a dialog asked for a file would be unscripted, and counted
+            a.acSaveVdd->trigger();
+            break;
+        case Write::Print:
+            a.acPrintDistr->trigger();
             break;
         }
         return ui.texts() << QStringLiteral("№") + a.BaseNum();
@@ -352,6 +367,152 @@ TEST_F(DistribStaleCopy, AWriteAndAnotherCopysNewAtOnce) {
     }
 }
 
+// What another copy did to №2 while A showed it: deleted p1 (and perhaps compacted Vdd.dbf after,
+// so that p2 lies in p1's record), or added x2.
+enum class Elsewhere { Deleted, DeletedAndCompacted, Added };
+
+const char* elsewhereName(Elsewhere e) {
+    switch (e) {
+    case Elsewhere::Deleted: return "B deleted p1";
+    case Elsewhere::DeletedAndCompacted: return "B deleted p1 and compacted";
+    case Elsewhere::Added: return "B added x2";
+    }
+    return "";
+}
+
+class DistribChangedCopy : public DistribStaleCopy {
+protected:
+    // B's change of №2, in a process of its own: the texts it showed.
+    QStringList changeInB(Elsewhere e) {
+        auto b = openRegister();
+        distr::setDistribRegister(b.get());
+        if (e == Elsewhere::Added) {
+            const auto dialog = filledDialog(0, "5.00");
+            return pressSave(*b, *dialog);
+        }
+        ui.clearShown();
+        dm->dxMemR_DR.setCurrentRow(0);
+        ui.answer(true);
+        b->acDelete->trigger();
+        if (e == Elsewhere::DeletedAndCompacted)
+            compactTable(*data, QStringLiteral("Vdd.dbf"), QStringLiteral("Zvdd.Dbf"), QStringLiteral("VddTmp.Dbf"));
+        return ui.texts();
+    }
+    // The rows A shows and the records of Vdd.dbf, in the columns a write may change:
+    // "record|NRGL|KOKPO|S1|DAGL|FN".
+    static QStringList shownRows() {
+        const MemTable& ws = dm->dxMemR_DR;
+        QStringList out;
+        for (int r = 0; r < ws.rowCount(); ++r) {
+            QStringList cells;
+            for (const char* c : {"RECNO", "NRGL", "KOKPO", "S1", "DAGL", "FN"})
+                cells << cellText(ws.value(r, QString::fromLatin1(c)));
+            out << cells.join(u'|');
+        }
+        return out;
+    }
+    QStringList storedRows() { return columnsOf("Vdd", "rowid, NRGL, KOKPO, S1, DAGL, FN"); }
+};
+
+// A shows №2 (p1 100.00, p2 50.00); B deletes p1 (with or without a compaction after) or adds x2.
+// A's number change, date change and "Заміна реквізитів" go into the rows Vdd.dbf holds, and A then
+// shows exactly those rows, its total theirs, and says that they had changed since it read them.
+// "Записати" and "Друк" through the stale view write no file and print nothing: A shows the rows
+// as they are and says so. A deleted row is never shown, renumbered, written or printed.
+TEST_F(DistribChangedCopy, AWriteOfEveryRowOrTheFileOrThePrintShowsWhatTheTableHolds) {
+    const QString signer = UkrIToLatin(settings().Ker);
+    const QString file = folder + QStringLiteral("/fvdd345.dbf");
+    for (const Elsewhere e : {Elsewhere::Deleted, Elsewhere::DeletedAndCompacted, Elsewhere::Added}) {
+        for (const Write w : {Write::Number, Write::Date, Write::Signers, Write::File, Write::Print}) {
+            SCOPED_TRACE(std::string(elsewhereName(e)) + ", " + nameOf(w));
+            makeArchive({});
+            makeVdd({p1(), p2()});
+            QFile::remove(file);
+            auto a = openRegister();
+            ASSERT_EQ(shownNumbersAndAmounts(), (QStringList{"2|100.00", "2|50.00"}));
+
+            const twocopies::Copy b = inAnotherCopy([&] { return changeInB(e); });
+            ASSERT_EQ(b.status, 0) << b.shown.join(u'/').toStdString();
+            const QStringList before = storedRows();
+            ASSERT_EQ(before.size(), e == Elsewhere::Added ? 3 : 1);
+            const qsizetype asks = ui.fileAsks().size(), previews = ui.previews().size();
+
+            QStringList told = asked(w);
+            told << (w == Write::File ? TfrmR_Distrib::kRowsChangedNoFile
+                     : w == Write::Print ? TfrmR_Distrib::kRowsChangedNoPrint
+                                         : TfrmR_Distrib::kRowsChangedWritten);
+            EXPECT_EQ(write(*a, w), told << (w == Write::Number ? "№5" : "№2"));
+
+            const QStringList after = storedRows();
+            for (const QString& r : after) {
+                const QStringList cells = r.split(u'|');
+                EXPECT_EQ(cells[1], w == Write::Number ? "5" : "2");
+                if (w == Write::Date) {
+                    EXPECT_EQ(cells[4], "2026-04-02");
+                }
+                if (w == Write::Signers) {
+                    EXPECT_EQ(cells[5], signer);
+                }
+            }
+            if (w == Write::File || w == Write::Print) {
+                EXPECT_EQ(after, before);
+            }
+            EXPECT_EQ(held("VddArh").size(), w == Write::Number ? before.size() : 0);  // №2 set aside first
+            EXPECT_EQ(shownRows(), after);
+            EXPECT_EQ(a->cxGrid1->footerText(a->cxGrid1->columnOf("S1")), e == Elsewhere::Added ? "155.00" : "50.00");
+            EXPECT_EQ(ui.fileAsks().size(), asks);
+            EXPECT_EQ(ui.previews().size(), previews);
+            EXPECT_FALSE(QFile::exists(file));
+        }
+    }
+}
+
+// A refused edit of the note in row `row` of `grid`, the editor open where the user typed (the grid
+// scrolled sideways to it): what the user was told, and how far the grid was then scrolled sideways.
+struct RefusedEdit {
+    QStringList told;
+    int scrolled = -1;
+};
+RefusedEdit refusedNoteEdit(ia::ScriptedInteraction& ui, DataGrid& grid, int row) {
+    RefusedEdit out;
+    if (!grid.editCell(row, grid.columnOf(QStringLiteral("NAZ"))))
+        return out;
+    out.scrolled = grid.view()->horizontalScrollBar()->value();
+    auto* line = qobject_cast<QLineEdit*>(grid.editor());
+    if (!line)
+        line = qobject_cast<QLineEdit*>(grid.editor()->focusProxy());
+    line->setText(QStringLiteral("нова"));
+    ui.clearShown();
+    EXPECT_FALSE(grid.commitEdit());
+    grid.cancelEdit();
+    QCoreApplication::processEvents();
+    out.told = ui.texts();
+    return out;
+}
+
+// B deleted the first of four rows and compacted Vdd.dbf, so that each row after it lies a record
+// earlier. A's edit of the third row's note finds its record holding the fourth row and is refused:
+// A shows the table again and stands on that row where it now is (the second), in the note's column,
+// the grid scrolled sideways as it was.
+TEST_F(DistribChangedCopy, ARefusedCellEditStandsOnTheRowItWasOnAndKeepsTheGridScrolled) {
+    makeVdd({p1(), p2(), distribRow(2, "3333333333", "30.00"), distribRow(2, "4444444444", "40.00")});
+    auto a = openRegister();
+    a->resize(520, 400);
+    showActive(a.get());
+    const twocopies::Copy b = inAnotherCopy([&] { return changeInB(Elsewhere::DeletedAndCompacted); });
+    ASSERT_EQ(b.status, 0) << b.shown.join(u'/').toStdString();
+    const QStringList stored = held("Vdd");
+
+    const RefusedEdit edit = refusedNoteEdit(ui, *a->cxGrid1, 2);
+    ASSERT_GT(edit.scrolled, 0);
+    EXPECT_EQ(edit.told, QStringList{TfrmR_Distrib::kRecordChanged});
+    EXPECT_EQ(held("Vdd"), stored);
+    EXPECT_EQ(shownNumbersAndAmounts(), (QStringList{"2|50.00", "2|30.00", "2|40.00"}));
+    EXPECT_EQ(dm->dxMemR_DR.currentRow(), 1);
+    EXPECT_EQ(a->cxGrid1->currentColumn(), a->cxGrid1->columnOf("NAZ"));
+    EXPECT_EQ(a->cxGrid1->view()->horizontalScrollBar()->value(), edit.scrolled);
+}
+
 class OrderTwoCopies : public order_test::OrderEntryTest {
 protected:
     // A register of its own with a new order on the payer account.
@@ -370,6 +531,116 @@ protected:
         return ui.texts() << QStringLiteral("№") + w.cxNrgl();
     }
 };
+
+// Copies A and B both show order №7 (111 10.00, 222 20.00).
+class OrderChangedCopy : public OrderTwoCopies {
+protected:
+    static twocopies::Copy inAnotherCopy(const std::function<QStringList()>& steps) {
+        return twocopies::detail::finish(twocopies::detail::start(false, steps));
+    }
+    static std::unique_ptr<TfrmR_Order> loadSeven() {
+        auto w = std::make_unique<TfrmR_Order>();
+        w->FormShow();
+        w->cxNrglEdit->setEditText(QStringLiteral("7"));
+        w->acExecExecute();
+        return w;
+    }
+    // B's change of №7, in a process of its own: the texts it showed.
+    QStringList changeInB(Elsewhere e) {
+        auto b = loadSeven();
+        ord::setOrderRegister(b.get());
+        if (e == Elsewhere::Added) {
+            b->cxAccountChange();
+            const auto dialog = filledDialog();
+            return pressSave(*b, *dialog);
+        }
+        ui.clearShown();
+        dm->dxMemR_OR.setCurrentRow(0);
+        ui.answer(true);
+        b->acDelete->trigger();
+        if (e == Elsewhere::DeletedAndCompacted)
+            compactTable(*data, QStringLiteral("Order.dbf"), QStringLiteral("Zorder.Dbf"), QStringLiteral("OrderTmp.Dbf"));
+        return ui.texts();
+    }
+    static QStringList shownRows() {
+        const MemTable& ws = dm->dxMemR_OR;
+        QStringList out;
+        for (int r = 0; r < ws.rowCount(); ++r) {
+            QStringList cells;
+            for (const char* c : {"RECNO", "NRGL", "KOKPO", "DAGL"})
+                cells << ws.value(r, QString::fromLatin1(c)).toString();
+            cells << ws.value(r, QStringLiteral("S0")).value<Currency>().toString(2);
+            out << cells.join(u'|');
+        }
+        return out;
+    }
+    QStringList storedRows() {
+        sql::Query q(*data, QStringLiteral("SELECT rowid, NRGL, KOKPO, DAGL, S0 FROM \"Order.dbf\""));
+        q.exec();
+        QStringList out;
+        for (int r = 0; r < q.rowCount(); ++r)
+            out << QStringList{q.value(r, 0).toString(), q.value(r, 1).toString().trimmed(), q.value(r, 2).toString(),
+                               q.value(r, 3).toDate().toString(Qt::ISODate),
+                               Currency::parse(q.value(r, 4).toString()).toString(2)}
+                       .join(u'|');
+        return out;
+    }
+};
+
+// A shows №7; B deletes 111 (with or without a compaction after, so that 222 lies in 111's record)
+// or adds a row. A's date change goes into the rows Order.dbf holds, and A then shows exactly those
+// rows, its total theirs, and says that they had changed since it read them. "Записати" and "Друк"
+// through the stale view write no file and print nothing: A shows the rows as they are and says so.
+TEST_F(OrderChangedCopy, TheDateTheFileOrThePrintShowsWhatTheTableHolds) {
+    enum class Write { Date, File, Print };
+    const QString file = folder + QStringLiteral("/fr010326.dbf");
+    for (const Elsewhere e : {Elsewhere::Deleted, Elsewhere::DeletedAndCompacted, Elsewhere::Added}) {
+        for (const Write w : {Write::Date, Write::File, Write::Print}) {
+            SCOPED_TRACE(std::string(elsewhereName(e)) + ", " + std::to_string(int(w)));
+            makeOrders({orderRow({{"KOKPO", "111"}, {"S0", order_test::cash("10")}}),
+                        orderRow({{"KOKPO", "222"}, {"S0", order_test::cash("20")}})});
+            QFile::remove(file);
+            auto a = loadSeven();
+            ASSERT_EQ(dm->dxMemR_OR.rowCount(), 2);
+
+            const twocopies::Copy b = inAnotherCopy([&] { return changeInB(e); });
+            ASSERT_EQ(b.status, 0) << b.shown.join(u'/').toStdString();
+            const QStringList before = storedRows();
+            ASSERT_EQ(before.size(), e == Elsewhere::Added ? 3 : 1);
+            const qsizetype asks = ui.fileAsks().size(), previews = ui.previews().size();
+
+            ord::setOrderRegister(a.get());
+            ui.clearShown();
+            switch (w) {
+            case Write::Date:
+                a->cxDaglEdit->setDate(QDate(2026, 3, 4));
+                Q_EMIT a->cxDaglEdit->editingFinished();
+                break;
+            case Write::File:
+                a->acEnableAll->trigger();  // a dialog asked for a file would be unscripted, and counted
+                a->acSaveVdd->trigger();
+                break;
+            case Write::Print:
+                a->acPrintDistr->trigger();
+                break;
+            }
+            EXPECT_EQ(ui.texts(), QStringList{w == Write::File    ? TfrmR_Order::kRowsChangedNoFile
+                                              : w == Write::Print ? TfrmR_Order::kRowsChangedNoPrint
+                                                                  : TfrmR_Order::kRowsChangedWritten});
+            const QStringList after = storedRows();
+            for (const QString& r : after)
+                EXPECT_EQ(r.split(u'|')[3], w == Write::Date ? "2026-03-04" : "2026-03-01");
+            if (w != Write::Date) {
+                EXPECT_EQ(after, before);
+            }
+            EXPECT_EQ(shownRows(), after);
+            EXPECT_EQ(a->cxGrid1->footerText(a->cxGrid1->columnOf("S0")), e == Elsewhere::Added ? "280.75" : "20.00");
+            EXPECT_EQ(ui.fileAsks().size(), asks);
+            EXPECT_EQ(ui.previews().size(), previews);
+            EXPECT_FALSE(QFile::exists(file));
+        }
+    }
+}
 
 // Both copies pressed "Новий" at once and were given №8; each saves the first row of its order at
 // the same moment. The first is stored under №8; the second is refused, since №8 is now the other
@@ -390,6 +661,31 @@ TEST_F(OrderTwoCopies, FirstRowsOfTwoNewOrdersOfOneNumberSavedAtOnceAreNotMerged
     EXPECT_EQ(at.second.status, 0);
     EXPECT_EQ(at.second.shown, (QStringList{TfrmR_Order::takenElsewhereText("8", "9"), "№9"}));
     EXPECT_EQ(stored("NRGL, S0"), (QStringList{"7|100.5", "8|250.75"}));
+}
+
+// As above in the orders register: B deleted the first of four rows of №7 and compacted Order.dbf;
+// A's refused edit of the third row's note leaves A on that row where it now is, the grid scrolled
+// sideways as it was.
+TEST_F(OrderChangedCopy, ARefusedCellEditStandsOnTheRowItWasOnAndKeepsTheGridScrolled) {
+    makeOrders({orderRow({{"KOKPO", "111"}}), orderRow({{"KOKPO", "222"}}), orderRow({{"KOKPO", "333"}}),
+                orderRow({{"KOKPO", "444"}})});
+    auto a = loadSeven();
+    a->resize(520, 400);
+    showActive(a.get());
+    const twocopies::Copy b = inAnotherCopy([&] { return changeInB(Elsewhere::DeletedAndCompacted); });
+    ASSERT_EQ(b.status, 0) << b.shown.join(u'/').toStdString();
+    const QStringList before = storedRows();
+    ASSERT_EQ(before.size(), 3);
+
+    const RefusedEdit edit = refusedNoteEdit(ui, *a->cxGrid1, 2);
+    ASSERT_GT(edit.scrolled, 0);
+    EXPECT_EQ(edit.told, QStringList{TfrmR_Order::kRecordChanged});
+    EXPECT_EQ(storedRows(), before);
+    EXPECT_EQ(shownRows(), before);
+    EXPECT_EQ(dm->dxMemR_OR.currentRow(), 1);
+    EXPECT_EQ(dm->dxMemR_OR.value(1, "KOKPO").toString(), "333");
+    EXPECT_EQ(a->cxGrid1->currentColumn(), a->cxGrid1->columnOf("NAZ"));
+    EXPECT_EQ(a->cxGrid1->view()->horizontalScrollBar()->value(), edit.scrolled);
 }
 
 }  // namespace
