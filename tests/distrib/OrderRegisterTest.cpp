@@ -119,11 +119,17 @@ TEST_F(OrderRegisterTest, DateAndCellEditsReachRightAlignedRows) {
     makeOrders({orderRow({{"NRGL", "    7"}, {"KOKPO", "111"}}), orderRow({{"NRGL", "    7"}, {"KOKPO", "222"}}),
                 orderRow({{"NRGL", "8"}, {"KOKPO", "333"}})});
     TfrmR_Order& w = openOrder("7");
+    dm->dxMemR_OR.setCurrentRow(1);
+    w.acEnabledExecute();
+    ui.clearShown();
     w.cxDaglEdit->setDate(QDate(2026, 3, 4));
     w.cxDaglExit();
     EXPECT_EQ(stored("DAGL"), (QStringList{"2026-03-04", "2026-03-04", "2026-03-01"}));
-    EXPECT_EQ(shown({"DAGL"}), (QStringList{"2026-03-04", "2026-03-04"}));
+    // The rows shown were what the table held: they take the date as they stand, the mark kept.
+    EXPECT_EQ(shown({"DAGL", "KVKD"}), (QStringList{"2026-03-04|0", "2026-03-04|4"}));
     EXPECT_EQ(w.rememberedDate(), QDate(2026, 3, 4));
+    EXPECT_TRUE(ui.texts().isEmpty());
+    w.acRecallAllExecute();
 
     dm->dxMemR_OR.setCurrentRow(1);
     QVariant note = QStringLiteral("Нова примітка");
@@ -131,6 +137,19 @@ TEST_F(OrderRegisterTest, DateAndCellEditsReachRightAlignedRows) {
     QVariant sum = QVariant();
     w.cellEdited("S0", sum);  // an empty amount is 0
     EXPECT_EQ(stored("KOKPO, NAZ, S0"), (QStringList{"111|Примітка|100.5", "222|Нова примітка|0", "333|Примітка|100.5"}));
+}
+
+// The number field typed over after a load names another order: that order's rows take the date,
+// and the rows shown (of the order loaded) keep theirs, as the table holds them.
+TEST_F(OrderRegisterTest, TheDateOfAnotherNumberTypedReachesThatOrderAndNotTheRowsShown) {
+    makeOrders({orderRow({{"NRGL", "7"}, {"KOKPO", "111"}}), orderRow({{"NRGL", "8"}, {"KOKPO", "333"}})});
+    TfrmR_Order& w = openOrder("7");
+    w.cxNrglEdit->setEditText("8");
+    w.cxDaglEdit->setDate(QDate(2026, 3, 4));
+    w.cxDaglExit();
+    EXPECT_EQ(stored("NRGL, DAGL"), (QStringList{"7|2026-03-01", "8|2026-03-04"}));
+    EXPECT_EQ(shown({"NRGL", "DAGL"}), QStringList{"7|2026-03-01"});
+    EXPECT_TRUE(ui.texts().isEmpty());
 }
 
 // The date of a new order, which has no row of this register yet: a change reaches no row another

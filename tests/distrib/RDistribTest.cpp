@@ -380,9 +380,14 @@ TEST_F(RDistribTest, NumberChangedToAnArchivedOneIsRefusedAndTheOldIsArchivedAny
     EXPECT_EQ(w->BaseNum(), "5");
 }
 
+// The rows shown are what the table holds: they take the change as they stand, their marks kept,
+// and nothing is said.
 TEST_F(RDistribTest, NumberAndDateEditsReachTheTableAndTheWorkingSet) {
     makeVdd("Vdd.dbf", {row(5, "51", 2110, 5), row(5, "52", 2110, 6)});
     auto w = open();
+    dm->dxMemR_DR.setCurrentRow(1);
+    w->acEnabledExecute();
+    ui.clearShown();
     w->BaseNumEdit->setValue(9);
     w->BaseNumExit();
     w->cxDaglEdit->setDate(QDate(2026, 4, 2));
@@ -400,6 +405,8 @@ TEST_F(RDistribTest, NumberAndDateEditsReachTheTableAndTheWorkingSet) {
     EXPECT_EQ(stored("VddArh.dbf"), (QStringList{"5|51|2110|5|0|0", "5|52|2110|6|0|0"}));
     EXPECT_EQ(w->rememberedNumber(), 9);
     EXPECT_EQ(w->rememberedDate(), QDate(2026, 4, 2));
+    EXPECT_EQ(shownRows(), (QStringList{"9|51|2110|0", "9|52|2110|4"}));
+    EXPECT_TRUE(ui.texts().isEmpty());
 }
 
 TEST_F(RDistribTest, LoadWithoutAnItemArchivesAndRereadsWithoutEmptying) {
