@@ -15,6 +15,10 @@
 // another one current meanwhile. The window then shows the tables as they are and tells the user;
 // a row meant for a distribution that is no longer current is refused, never stored under another,
 // and no edit, delete, number, date or signers' change goes through a distribution set aside.
+// A number, date or signers' change writes the rows Vdd.dbf holds; when those are not the rows shown
+// (another copy deleted, added or changed one), the window then shows them and says so. "Записати"
+// and "Друк" go on only while the rows shown are what the table holds; otherwise the window shows
+// the table again, says so, and writes and prints nothing.
 
 #include "distrib/DistribContext.h"
 #include "distrib/RegisterWindow.h"

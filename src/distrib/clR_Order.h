@@ -7,8 +7,10 @@
 // may have compacted or cleared Order.dbf since (renumbering its records), so a delete or a
 // one-cell update writes the record only while, under the save lock of Order.dbf, it still holds
 // every value the register read of it; otherwise nothing is written and the order is loaded
-// again. The number is text in the table and may be stored right-aligned: every statement compares
-// it with its leading blanks removed.
+// again. A date change writes the rows Order.dbf holds of the order and, when they are not the rows
+// shown, shows them and says so; the exchange file and the print go on only while the rows shown are
+// what the table holds. The number is text in the table and may be stored right-aligned: every
+// statement compares it with its leading blanks removed.
 
 #include "distrib/OrderContext.h"
 #include "distrib/RegisterWindow.h"
