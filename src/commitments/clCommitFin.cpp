@@ -252,6 +252,7 @@ void TfrmCommitFin::build() {
     bMFO->setDigitsMask(6);
     bpMFO = panel(gFin);
     markStoredDisplay(bpMFO);  // the bank's name is stored as shown
+    bpMFO->setAccessibleName(QStringLiteral("Назва банку"));
     bAccount = new ButtonEdit(gFin);
     bAccount->setDigitsMask(14);
     bCode = new QLineEdit(gFin);
