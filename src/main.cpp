@@ -5,6 +5,7 @@
 #include "RegisterParts.h"
 #include "platform/dbf/DbfFile.h"
 #include "platform/interaction/QtInteraction.h"
+#include "platform/widgets/ReadOnlyLook.h"
 #include "platform/widgets/TextFieldGuard.h"
 #include "platform/widgets/ScreenFit.h"
 
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
     ia::useUkrainianLocale();
     ia::installQtTranslations();
     TextFieldGuard::install();
+    ReadOnlyLook::install();  // a field that takes no typing looks it
     screenfit::install();  // every window opens showing its contents, within a laptop's screen
     // A table whose header disagrees with its file is told of in a warning box before it is written.
     dbf::setDamageTeller([](const QString& text) { ia::ui().warning(text); });

@@ -60,8 +60,9 @@ const QString qrNdocfFinzb = QStringLiteral(
     "SELECT NDOCF FROM FINZB WHERE DATER = :Dater AND RRAX = :Rrax AND KEKV = :Kekv AND NDOCF = :Ndocf "
     "AND DATEDOCF = :Datedocf AND EDRPOUK = :Edrpouk AND NDOC = :Ndoc AND DATEDOC = :Datedoc AND MFOK = :Mfok "
     "AND NLSK = :Nlsk AND IFNULL(OP, 0) <> 3");
+// The date goes under the name the picker shows it by, as in the browser's list.
 const QString qrSelDoc = QStringLiteral(
-    "SELECT NDOC, DATEDOC, KEKV, SO AS SOr, EDRPOUK, S AS Sr, POLUT, KPK FROM URZB WHERE RRAX = :Rrax "
+    "SELECT NDOC, DATEDOC AS DATEDOCR, KEKV, SO AS SOr, EDRPOUK, S AS Sr, POLUT, KPK FROM URZB WHERE RRAX = :Rrax "
     "AND KEKV = :Kekv AND IFNULL(OP, 0) <> 3");
 const QString qrUrzb = QStringLiteral(
     "INSERT INTO %1 (KEKV, DATEDOCR, NDOC, SR, SOR, SF, SOF) SELECT KEKV, MAX(DATEDOC), NDOC, SUM(S), SUM(SO), "
@@ -252,6 +253,7 @@ void TfrmCommitFin::build() {
     bMFO->setDigitsMask(6);
     bpMFO = panel(gFin);
     markStoredDisplay(bpMFO);  // the bank's name is stored as shown
+    bpMFO->setAccessibleName(QStringLiteral("Назва банку"));
     bAccount = new ButtonEdit(gFin);
     bAccount->setDigitsMask(14);
     bCode = new QLineEdit(gFin);
@@ -760,8 +762,12 @@ void TfrmCommitFin::nDocButtonClick() {
                 dxMemR_ZU.first();
             }
             const PickResult r = SelectDoc(dxMemR_ZU, acc);
-            if (r.Confirmed)
+            // The legal commitment is its number and its date: the pick fills both.
+            if (r.Confirmed) {
                 nDoc->setText(r.Code);
+                if (!r.Code.trimmed().isEmpty())
+                    DateDoc->setDate(dxMemR_ZU.date(QStringLiteral("DATEDOCR")));
+            }
         }
     } catch (const LoadFailure& f) {
         ia::ui().message(f.text);

@@ -143,6 +143,11 @@ QToolButton* TBookFrame::addToolButton(const QString& name, int image, const QSt
     button->setObjectName(name);
     button->setIcon(formButtonImage(image));
     button->setToolTip(hint);
+    // It shows only its picture: a screen reader names it by its hint, without the key in brackets.
+    QString spoken = hint;
+    if (const qsizetype key = spoken.lastIndexOf(QStringLiteral(" (")); key > 0 && spoken.endsWith(u')'))
+        spoken.truncate(key);
+    button->setAccessibleName(spoken);
     button->setFocusPolicy(Qt::NoFocus);
     m_toolActions.insert(button, ToolBar1->addWidget(button));
     return button;

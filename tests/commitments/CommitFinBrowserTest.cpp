@@ -5,11 +5,15 @@
 #include "CommitFinFixture.h"
 
 #include "commitments/clDoc.h"
+#include "documents/orders/PayOrderData.h"
+#include "platform/widgets/DataGrid.h"
 #include "refbooks/clBookFrame.h"
 #include "schema/Schema.h"
 #include "support/TableFiles.h"
 
+#include <QAbstractItemModel>
 #include <QPushButton>
+#include <QTableView>
 #include <QFile>
 #include <QFileInfo>
 
@@ -222,6 +226,44 @@ TEST_F(CommitFinBrowser, NumberButtonThenF4StoresThePickedLegalCommitment) {
     EXPECT_EQ(w->nDoc->text(), "L-9");
     w->acSave->trigger();
     EXPECT_EQ(stored("NDOCF, NDOC, NPRZ"), (QStringList{"F-1|L-2|1", "F-2|L-1|1", "F-3|L-1|1", "F-1|L-9|9"}));
+}
+
+// The legal commitment is its number and its date: the number button's picker shows each one's
+// date, and a pick fills the date with the number. The financial commitment stores it, and a
+// payment order that pays it takes it as the date of its legal commitment (DATEDOCU).
+TEST_F(CommitFinBrowser, TheNumberPickerShowsTheDateAndAPickFillsItWithTheNumber) {
+    legal << legalRow(9, "L-9", 2240, "1000.00", 0, QDate(2026, 2, 20));
+    fill("URZB.dbf", legal);
+    reload();
+    auto w = window(1);
+    fillValid(*w);
+    ASSERT_EQ(w->DateDoc->date(), kToday());
+    QStringList shown;
+    ui.onModal("TfrmDoc", [&](QDialog* d) {
+        auto* picker = static_cast<TBookFrame*>(d);
+        const int column = picker->cxGrid1->columnOf("Datedocr");
+        EXPECT_GE(column, 0);
+        const QAbstractItemModel* model = picker->cxGrid1->view()->model();
+        for (int r = 0; r < model->rowCount(); ++r)
+            shown << model->index(r, column).data(Qt::DisplayRole).toString();
+        EXPECT_TRUE(picker->cache().locate("NDOC", {"L-9"}));
+        return int(QDialog::Accepted);
+    });
+    w->nDocButtonClick();
+    EXPECT_EQ(shown.size(), 2);
+    for (const QString& date : shown)
+        EXPECT_FALSE(date.trimmed().isEmpty()) << shown.join('|').toStdString();
+    EXPECT_TRUE(shown.contains("20.02.2026") || shown.contains("20.02.26")) << shown.join('|').toStdString();
+    EXPECT_EQ(w->nDoc->text(), "L-9");
+    EXPECT_EQ(w->DateDoc->date(), QDate(2026, 2, 20));
+
+    w->acSave->trigger();
+    EXPECT_EQ(rows("SELECT NDOCF, NDOC, DATEDOC FROM FINZB WHERE NDOC = 'L-9'"), QStringList{"F-1|L-9|2026-02-20"})
+        << ui.texts().join('/').toStdString();
+    const auto legalOfOrder = orders::findFinCommitment(dm->data(), {kAcc, "F-1", creditorAcc}, "2240");
+    ASSERT_TRUE(legalOfOrder.has_value());
+    EXPECT_EQ(legalOfOrder->number, "L-9");
+    EXPECT_EQ(legalOfOrder->date, QDate(2026, 2, 20));
 }
 
 TEST_F(CommitFinBrowser, CancelledNumberPickerKeepsTheNumber) {

@@ -4,6 +4,7 @@
 #include "CommitFinFixture.h"
 
 #include "commitments/Register.h"
+#include "platform/widgets/EntryButtons.h"
 #include "documents/clR_Docum.h"
 #include "support/TwoCopies.h"
 
@@ -541,6 +542,29 @@ TEST_F(CommitFinTest, F4FromTheNumberOfTheLegalCommitmentStoresOnTheFirstPress) 
         ASSERT_EQ(stored("NP, NDOC, NPRZ").size(), n);
         EXPECT_EQ(stored("NP, NDOC, NPRZ").last(), QStringLiteral("%1|L-1|1").arg(n));
     }
+}
+
+// F4 from the creditor's bank code typed anew: its check shows the bank that will be stored and
+// stops the save, and the window says so in its line above the buttons; the next F4 stores it.
+TEST_F(CommitFinTest, F4FromAnotherBankCodeSaysWhichBankItFilledInAndTheNextF4Stores) {
+    fill("Bnk.dbf", {{{"MFO", 820172}, {"NAZ", "Казначейство"}}, {{"MFO", 300001}, {"NAZ", "Другий банк"}}});
+    loadCaches();
+    auto w = window(1);
+    fillValid(*w);
+    w->bMFO->setText("300001");
+    w->bAccount->setText(finfix::keyed("300001", QStringLiteral("26000000012345")));
+    w->bMFO->setFocus(Qt::OtherFocusReason);
+    ui.clearShown();
+    w->acSave->trigger();  // F4
+    EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join('/').toStdString();
+    EXPECT_TRUE(stored().isEmpty());
+    EXPECT_EQ(w->bpMFO->text(), "Другий банк");
+    EXPECT_EQ(saveNoticeText(w.get()), "Не збережено: перевірка поля «МФО» заповнила «Назва банку» — «Другий банк». "
+                                       "Перевірте і натисніть F4 ще раз, щоб зберегти.");
+    w->acSave->trigger();
+    EXPECT_EQ(ui.texts(), QStringList{"Додано запис за №1 від 10.03.26."});
+    EXPECT_EQ(stored("MFOK, NAZB"), QStringList{"300001|Другий банк"});
+    EXPECT_TRUE(saveNoticeText(w.get()).isEmpty());
 }
 
 TEST_F(CommitFinTest, SaveActionCarriesF4) {

@@ -9,6 +9,7 @@
 #include "distrib/clDistribR.h"
 #include "distrib/clR_Distrib.h"
 #include "platform/widgets/Editors.h"
+#include "platform/widgets/EntryButtons.h"
 #include "platform/widgets/FocusCheck.h"
 
 #include <QApplication>
@@ -575,6 +576,56 @@ TEST_F(DistribDialogTest, F4ChecksTheFieldItIsPressedInAndTheCodesAgainstTheirBo
     ui.clearShown();
     d->acSave->trigger();
     EXPECT_EQ(vddRows({"KEKV", "MFO", "NAZB"}), QStringList{"2111|311528|Банк одержувача"}) << ui.texts().join('/').toStdString();
+}
+
+// F4 from the bank's code: its check shows the bank that will be stored and stops the save, and
+// the dialog says so in its line above the buttons; the next F4 stores the row with that bank.
+// The same when the code was only entered (a click puts the settings' bank in an empty field)
+// after another bank had been shown.
+TEST_F(DistribDialogTest, F4FromTheBankCodeSaysWhichBankItFilledInAndTheNextF4Stores) {
+    const struct {
+        const char* what;
+        std::function<void(TfrmDistrib&)> enter;
+        const char* stored;  // MFO|NAZB
+        const char* bank;
+    } cases[] = {
+        {"another code typed",
+         [](TfrmDistrib& d) {
+             d.cxMfo->setText("300001");
+             d.cxNlsk->setText(validAccount("300001"));
+         },
+         "300001|Інший банк", "Інший банк"},
+        {"the settings' code entered by a click",
+         [](TfrmDistrib& d) {
+             d.cxMfo->setText("300001");
+             ASSERT_TRUE(FocusCheck::of(d.cxMfo)->run());
+             ASSERT_EQ(d.bpMFO->text(), "Інший банк");
+             d.cxMfo->clear();
+             QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), d.cxMfo->mapToGlobal(QPointF(2, 2)),
+                               Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(d.cxMfo, &press);
+             ASSERT_EQ(d.cxMfo->text(), "311528");
+         },
+         "311528|Банк одержувача", "Банк одержувача"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        makeVdd({});
+        auto d = filledDialog(1, "10.00");
+        c.enter(*d);
+        d->cxMfo->setFocus();
+        ui.clearShown();
+        d->acSave->trigger();  // F4
+        EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join('/').toStdString();
+        EXPECT_TRUE(tableRows().isEmpty());
+        EXPECT_EQ(d->bpMFO->text(), c.bank);
+        EXPECT_EQ(saveNoticeText(d.get()), QStringLiteral("Не збережено: перевірка поля «МФО» заповнила «Назва банку» — «%1». "
+                                                          "Перевірте і натисніть F4 ще раз, щоб зберегти.")
+                                               .arg(c.bank));
+        d->acSave->trigger();
+        EXPECT_EQ(vddRows({"MFO", "NAZB"}), QStringList{c.stored}) << ui.texts().join('/').toStdString();
+        EXPECT_TRUE(saveNoticeText(d.get()).isEmpty());
+    }
 }
 
 // The district is looked up again at the save in the department the row names: a department

@@ -7,13 +7,18 @@
 
 #include "estimates/clKosht.h"
 #include "platform/files/FileOps.h"
+#include "support/KeyPress.h"
+#include "support/MouseClick.h"
 #include "support/TableFiles.h"
 #include "support/TwoCopies.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QToolButton>
 
@@ -206,6 +211,49 @@ TEST_F(KoshtDialogTest, RunningTotalsAddTheAmountsToTheStoredSums) {
     EXPECT_EQ(amount(w->cxCurrencyEdit11), 34);
     EXPECT_EQ(amount(w->cxCurrencyEdit13), 34);
     EXPECT_EQ(amount(w->cxCurrencyEdit15), 34);
+}
+
+// The sums the dialog works out are read-only and drawn so, in the window's colour rather than the
+// white of the amounts the user types; a click on one takes the focus to it, so digits typed then
+// go nowhere instead of into the general fund the caret was left in.
+TEST_F(KoshtDialogTest, ItsWorkedOutSumsLookReadOnlyAndTypingAfterAClickOnOneLeavesTheGeneralFund) {
+    auto w = addingWithCodes();
+    ASSERT_TRUE(showActive(w.get()));
+    QStringList readOnly;
+    for (MoneyEdit* m : w->findChildren<MoneyEdit*>()) {
+        if (!m->isVisibleTo(w.get()))
+            continue;
+        SCOPED_TRACE(m->objectName().toStdString());
+        const QPalette p = m->palette();
+        // The middle of the field's left half, where a right-aligned amount leaves its ground.
+        const QColor ground = m->grab().toImage().pixelColor(m->width() / 4, m->height() / 2);
+        if (m->isReadOnly()) {
+            readOnly << m->objectName();
+            EXPECT_EQ(p.color(QPalette::Base), p.color(QPalette::Window));
+            EXPECT_EQ(ground, p.color(QPalette::Window));
+        } else {
+            EXPECT_NE(p.color(QPalette::Base), p.color(QPalette::Window));
+            EXPECT_EQ(ground, p.color(QPalette::Base));
+        }
+    }
+    EXPECT_TRUE(readOnly.contains("cxSUTVSG")) << readOnly.join(' ').toStdString();
+    EXPECT_TRUE(readOnly.contains("cxCurrencyEdit10")) << readOnly.join(' ').toStdString();
+
+    w->cxSUTVG->setFocus(Qt::OtherFocusReason);
+    w->cxSUTVG->setValue(whole(500));
+    for (MoneyEdit* total : {w->cxSUTVSG, w->cxCurrencyEdit10}) {
+        SCOPED_TRACE(total->objectName().toStdString());
+        support::clickAsUser(total);
+        EXPECT_EQ(QApplication::focusWidget(), total);
+        for (const char* digit : {"7", "7"}) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_7, Qt::NoModifier, QString::fromLatin1(digit));
+            QApplication::sendEvent(QApplication::focusWidget(), &key);
+        }
+        EXPECT_EQ(amount(w->cxSUTVG), 500);
+        // Tab still passes the sums by.
+        EXPECT_FALSE(total->focusPolicy() & Qt::TabFocus);
+    }
+    w->hide();
 }
 
 TEST_F(KoshtDialogTest, WithNoStoredRowsTheGeneralFundIsEveryGeneralTotal) {

@@ -29,6 +29,8 @@
 #include "support/MainWindowFixture.h"
 #include "platform/widgets/Editors.h"
 #include "platform/widgets/EnterAsTab.h"
+#include "platform/widgets/EntryButtons.h"
+#include "platform/widgets/FocusCheck.h"
 #include "platform/widgets/NamePanel.h"
 #include "platform/text/Printable.h"
 #include "platform/widgets/ToolBars.h"
@@ -46,9 +48,12 @@
 #include <QDir>
 #include <QHash>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -237,6 +242,94 @@ protected:
         if (d->findChild<EnterAsTab*>(QString(), Qt::FindDirectChildrenOnly))
             checkRadioGroups(d, name);
         checkPastes(d, name);
+        if (kSaveStepWindows.contains(name))
+            checkSaveStop(d, name);
+        // A field that takes no typing looks it (the window's colour, not an editable field's
+        // white) and takes the focus on a click, so that typing after the click goes nowhere.
+        for (QLineEdit* e : d->findChildren<QLineEdit*>()) {
+            if (!e->isVisibleTo(d) || !e->isReadOnly() || qobject_cast<QAbstractSpinBox*>(e->parentWidget()))
+                continue;
+            ++readOnlyFields;
+            if (e->palette().color(QPalette::Base) != e->palette().color(QPalette::Window))
+                faults << QStringLiteral("%1: read-only field %2 looks editable").arg(name, e->objectName());
+            if (e->isEnabled() && e->focusPolicy() == Qt::NoFocus)
+                faults << QStringLiteral("%1: a click on read-only field %2 leaves the typing where it was")
+                              .arg(name, e->objectName());
+        }
+    }
+
+    // The windows whose save goes through the shared save step.
+    inline static const QSet<QString> kSaveStepWindows{
+        "TfrmNastr",    "TfrmConfsum",     "TfrmKosht",     "TfrmPlan",      "TfrmKoshtZmf",  "TfrmPlanZmf",
+        "TfrmDovKoshtZmf", "TfrmCommitFin", "TfrmCommitUr", "TfrmPayOrder",  "TfrmPaySubv",   "TfrmPayCash",
+        "TfrmPayOther", "TfrmDistrib",     "TfrmDistribR",  "TfrmOrder",     "TfrmVPlanR",    "TfrmVPlanm"};
+
+    // A save that a check stops says so in a line of the window, above its buttons and in sight on
+    // the laptop's screen, naming the field the check filled in by the caption the window shows
+    // for it and the key or button that stores it. The check is one of our own, of a field of our
+    // own, that fills in the window's first field the user types in.
+    void checkSaveStop(QDialog* d, const QString& name) {
+        QLineEdit* target = nullptr;
+        for (QLineEdit* e : d->findChildren<QLineEdit*>()) {
+            if (!e->isVisibleTo(d) || !e->isEnabled() || e->isReadOnly() ||
+                qobject_cast<QAbstractSpinBox*>(e->parentWidget()) || qobject_cast<QComboBox*>(e->parentWidget()))
+                continue;
+            target = e;
+            break;
+        }
+        if (!target) {
+            faults << name + QStringLiteral(": no field for the save's check to fill in");
+            return;
+        }
+        const QString kept = target->text();
+        const QString filled = kept == u"7" ? QStringLiteral("8") : QStringLiteral("7");
+        auto* probe = new QLineEdit(d);
+        probe->setAccessibleName(QStringLiteral("Пробне поле"));
+        probe->show();
+        FocusCheck::attach(probe, [target, filled] {
+            const QSignalBlocker quiet(target);
+            target->setText(filled);
+            return QString();
+        });
+        probe->setFocus(Qt::OtherFocusReason);
+        QAbstractButton* saveButton = nullptr;
+        QAction* f4 = nullptr;
+        for (QAction* a : d->actions())
+            if (a->shortcuts().contains(QKeySequence(Qt::Key_F4)))
+                f4 = a;
+        for (QPushButton* b : d->findChildren<QPushButton*>())
+            if (b->isVisibleTo(d) && !FocusCheck::isExempt(b) &&
+                (!f4 || b->text().remove(u'&') == f4->text().remove(u'&'))) {
+                saveButton = b;
+                break;
+            }
+        if (f4)
+            f4->trigger();
+        else if (saveButton)
+            saveButton->click();
+        settle();
+        probedSaves << name;
+        const QString notice = saveNoticeText(d);
+        static const QRegularExpression line(QStringLiteral(
+            "^Не збережено: перевірка поля «Пробне поле» заповнила «[^»]+» — «[78]»\\. "
+            "Перевірте і натисніть (F4|«OK»|«Закрити») ще раз, щоб зберегти\\.$"));
+        if (!line.match(notice).hasMatch())
+            faults << QStringLiteral("%1: a stopped save says \"%2\"").arg(name, notice);
+        const QLabel* label = d->findChild<QLabel*>(QStringLiteral("saveNotice"));
+        if (label && d->isVisible()) {
+            const QRect at(label->mapTo(d, QPoint(0, 0)), label->size());
+            if (!label->isVisible() || !d->rect().contains(at))
+                faults << QStringLiteral("%1: the save's notice is out of sight").arg(name);
+            if (saveButton && saveButton->isVisible() && at.bottom() > saveButton->mapTo(d, QPoint(0, 0)).y())
+                faults << QStringLiteral("%1: the save's notice is not above its buttons").arg(name);
+            const QRect frame = d->frameGeometry();
+            if (frame.width() > kScreenWidth || frame.height() + kTitleBar > kWorkHeight)
+                faults << QStringLiteral("%1 with the save's notice: %2x%3").arg(name).arg(frame.width()).arg(frame.height());
+        }
+        delete probe;
+        clearSaveNotice(d);
+        const QSignalBlocker quiet(target);
+        target->setText(kept);
     }
 
     // Pastes a tab, a line break, DEL, a line separator, a zero-width space and an emoji into every
@@ -419,6 +512,8 @@ protected:
     int depth = 0;
     int radioGroups = 0;
     int pastedFields = 0;
+    QSet<QString> probedSaves;
+    int readOnlyFields = 0;
     QStringList opened, faults, missed;
     QHash<QString, QString> captions;  // "<window class>/<command name>" -> caption
 };
@@ -488,6 +583,12 @@ TEST_F(EveryWindowTest, EveryWindowFitsALaptopAndKeepsItsCommandsAndKeys) {
     EXPECT_EQ(opened.join(u' ').toStdString(), all.join(u' ').toStdString());
     EXPECT_GT(radioGroups, 0);
     EXPECT_GT(pastedFields, 0);
+    EXPECT_GT(readOnlyFields, 0);
+    QStringList unprobed;
+    for (const QString& w : kSaveStepWindows)
+        if (!probedSaves.contains(w))
+            unprobed << w;
+    EXPECT_TRUE(unprobed.isEmpty()) << unprobed.join(' ').toStdString();
 
     // The captions of the registers' commands, as the program's description gives them.
     const struct {

@@ -156,20 +156,58 @@ TEST_F(BookTest, PurposesAreStoredByOkWithoutADuplicateTest) {
     EXPECT_EQ(bnp.value(1, "Nap").toString(), QString::fromUtf8("Оплата"));
 }
 
+// Every book window as the books menu opens it.
+struct BookWindow {
+    const char* window;
+    std::function<void()> open;
+};
+const BookWindow kBookWindows[] = {
+    {"frmAcc", [] { ShowAcc(true); }},         {"frmAccD", [] { ShowAccD(true); }},
+    {"frmAccKr", [] { ShowAccKr(true); }},     {"frmOTRIM", [] { ShowOTRIM(true); }},
+    {"frmBnp", [] { ShowBnpBook(true); }},     {"frmRSK", [] { ShowRSK(true); }},
+    {"frmBudg", [] { ShowBudg(true); }},       {"frmBNK", [] { ShowBNK(true); }},
+    {"frmFpo", [] { ShowFpo(true); }},         {"frmKfk", [] { ShowKfk(true); }},
+    {"frmKPK", [] { ShowKPK(true); }},         {"frmKpkMb", [] { ShowKpkMb(true); }},
+    {"frmKEKVn", [] { ShowKEKVn(true); }},     {"frmKvkmb", [] { ShowKvkmb(true); }},
+};
+
+// A tool bar button that shows only its picture says what it does to a screen reader (its
+// accessible name) and to the mouse (its tool tip).
+TEST_F(BookTest, EveryToolButtonThatShowsOnlyItsPictureHasANameAndATip) {
+    settings().cxRiv = "2";
+    QStringList nameless;
+    int buttons = 0;
+    for (const auto& k : kBookWindows) {
+        SCOPED_TRACE(k.window);
+        ui.onModal([&](QDialog* d) {
+            auto* book = qobject_cast<TBookFrame*>(d);
+            EXPECT_NE(book, nullptr);
+            for (QToolButton* b : d->findChildren<QToolButton*>()) {
+                // (The original's spare buttons the bar never shows are left out.)
+                if (b->objectName().startsWith("qt_") || !b->text().isEmpty() || b->icon().isNull() ||
+                    (book && !book->isToolButtonShown(b)))
+                    continue;
+                ++buttons;
+                if (b->accessibleName().isEmpty() || b->toolTip().isEmpty())
+                    nameless << QStringLiteral("%1/%2: \"%3\" \"%4\"")
+                                    .arg(k.window, b->objectName(), b->accessibleName(), b->toolTip());
+            }
+            return int(QDialog::Rejected);
+        });
+        k.open();
+    }
+    EXPECT_GT(buttons, 0);
+    EXPECT_TRUE(nameless.isEmpty()) << nameless.join('\n').toStdString();
+    // The name is the tip without the key in brackets.
+    TfrmBnp w;
+    EXPECT_EQ(w.ToolButton4->accessibleName(), QString::fromUtf8("Додати запис"));
+    EXPECT_EQ(w.ToolButton4->toolTip(), QString::fromUtf8("Додати запис (Ins)"));
+    EXPECT_EQ(w.ToolButton7->accessibleName(), QString::fromUtf8("Допомога"));
+}
+
 TEST_F(BookTest, BookWindowsOpenWideEnoughForTheirColumns) {
     settings().cxRiv = "2";
-    const struct {
-        const char* window;
-        std::function<void()> open;
-    } cases[] = {
-        {"frmAcc", [] { ShowAcc(true); }},         {"frmAccD", [] { ShowAccD(true); }},
-        {"frmAccKr", [] { ShowAccKr(true); }},     {"frmOTRIM", [] { ShowOTRIM(true); }},
-        {"frmBnp", [] { ShowBnpBook(true); }},     {"frmRSK", [] { ShowRSK(true); }},
-        {"frmBudg", [] { ShowBudg(true); }},       {"frmBNK", [] { ShowBNK(true); }},
-        {"frmFpo", [] { ShowFpo(true); }},         {"frmKfk", [] { ShowKfk(true); }},
-        {"frmKPK", [] { ShowKPK(true); }},         {"frmKpkMb", [] { ShowKpkMb(true); }},
-        {"frmKEKVn", [] { ShowKEKVn(true); }},     {"frmKvkmb", [] { ShowKvkmb(true); }},
-    };
+    const auto& cases = kBookWindows;
     const int screenWidth = QGuiApplication::primaryScreen()->availableGeometry().width();
     for (const auto& k : cases) {
         SCOPED_TRACE(k.window);

@@ -17,6 +17,7 @@
 #include "refbooks/clVzl.h"
 
 #include "platform/widgets/Editors.h"
+#include "platform/widgets/EntryButtons.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -405,7 +406,13 @@ TEST_F(ItemsAddTest, OkFromTheTypicalCodeStoresTheNamesItFillsInOnlyOnceShown) {
     EXPECT_TRUE(rows("SELECT Kpk FROM PklvidMb").isEmpty());
     EXPECT_EQ(d.Namek->text(), "Типова");
     EXPECT_EQ(d.cxkpk->text(), "7510160");
+    // The dialog says in its line above the buttons what was filled in and what stores it.
+    EXPECT_EQ(saveNoticeText(&d),
+              "Не збережено: перевірка поля «Код типової програмної класиф.» заповнила "
+              "«Код програмної класиф. (7-значний)» — «7510160», «Коротка назва бюджетної програми» — «Типова», "
+              "«Повна назва бюджетної програми» — «Повна типова». Перевірте і натисніть «OK» ще раз, щоб зберегти.");
     d.BitBtn2Click();
+    EXPECT_TRUE(saveNoticeText(&d).isEmpty());
     EXPECT_EQ(ui.texts(), QStringList{"Програму внесено в довідник!"});
     EXPECT_EQ(rows("SELECT Kpk, Namek, Namep FROM PklvidMb"), QStringList{"7510160|Типова|Повна типова"});
 }

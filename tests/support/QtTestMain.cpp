@@ -1,4 +1,5 @@
 // Test main for folders whose tests need widgets: one QApplication for the whole run.
+#include "platform/widgets/ReadOnlyLook.h"
 #include "platform/widgets/TextFieldGuard.h"
 #include "platform/widgets/ScreenFit.h"
 
@@ -16,6 +17,8 @@ int main(int argc, char** argv) {
     QLocale::setDefault(QLocale(QLocale::Ukrainian, QLocale::Ukraine));
     // The program's fields take no control characters (see main.cpp).
     TextFieldGuard::install();
+    // Read-only fields look and take a click as the program's do.
+    ReadOnlyLook::install();
     // Windows open and stay on the screen as the program's do.
     screenfit::install();
     ::testing::InitGoogleTest(&argc, argv);

@@ -3,12 +3,16 @@
 #include "platform/interaction/Interaction.h"
 #include "platform/widgets/Editors.h"
 #include "platform/widgets/FocusCheck.h"
+#include "platform/widgets/StatusHints.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
+#include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +20,7 @@
 #include <QPushButton>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -104,6 +109,7 @@ private:
 };
 
 const char* const kStoredProperty = "entryStoredDisplay";
+const char* const kNoticeName = "saveNotice";
 
 // What a field shows, as the save would take it; false for a widget the save does not take (a
 // caption, a name panel, a button) or that a field around it stands for. Fields that take input
@@ -190,15 +196,215 @@ std::vector<std::pair<const QWidget*, QString>> fieldValues(QWidget* window, con
     return out;
 }
 
+// What a stopped save tells the user: the fields whose checks stopped it, what those checks
+// filled in (each field by its caption, with the value it now shows), and whether one of them
+// asked anything.
+struct SaveStop {
+    QStringList checked;
+    QStringList filled;
+    bool asked = false;
+    bool stopped = false;
+};
+
+// A label the window shows with the field, as the user reads it: without its mnemonic mark, a
+// trailing colon or blanks.
+QString captionText(const QString& text) {
+    QString out = StatusHints::withoutMnemonic(text).simplified();
+    while (out.endsWith(u':'))
+        out.chop(1);
+    return out.trimmed();
+}
+
+// The layout of `in` (or one nested in it) that places `w` itself.
+QLayout* layoutPlacing(QLayout* in, const QWidget* w) {
+    if (!in)
+        return nullptr;
+    if (in->indexOf(w) >= 0)
+        return in;
+    for (int i = 0; i < in->count(); ++i)
+        if (QLayout* found = layoutPlacing(in->itemAt(i)->layout(), w))
+            return found;
+    return nullptr;
+}
+
+QString captionOf(const QWidget* w, int depth = 0);
+
+// The caption of the widget a layout places at `item`: a label's text, or the caption of a field
+// (a name panel beside its code is known by the code's caption).
+QString captionAt(QLayoutItem* item, const QWidget* window, int depth) {
+    QWidget* other = item ? item->widget() : nullptr;
+    if (!other || !other->isVisibleTo(window))
+        return {};
+    if (auto* label = qobject_cast<QLabel*>(other)) {
+        const QVariant mark = label->property(kStoredProperty);
+        if (!(mark.isValid() && mark.toBool()))
+            return captionText(label->text());
+    }
+    return depth == 0 ? captionOf(other, depth + 1) : QString();
+}
+
+// The caption the window shows for `w`: its accessible name; a label whose buddy it is; else the
+// label placed just before it (in its grid row, its form row or its line); else its tool tip.
+QString captionOf(const QWidget* w, int depth) {
+    if (!w->accessibleName().isEmpty())
+        return captionText(w->accessibleName());
+    const QWidget* window = w->window();
+    for (const QLabel* label : window->findChildren<QLabel*>())
+        if (label->buddy() == w && label->isVisibleTo(window))
+            return captionText(label->text());
+    QLayout* layout = w->parentWidget() ? layoutPlacing(w->parentWidget()->layout(), w) : nullptr;
+    QString caption;
+    if (auto* form = qobject_cast<QFormLayout*>(layout)) {
+        if (auto* label = qobject_cast<QLabel*>(form->labelForField(const_cast<QWidget*>(w))))
+            caption = captionText(label->text());
+    } else if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+        int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+        grid->getItemPosition(grid->indexOf(w), &row, &column, &rowSpan, &columnSpan);
+        // The nearest shown widget to its left in its row.
+        int nearest = -1;
+        QLayoutItem* before = nullptr;
+        for (int i = 0; i < grid->count(); ++i) {
+            int r = 0, c = 0, rs = 0, cs = 0;
+            grid->getItemPosition(i, &r, &c, &rs, &cs);
+            QWidget* other = grid->itemAt(i)->widget();
+            if (r == row && c < column && c > nearest && other && other->isVisibleTo(window)) {
+                nearest = c;
+                before = grid->itemAt(i);
+            }
+        }
+        caption = captionAt(before, window, depth);
+    } else if (auto* box = qobject_cast<QBoxLayout*>(layout)) {
+        const int at = box->indexOf(w);
+        for (int i = at - 1; i >= 0 && caption.isEmpty(); --i) {
+            QWidget* other = box->itemAt(i)->widget();
+            if (other && other->isVisibleTo(window)) {
+                caption = captionAt(box->itemAt(i), window, depth);
+                break;
+            }
+        }
+    }
+    if (caption.isEmpty() && !w->toolTip().isEmpty())
+        caption = captionText(w->toolTip());
+    return caption;
+}
+
+// What `w` shows, as the user reads it.
+QString shownText(const QWidget* w) {
+    QString text;
+    if (const auto* line = qobject_cast<const QLineEdit*>(w))
+        text = line->text();
+    else if (const auto* label = qobject_cast<const QLabel*>(w))
+        text = label->text();
+    else if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(w))
+        text = spin->text();
+    else if (const auto* combo = qobject_cast<const QComboBox*>(w))
+        text = combo->currentText();
+    else if (const auto* button = qobject_cast<const QAbstractButton*>(w))
+        return button->isChecked() ? QStringLiteral("відмічено") : QStringLiteral("не відмічено");
+    else if (const auto* memo = qobject_cast<const MemoEdit*>(w))
+        text = memo->text();
+    else if (const auto* plain = qobject_cast<const QPlainTextEdit*>(w))
+        text = plain->toPlainText();
+    else if (const auto* rich = qobject_cast<const QTextEdit*>(w))
+        text = rich->toPlainText();
+    text = text.simplified();
+    if (text.isEmpty())
+        return QStringLiteral("порожньо");
+    constexpr int kLongest = 60;
+    if (text.size() > kLongest)
+        text = text.left(kLongest - 1).trimmed() + QChar(0x2026);
+    return u'«' + text + u'»';
+}
+
+// "«Caption» — «value»" for a field a check changed; the caption of a check box is its own text.
+QString filledText(const QWidget* w) {
+    QString caption;
+    if (const auto* button = qobject_cast<const QAbstractButton*>(w))
+        caption = captionText(button->text());
+    if (caption.isEmpty())
+        caption = captionOf(w);
+    const QString value = shownText(w);
+    return caption.isEmpty() ? value : u'«' + caption + QStringLiteral("» — ") + value;
+}
+
+// What the user presses to save again: F4 where the window has it, else the first button that
+// saves it (its "OK", or the "Закрити" that saves).
+QString saveCommandText(const QWidget* window) {
+    for (const QAction* a : window->actions())
+        if (a->shortcuts().contains(QKeySequence(Qt::Key_F4)))
+            return QStringLiteral("F4");
+    for (const QPushButton* b : window->findChildren<QPushButton*>())
+        if (b->window() == window && b->isVisibleTo(window) && !FocusCheck::isExempt(b) && !b->text().isEmpty())
+            return u'«' + captionText(b->text()) + u'»';
+    return QStringLiteral("F4");
+}
+
+// The window's notice line, made and placed above its buttons the first time a save stops.
+QLabel* noticeOf(QWidget* window, bool make) {
+    if (auto* notice = window->findChild<QLabel*>(QString::fromLatin1(kNoticeName), Qt::FindDirectChildrenOnly))
+        return notice;
+    if (!make)
+        return nullptr;
+    auto* notice = new QLabel(window);
+    notice->setObjectName(QString::fromLatin1(kNoticeName));
+    notice->setTextFormat(Qt::PlainText);
+    notice->setWordWrap(true);
+    notice->setTextInteractionFlags(Qt::NoTextInteraction);
+    QFont bold = notice->font();
+    bold.setBold(true);
+    notice->setFont(bold);
+    notice->hide();
+    if (auto* box = qobject_cast<QBoxLayout*>(window->layout())) {
+        // The buttons' row is the last row of the window that is a layout of its own.
+        int at = -1;
+        for (int i = box->count() - 1; i >= 0 && at < 0; --i)
+            if (box->itemAt(i)->layout())
+                at = i;
+        box->insertWidget(at < 0 ? box->count() : at, notice);
+    } else if (auto* grid = qobject_cast<QGridLayout*>(window->layout())) {
+        grid->addWidget(notice, grid->rowCount(), 0, 1, -1);
+    }
+    return notice;
+}
+
+void showStop(QWidget* window, const SaveStop& stop) {
+    if (!window || !stop.stopped)
+        return;
+    QString text = QStringLiteral("Не збережено: ");
+    const QString checks = stop.checked.isEmpty() ? QString()
+                           : stop.checked.size() == 1
+                               ? QStringLiteral("перевірка поля «%1»").arg(stop.checked.first())
+                               : QStringLiteral("перевірка полів «%1»").arg(stop.checked.join(QStringLiteral("», «")));
+    const QString who = checks.isEmpty() ? QStringLiteral("перевірка") : checks;
+    if (!stop.filled.isEmpty())
+        text += who + QStringLiteral(" заповнила ") + stop.filled.join(QStringLiteral(", "));
+    else if (stop.asked)
+        text += who + QStringLiteral(" запитувала вас");
+    else
+        text += who + QStringLiteral(" змінила дані вікна");
+    if (!stop.filled.isEmpty() && stop.asked)
+        text += QStringLiteral(" після вашої відповіді");
+    text += QStringLiteral(". Перевірте і натисніть %1 ще раз, щоб зберегти.").arg(saveCommandText(window));
+    QLabel* notice = noticeOf(window, true);
+    notice->setText(text);
+    notice->show();
+#if QT_CONFIG(accessibility)
+    QAccessibleEvent alert(notice, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
+#endif
+}
+
 // Runs one check the save makes of `field` (the check returns false when it refused, having said
 // so). True when the save may go on: the check let the field go, asked the user nothing and left
 // every other field the save stores as it was. Otherwise what the save would store is not what
-// the user saw when pressing it: the window stays as the check left it, to be looked at, and the
-// next save takes it as it then stands.
-bool checkKeepsWindow(QWidget* window, const QWidget* field, const std::function<bool()>& check) {
+// the user saw when pressing it: the window stays as the check left it, to be looked at, `stop`
+// takes what changed, and the next save takes the window as it then stands.
+bool checkKeepsWindow(QWidget* window, const QWidget* field, const std::function<bool()>& check, SaveStop& stop) {
     if (!window)
         return check();
     const auto before = fieldValues(window, field);
+    QString fieldBefore;
+    const bool fieldShown = field && fieldValue(field, fieldBefore);
     int asks = 0;
     {
         AskCounter counter;
@@ -206,7 +412,27 @@ bool checkKeepsWindow(QWidget* window, const QWidget* field, const std::function
             return false;
         asks = counter.asks();
     }
-    return asks == 0 && fieldValues(window, field) == before;
+    const auto after = fieldValues(window, field);
+    if (asks == 0 && after == before)
+        return true;
+    stop.stopped = true;
+    stop.asked = stop.asked || asks > 0;
+    if (field) {
+        const QString caption = captionOf(field);
+        if (!caption.isEmpty() && !stop.checked.contains(caption))
+            stop.checked << caption;
+        // The field's own value counts when its check put another in, not when it only tidied it.
+        QString fieldAfter;
+        if (fieldShown && fieldValue(field, fieldAfter) && fieldAfter.trimmed() != fieldBefore.trimmed())
+            stop.filled << filledText(field);
+    }
+    for (const auto& [w, value] : after) {
+        const auto was = std::find_if(before.begin(), before.end(), [w = w](const auto& b) { return b.first == w; });
+        if (was == before.end() || was->second != value)
+            stop.filled << filledText(w);
+    }
+    stop.filled.removeDuplicates();
+    return false;
 }
 
 }  // namespace
@@ -224,12 +450,17 @@ void markStoredDisplay(std::initializer_list<QWidget*> displays) {
 bool entrySaveChecks(QWidget* window) {
     if (!window)
         return true;
+    // A notice of an earlier stop speaks of the window as it was then.
+    clearSaveNotice(window);
     QWidget* focused = window->focusWidget();
     // The focus may sit on an editor's inner part (a line inside a composite field).
     for (QWidget* w = focused; w && w != window; w = w->parentWidget())
         if (FocusCheck* check = FocusCheck::of(w)) {
-            if (!checkKeepsWindow(window, check->field(), [check] { return check->run(); }))
+            SaveStop stop;
+            if (!checkKeepsWindow(window, check->field(), [check] { return check->run(); }, stop)) {
+                showStop(window, stop);
                 return false;
+            }
             break;
         }
     // An amount refused in a field that was not left (a separator typed under whole hryvnias).
@@ -240,7 +471,8 @@ bool recheckCodes(const std::vector<CodeRecheck>& codes) {
     // A look-up that fills in or changes what the window shows, or asks anything, stops the save
     // as the focused field's check does. The later codes are still looked up, so that the window
     // shows at once everything the books now give, and the next save takes it as it then stands.
-    bool keeps = true;
+    SaveStop stop;
+    QWidget* stoppedWindow = nullptr;
     for (const CodeRecheck& code : codes) {
         QString refusal;
         QWidget* window = code.field ? code.field->window() : nullptr;
@@ -248,7 +480,7 @@ bool recheckCodes(const std::vector<CodeRecheck>& codes) {
         const bool kept = checkKeepsWindow(window, code.field, [&] {
             failed = !ia::guarded([&] { refusal = code.check(); });
             return !failed;
-        });
+        }, stop);
         if (failed)
             return false;
         if (!refusal.isEmpty()) {
@@ -260,7 +492,21 @@ bool recheckCodes(const std::vector<CodeRecheck>& codes) {
             }
             return false;
         }
-        keeps = keeps && kept;
+        if (!kept && !stoppedWindow)
+            stoppedWindow = window;
     }
-    return keeps;
+    showStop(stoppedWindow, stop);
+    return !stop.stopped;
+}
+
+QString saveNoticeText(const QWidget* window) {
+    const QLabel* notice = window ? noticeOf(const_cast<QWidget*>(window), false) : nullptr;
+    return notice && !notice->isHidden() ? notice->text() : QString();
+}
+
+void clearSaveNotice(QWidget* window) {
+    if (QLabel* notice = window ? noticeOf(window, false) : nullptr) {
+        notice->clear();
+        notice->hide();
+    }
 }

@@ -51,11 +51,19 @@ void markStoredDisplay(std::initializer_list<QWidget*> displays);
 // that the save stores (fills in a unit, takes a pick's amount, refills a read-only recipient) or
 // asks the user anything (a question, a chooser), the save stops there with the window as the
 // check left it, and the next save takes it as it stands. Every stop shows why: a field the user
-// cannot see (hidden by the window, or in a hidden group) never stops a save.
+// cannot see (hidden by the window, or in a hidden group) never stops a save, and the window's
+// notice line (above its buttons) says in one line what the check filled in, each field by its
+// caption with the value it now shows, and that the next F4 (or the window's "OK") stores it. The
+// line stays until the next save starts.
 bool entrySaveChecks(QWidget* window);
 // A later step, once the save has named the row's empty fields: each code of the row is looked up
 // again, since the book row a field's exit once found may no longer be the one the row's code
 // names. A refusal is shown with its field's text and the focus put on that field. A lookup that
 // changes another field the save stores, or asks anything, stops the save as the first step does,
-// with the window as it now is once every code has been looked up. True when the save may go on.
+// with the window as it now is once every code has been looked up, and says so in the notice line. True when the save may go on.
 bool recheckCodes(const std::vector<CodeRecheck>& codes);
+
+// The text of the notice line of a stopped save, empty when none is shown.
+QString saveNoticeText(const QWidget* window);
+// Takes the notice line away (a save starting does so itself).
+void clearSaveNotice(QWidget* window);

@@ -10,9 +10,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QAction>
 #include <QDialog>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -134,9 +139,13 @@ TEST_F(EntrySaveChecksTest, TheSaveGoesOnOnlyWhenTheCheckChangedNoOtherFieldAndA
         checkOfCode = [this, &c](FocusCheck& check) { c.check(*this, check); };
         EXPECT_EQ(entrySaveChecks(&window), c.goesOn);
         EXPECT_EQ(window.focusWidget(), code);
+        // A stop says so in the window; a refusal has said so in its box.
+        const bool refused = QString::fromLatin1(c.what) == u"refuses";
+        EXPECT_EQ(saveNoticeText(&window).isEmpty(), c.goesOn || refused) << saveNoticeText(&window).toStdString();
         // The window is left as the check made it; the next save takes it as it now stands.
         checkOfCode = [](FocusCheck&) {};
         EXPECT_TRUE(entrySaveChecks(&window));
+        EXPECT_TRUE(saveNoticeText(&window).isEmpty());
     }
     EXPECT_TRUE(ui.scriptDone());
 }
@@ -187,6 +196,10 @@ TEST_F(EntrySaveChecksTest, ALookUpOfTheRowsCodesStopsTheSaveAsTheFocusedCheckDo
         EXPECT_EQ(ui.texts(), c.texts);
         // A refusal puts the focus on its field; a stop leaves the window as it is.
         EXPECT_EQ(window.focusWidget(), c.texts == QStringList{"Невірний код"} ? other : code);
+        // A stop that no box explained says so in the window.
+        EXPECT_EQ(saveNoticeText(&window).isEmpty(), c.goesOn || !c.texts.isEmpty() && !c.texts.contains("Додати?"))
+            << saveNoticeText(&window).toStdString();
+        clearSaveNotice(&window);
         // The window as the look-up left it: the next save takes it.
         EXPECT_TRUE(recheckCodes({{other, [] { return QString(); }}}));
     }
@@ -201,6 +214,137 @@ TEST_F(EntrySaveChecksTest, ALookUpOfTheRowsCodesStopsTheSaveAsTheFocusedCheckDo
     EXPECT_FALSE(recheckCodes({{other, [this] { return panel->setText("5"), QString(); }},
                                {number, [] { return QStringLiteral("Невірний код"); }}}));
     EXPECT_EQ(ui.texts(), QStringList{"Невірний код"});
+    EXPECT_TRUE(ui.scriptDone());
+}
+
+// A save that stops tells why in one line of the window, above its buttons: the field whose check
+// stopped it and what that check filled in, each field by the caption the window shows beside it
+// with the value it now holds, and the key that stores it all. The line stays until the next save.
+class SaveNoticeTest : public ::testing::Test {
+public:
+    void SetUp() override {
+        auto* main = new QVBoxLayout(&window);
+        auto* grid = new QGridLayout;
+        grid->addWidget(new QLabel("МФО"), 0, 0);
+        grid->addWidget(mfo, 0, 1);
+        grid->addWidget(new QLabel("Назва банку"), 0, 2);
+        grid->addWidget(bank, 0, 3);
+        grid->addWidget(new QLabel("Рахунок:"), 1, 0);
+        grid->addWidget(account, 1, 1);
+        grid->addWidget(tick, 2, 1);
+        main->addLayout(grid);
+        auto* form = new QFormLayout;
+        form->addRow("&Примітка", note);
+        main->addLayout(form);
+        main->addLayout(buttons);
+        buttons->addWidget(save);
+        markStoredDisplay(bank);
+        account->setText("26000000012345");
+        FocusCheck::attach(mfo, FocusCheck::Handler([this](FocusCheck&) { checkOfMfo(); }));
+        mfo->setFocus();
+    }
+
+    ia::ScriptedInteraction ui;
+    QDialog window;
+    QLineEdit* mfo = new QLineEdit(&window);
+    QLabel* bank = new QLabel(&window);
+    QLineEdit* account = new QLineEdit(&window);
+    QCheckBox* tick = new QCheckBox("Бюджетна установа", &window);
+    QLineEdit* note = new QLineEdit(&window);
+    QHBoxLayout* buttons = new QHBoxLayout;
+    QPushButton* save = new QPushButton("Зберегти", &window);
+    std::function<void()> checkOfMfo = [] {};
+};
+
+TEST_F(SaveNoticeTest, AStopSaysWhatTheCheckFilledInAndThatTheNextSaveStoresIt) {
+    auto* f4 = new QAction(&window);
+    f4->setShortcut(QKeySequence(Qt::Key_F4));
+    window.addAction(f4);
+    const QString again = QStringLiteral(". Перевірте і натисніть F4 ще раз, щоб зберегти.");
+    const struct {
+        const char* what;
+        std::function<void(SaveNoticeTest&)> check;
+        QString notice;
+    } cases[] = {
+        {"fills the bank of the typed code", [](auto& t) { t.bank->setText("ГУ Казначейства у м. Києві"); },
+         "Не збережено: перевірка поля «МФО» заповнила «Назва банку» — «ГУ Казначейства у м. Києві»" + again},
+        {"puts the default code in its empty field and its bank",
+         [](auto& t) {
+             t.mfo->setText("820172");
+             t.bank->setText("Казначейство");
+         },
+         "Не збережено: перевірка поля «МФО» заповнила «МФО» — «820172», «Назва банку» — «Казначейство»" + again},
+        {"empties the account, ticks a box and fills a form row",
+         [](auto& t) {
+             t.account->clear();
+             t.tick->setChecked(!t.tick->isChecked());
+             t.note->setText("Оплата");
+         },
+         QString()},
+        {"asks", [](auto& t) { t.ui.answer(true), ia::ui().confirmYesNo("Додати?"); },
+         "Не збережено: перевірка поля «МФО» запитувала вас" + again},
+        {"asks and fills",
+         [](auto& t) {
+             t.ui.answer(true);
+             ia::ui().confirmYesNo("Додати?");
+             t.bank->setText(QString(80, u'Б'));
+         },
+         "Не збережено: перевірка поля «МФО» заповнила «Назва банку» — «" + QString(59, u'Б') + QChar(0x2026) +
+             "» після вашої відповіді" + again},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool ticked = tick->isChecked();
+        checkOfMfo = [this, &c] { c.check(*this); };
+        mfo->setText(" 311528 ");
+        EXPECT_FALSE(entrySaveChecks(&window));
+        const QString notice = saveNoticeText(&window);
+        if (c.notice.isEmpty())
+            EXPECT_EQ(notice, "Не збережено: перевірка поля «МФО» заповнила «Рахунок» — порожньо, «Бюджетна установа» — " +
+                                  QString(ticked ? "не відмічено" : "відмічено") + ", «Примітка» — «Оплата»" + again);
+        else
+            EXPECT_EQ(notice, c.notice);
+        // One line of the window, shown above its buttons, that keyboard users meet in sight.
+        auto* line = window.findChild<QLabel*>("saveNotice");
+        ASSERT_NE(line, nullptr);
+        EXPECT_TRUE(line->isVisibleTo(&window));
+        EXPECT_EQ(line->focusPolicy(), Qt::NoFocus);
+        auto* main = static_cast<QBoxLayout*>(window.layout());
+        EXPECT_EQ(main->indexOf(line) + 1, main->indexOf(buttons));
+        EXPECT_EQ(window.focusWidget(), mfo);
+        // The next save takes the window as it stands, and the line goes.
+        checkOfMfo = [] {};
+        EXPECT_TRUE(entrySaveChecks(&window));
+        EXPECT_TRUE(saveNoticeText(&window).isEmpty());
+        EXPECT_FALSE(line->isVisibleTo(&window));
+        EXPECT_EQ(window.findChildren<QLabel*>("saveNotice").size(), 1);
+    }
+    // A check that only tidies its own text stops nothing and says nothing.
+    checkOfMfo = [this] { mfo->setText(mfo->text().trimmed()); };
+    mfo->setText(" 311528 ");
+    EXPECT_TRUE(entrySaveChecks(&window));
+    EXPECT_TRUE(saveNoticeText(&window).isEmpty());
+    EXPECT_TRUE(ui.scriptDone());
+}
+
+TEST_F(SaveNoticeTest, AWindowSavedByItsButtonNamesTheButtonAndALookUpNamesItsField) {
+    // Without F4 the window's saving button is named; "Закрити" that only closes is not.
+    auto* close = new QPushButton("Закрити", &window);
+    FocusCheck::setExempt(close);
+    buttons->insertWidget(0, close);
+    save->setText("&OK");
+    checkOfMfo = [this] { bank->setText("Казначейство"); };
+    EXPECT_FALSE(entrySaveChecks(&window));
+    EXPECT_EQ(saveNoticeText(&window), "Не збережено: перевірка поля «МФО» заповнила «Назва банку» — «Казначейство». "
+                                       "Перевірте і натисніть «OK» ще раз, щоб зберегти.");
+    // The save's look-ups of the row's codes: every one that changed the window is named.
+    EXPECT_TRUE(entrySaveChecks(&window));
+    EXPECT_FALSE(recheckCodes({{mfo, [this] { return bank->setText("Інший банк"), QString(); }},
+                               {account, [this] { return note->setText("Оплата"), QString(); }},
+                               {note, [] { return QString(); }}}));
+    EXPECT_EQ(saveNoticeText(&window),
+              "Не збережено: перевірка полів «МФО», «Рахунок» заповнила «Назва банку» — «Інший банк», «Примітка» — «Оплата». "
+              "Перевірте і натисніть «OK» ще раз, щоб зберегти.");
     EXPECT_TRUE(ui.scriptDone());
 }
 

@@ -1,0 +1,82 @@
+#include "platform/widgets/ReadOnlyLook.h"
+
+#include "platform/widgets/Editors.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPalette>
+
+namespace {
+
+const char* const kSavedBase = "readOnlyLookBase";          // the field's own base brushes, while read-only
+const char* const kClickFocus = "readOnlyLookClickFocus";  // the rule gave it the focus on a click
+
+bool readOnly(const QWidget* w) {
+    if (const auto* line = qobject_cast<const QLineEdit*>(w))
+        return line->isReadOnly();
+    if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(w))
+        return spin->isReadOnly();
+    if (const auto* memo = qobject_cast<const MemoEdit*>(w))
+        return memo->isReadOnly();
+    return false;
+}
+
+const QPalette::ColorGroup kGroups[] = {QPalette::Active, QPalette::Inactive};
+
+}  // namespace
+
+ReadOnlyLook::ReadOnlyLook(QObject* parent) : QObject(parent) { setObjectName(QStringLiteral("ReadOnlyLook")); }
+
+void ReadOnlyLook::install() {
+    if (!qApp || qApp->findChild<ReadOnlyLook*>(QString(), Qt::FindDirectChildrenOnly))
+        return;
+    qApp->installEventFilter(new ReadOnlyLook(qApp));
+}
+
+bool ReadOnlyLook::isField(const QWidget* widget) {
+    return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget) ||
+           qobject_cast<const MemoEdit*>(widget);
+}
+
+void ReadOnlyLook::apply(QWidget* w) {
+    if (!w || !isField(w))
+        return;
+    const bool ro = readOnly(w);
+    const bool looks = w->property(kSavedBase).isValid();
+    if (ro && !looks) {
+        QPalette p = w->palette();
+        QVariantList saved;
+        for (const QPalette::ColorGroup g : kGroups) {
+            saved << QVariant::fromValue(p.brush(g, QPalette::Base));
+            p.setBrush(g, QPalette::Base, p.brush(g, QPalette::Window));
+        }
+        w->setProperty(kSavedBase, saved);
+        w->setPalette(p);
+    } else if (!ro && looks) {
+        QPalette p = w->palette();
+        const QVariantList saved = w->property(kSavedBase).toList();
+        for (int i = 0; i < saved.size(); ++i)
+            p.setBrush(kGroups[i], QPalette::Base, saved[i].value<QBrush>());
+        w->setProperty(kSavedBase, QVariant());
+        w->setPalette(p);
+    }
+    // The line inside a spin box takes its focus through the box.
+    if (qobject_cast<QAbstractSpinBox*>(w->parentWidget()))
+        return;
+    if (ro && w->focusPolicy() == Qt::NoFocus) {
+        w->setFocusPolicy(Qt::ClickFocus);
+        w->setProperty(kClickFocus, true);
+    } else if (!ro && w->property(kClickFocus).toBool()) {
+        w->setFocusPolicy(Qt::NoFocus);
+        w->setProperty(kClickFocus, QVariant());
+    }
+}
+
+bool ReadOnlyLook::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::ReadOnlyChange || type == QEvent::Polish) && watched->isWidgetType())
+        apply(static_cast<QWidget*>(watched));
+    return false;
+}
