@@ -56,6 +56,18 @@ QString& reportsFolderOverride() {
     return folder;
 }
 
+// A text that is a number with the blanks of a fixed-width field around it, as the window shows
+// it: the number alone. Any other text stays as it is.
+QVariant paddedNumberText(const QString& text) {
+    const QString number = text.trimmed();
+    if (number.isEmpty() || number.size() == text.size())
+        return text;
+    for (const QChar c : number)
+        if (c < u'0' || c > u'9')
+            return text;
+    return number;
+}
+
 }  // namespace
 
 QString ReportsFolder() {
@@ -512,7 +524,9 @@ void TExcelReport::fill() {
     }
 
     // 8.8: the records, in chunks. The programme and functional codes go as texts at their book's
-    // width ("0611010"), as the windows show them: a number would lose the leading zero.
+    // width ("0611010"), as the windows show them: a number would lose the leading zero; a code
+    // of 0 is no code given and stays empty. A number kept as text with the table's padding
+    // ("         1", a document's number) goes without its blanks.
     DataSet->first();
     const int width = int(columns.size());
     if (width == 0)
@@ -527,8 +541,13 @@ void TExcelReport::fill() {
         for (int r = 0; r < count; ++r)
             for (int c = 0; c < width; ++c) {
                 QVariant v = columns[c] < 0 ? blankColumn : DataSet->value(first + r, columns[c]);
-                if (codeWidths[c] > 0 && !v.isNull())
+                if (codeWidths[c] > 0 && !v.isNull()) {
                     v = text::codeText(v, codeWidths[c]);
+                    if (v.toString() == u"0")
+                        v = QVariant();
+                } else if (v.typeId() == QMetaType::QString) {
+                    v = paddedNumberText(v.toString());
+                }
                 chunk[size_t(r) * size_t(width) + size_t(c)] = v;
             }
         book.setValues(s, row + first, column, count, width, chunk.data());

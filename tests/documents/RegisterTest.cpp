@@ -429,7 +429,7 @@ TEST_F(RegisterReportTest, ThreeSheetsByTheirFieldLists) {
     EXPECT_EQ(book->cellValue(0, 4, 8).toDouble(), 200.0);
     EXPECT_EQ(book->cellText(0, 1, 1), "Юридичні зобов'язання станом на " + DateInWords(QDate(2026, 4, 10)));
     EXPECT_EQ(book->cellText(1, 3, 3), "5");
-    EXPECT_EQ(book->cellText(2, 3, 2).trimmed(), "7");
+    EXPECT_EQ(book->cellText(2, 3, 2), "7");  // the number as the register shows it, not its padding
     EXPECT_EQ(book->cellValue(2, 3, 4).toDouble(), 7.0);
     EXPECT_TRUE(ui.shown().isEmpty()) << ui.texts().join('\n').toStdString();
 }

@@ -321,9 +321,10 @@ TEST_F(KoshtUzExcel, WritesTheLoadedRowsOnOneSheet) {
     EXPECT_EQ(book->cellValue(0, 3, 1), QVariant(1.0));
     EXPECT_EQ(book->cellText(0, 3, 2), "9900000000");
     EXPECT_EQ(book->cellValue(0, 3, 10), QVariant(2111.0));
-    // The programme and functional codes as texts at their book's width, not as numbers.
+    // The programme and functional codes as texts at their book's width, not as numbers; the
+    // functional code the row has none of (0) empty.
     EXPECT_EQ(book->cellValue(0, 3, 8), QVariant(QStringLiteral("1011010")));
-    EXPECT_EQ(book->cellValue(0, 3, 9), QVariant(QStringLiteral("0")));
+    EXPECT_EQ(book->cellValue(0, 3, 9), QVariant());
     EXPECT_EQ(book->cellValue(0, 3, 12), QVariant(101.25));
     EXPECT_EQ(book->cellValue(0, 3, 22), QVariant(2.0));
     EXPECT_EQ(book->cellValue(0, 4, 1), QVariant(2.0));

@@ -5,10 +5,7 @@
 // guide gives steps for.
 #include "GuideWalk.h"
 
-#include "commitments/clCommitFin.h"
-#include "commitments/clCommitUr.h"
 #include "documents/clR_Docum.h"
-#include "documents/orders/clPayOrder.h"
 #include "estimates/clKosht.h"
 #include "estimates/clKoshtBase.h"
 #include "estimates/clR_Kosht.h"
@@ -39,70 +36,8 @@ TEST_P(FirstStepsTest, TheFirstStepsLeadFromAnEmptyDatabaseToAPrintedOrderAndAnE
     firstSteps();
 
     // 9. "Платіжні документи": the fund and the account, "Завантажити", a legal commitment and a
-    // financial one under it. 10. The order under that, saved and printed.
-    ui.onModal("TfrmR_Docum", [&](QDialog* d) {
-        auto* r = static_cast<TfrmR_Docum*>(d);
-        ui.onModal("frmRSK", [](QDialog*) { return int(QDialog::Accepted); });
-        r->fundPick();
-        ui.onModal("TfrmAcc", [](QDialog*) { return int(QDialog::Accepted); });
-        r->accountPick();
-        EXPECT_EQ(r->aAccount->text(), payer);
-        r->acExecExecute();
-        EXPECT_EQ(shownSinceLast(), "");
-
-        r->cxGrid1->setCurrentIndex(0);
-        ui.onModal("TfrmCommitUr", [&](QDialog* d) {
-            auto* w = static_cast<TfrmCommitUr*>(d);
-            EXPECT_TRUE(type(w->KEKV, "2210"));
-            EXPECT_TRUE(type(w->nDoc, "Д-1"));
-            w->Amount->setValue(Currency::fromWhole(1000));
-            EXPECT_TRUE(w->acSaveExecute());
-            EXPECT_EQ(shownSinceLast(), "Додано запис за №1 від 10.03.26.");
-            return int(QDialog::Rejected);
-        });
-        r->acInsertItemUF->trigger();
-
-        r->cxGrid1->setCurrentIndex(1);
-        ui.onModal("TfrmCommitFin", [&](QDialog* d) {
-            auto* w = static_cast<TfrmCommitFin*>(d);
-            EXPECT_TRUE(type(w->KEKV, "2210"));
-            EXPECT_TRUE(type(w->nDoc, "Д-1"));
-            EXPECT_TRUE(type(w->nDocF, "Ф-1"));
-            w->Amount->setValue(Currency::fromWhole(400));
-            EXPECT_TRUE(type(w->bMFO, QString::number(kBankMfo)));
-            EXPECT_TRUE(type(w->bAccount, kRecipient));
-            EXPECT_TRUE(type(w->bCode, edrpou("3333333")));
-            EXPECT_TRUE(type(w->bName, "ТОВ Книжковий світ"));
-            w->Note->setDate(QDate(2026, 3, 31));
-            EXPECT_TRUE(w->acSaveExecute());
-            EXPECT_EQ(shownSinceLast(), "Додано запис за №1 від 10.03.26.");
-            return int(QDialog::Rejected);
-        });
-        r->acInsertItemUF->trigger();
-
-        // 10.
-        r->cxGrid1->setCurrentIndex(2);
-        ui.onModal("TfrmPayOrder", [&](QDialog* d) {
-            auto* w = static_cast<TfrmPayOrder*>(d);
-            EXPECT_TRUE(type(w->bMFO, QString::number(kBankMfo)));
-            EXPECT_TRUE(type(w->bAccount, kRecipient));
-            EXPECT_TRUE(type(w->bCode, edrpou("3333333")));
-            EXPECT_TRUE(type(w->bName, "ТОВ Книжковий світ"));
-            w->Notes->setPlainText("Оплата за підручники згідно рахунку №15, КЕКВ 2210");
-            EXPECT_TRUE(type(w->KEKV[0], "2210"));
-            w->cS[0]->setValue(Currency::fromWhole(150));
-            EXPECT_TRUE(type(w->nDoc, "Ф-1"));
-            w->acSaveExecute();
-            EXPECT_EQ(shownSinceLast(), "Додано документ за №1 від 10.03.26.");
-            return int(QDialog::Rejected);
-        });
-        r->acInsertItem->trigger();
-        // "Друк ПД" on the saved order.
-        r->acPrintPd->trigger();
-        return int(QDialog::Rejected);
-    });
-    f.btDocum->click();
-    EXPECT_EQ(shownSinceLast(), "");
+    // financial one under it. 10. The order under that, saved, and "Друк ПД" on it.
+    commitmentsAndOrder([](TfrmR_Docum& r) { r.acPrintPd->trigger(); });
 
     // The order as the table holds it, and as the print shows it.
     sql::Connection data(folder);

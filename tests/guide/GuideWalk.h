@@ -8,8 +8,13 @@
 #include "ProgramFixture.h"
 
 #include "app/clNastr.h"
+#include "commitments/clCommitFin.h"
+#include "commitments/clCommitUr.h"
+#include "documents/clR_Docum.h"
+#include "documents/orders/clPayOrder.h"
 #include "data/CodeChecks.h"
 #include "platform/dbf/DbfFile.h"
+#include "platform/text/Currency.h"
 #include "platform/widgets/Editors.h"
 #include "refbooks/ClassBook.h"
 #include "refbooks/ItemsAdd.h"
@@ -22,6 +27,7 @@
 #include <QPushButton>
 #include <QFile>
 
+#include <functional>
 #include <ostream>
 
 namespace guide {
@@ -288,6 +294,76 @@ protected:
             return int(QDialog::Accepted);
         });
         f.books[int(Book::Acc)]->trigger();
+    }
+
+    // The guide's first steps 9 and 10: "Платіжні документи", the fund and the account,
+    // "Завантажити", a legal commitment (Д-1, 1000.00) and a financial one under it (Ф-1, 400.00),
+    // then a payment order of 150.00 under that, each saved with F4. `inRegister` goes on in the
+    // register before it is closed.
+    void commitmentsAndOrder(const std::function<void(TfrmR_Docum&)>& inRegister = {}) {
+        const QString payer = payerAccount();
+        ui.onModal("TfrmR_Docum", [&](QDialog* d) {
+            auto* r = static_cast<TfrmR_Docum*>(d);
+            ui.onModal("frmRSK", [](QDialog*) { return int(QDialog::Accepted); });
+            r->fundPick();
+            ui.onModal("TfrmAcc", [](QDialog*) { return int(QDialog::Accepted); });
+            r->accountPick();
+            EXPECT_EQ(r->aAccount->text(), payer);
+            r->acExecExecute();
+            EXPECT_EQ(shownSinceLast(), "");
+
+            r->cxGrid1->setCurrentIndex(0);
+            ui.onModal("TfrmCommitUr", [&](QDialog* d) {
+                auto* w = static_cast<TfrmCommitUr*>(d);
+                EXPECT_TRUE(type(w->KEKV, "2210"));
+                EXPECT_TRUE(type(w->nDoc, "Д-1"));
+                w->Amount->setValue(Currency::fromWhole(1000));
+                EXPECT_TRUE(w->acSaveExecute());
+                EXPECT_EQ(shownSinceLast(), "Додано запис за №1 від 10.03.26.");
+                return int(QDialog::Rejected);
+            });
+            r->acInsertItemUF->trigger();
+
+            r->cxGrid1->setCurrentIndex(1);
+            ui.onModal("TfrmCommitFin", [&](QDialog* d) {
+                auto* w = static_cast<TfrmCommitFin*>(d);
+                EXPECT_TRUE(type(w->KEKV, "2210"));
+                EXPECT_TRUE(type(w->nDoc, "Д-1"));
+                EXPECT_TRUE(type(w->nDocF, "Ф-1"));
+                w->Amount->setValue(Currency::fromWhole(400));
+                EXPECT_TRUE(type(w->bMFO, QString::number(kBankMfo)));
+                EXPECT_TRUE(type(w->bAccount, kRecipient));
+                EXPECT_TRUE(type(w->bCode, edrpou("3333333")));
+                EXPECT_TRUE(type(w->bName, "ТОВ Книжковий світ"));
+                w->Note->setDate(QDate(2026, 3, 31));
+                EXPECT_TRUE(w->acSaveExecute());
+                EXPECT_EQ(shownSinceLast(), "Додано запис за №1 від 10.03.26.");
+                return int(QDialog::Rejected);
+            });
+            r->acInsertItemUF->trigger();
+
+            r->cxGrid1->setCurrentIndex(2);
+            ui.onModal("TfrmPayOrder", [&](QDialog* d) {
+                auto* w = static_cast<TfrmPayOrder*>(d);
+                EXPECT_TRUE(type(w->bMFO, QString::number(kBankMfo)));
+                EXPECT_TRUE(type(w->bAccount, kRecipient));
+                EXPECT_TRUE(type(w->bCode, edrpou("3333333")));
+                EXPECT_TRUE(type(w->bName, "ТОВ Книжковий світ"));
+                w->Notes->setPlainText("Оплата за підручники згідно рахунку №15, КЕКВ 2210");
+                EXPECT_TRUE(type(w->KEKV[0], "2210"));
+                w->cS[0]->setValue(Currency::fromWhole(150));
+                EXPECT_TRUE(type(w->nDoc, "Ф-1"));
+                w->acSaveExecute();
+                EXPECT_EQ(shownSinceLast(), "Додано документ за №1 від 10.03.26.");
+                return int(QDialog::Rejected);
+            });
+            r->acInsertItem->trigger();
+            if (inRegister)
+                inRegister(*r);
+            return int(QDialog::Rejected);
+        });
+        form->btDocum->click();
+        EXPECT_EQ(shownSinceLast(), "");
     }
 
     // "Довідники → Функції", "Додати запис": a functional code with its names, "OK", and the

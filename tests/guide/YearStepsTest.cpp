@@ -347,8 +347,17 @@ protected:
                 EXPECT_TRUE(type(w->cxUzl, w->cxUzl->text()));
                 EXPECT_TRUE(type(w->cxVzl, QString::number(kDistrict)));
                 EXPECT_TRUE(type(w->cxMfo, QString::number(kTreasuryMfo)));
-                EXPECT_TRUE(type(w->cxNlsk, creditAccount()));
-                // The recipient comes with its account.
+                // The account from the book with the field's "…": the recipient comes with it
+                // once the field is left.
+                ui.onModal("frmAccKr", [&](QDialog* d) {
+                    EXPECT_TRUE(static_cast<TGridBook*>(d)->cache().locate("Account", {creditAccount()}));
+                    return int(QDialog::Accepted);
+                });
+                w->cxNlsk->button()->click();
+                EXPECT_EQ(w->cxNlsk->text(), creditAccount());
+                EXPECT_EQ(w->cxKpol->text(), "");
+                EXPECT_EQ(w->cxPolut->text(), "");
+                EXPECT_TRUE(type(w->cxNlsk, w->cxNlsk->text()));
                 EXPECT_EQ(w->cxKpol->text().toInt(), kRecipientKpol);
                 EXPECT_EQ(w->cxCode->text(), edrpou("2345678"));
                 EXPECT_EQ(w->cxPolut->text(), UkrIToLatin("Гімназія №2"));

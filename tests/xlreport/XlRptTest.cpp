@@ -215,7 +215,8 @@ TEST_F(EngineTest, WithoutDataTheRowsGoBelowTheUsedRangeFromColumnA) {
 }
 
 // The programme and functional codes go as texts at their book's width, as the windows show them;
-// a number would read 611010 for the programme 0611010. Other numbers stay numbers.
+// a number would read 611010 for the programme 0611010. A code of 0 (none given) stays empty.
+// Other numbers stay numbers.
 TEST_F(EngineTest, CodesGoAsTextsAtTheirBooksWidth) {
     Template t;
     t.sheets << Sheet{QStringLiteral("Аркуш1"), row(1, {str("A1", "Шапка")}), QString()};
@@ -231,7 +232,7 @@ TEST_F(EngineTest, CodesGoAsTextsAtTheirBooksWidth) {
         {611010, 70101, QStringLiteral("0611010"), QStringLiteral("070101")},
         {600000, 70000, QStringLiteral("0600000"), QStringLiteral("070000")},
         {7611010, 250404, QStringLiteral("7611010"), QStringLiteral("250404")},
-        {0, 0, QStringLiteral("0"), QStringLiteral("0")},  // no code given
+        {0, 0, QVariant(), QVariant()},                   // no code given: empty, as an empty one
         {QVariant(), QVariant(), QVariant(), QVariant()},   // an empty value stays empty
     };
     for (const Case& c : cases)
@@ -245,6 +246,26 @@ TEST_F(EngineTest, CodesGoAsTextsAtTheirBooksWidth) {
         EXPECT_EQ(out->cellValue(0, 2 + i, 3), QVariant(2111.0)) << i;
         EXPECT_EQ(out->cellValue(0, 2 + i, 4), QVariant(10.0)) << i;
     }
+}
+
+// A number the table keeps as text padded to its field ("         1", a document's number) goes as
+// the number the window shows; other texts keep their blanks.
+TEST_F(EngineTest, ANumberKeptAsPaddedTextGoesWithoutItsBlanks) {
+    Template t;
+    t.sheets << Sheet{QStringLiteral("Аркуш1"), row(1, {str("A1", "Шапка")}), QString()};
+    MemTable data;
+    data.setFields({{QStringLiteral("ND"), MemField::Text, 10}});
+    const struct {
+        const char* text;
+        const char* cell;
+    } cases[] = {{"         1", "1"}, {"0012      ", "0012"}, {"15", "15"}, {"  з них: ", "  з них: "}, {"  Д-14", "  Д-14"}};
+    for (const auto& c : cases)
+        data.appendRow({QString::fromUtf8(c.text)});
+    data.first();
+    auto out = report(writeTpl(t), {&data});
+    ASSERT_TRUE(out);
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        EXPECT_EQ(out->cellText(0, 2 + i, 1), QString::fromUtf8(cases[i].cell)) << i;
 }
 
 TEST_F(EngineTest, FourThousandAndOneRecords) {

@@ -1,0 +1,261 @@
+// What the guide says beside its steps, walked as a new user walks it after the first steps: an
+// estimate's amounts in whole hryvnias unless the estimates' settings say otherwise, the special
+// fund made from the income lines, the treasury's coding of the books' letters, a change with its
+// own fields and the monthly change (Ctrl+V), and the documents handed to the treasury from the
+// tabs of "Експорт документів" and found again with "Пошук документів". What the windows stored and
+// wrote is read back.
+#include "GuideWalk.h"
+
+#include "app/clConfsum.h"
+#include "changes/clKoshtZmf.h"
+#include "changes/clPlanZmf.h"
+#include "changes/clR_KoshtZm.h"
+#include "estimates/clKosht.h"
+#include "estimates/clR_Kosht.h"
+#include "exchange/clExpR_Docum.h"
+#include "exchange/clFndR_Docum.h"
+#include "platform/dbf/DbfFile.h"
+#include "platform/sql/Connection.h"
+#include "platform/widgets/Editors.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QShortcut>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace {
+
+using namespace guide;
+
+// A name as the treasury's books keep it: "ї" on the byte 0xB7 of the Windows page (the middle
+// dot there), where the plain Windows coding has it on 0xBF.
+QString treasuryCoded(QString name) { return name.replace(QChar(u'ї'), QChar(0x00B7)); }
+
+class YearDetailsTest : public GuideWalk {
+protected:
+    // The treasury's economic codes, one of them with a name in the treasury's coding and one in
+    // the plain Windows coding; the group code 2110 of the monthly plans is there already.
+    QList<QVariantMap> treasuryEconomicCodes() const override {
+        return {{{"KEKV", 2110}, {"NAMEK", "Оплата праці"}},
+                {{"KEKV", 2111}, {"NAMEK", "Заробітна плата"}},
+                {{"KEKV", 2210}, {"NAMEK", "Предмети, матеріали, обладнання та інвентар"}},
+                {{"KEKV", 2240}, {"NAMEK", "Оплата послуг (крім комунальних)"}},
+                {{"KEKV", 2282}, {"NAMEK", treasuryCoded("Окремі заходи по реалізації державних програм")}},
+                {{"KEKV", 2610}, {"NAMEK", "Субсидії та поточні трансферти підприємствам"}}};
+    }
+
+    bool byFunctions() const { return GetParam().vidb == u"ТКВМБ"; }
+
+    std::string data(const QString& statement) {
+        sql::Connection c(folder);
+        return rows(c, statement);
+    }
+    // Leaves a field as the user does: its check runs.
+    static void leave(QWidget* field) {
+        if (FocusCheck* check = FocusCheck::of(field))
+            check->run();
+    }
+
+    // "Кошториси → Кошторис та помісячний план", "Завантажити", the annual estimate's tab and
+    // "Додати запис → річний кошторис" with `entry` in the window.
+    void annualEstimateRow(const std::function<void(TfrmKosht&)>& entry) {
+        ui.onModal("frmR_Kosht", [&](QDialog* d) {
+            auto* r = static_cast<TfrmR_Kosht*>(d);
+            r->acExecExecute();
+            r->cxGrid1->setCurrentIndex(1);
+            ui.onModal("TfrmKosht", [&](QDialog* d) {
+                auto* w = static_cast<TfrmKosht*>(d);
+                EXPECT_TRUE(type(byFunctions() ? w->cxKfk : w->cxKpk, GetParam().classCode));
+                entry(*w);
+                return int(QDialog::Rejected);
+            });
+            r->acInsertItemExecute();
+            return int(QDialog::Rejected);
+        });
+        form->kosht[0]->trigger();
+        EXPECT_EQ(shownSinceLast(), "");
+    }
+};
+
+TEST_P(YearDetailsTest, EstimateAmountsTheSpecialFundTheBooksLettersAndAChangeWithItsOwnFields) {
+    startProgram();
+    shownSinceLast();
+    firstSteps();
+    const QString estimates = sql::Connection::tableName(QStringLiteral("Zvdb_26.dbf"));
+
+    // Whole hryvnias: kopecks are refused with the field's words. The special fund is the sum of
+    // the income lines, made when "Інші надходження" is left and again on saving. The book's name
+    // of a code comes in the treasury's coding as it is; in the plain Windows coding "ї" shows as "є".
+    annualEstimateRow([&](TfrmKosht& w) {
+        EXPECT_TRUE(type(w.cxKekv, "2610"));
+        EXPECT_EQ(w.Panel4->text(), "Субсидіє та поточні трансферти підприємствам");
+        EXPECT_TRUE(type(w.cxKekv, "2282"));
+        EXPECT_EQ(w.Panel4->text(), "Окремі заходи по реалізації державних програм");
+        EXPECT_FALSE(type(w.cxSUTVG, "1200.50"));
+        EXPECT_EQ(shownSinceLast(), "Суми вводяться в цілих гривнях, без копійок: «1200.50» не прийнято.");
+        w.cxSUTVG->setValue(Currency::fromWhole(1200));
+        EXPECT_TRUE(w.cxSUTVSG->isReadOnly());
+        w.cxS101->setValue(Currency::fromWhole(3000));
+        leave(w.cxS101);
+        w.cxS201->setValue(Currency::fromWhole(500));
+        leave(w.cxS201);
+        w.cxSUTVI->setValue(Currency::fromWhole(200));
+        leave(w.cxSUTVI);
+        EXPECT_EQ(w.cxSUTVSG->value(), Currency::fromWhole(3700));
+        EXPECT_TRUE(w.acSaveExecute());
+        EXPECT_EQ(shownSinceLast(), "Запис внесено в базу кошторисів !");
+    });
+    EXPECT_EQ(data("SELECT KEKV, SUTVG, SUTVSG, SUTVS, SUTVD, SUTVI FROM " + estimates),
+              "2282|1200|3700|3000|500|200");
+
+    // "Кошториси → Налаштування параметрів", "дані з копійками": the amounts take kopecks.
+    ui.onModal("frmConfsum", [&](QDialog* d) {
+        auto* w = static_cast<TfrmConfsum*>(d);
+        w->cxRadioGroup1->setItemIndex(1);
+        w->btClose->click();
+        return int(QDialog::Rejected);
+    });
+    form->kosht[5]->trigger();
+    EXPECT_EQ(settings().SumK, "коп.");
+    annualEstimateRow([&](TfrmKosht& w) {
+        EXPECT_TRUE(type(w.cxKekv, "2240"));
+        EXPECT_TRUE(type(w.cxSUTVG, "1200.50"));
+        w.cxSUTVG->setValue(Currency::parse("1200.50"));
+        EXPECT_TRUE(w.acSaveExecute());
+        EXPECT_EQ(shownSinceLast(), "Запис внесено в базу кошторисів !");
+    });
+    EXPECT_EQ(data("SELECT SUTVG FROM " + estimates + " WHERE KEKV = 2240"), "1200.5");
+
+    // A change of the annual estimate with its own fields, then a change of the monthly plan
+    // (Ctrl+V), which takes the change's fields from the change entered last.
+    const BudgetKind& kind = GetParam();
+    ui.onModal("frmR_KoshtZm", [&](QDialog* d) {
+        auto* r = static_cast<TfrmR_KoshtZm*>(d);
+        r->acExec->trigger();
+        r->cxGrid1->setCurrentIndex(2);
+        ui.onModal("frmKoshtZmf", [&](QDialog* d) {
+            auto* w = static_cast<TfrmKoshtZmf*>(d);
+            EXPECT_TRUE(type(byFunctions() ? w->cxKfk : w->cxKpk, kind.classCode));
+            EXPECT_TRUE(type(w->cxKekv, "2240"));
+            w->cxSUTVG->setValue(Currency::fromWhole(600));
+            EXPECT_FALSE(w->acSaveExecute());
+            EXPECT_EQ(shownSinceLast(), "Не задано номер довідки змін розпису !");
+            w->BaseNum->setValue(1);
+            EXPECT_TRUE(type(w->cxNdov, "15"));
+            w->Dat->setDate(QDate(2026, 3, 5));
+            EXPECT_TRUE(w->acSaveExecute());
+            EXPECT_EQ(shownSinceLast(), "Запис внесено в базу змін кошторисів !");
+            return int(QDialog::Rejected);
+        });
+        r->acInsertKosht->trigger();  // "Додати → зміни річного кошторису", Ins
+        ui.onModal("frmPlanZmf", [&](QDialog* d) {
+            auto* w = static_cast<TfrmPlanZmf*>(d);
+            EXPECT_EQ(w->BaseNum->value(), 1);
+            EXPECT_EQ(w->cxNdov->text(), "15");
+            EXPECT_EQ(w->Dat->date(), QDate(2026, 3, 5));
+            EXPECT_TRUE(type(byFunctions() ? w->cxKfk : w->cxKpk, kind.classCode));
+            EXPECT_TRUE(type(w->cxKekv, "2110"));
+            for (int m = 1; m <= 12; ++m)
+                w->cxSUTV[m]->setValue(Currency::fromWhole(50));
+            w->cxSUTV1Exit();
+            EXPECT_TRUE(w->acSaveExecute());
+            EXPECT_EQ(shownSinceLast(), "Запис внесено в базу змін кошторисів !");
+            return int(QDialog::Rejected);
+        });
+        // "Додати → зміни помісячного плану", by its key Ctrl+V.
+        QShortcut* ctrlV = nullptr;
+        for (QShortcut* key : r->findChildren<QShortcut*>())
+            if (key->key() == QKeySequence(Qt::CTRL | Qt::Key_V))
+                ctrlV = key;
+        EXPECT_NE(ctrlV, nullptr);
+        if (ctrlV)
+            Q_EMIT ctrlV->activated();
+        return int(QDialog::Rejected);
+    });
+    form->kosht[1]->trigger();
+    EXPECT_EQ(shownSinceLast(), "");
+    EXPECT_EQ(data("SELECT NR, TRIM(NOM), DAT, KEKV, SK, SUTVG, SUTVR FROM " +
+                   sql::Connection::tableName(QStringLiteral("Zminv_26.dbf"))),
+              "1|15|2026-03-05|2240|10|600|0\n1|15|2026-03-05|2110|11|0|600");
+
+    EXPECT_TRUE(ui.scriptDone());
+    EXPECT_EQ(ui.unscripted(), QStringList());
+}
+
+TEST_P(YearDetailsTest, EachKindOfDocumentGoesToTheTreasuryFromItsTabAndIsFoundByThePayersAccount) {
+    startProgram();
+    shownSinceLast();
+    firstSteps();
+    commitmentsAndOrder();
+    const QString payer = payerAccount();
+
+    // "Експорт документів": the account, "Завантажити", the marks, and each kind written from its tab.
+    const QStringList offered = {"Fu1234510032026.dbf", "Ff1234510032026.dbf", "Fp1234510032026.dbf"};
+    const QStringList written = {"Файл юридичних зобов\"язань %1 зформовано!",
+                                 "Файл фінансових зобов\"язань %1 зформовано!", "Файл платіжних доручень %1 зформовано!"};
+    ui.onModal("frmExpR_Docum", [&](QDialog* d) {
+        auto* w = static_cast<TfrmExpR_Docum*>(d);
+        EXPECT_EQ(w->stDa->date(), today());
+        w->acExec->trigger();
+        EXPECT_EQ(shownSinceLast(), "Потрібно задати параметри відбору!");
+        ui.onModal("TfrmAcc", [&](QDialog* d) {
+            EXPECT_TRUE(static_cast<TGridBook*>(d)->cache().locate("Account", {payer}));
+            return int(QDialog::Accepted);
+        });
+        w->aAccount->button()->click();
+        EXPECT_EQ(w->aAccount->text(), payer);
+        w->acExec->trigger();  // "Завантажити", F9
+        EXPECT_EQ(shownSinceLast(), "");
+        for (int tab = 0; tab < 3; ++tab) {
+            SCOPED_TRACE(tab);
+            w->PageControl1->setCurrentIndex(tab);
+            w->acEnableAll->trigger();  // "Відмітити всі записи", Ctrl+A
+            ui.giveFileName(medium + '/' + offered[tab]);
+            w->acSaveFplat->trigger();  // "Записати відмічені документи в файл на ГМД", Ctrl+S
+            EXPECT_EQ(ui.fileAsks().last().caption, "Зберегти документи в файлі DBF");
+            EXPECT_EQ(ui.fileAsks().last().suggestedName, offered[tab]);
+            const QString file = medium + '/' + payer + '/' + offered[tab];
+            EXPECT_EQ(shownSinceLast(), written[tab].arg(file).toStdString());
+            EXPECT_TRUE(QFile::exists(file));
+            if (QFile::exists(file))
+                EXPECT_EQ(dbf::DbfFile(file, dbf::DbfFile::ReadOnly).recordCount(), 1);
+            // Written, the documents lose their marks: the tab has nothing more to write.
+            w->acSaveFplat->trigger();
+            EXPECT_NE(shownSinceLast().find("Відсутні відмічені"), std::string::npos);
+        }
+        return int(QDialog::Rejected);
+    });
+    form->btExport->click();
+    EXPECT_EQ(shownSinceLast(), "");
+
+    // "Пошук документів": the day, the fund and the payer's account, "Завантажити" on each tab.
+    ui.onModal("frmFndR_Docum", [&](QDialog* d) {
+        auto* w = static_cast<TfrmFndR_Docum*>(d);
+        EXPECT_EQ(w->cbPeriod->currentText(), "День");
+        EXPECT_EQ(w->cbSK->text(), "1");
+        ui.onModal("TfrmAcc", [](QDialog*) { return int(QDialog::Accepted); });
+        w->aAccount->button()->click();
+        EXPECT_EQ(w->aAccount->text(), payer);
+        const char* found[] = {"Кількість документів- 1 на суму- 1000", "Кількість документів- 1 на суму- 400",
+                               "Кількість документів- 1 на суму- 150"};
+        for (int tab = 0; tab < 3; ++tab) {
+            SCOPED_TRACE(tab);
+            w->PageControl1->setCurrentIndex(tab);
+            w->acExec->trigger();
+            EXPECT_EQ(shownSinceLast(), "");
+            EXPECT_EQ(w->panelTotal->text(), found[tab]);
+        }
+        return int(QDialog::Rejected);
+    });
+    form->btFind->click();
+    EXPECT_EQ(shownSinceLast(), "");
+
+    EXPECT_TRUE(ui.scriptDone());
+    EXPECT_EQ(ui.unscripted(), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(BudgetKinds, YearDetailsTest, ::testing::ValuesIn(kKinds), kindName);
+
+}  // namespace
