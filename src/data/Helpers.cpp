@@ -2,6 +2,7 @@
 
 #include "platform/interaction/Interaction.h"
 #include "platform/text/Codec.h"
+#include "platform/text/Printable.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -62,51 +63,55 @@ QString UkrIToLatin(const QString& text) { return swapBytes(text, kUkrIToLatin, 
 namespace {
 
 // What the DOS code page has nearest to a character of the Windows page it lacks: the treasury's
-// programs print these texts, and a bare "?" there would read as a question nobody asked.
-// Quotation marks and dashes become their plain forms, the ellipsis its three full stops, letters
-// of other Cyrillic alphabets the Ukrainian letters nearest in look or sound.
+// programs print these texts, and a bare "?" there would read as a question nobody asked. Each is
+// one character for one, so that a text that fits its field in the table fits it in the file:
+// quotation marks and dashes become their plain forms, the ellipsis a full stop, a sign the letter
+// it is drawn from (€ E, © C, ® R, ™ T, § S, ¶ P, ‰ %, ± +), and the letters of other Cyrillic
+// alphabets the Ukrainian or Latin letter nearest in look or sound (Љ Л, Њ Н, Ђ and Џ Д, the first
+// letters of how Ukrainian writes them).
 struct OemNear {
     char16_t ch;
-    const char16_t* text;
+    char16_t near;
 };
 constexpr OemNear kOemNear[] = {
-    {u'І', u"I"},   {u'і', u"i"},   {u'Ґ', u"Г"},   {u'ґ', u"г"},
-    {u'«', u"\""},  {u'»', u"\""},  {u'“', u"\""},  {u'”', u"\""},  {u'„', u"\""},
-    {u'‘', u"'"},   {u'’', u"'"},   {u'‚', u"'"},   {u'‹', u"'"},   {u'›', u"'"},
-    {u'–', u"-"},   {u'—', u"-"},   {u'…', u"..."}, {u'•', u"∙"},   {u'¬', u"-"},
-    {u'†', u"+"},   {u'‡', u"+"},   {u'±', u"+-"},  {u'¦', u"|"},   {u'‰', u"%o"},
-    {u'€', u"EUR"}, {u'™', u"TM"},  {u'©', u"(C)"}, {u'®', u"(R)"}, {u'§', u"S"},
-    {u'¶', u"P"},   {u'µ', u"u"},
-    {0x00AD, u""},  // the soft hyphen shows nothing where the line is not broken
-    {u'Ѓ', u"Г"},   {u'ѓ', u"г"},   {u'Ќ', u"К"},   {u'ќ', u"к"},   {u'Ј', u"J"},
-    {u'ј', u"j"},   {u'Ѕ', u"S"},   {u'ѕ', u"s"},   {u'Љ', u"Ль"},  {u'љ', u"ль"},
-    {u'Њ', u"Нь"},  {u'њ', u"нь"},  {u'Ђ', u"Дж"},  {u'ђ', u"дж"},  {u'Ћ', u"Ч"},
-    {u'ћ', u"ч"},   {u'Џ', u"Дж"},  {u'џ', u"дж"},
+    {u'І', u'I'},  {u'і', u'i'},  {u'Ґ', u'Г'},  {u'ґ', u'г'},
+    {u'«', u'"'},  {u'»', u'"'},  {u'“', u'"'},  {u'”', u'"'},  {u'„', u'"'},
+    {u'‘', u'\''}, {u'’', u'\''}, {u'‚', u'\''}, {u'‹', u'\''}, {u'›', u'\''},
+    {u'–', u'-'},  {u'—', u'-'},  {u'…', u'.'},  {u'•', u'∙'},  {u'¬', u'-'},
+    {u'†', u'+'},  {u'‡', u'+'},  {u'±', u'+'},  {u'¦', u'|'},  {u'‰', u'%'},
+    {u'€', u'E'},  {u'™', u'T'},  {u'©', u'C'},  {u'®', u'R'},  {u'§', u'S'},
+    {u'¶', u'P'},  {u'µ', u'u'},
+    {0x00AD, u'-'},  // the soft hyphen is a hyphen where the line breaks
+    {u'Ѓ', u'Г'},  {u'ѓ', u'г'},  {u'Ќ', u'К'},  {u'ќ', u'к'},  {u'Ј', u'J'},
+    {u'ј', u'j'},  {u'Ѕ', u'S'},  {u'ѕ', u's'},  {u'Љ', u'Л'},  {u'љ', u'л'},
+    {u'Њ', u'Н'},  {u'њ', u'н'},  {u'Ђ', u'Д'},  {u'ђ', u'д'},  {u'Ћ', u'Ч'},
+    {u'ћ', u'ч'},  {u'Џ', u'Д'},  {u'џ', u'д'},
 };
+
+char oemByte(QChar ch) {
+    const int b = text::cp866Byte(ch);
+    if (b >= 0)
+        return char(b);
+    for (const OemNear& n : kOemNear)
+        if (ch.unicode() == n.ch)
+            return char(text::cp866Byte(QChar(n.near)));
+    // A character the Windows page lacks as well but has a near one of (an apostrophe U+02BC, a
+    // minus U+2212): the DOS character for that one.
+    if (const char16_t near = text::nearCp1251(ch.unicode()); near && near != ch.unicode())
+        return oemByte(QChar(near));
+    // Nothing near it (a character none of our tables holds): a blank, as a text field takes it.
+    return ' ';
+}
 
 }  // namespace
 
-QByteArray oemBytes(QChar ch) {
-    const int b = text::cp866Byte(ch);
-    if (b >= 0)
-        return QByteArray(1, char(b));
-    for (const OemNear& n : kOemNear) {
-        if (ch.unicode() != n.ch)
-            continue;
-        QByteArray out;
-        for (const char16_t* c = n.text; *c; ++c)
-            out += char(text::cp866Byte(QChar(*c)));
-        return out;
-    }
-    // Nothing near it (a character none of our tables holds): a blank, as a text field takes it.
-    return QByteArrayLiteral(" ");
-}
+QByteArray oemBytes(QChar ch) { return QByteArray(1, oemByte(ch)); }
 
 QByteArray toOem(const QString& text) {
     QByteArray result;
     result.reserve(text.size());
     for (QChar c : text)
-        result += oemBytes(c);
+        result += oemByte(c);
     return result;
 }
 
@@ -142,7 +147,7 @@ QByteArray WinToDosUkr(const QString& text) {
         if (special)
             result += out;
         else
-            result += oemBytes(c);
+            result += oemByte(c);
     }
     return result;
 }

@@ -43,12 +43,12 @@ QByteArray WinToDosUkr(const QString& text);
 // Plain cp866 for the other texts of the exchange files, through oemBytes.
 QByteArray toOem(const QString& text);
 // The one rule for a character in the DOS files, shared by both: its cp866 byte; for a character
-// cp866 lacks, the nearest it has: І -> "I", і -> "i", Ґ -> "Г", ґ -> "г", the quotation marks
-// « » “ ” „ -> '"' and ‘ ’ ‚ ‹ › -> "'", the dashes – — -> "-", the ellipsis … -> "...", and the
-// like for the rest of the Windows page (the soft hyphen gives nothing). So a "?" in the file is
-// a "?" of the text. The result may be longer than one byte: the writer of a fixed-width field
-// cuts the text to the field, as it cuts any long text. A character neither page holds (none of
-// our tables can) gives a blank.
+// cp866 lacks, the nearest it has, always one byte, so that the text keeps its length: І -> "I",
+// і -> "i", Ґ -> "Г", ґ -> "г", the quotation marks « » “ ” „ -> '"' and ‘ ’ ‚ ‹ › -> "'", the
+// dashes – — -> "-", the ellipsis … -> ".", € -> "E", and the like for the rest of the Windows page.
+// So a "?" in the file is a "?" of the text, and a text that fits its field in the table fits it in
+// the file. A character the Windows page lacks too goes as its near character there
+// (text::nearCp1251: U+02BC -> ’ -> "'"); one with none (no table can hold it) gives a blank.
 QByteArray oemBytes(QChar ch);
 
 // A folder that is missing or could not be made. Its message is already the user's text.

@@ -113,13 +113,11 @@ TEST(WinToDosUkr, GivesTheDosProgramsBytes) {
         EXPECT_EQ(WinToDosUkr(c.in), c.out) << c.in.toStdString();
 }
 
-TEST(WinToDosUkr, KeepsTheLengthOfEveryTextTheDosPageHolds) {
-    // Every character cp866 has, and the Ukrainian letters it writes on bytes of their own, is
-    // one byte; only the nearest texts of characters it lacks ("…" as "...") may be longer.
+TEST(WinToDosUkr, KeepsTheLengthOfEveryText) {
+    // Every character of the Windows page is one byte, those cp866 lacks ("…" as ".") included.
     QString all;
     for (int b = 0; b < 256; ++b)
-        if (const QChar c = text::cp1251Char(b); text::cp866Byte(c) >= 0 || QString("ІіҐґ_").contains(c) || b == 7 || b == 149)
-            all += c;
+        all += text::cp1251Char(b);
     EXPECT_EQ(WinToDosUkr(all).size(), all.size());
     EXPECT_EQ(toOem(all).size(), all.size());
 }

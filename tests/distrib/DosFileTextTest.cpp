@@ -1,7 +1,8 @@
 // The texts of a distribution as the treasury's DOS programs read them from the exchange file: a
 // recipient and a note typed with quotation marks, dashes, apostrophes and an ellipsis reach the
-// file as the nearest characters the DOS code page has, a "?" only where one was typed, and a text
-// made longer by that is cut at its field as any long text is.
+// file as the nearest characters the DOS code page has, a "?" only where one was typed, one byte for
+// each character, so that a text that fills its field in the table reaches the file whole. An
+// apostrophe or a minus no table holds is stored as the near character the table has.
 
 #include "DistribFixture.h"
 
@@ -81,7 +82,7 @@ TEST_F(DosFileTextTest, TypedPunctuationReachesTheFileAsTheNearestDosCharacters)
         QString polut, naz;       // as typed
         QString dosPolut, dosNaz;  // as the DOS program reads the file
     } cases[] = {
-        {"ТОВ «Ґава» — ремонт…", "Оплата за “Договором” №5 – аванс", "ТОВ \"Гава\" - ремонт...",
+        {"ТОВ «Ґава» — ремонт…", "Оплата за “Договором” №5 – аванс", "ТОВ \"Гава\" - ремонт.",
          "Оплата за \"Договором\" №5 - аванс"},
         {"Кав’ярня „Зерно“", "Чи оплачено? ‘Так’", "Кав'ярня \"Зерно\"", "Чи оплачено? 'Так'"},
     };
@@ -97,16 +98,33 @@ TEST_F(DosFileTextTest, TypedPunctuationReachesTheFileAsTheNearestDosCharacters)
     }
 }
 
-TEST_F(DosFileTextTest, AnEllipsisThatNoLongerFitsIsCutAtTheFieldAsLongTextIs) {
-    // A recipient as long as its field, ending in an ellipsis: the three full stops make it two
-    // characters longer than the field, and the file keeps what fits.
-    const int width = schema::width::Name;
-    const QString polut = QString(width - 2, u'Б') + QStringLiteral("а…");
+TEST_F(DosFileTextTest, TextThatFillsItsFieldReachesTheFileWhole) {
+    // A recipient of 38 characters, as long as its field, with an ellipsis inside, and a note as
+    // long as its own with the signs the DOS page lacks: each character is one byte of the file.
+    const QString polut = QStringLiteral("Кооператив «Ґава»… для потреби ради 12");
+    const QString naz = QString(schema::width::DistrNote - 6, u'Б') + QStringLiteral("€™©®±‰");
+    ASSERT_EQ(polut.size(), schema::width::Name);
     auto d = filledDialog(0, "10");
     type(d->cxPolut, polut);
+    type(d->cxNaz, naz);
     ASSERT_EQ(d->cxPolut->text(), polut);
     saveAndExport(*d);
-    EXPECT_EQ(dosTexts(target(), "POLUT"), QStringList{QString(width - 2, u'Б') + QStringLiteral("а.")});
+    EXPECT_EQ(vddRows({"POLUT", "NAZ"}), QStringList{polut + "|" + naz});
+    EXPECT_EQ(dosTexts(target(), "POLUT"), QStringList{QStringLiteral("Кооператив \"Гава\". для потреби ради 12")});
+    EXPECT_EQ(dosTexts(target(), "NAZ"), QStringList{QString(schema::width::DistrNote - 6, u'Б') + "ETCR+%"});
+}
+
+TEST_F(DosFileTextTest, ATypedApostropheAndMinusNoTableHoldsAreStoredAsTheirNearCharacters) {
+    // The Ukrainian keyboard types the apostrophe U+02BC; the table holds ’, and the DOS file '.
+    auto d = filledDialog(0, "10");
+    type(d->cxPolut, QStringLiteral("Григорʼєв"));
+    type(d->cxNaz, QStringLiteral("обʼєкт 5\u2011а \u2212 2\u2010б"));
+    EXPECT_EQ(d->cxPolut->text(), QStringLiteral("Григор’єв"));
+    saveAndExport(*d);
+    EXPECT_EQ(vddRows({"POLUT", "NAZ"}), QStringList{QStringLiteral("Григор’єв|об’єкт 5-а - 2-б")});
+    // The treasury's programs read є on the byte of ї.
+    EXPECT_EQ(dosTexts(target(), "POLUT"), QStringList{QStringLiteral("Григор'їв")});
+    EXPECT_EQ(dosTexts(target(), "NAZ"), QStringList{QStringLiteral("об'єкт 5-а - 2-б")});
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // A purpose of payment pasted with characters no table holds as text reaches QV.dbf with a blank for
 // each of them, never as an invisible byte or a bare "?"; a character that shows nothing (a soft
-// hyphen, a zero-width space) is dropped, and a no-break space, which cp1251 holds, is kept.
+// hyphen, a zero-width space) is dropped, and a no-break space, which cp1251 holds, is kept. A
+// character with a near one cp1251 holds (the Ukrainian apostrophe U+02BC as ’) is stored as it.
 
 #include "PayBaseFixture.h"
 
@@ -25,6 +26,10 @@ TEST_F(PurposeText, PastedCharactersNoTableHoldsAreStoredAsBlanks) {
         {QStringLiteral("Оплата\U0001F600" "2210\u00AD"), QStringLiteral("Оплата 2210")},
         {QStringLiteral("ТОВ «Рома\u00ADшка» 2210"), QStringLiteral("ТОВ «Ромашка» 2210")},
         {QStringLiteral("Оплата\u00A0за рах.\u00A0№\u00A05 2210"), QStringLiteral("Оплата\u00A0за рах.\u00A0№\u00A05 2210")},
+        // A character with a near one the table holds is that one: the Ukrainian apostrophe
+        // U+02BC is ’, a non-breaking hyphen and a minus are '-'.
+        {QStringLiteral("Оплата за обʼєкт Григорʼєва 5\u2011А \u2212 2210"),
+         QStringLiteral("Оплата за об’єкт Григор’єва 5-А - 2210")},
     };
     int n = 0;
     auto w = window(Kind::Expenditure);  // it stays open with the next number after each save

@@ -8,7 +8,9 @@
 // that "Рома<soft hyphen>шка" stays one word. Anything else the page cannot show (control
 // characters, DEL, C1 controls, line and paragraph separators, the one hole of the page at 0x98,
 // and whatever the page lacks: emoji, other scripts, most of Unicode) shows something, or stands
-// between words, and would be stored as a byte nobody sees or as a bare '?': it becomes one blank.
+// between words, and would be stored as a byte nobody sees or as a bare '?': it becomes one blank,
+// unless the page has a character of the same meaning (nearCp1251). Then it becomes that character,
+// so that a name written with the Ukrainian apostrophe U+02BC keeps its apostrophe ("Григор’єв").
 
 #include <QString>
 
@@ -24,12 +26,25 @@ bool isPrintableCp1251(char32_t ucs);
 // overrides U+202A..U+202E, the isolates U+2066..U+2069). Such a character is dropped, not blanked.
 bool showsNothing(char32_t ucs);
 
+// The one character of cp1251 that means what `ucs` means, where the page lacks `ucs`; 0 for any
+// other character. The apostrophes (the modifier letter apostrophe U+02BC that the Ukrainian
+// keyboard types and official texts use, the primes U+02B9, U+2032) are the right single quotation
+// mark ’, which cp1251 holds; the turned and reversed commas ʻ ‛ its left one ‘; the double prime
+// and ‟ the double quotes; the hyphens U+2010, U+2011, the figure dash, the hyphen bullet, the
+// minus U+2212 and the small hyphen-minus are '-', the horizontal bar and the long and small em
+// dashes '—'; the spaces of other widths a blank (the no-break ones, U+2007 and U+202F, the
+// no-break space); the one-dot leader '.', the fraction and division slashes '/', the ratio ':',
+// the asterisk operator '*', the modifier circumflex and tilde '^' and '~'; and every fullwidth
+// form of the ASCII characters (U+FF01..U+FF5E) and the ideographic space that character.
+char16_t nearCp1251(char32_t ucs);
+
 // Whether `text` holds a character that is not printable in cp1251 (a line feed passes where
 // `keepLineFeeds`). A surrogate pair is one character; a lone surrogate is one too.
 bool hasUnprintableCp1251(const QString& text, bool keepLineFeeds = false);
 
 // `text` as a table may hold it: every character that shows nothing (showsNothing) dropped, every
-// other one that is not printable in cp1251 made one blank (a line feed kept where
+// other one that is not printable in cp1251 made its near character (nearCp1251) or, where it has
+// none, one blank (a line feed kept where
 // `keepLineFeeds`). A character written as a surrogate pair (an emoji) is one character and becomes
 // one blank, so the text may get shorter: `pos`, a position in `text`, is moved to the same place in
 // the result (a position inside a pair goes before the blank that took its place, one after a

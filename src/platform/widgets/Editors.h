@@ -205,7 +205,8 @@ private:
 // blank. One that keeps lines takes line breaks. Any other character a table cannot hold as text
 // keeps to the rule of every text field (TextFieldGuard, text::blankUnprintableCp1251) as it comes
 // in, typed, pasted, dropped or from the input method: one that shows nothing (a soft hyphen, a
-// zero-width character, a direction mark) is dropped, any other becomes one blank.
+// zero-width character, a direction mark) is dropped, one with a near character in the page becomes
+// it (the apostrophe U+02BC as ’, a minus as '-'), any other becomes one blank.
 class MemoEdit : public QPlainTextEdit {
     Q_OBJECT
 public:

@@ -8,7 +8,9 @@
 // table field holds one line, and a tab or line break pasted with a document number would travel
 // on into every file made from it; a character the page lacks would be stored as a bare '?' the
 // user never saw. One character is one blank, whether the text holds it as one QChar or as a
-// surrogate pair, and the cursor stays after what came in.
+// surrogate pair, and the cursor stays after what came in. A character the page lacks but has one of
+// the same meaning for (text::nearCp1251) is that one instead: the Ukrainian apostrophe U+02BC,
+// which the Ukrainian keyboard types, is ’, so a name keeps its apostrophe.
 //
 // Installed once for the application, the rule reaches every line edit of every window as the user
 // gets to it (a key, a click, a drop, the focus, or the window being shown): plain ones, the

@@ -126,6 +126,50 @@ TEST(Printable, WhatShowsNothingIsDroppedAndAnyOtherUnprintableCharacterIsOneBla
     }
 }
 
+// A character the page lacks but has one of the same meaning for is that character, in its place;
+// one with none is still one blank.
+TEST(Printable, ACharacterWithANearOneInThePageBecomesIt) {
+    const struct {
+        QString in, out;
+    } cases[] = {
+        // The Ukrainian apostrophe of keyboards and official texts, and the primes, as ’.
+        {QStringLiteral("обʼєкт"), QStringLiteral("об’єкт")},
+        {QStringLiteral("Григорʼєв"), QStringLiteral("Григор’єв")},
+        {QStringLiteral("пʹять м′ята"), QStringLiteral("п’ять м’ята")},
+        {QStringLiteral("\u02BBа\u201B"), QStringLiteral("‘а‘")},
+        {QStringLiteral("5\u2033 \u201Fа”"), QStringLiteral("5\" “а”")},
+        // Hyphens and the minus as '-', the long dashes as '—'.
+        {QStringLiteral("Іва\u2011Франківськ \u2010 \u2212 5\u2012 \u2043 \uFE63 \uFF0D"),
+         QStringLiteral("Іва-Франківськ - - 5- - - -")},
+        {QStringLiteral("\u2015 \u2E3A \u2E3B \uFE58"), QStringLiteral("— — — —")},
+        // Spaces of other widths as a blank; the ones that do not break as the no-break space.
+        {QStringLiteral("1\u2009000\u200A0\u2003\u3000\u205F"), QStringLiteral("1 000 0   ")},
+        {QStringLiteral("1\u202F000\u2007грн"), QStringLiteral("1\u00A0000\u00A0грн")},
+        {QStringLiteral("\uFF21\uFF42\uFF11\uFF07\uFF0C\uFF5E"), QStringLiteral("Ab1',~")},
+        {QStringLiteral("1\u20442 3\u22154 5\u22366 7\u22178 9\u2024 \u02C6\u02DC"), QStringLiteral("1/2 3/4 5:6 7*8 9. ^~")},
+        // No near character: one blank, as before (the hryvnia sign, an emoji).
+        {QStringLiteral("5\u20B4 ") + fromUcs4(0x1F600) + QStringLiteral("!"), QStringLiteral("5   !")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(text::blankUnprintableCp1251(c.in), c.out) << c.in.toStdString();
+        EXPECT_FALSE(text::hasUnprintableCp1251(c.out)) << c.in.toStdString();
+        for (int pos = 0; pos <= c.in.size() && c.in.size() == c.out.size(); ++pos) {
+            int moved = pos;
+            text::blankUnprintableCp1251(c.in, false, &moved);
+            EXPECT_EQ(moved, pos) << c.in.toStdString();  // one character for one: nothing moves
+        }
+    }
+    // Only a character the page lacks has one; those it holds, and any other, have none.
+    for (char32_t ucs : {char32_t(u'\''), char32_t(0x2019), char32_t(u'-'), char32_t(0x2014), char32_t(0x20B4),
+                         char32_t(0x00AD), char32_t(0x1F600)})
+        EXPECT_EQ(text::nearCp1251(ucs), 0) << int(ucs);
+    for (char32_t ucs = 0; ucs < 0x10000; ++ucs)
+        if (const char16_t near = text::nearCp1251(ucs)) {
+            EXPECT_FALSE(text::isPrintableCp1251(ucs)) << int(ucs);
+            EXPECT_TRUE(text::isPrintableCp1251(near)) << int(ucs);
+        }
+}
+
 // A cursor keeps its place among the characters: after a pair that became one blank it stands one
 // position earlier, before it where it was.
 TEST(Printable, APositionKeepsItsPlaceAmongTheCharacters) {

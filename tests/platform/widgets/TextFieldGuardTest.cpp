@@ -280,6 +280,46 @@ TEST(TextFieldGuard, APasteInsideTheTextLeavesTheCursorAfterWhatCameIn) {
     }
 }
 
+// The Ukrainian apostrophe U+02BC, which the Ukrainian keyboard types and official texts use, is
+// the apostrophe ’ the tables hold, typed or pasted, and a non-breaking hyphen or a minus is '-':
+// a name keeps its letters together. A character with no such near one is still one blank.
+TEST(TextFieldGuard, ACharacterWithANearOneTheTableHoldsBecomesIt) {
+    QDialog window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* edit = new QLineEdit(&window);
+    auto* combo = new QComboBox(&window);
+    combo->setEditable(true);
+    auto* memo = new MemoEdit(&window);
+    memo->setMaxLength(60);
+    memo->setEnterMovesFocus(true);
+    for (QWidget* w : std::initializer_list<QWidget*>{edit, combo, memo})
+        layout->addWidget(w);
+    ASSERT_TRUE(activate(&window));
+    const struct {
+        const char* name;
+        QWidget* field;
+        std::function<QString()> text;
+        std::function<void()> clear;
+    } fields[] = {
+        {"line edit", edit, [&] { return edit->text(); }, [&] { edit->clear(); }},
+        {"editable combo box", combo, [&] { return combo->currentText(); }, [&] { combo->setEditText(QString()); }},
+        {"memo", memo, [&] { return memo->text(); }, [&] { memo->clear(); }},
+    };
+    for (const auto& f : fields) {
+        SCOPED_TRACE(f.name);
+        f.field->setFocus(Qt::OtherFocusReason);
+        f.clear();
+        type(f.field, "Григор");
+        press(f.field, 0, QStringLiteral("\u02BC"));
+        type(f.field, "єв");
+        EXPECT_EQ(f.text(), QStringLiteral("Григор’єв"));
+        type(f.field, " ");
+        putIn(f.field, How::Paste, QStringLiteral("обʼєкт 5\u2011а \u2212 2 \u20B4"));
+        type(f.field, "!");  // the cursor stands after what came in
+        EXPECT_EQ(f.text(), QStringLiteral("Григор’єв об’єкт 5-а - 2  !"));
+    }
+}
+
 // The cell editors of a grid, the paste into a cell from the grid itself included.
 TEST(TextFieldGuard, GridCellsTakeABlankForACharacterNoTableHolds) {
     ia::ScriptedInteraction ui;
