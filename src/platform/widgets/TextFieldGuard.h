@@ -1,3 +1,4 @@
+#pragma once
 // What the user types, pastes or drops into a text field holds only characters a table can keep as
 // text (text::blankUnprintableCp1251): a character that shows nothing (a soft hyphen, a zero-width
 // space or joiner, a byte order mark, a direction mark) is dropped, so that a word pasted from a
