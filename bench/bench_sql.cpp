@@ -24,6 +24,7 @@ struct Tables {
     qint64 rows = 0;
     int bookRows = 10000;
     int refRows = 2000;
+    qint64 updateRows = 0;  // of Upd.dbf, every 50th deleted
 
     Tables() {
         rows = bench::benchRows(1000000);
@@ -36,6 +37,8 @@ struct Tables {
         bench::writePayOrders(dir.filePath(QStringLiteral("Accs.dbf")), rows, kManyAccounts);
         bench::writeBook(dir.filePath(QStringLiteral("Book.dbf")), bookRows);
         bench::writeRefs(dir.filePath(QStringLiteral("Refs.dbf")), refRows, bookRows);
+        updateRows = qMin<qint64>(100000, rows);
+        bench::writePayOrders(dir.filePath(QStringLiteral("Upd.dbf")), updateRows, kAccounts);
     }
     QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
 };
@@ -168,6 +171,20 @@ void BM_InsertSingleInTransaction(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_InsertSingleInTransaction)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One statement changing every live record of a 100,000-record table in place (an account's
+// change, a mark set on a whole register): the records are written where they lie, one field each.
+// Every iteration changes each record again. Items are the table's records.
+void BM_UpdateInPlace(benchmark::State& state) {
+    sql::Connection c(tables().dir.path());
+    sql::Query q(c, QStringLiteral("UPDATE Upd SET S = S + 1"));
+    for (auto _ : state) {
+        q.exec();
+        benchmark::DoNotOptimize(q.rowsAffected());
+    }
+    state.SetItemsProcessed(state.iterations() * tables().updateRows);
+}
+BENCHMARK(BM_UpdateInPlace)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CorrelatedSubselect(benchmark::State& state) {
     sql::Connection c(tables().dir.path());

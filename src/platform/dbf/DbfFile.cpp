@@ -15,6 +15,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cerrno>
 #include <cmath>
@@ -542,6 +543,9 @@ void encodeLogical(const Field& f, const QVariant& v, char* dest, const QString&
     std::memset(dest + 1, ' ', size_t(f.length - 1));
 }
 
+// The table locks this process has taken (tableLocksTaken).
+std::atomic<quint64> g_tableLocks{0};
+
 // The table's lock is an advisory lock on its fixed header, held by appends while the count is
 // read and written back and by whatever replaces the table while it reads the records. Open file
 // description locks belong to a descriptor, so two DbfFile objects of one process exclude each
@@ -576,7 +580,10 @@ int lockHeader(int fd, short type) {
         while (r < 0 && errno == EINTR);
     }
 #endif
-    return r < 0 ? -1 : command;
+    if (r < 0)
+        return -1;
+    g_tableLocks.fetch_add(1, std::memory_order_relaxed);
+    return command;
 }
 
 void unlockHeader(int fd, int command) {
@@ -589,21 +596,36 @@ void unlockHeader(int fd, int command) {
                    QStringLiteral("Не вдається заблокувати таблицю %1 для запису: %2.").arg(path, files::reasonOf(e)));
 }
 
-class HeaderLock {
+}  // namespace
+
+quint64 tableLocksTaken() { return g_tableLocks.load(std::memory_order_relaxed); }
+
+// The table's lock on the object's own descriptor around one write. In a run (holdLock) the first
+// write takes it for the run and later ones find it held; nothing is let go before releaseLock().
+class DbfFile::WriteLock {
 public:
-    HeaderLock(int fd, const QString& path) : m_fd(fd) {
-        m_command = lockHeader(fd, F_WRLCK);
+    explicit WriteLock(DbfFile& file) : m_file(file) {
+        if (file.m_heldCommand >= 0)
+            return;
+        m_command = lockHeader(file.m_fd, F_WRLCK);
         if (m_command < 0)
-            cannotLock(path, errno);
+            cannotLock(file.m_path, errno);
+        if (file.m_holdLock)
+            file.m_heldCommand = std::exchange(m_command, -1);
     }
-    ~HeaderLock() { unlockHeader(m_fd, m_command); }
-    HeaderLock(const HeaderLock&) = delete;
-    HeaderLock& operator=(const HeaderLock&) = delete;
+    ~WriteLock() {
+        if (m_command >= 0)
+            unlockHeader(m_file.m_fd, m_command);
+    }
+    WriteLock(const WriteLock&) = delete;
+    WriteLock& operator=(const WriteLock&) = delete;
 
 private:
-    int m_fd;
-    int m_command;
+    DbfFile& m_file;
+    int m_command = -1;
 };
+
+namespace {
 
 // The test hook of appends (DbfFile::setWriteHookForTesting).
 DbfFile::WriteHook g_writeHook = nullptr;
@@ -1131,7 +1153,7 @@ void DbfFile::checkBody() {
     }
     std::optional<QString> text;
     {
-        const HeaderLock lock(m_fd, m_path);
+        const WriteLock lock(*this);
         text = settleBody(m_fd, m_path, true);
     }
     m_checked = file;
@@ -1221,6 +1243,8 @@ DbfFile::DbfFile(DbfFile&& other) noexcept
       m_header(std::move(other.m_header)),
       m_fileKey(other.m_fileKey),
       m_dirty(std::exchange(other.m_dirty, false)),
+      m_holdLock(std::exchange(other.m_holdLock, false)),
+      m_heldCommand(std::exchange(other.m_heldCommand, -1)),
       m_checked(other.m_checked),
       m_undo(std::exchange(other.m_undo, false)),
       m_overwritten(std::move(other.m_overwritten)),
@@ -1241,6 +1265,8 @@ DbfFile& DbfFile::operator=(DbfFile&& other) noexcept {
         m_header = std::move(other.m_header);
         m_fileKey = other.m_fileKey;
         m_dirty = std::exchange(other.m_dirty, false);
+        m_holdLock = std::exchange(other.m_holdLock, false);
+        m_heldCommand = std::exchange(other.m_heldCommand, -1);
         m_checked = other.m_checked;
         m_undo = std::exchange(other.m_undo, false);
         m_overwritten = std::move(other.m_overwritten);
@@ -1250,6 +1276,7 @@ DbfFile& DbfFile::operator=(DbfFile&& other) noexcept {
 }
 
 void DbfFile::close() noexcept {
+    releaseLock();
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
@@ -1567,6 +1594,9 @@ void DbfFile::reopen() {
     if (fd < 0)
         cannotOpen(m_path, errno);
     const QByteArray before = signature();
+    // A run's lock belongs to the descriptor that goes: the run takes it again on the new one.
+    if (m_heldCommand >= 0)
+        unlockHeader(m_fd, std::exchange(m_heldCommand, -1));
     ::close(m_fd);
     m_fd = fd;
     m_dirty = false;  // whatever was written went to the file that was replaced
@@ -1843,7 +1873,7 @@ qint64 DbfFile::appendRaw(const char* records, qint64 n) {
         // longer the one at the path is out of the table now, and the records go to its successor
         // (the lock is let go first: it belongs to the descriptor that reopen() closes).
         {
-            const HeaderLock lock(m_fd, m_path);
+            const WriteLock lock(*this);
             if (!replacedOnDisk())
                 return appendLocked(records, n);
         }
@@ -1953,7 +1983,7 @@ void DbfFile::writeRecord(qint64 index, const QVariantList& values) {
         encode(f, values[i], record.data() + f.offset, m_path);
     }
     checkBody();
-    const HeaderLock lock(m_fd, m_path);
+    const WriteLock lock(*this);
     requireInTable(index);
     // The deletion mark is not a value: it stays as it is.
     const qint64 at = m_header.headerLength + index * m_header.recordLength + 1;
@@ -1983,7 +2013,7 @@ void DbfFile::updateFields(qint64 index, const QVector<int>& fieldIndexes, const
         encode(f, values[i], encoded.data() + f.offset, m_path);
     }
     checkBody();
-    const HeaderLock lock(m_fd, m_path);
+    const WriteLock lock(*this);
     // Nothing to change is still a record that must be in the table: the caller is told the
     // record holds those values.
     requireInTable(index);
@@ -2006,30 +2036,49 @@ void DbfFile::setDeleted(qint64 index, bool deleted) {
     if (index < 0 || index >= m_header.recordCount)
         outOfRange(index);
     checkBody();
-    const HeaderLock lock(m_fd, m_path);
+    const WriteLock lock(*this);
     requireInTable(index);
     const qint64 at = m_header.headerLength + index * m_header.recordLength;
     overwrite(QByteArray(1, deleted ? '*' : ' '), readSpan(index, at, 1), at,
               QStringLiteral("cannot write record %1").arg(index));
 }
 
-bool DbfFile::outOfTable() const {
+DbfFile::Standing DbfFile::standing() const {
     // The open file is the one refresh() last looked at: a descriptor keeps its file.
     struct stat named {};
     if (::stat(encodedPath(m_path).constData(), &named) != 0)
-        return errno == ENOENT;  // else it cannot be told: keep to the file we have
-    return m_fileKey != std::pair<quint64, quint64>{quint64(named.st_dev), quint64(named.st_ino)};
+        // Anything but a missing file cannot be told: keep to the file we have.
+        return errno == ENOENT ? Standing::Removed : Standing::InTable;
+    return m_fileKey == std::pair<quint64, quint64>{quint64(named.st_dev), quint64(named.st_ino)} ? Standing::InTable
+                                                                                                  : Standing::Replaced;
 }
 
 void DbfFile::requireInTable(qint64 index) const {
-    if (!outOfTable())
+    switch (standing()) {
+    case Standing::InTable:
         return;
-    fail(Fault::Replaced,
-         QStringLiteral("record %1 not found: the table was replaced or removed since the file was opened").arg(index),
-         QStringLiteral("Запису %1 у таблиці %2 не знайдено: таблицю тим часом замінено новою (її стиснула, очистила "
-                        "чи заповнила заново інша копія програми). Нічого не записано.")
-             .arg(index + 1)
-             .arg(shownFile(m_path)));
+    case Standing::Replaced:
+        fail(Fault::Replaced,
+             QStringLiteral("record %1 not found: the table was replaced since the file was opened").arg(index),
+             QStringLiteral("Запису %1 у таблиці %2 не знайдено: таблицю тим часом замінено новою (її стиснула, "
+                            "очистила чи заповнила заново інша копія програми). Нічого не записано.")
+                 .arg(index + 1)
+                 .arg(shownFile(m_path)));
+    case Standing::Removed:
+        fail(Fault::Replaced, QStringLiteral("record %1 not found: the table was removed since the file was opened").arg(index),
+             QStringLiteral("Запису %1 у таблиці %2 не знайдено: файл таблиці тим часом вилучено. Нічого не записано.")
+                 .arg(index + 1)
+                 .arg(shownFile(m_path)));
+    }
+}
+
+void DbfFile::holdLock() { m_holdLock = true; }
+
+void DbfFile::releaseLock() noexcept {
+    m_holdLock = false;
+    if (m_heldCommand >= 0 && m_fd >= 0)
+        unlockHeader(m_fd, m_heldCommand);
+    m_heldCommand = -1;
 }
 
 void DbfFile::beginUndo() {
@@ -2053,7 +2102,7 @@ void DbfFile::undoWrites() {
     int failed = 0;
     // Under the table's lock, like the writes taken back; what a replacement of the table took
     // along is out of reach, and the file it left is nobody's.
-    const HeaderLock lock(m_fd, m_path);
+    const WriteLock lock(*this);
     if (!outOfTable()) {
         // Records changed in place first: one of them may be an appended record that goes next.
         for (auto it = overwritten.crbegin(); it != overwritten.crend(); ++it)
@@ -2104,7 +2153,7 @@ void DbfFile::undoWrites() {
 
 void DbfFile::finish() {
     checkBody();
-    const HeaderLock lock(m_fd, m_path);
+    const WriteLock lock(*this);
     // A file that is out of the table (replaced or removed meanwhile) is not worth a stamp.
     struct stat open {}, named {};
     if (::fstat(m_fd, &open) == 0 &&

@@ -109,6 +109,11 @@ struct FileIdentity {
 };
 FileIdentity identityOf(const QString& path);  // all zero when the file is missing
 
+// How many times this process has taken a table's lock (the header lock of appends, changes in
+// place and replacements): lets tests tell a statement that locks its table once from one that
+// locks it for every record.
+quint64 tableLocksTaken();
+
 // ---- a table whose header disagrees with its file ------------------------------------------
 // Reading tolerates it: the records the file holds whole are the table (see DbfFile::refresh).
 // A write puts the header right (its count becomes the records there are) and may go over the
@@ -285,6 +290,16 @@ public:
     // field named nothing is written, but a file out of the table still throws as above.
     void updateFields(qint64 index, const QVector<int>& fieldIndexes, const QVariantList& values);
     void setDeleted(qint64 index, bool deleted);  // the header count is left alone
+    // A run of changes under one take of the table's lock, for a statement that changes many
+    // records: from holdLock() on, the first write takes the lock, and it stays taken until
+    // releaseLock() or until the file closes. Each change of the run still checks that the path
+    // names the file open, as above: a replacement by the program waits for the lock meanwhile, so
+    // what a change of the run can find there is a file another program renamed over the table,
+    // or none. Appends, undoWrites() and finish() of the run go under the lock held. No other copy
+    // of the program appends to the table, changes it in place or replaces it while a run holds
+    // it, so a run is kept to one statement. Outside a run every write takes the lock for itself.
+    void holdLock();
+    void releaseLock() noexcept;
     // Ends a run of writes: the date of last update becomes today and 0x1A follows the last record.
     void finish();
     // Takes back a run of calls, for a statement that must leave the table as it was when one of
@@ -316,9 +331,14 @@ public:
     static void setWriteHookForTesting(WriteHook hook);
 
 private:
+    class WriteLock;  // the table's lock around one write, or the run's (holdLock)
+    // Where the open file stands: the table's still, or out of it since another file was renamed
+    // over it or the table was removed.
+    enum class Standing { InTable, Replaced, Removed };
     void close() noexcept;
     bool replacedOnDisk() const;  // the path now names another file than the open one
-    bool outOfTable() const;      // the same, or the path names no file any more
+    Standing standing() const;    // as refresh() last found the file open
+    bool outOfTable() const { return standing() != Standing::InTable; }
     // Throws DbfError (Fault::Replaced) when the open file is out of the table (outOfTable): a
     // record changed by number would go to a file nobody reads. Called with the table's lock held.
     void requireInTable(qint64 index) const;
@@ -348,6 +368,10 @@ private:
     Header m_header;
     std::pair<quint64, quint64> m_fileKey{0, 0};
     bool m_dirty = false;
+    // A run of writes under one take of the lock (holdLock): asked for, and the fcntl command
+    // that took it while it is held (-1 when not).
+    bool m_holdLock = false;
+    int m_heldCommand = -1;
     // The file checkBody() held against its header last (device, inode), so a replacement that the
     // path names now is checked again.
     std::pair<quint64, quint64> m_checked{0, 0};

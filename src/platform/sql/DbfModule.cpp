@@ -12,6 +12,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <array>
@@ -1267,11 +1268,18 @@ bool foundInWriter(const DbfTable* t, const dbf::DbfFile& w) {
 int recordGone(DbfTable* t, const QString& why) {
     Connection::Impl& conn = *t->conn;
     if (t->changedIn == conn.statementSerial) {
-        setFault(t, QStringLiteral("%1: %2, after this statement had changed records of it").arg(t->path, why),
-                 QStringLiteral("Таблицю %1 замінено новою (її стиснула, очистила чи заповнила заново інша копія "
-                                "програми), поки в ній змінювали записи: частину їх змінено ще до заміни, решти в "
-                                "новій таблиці вже немає. Перегляньте таблицю й за потреби повторіть дію.")
-                     .arg(shownPath(t->path)));
+        if (!QFileInfo::exists(t->path))
+            setFault(t, QStringLiteral("%1: %2, after this statement had changed records of it; the table is removed").arg(t->path, why),
+                     QStringLiteral("Файл таблиці %1 вилучено, поки в ній змінювали записи: таблиці в теці даних уже "
+                                    "немає, тож змінити її записи не вдалося. Відновіть таблицю з копії й повторіть "
+                                    "дію.")
+                         .arg(shownPath(t->path)));
+        else
+            setFault(t, QStringLiteral("%1: %2, after this statement had changed records of it").arg(t->path, why),
+                     QStringLiteral("Таблицю %1 замінено новою (її стиснула, очистила чи заповнила заново інша копія "
+                                    "програми), поки в ній змінювали записи: частину їх змінено ще до заміни, решти в "
+                                    "новій таблиці вже немає. Перегляньте таблицю й за потреби повторіть дію.")
+                         .arg(shownPath(t->path)));
         return SQLITE_ERROR;
     }
     ++conn.unwritten;
@@ -1297,9 +1305,17 @@ int xUpdate(sqlite3_vtab* vt, int argc, sqlite3_value** argv, sqlite3_int64* row
         dbf::DbfFile& w = change ? changerOf(t) : writerOf(t);
         ++t->file->generation;
         if (change) {
-            flushPending(*t->file);  // a change of a record must find every appended one on disk
+            // A change of a record must find every appended one on disk. Another table of the file
+            // appends through a descriptor of its own, which would wait for the lock this one holds.
+            if (!t->file->pendingTables.empty()) {
+                w.releaseLock();
+                flushPending(*t->file);
+            }
             if (!foundInWriter(t, w))
                 return recordGone(t, QStringLiteral("the record was found in a file the table has left"));
+            // The statement's changes go under one take of the table's lock, to its end
+            // (finishStatement, abandonStatement, or the writer's end in autocommit mode).
+            w.holdLock();
         }
         if (argc == 1) {
             w.setDeleted(recordIndexOf(w, argv[0]), true);
@@ -1512,8 +1528,10 @@ void finishStatement(Connection::Impl& conn) {
         }
     }
     for (DbfTable* t : conn.tables)
-        if (t->writer)
+        if (t->writer) {
+            t->writer->releaseLock();
             t->writer->beginUndo();  // what it wrote stands; the next statement's writes are new
+        }
 }
 
 void abandonStatement(Connection::Impl& conn) noexcept {
@@ -1526,6 +1544,7 @@ void abandonStatement(Connection::Impl& conn) noexcept {
         } catch (const dbf::DbfError&) {
             // The statement's own failure is what the caller hears of.
         }
+        t->writer->releaseLock();
         t->writer->beginUndo();
     }
 }

@@ -232,6 +232,59 @@ TEST_F(TableReplacementTest, AChangeInPlaceThatWaitedWritesNothingAndSaysTheReco
     }
 }
 
+// A change in place that waits while the table's lock is held by whatever removes the table (a
+// clearing that gives way, another program) finds no file at the path: it writes nothing, and
+// says the table was removed, not replaced.
+TEST_F(TableReplacementTest, AChangeInPlaceThatWaitedWhileTheTableWasRemovedSaysItWasRemoved) {
+    for (const InPlaceChange& c : kInPlaceChanges) {
+        SCOPED_TRACE(c.label);
+        writeAll(table, old);
+        int ready[2], report[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        ASSERT_EQ(::pipe(report), 0);
+        pid_t child = 0;
+        {
+            const TableLock lock(table);
+            child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                ::close(ready[0]);
+                ::close(report[0]);
+                QByteArray said = "written";
+                try {
+                    DbfFile f(table, DbfFile::ReadWrite);
+                    (void)!::write(ready[1], "r", 1);
+                    c.change(f);
+                } catch (const DbfError& e) {
+                    said = (e.fault() == Fault::Replaced ? QByteArray() : QByteArray("another fault: ")) +
+                           e.userMessage().toUtf8();
+                } catch (...) {
+                    said = "another exception";
+                }
+                (void)!::write(report[1], said.constData(), size_t(said.size()));
+                ::_exit(0);
+            }
+            ::close(ready[1]);
+            ::close(report[1]);
+            char r = 0;
+            ASSERT_EQ(::read(ready[0], &r, 1), 1);  // the child has the table open
+            ::usleep(200 * 1000);                     // and is, most likely, waiting for the lock
+            ASSERT_TRUE(QFile::remove(table));
+        }
+        ::close(ready[0]);
+        QByteArray said;
+        char buf[512];
+        for (ssize_t n; (n = ::read(report[0], buf, sizeof buf)) > 0;)
+            said.append(buf, n);
+        ::close(report[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_EQ(QString::fromUtf8(said),
+                  "Запису 1 у таблиці " + table + " не знайдено: файл таблиці тим часом вилучено. Нічого не записано.");
+        EXPECT_FALSE(QFile::exists(table));
+    }
+}
+
 // The same without waiting: the table was replaced, or removed, between the opening and the
 // change. A change of the table that stayed goes in as ever.
 TEST_F(TableReplacementTest, AChangeInPlaceOfAFileOutOfTheTableWritesNothing) {
@@ -260,6 +313,11 @@ TEST_F(TableReplacementTest, AChangeInPlaceOfAFileOutOfTheTableWritesNothing) {
             } catch (const DbfError& e) {
                 EXPECT_EQ(e.fault(), Fault::Replaced);
                 EXPECT_EQ(e.file(), table);
+                // The user reads which of the two befell the table.
+                const QString said = e.userMessage();
+                EXPECT_TRUE(said.startsWith("Запису 1 у таблиці " + table + " не знайдено")) << said.toStdString();
+                EXPECT_EQ(said.contains("файл таблиці тим часом вилучено"), removed) << said.toStdString();
+                EXPECT_EQ(said.contains("замінено новою"), !removed) << said.toStdString();
             }
             f.undoWrites();  // nothing to take back, and nothing taken back from the new table
             f.finish();      // nor stamped

@@ -156,30 +156,46 @@ TEST_F(ReplacedTableTest, AWriterKeptFromBeforeAReplacementGivesWayToTheNewFile)
 }
 
 // A statement that had changed records when the table's file left it (here replaced by another
-// program's rename, without the table's lock) fails, saying so, and writes nothing more.
+// program's rename, or removed, without the table's lock) fails, saying which, and writes nothing
+// more.
 TEST_F(ReplacedTableTest, AStatementThatHadChangedRecordsBeforeTheReplacementFails) {
-    makeTable(m_path, {"a", "b"});
-    const QString newTable = m_dir.filePath(QStringLiteral("new.dbf"));
-    makeTable(newTable, {"n1", "n2"});
-    const QByteArray after = readAll(newTable);
-    ia::ScriptedInteraction ui;
-    sql::Connection c(m_dir.path());
-    bool renamed = false;
-    files::setWriteFaultForTesting([&](const QString&, qint64, qint64) -> files::WriteFault {
-        if (!renamed)
-            renamed = ::rename(QFile::encodeName(newTable).constData(), QFile::encodeName(m_path).constData()) == 0;
-        return {};
-    });
-    try {
-        run(c, "UPDATE T SET CNT = 9");
-        ADD_FAILURE() << "the statement was told done";
-    } catch (const sql::SqlError& e) {
-        EXPECT_TRUE(e.userMessage().startsWith("Таблицю " + m_path + " замінено новою")) << e.userMessage();
-        EXPECT_TRUE(e.userMessage().contains("решти в новій таблиці вже немає")) << e.userMessage();
+    for (const bool removed : {false, true}) {
+        SCOPED_TRACE(removed ? "removed" : "replaced");
+        makeTable(m_path, {"a", "b"});
+        const QString newTable = m_dir.filePath(QStringLiteral("new.dbf"));
+        makeTable(newTable, {"n1", "n2"});
+        const QByteArray after = readAll(newTable);
+        ia::ScriptedInteraction ui;
+        sql::Connection c(m_dir.path());
+        bool gone = false;
+        files::setWriteFaultForTesting([&](const QString&, qint64, qint64) -> files::WriteFault {
+            if (!gone)
+                gone = removed ? ::unlink(QFile::encodeName(m_path).constData()) == 0
+                               : ::rename(QFile::encodeName(newTable).constData(), QFile::encodeName(m_path).constData()) == 0;
+            return {};
+        });
+        try {
+            run(c, "UPDATE T SET CNT = 9");
+            ADD_FAILURE() << "the statement was told done";
+        } catch (const sql::SqlError& e) {
+            if (removed) {
+                EXPECT_TRUE(e.userMessage().startsWith("Файл таблиці " + m_path + " вилучено, поки в ній змінювали записи"))
+                    << e.userMessage();
+                EXPECT_FALSE(e.userMessage().contains("замінено")) << e.userMessage();
+            } else {
+                EXPECT_TRUE(e.userMessage().startsWith("Таблицю " + m_path + " замінено новою")) << e.userMessage();
+                EXPECT_TRUE(e.userMessage().contains("решти в новій таблиці вже немає")) << e.userMessage();
+            }
+        }
+        files::setWriteFaultForTesting({});
+        EXPECT_TRUE(gone);
+        if (removed) {
+            EXPECT_FALSE(QFile::exists(m_path));
+            QFile::remove(newTable);
+        } else {
+            EXPECT_EQ(readAll(m_path), after);
+        }
     }
-    files::setWriteFaultForTesting({});
-    EXPECT_TRUE(renamed);
-    EXPECT_EQ(readAll(m_path), after);
 }
 
 // Two copies: one replaces the table (it holds the table's lock from before the other's statements
