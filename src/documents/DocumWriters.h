@@ -69,10 +69,10 @@ extern const QString ProgressHeader, StepLegal, StepOrder;
 extern const QString CascadeFirst, CascadeAfter, CascadeQuestion;
 extern const QString OrderNotFound, CommitmentNotFound, BadOrderNo;
 // A write refused because the document is no longer what the register read; %1 names it.
-extern const QString ChangedNotSaved;    // an edit, the record changed (or deleted and its number reused)
-extern const QString GoneNotSaved;       // an edit, the record deleted
-extern const QString ChangedNotDeleted;  // a delete, the record changed
-extern const QString AlreadyDeleted;     // a delete, the record already deleted
+extern const QString ChangedNotSaved;    // an edit, the record read holds something else now
+extern const QString GoneNotSaved;       // an edit, the record read is deleted and no other holds it
+extern const QString ChangedNotDeleted;  // a delete, the record read holds something else now
+extern const QString AlreadyDeleted;     // a delete, the record read is deleted and no other holds it
 extern const QString CascadeRefused;     // the orders of a deleted financial commitment
 // How the texts above name a document: an order by its number and date, a commitment by its
 // document's number and date.
