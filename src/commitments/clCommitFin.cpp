@@ -1006,6 +1006,13 @@ bool TfrmCommitFin::acSaveExecute() {
 
     try {
         store();
+    } catch (const docs::StaleDocument& e) {
+        // The commitment is no longer what the register read: nothing was written, the register
+        // shows the table again, and the window has no commitment left to change.
+        ia::ui().appError(e.userMessage());
+        section.reset();
+        reject();
+        return false;
     } catch (const std::exception& e) {
         // The writer took back its row: the window keeps what was typed for another try.
         ia::ui().appError(text::userMessageOf(e));

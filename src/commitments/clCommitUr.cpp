@@ -478,9 +478,24 @@ bool TfrmCommitUr::acSaveExecute() {
         BaseNum->setValue(int(nree));
     }
 
-    // A failed store is shown in the standard error box; the window keeps its fields.
-    if (!ia::guarded([&] { store(); }))
+    // A failed store is shown in the standard error box; the window keeps its fields, unless the
+    // commitment is no longer what the register read: nothing was written, the register shows the
+    // table again, and the window has no commitment left to change.
+    bool stale = false;
+    if (!ia::guarded([&] {
+            try {
+                store();
+            } catch (const docs::StaleDocument&) {
+                stale = true;
+                throw;
+            }
+        })) {
+        if (stale) {
+            section.reset();
+            reject();
+        }
         return false;
+    }
     if (proposed != nree)
         ia::ui().information(commit::registerNumberChanged(proposed, nree));
     section.reset();

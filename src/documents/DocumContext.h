@@ -31,21 +31,22 @@ public:
     // --- numbers kept between operations
     QString NewDocNo;    // proposed number of a new order, right-aligned to 10 characters
     QString OldDocNo;    // number of the order under edit, as it was before the edit
-    QDate OldDocDate;    // its date before the edit: an order is found by number, account and year
+    QDate OldDocDate;    // its date before the edit (a changed number is checked in its year)
     int MarkedCount = 0; // rows in state 4 (marked) on the register
     QString LastPurpose; // purpose of the last stored order, offered to the next one
 
     // --- the writers: each stores the CURRENT row of its working set (state 1 edited, 2 new) and
     // throws when the store failed (the working set then agrees with the table again).
     virtual void acSavePExecute() = 0;
-    // oldDater: the row's register date before the edit (any date for a new row).
+    // oldDater: the row's register date before the edit (any date for a new row). The record an
+    // edit writes is the one that still holds the whole row as the edit operation read it.
     virtual void acSaveUExecute(const QDate& oldDater) = 0;
     virtual void acSaveFExecute(const QDate& oldDater) = 0;
     // Computes NewDocNo for a new order of kind `vzk` and returns it.
     virtual QString proposeDocNo(int vzk) = 0;
     // Called by the edit operation before an entry window changes the current row of `tab`:
-    // remembers the row so that a failed store gives it back (for orders also OldDocNo and
-    // OldDocDate).
+    // remembers the row as read, so that the store writes only the record still holding it and a
+    // failed store gives the row back (for orders also OldDocNo and OldDocDate).
     virtual void rememberEdit(DocTab tab) = 0;
     // The print's data set: loads `target` with the stored order of the current row of the
     // payment-order working set (its number, account and year; not deleted). False when the table

@@ -2,9 +2,9 @@
 
 #include "data/Helpers.h"
 #include "data/Progress.h"
+#include "data/SaveSection.h"
 #include "data/Settings.h"
 #include "data/clDm.h"
-#include "platform/dbf/SaveLock.h"
 #include "platform/interaction/Interaction.h"
 #include "platform/memdata/MemTable.h"
 #include "platform/sql/Query.h"
@@ -19,18 +19,16 @@ namespace docs {
 // Texts of blank-able key columns are matched with IFNULL(x, ''), because a blank field reads back
 // as NULL; the bound key texts are trimmed, as the table keeps them. An order's number is matched
 // trimmed, so the padding of ND never decides. An order's year is the year of :paDa: rows whose DA
-// lies between its first and last day (a blank date matches a blank DA).
+// lies between its first and last day (a blank date matches a blank DA). A document the register
+// changes or deletes is its record (:paRec), checked beforehand to hold what the register read; a
+// record in state 3 is one being deleted.
 
 namespace docsql {
 namespace {
 const QString kOrderKey = QStringLiteral(
     "TRIM(ND) = :paND AND IFNULL(NLSA, '') = :paNLSA AND "
     "(DA BETWEEN :paYearFirst AND :paYearLast OR (:paYearFirst IS NULL AND DA IS NULL))");
-const QString kCommitKey =
-    QStringLiteral("NREE = :paNREE AND NP = :paNP AND IFNULL(RRAX, '') = :paRRAX AND DATER = :paDATER");
-const QString kOrdersOfCommitment = QStringLiteral(
-    "IFNULL(NLSA, '') = :paRRAX AND IFNULL(NLSK, '') = :paNLSK AND KEKV = :paKEKV AND IFNULL(NDOC, '') = :paNDOC "
-    "AND IFNULL(DATEDOC, '') = IFNULL(:paDATEDOC, '')");
+const QString kRecord = QStringLiteral("rowid = :paRec AND IFNULL(OP, 0) <> 3");
 }  // namespace
 
 const QString qrInR_ZP = QStringLiteral(
@@ -44,9 +42,9 @@ const QString qrUpR_ZP = QStringLiteral(
     "SK = :SK, RRAX = :RRAX, KVK = :KVK, KPK = :KPK, KPOL = :KPOL, KFK = :KFK, KEKV = :KEKV, S1 = :S1, "
     "KEKV1 = :KEKV1, S2 = :S2, KEKV2 = :KEKV2, S3 = :S3, KEKV3 = :KEKV3, S4 = :S4, NAZB = :NAZB, MFO = :MFO, "
     "NLSK = :NLSK, KOKPO = :KOKPO, POLUT = :POLUT, NAZ = :NAZ, DATERZ = :DATERZ, PRM1 = :PRM1, NDOC = :NDOC, "
-    "DATEDOC = :DATEDOC, NDOCU = :NDOCU, DATEDOCU = :DATEDOCU WHERE ") + kOrderKey;
-const QString qrDelR_ZP = QStringLiteral("DELETE FROM QV WHERE ") + kOrderKey;
-const QString qrUpOp = QStringLiteral("UPDATE QV SET OP = 3 WHERE ") + kOrderKey;
+    "DATEDOC = :DATEDOC, NDOCU = :NDOCU, DATEDOCU = :DATEDOCU WHERE ") + kRecord;
+const QString qrDelR_ZP = QStringLiteral("DELETE FROM QV WHERE rowid = :paRec");
+const QString qrUpOp = QStringLiteral("UPDATE QV SET OP = 3 WHERE ") + kRecord;
 
 const QString qrInR_ZU = QStringLiteral(
     "INSERT INTO URZB (OP, NP, DATER, EDRPOUR, RRAX, KVK, KPK, KPOL, S, KFK, KEKV, SO, DATEDOC, NDOC, NOTE, SK, "
@@ -55,9 +53,9 @@ const QString qrInR_ZU = QStringLiteral(
 const QString qrUpR_ZU = QStringLiteral(
     "UPDATE URZB SET EDRPOUR = :EDRPOUR, NAMER = :NAMER, S = :S, SK = :SK, KVK = :KVK, KPK = :KPK, KPOL = :KPOL, "
     "KFK = :KFK, KEKV = :KEKV, SO = :SO, DATEDOC = :DATEDOC, NDOC = :NDOC, NOTE = :NOTE, DATETERM = :DATETERM, "
-    "DATEPOCH = :DATEPOCH, BUDGET = :BUDGET, DATER = :DATER WHERE ") + kCommitKey;
-const QString qrDelR_ZU = QStringLiteral("DELETE FROM URZB WHERE ") + kCommitKey;
-const QString qrUpOpU = QStringLiteral("UPDATE URZB SET OP = 3 WHERE ") + kCommitKey;
+    "DATEPOCH = :DATEPOCH, BUDGET = :BUDGET, DATER = :DATER WHERE ") + kRecord;
+const QString qrDelR_ZU = QStringLiteral("DELETE FROM URZB WHERE rowid = :paRec");
+const QString qrUpOpU = QStringLiteral("UPDATE URZB SET OP = 3 WHERE ") + kRecord;
 const QString qrUrzbNp = QStringLiteral(
     "SELECT MAX(NP) AS NP1 FROM URZB WHERE DATER = :paDATER AND IFNULL(RRAX, '') = :paRRAX AND NREE = :paNREE "
     "AND IFNULL(OP, 0) <> 3");
@@ -71,15 +69,12 @@ const QString qrUpR_ZF = QStringLiteral(
     "UPDATE FINZB SET EDRPOUR = :EDRPOUR, NAMER = :NAMER, S = :S, SK = :SK, KVK = :KVK, KPK = :KPK, "
     "KPOL = :KPOL, KFK = :KFK, KEKV = :KEKV, SO = :SO, NAZB = :NAZB, MFOK = :MFOK, DATEDOC = :DATEDOC, "
     "NDOC = :NDOC, NOTE = :NOTE, NLSK = :NLSK, EDRPOUK = :EDRPOUK, POLUT = :POLUT, NPRZ = :NPRZ, "
-    "DATERZ = :DATERZ, BUDGET = :BUDGET, DATEDOCF = :DATEDOCF, NDOCF = :NDOCF, DATER = :DATER WHERE ") + kCommitKey;
-const QString qrDelR_ZF = QStringLiteral("DELETE FROM FINZB WHERE ") + kCommitKey;
-const QString qrUpOpF = QStringLiteral("UPDATE FINZB SET OP = 3 WHERE ") + kCommitKey;
+    "DATERZ = :DATERZ, BUDGET = :BUDGET, DATEDOCF = :DATEDOCF, NDOCF = :NDOCF, DATER = :DATER WHERE ") + kRecord;
+const QString qrDelR_ZF = QStringLiteral("DELETE FROM FINZB WHERE rowid = :paRec");
+const QString qrUpOpF = QStringLiteral("UPDATE FINZB SET OP = 3 WHERE ") + kRecord;
 const QString qrFinzbNp = QStringLiteral(
     "SELECT MAX(NP) AS NP1 FROM FINZB WHERE DATER = :paDATER AND IFNULL(RRAX, '') = :paRRAX AND NREE = :paNREE "
     "AND IFNULL(OP, 0) <> 3");
-
-const QString qrUpOpPF = QStringLiteral("UPDATE QV SET OP = 3 WHERE ") + kOrdersOfCommitment;
-const QString qrDelR_ZPF = QStringLiteral("DELETE FROM QV WHERE ") + kOrdersOfCommitment;
 
 const QString qrSelR_ZP1 = QStringLiteral("SELECT * FROM QV WHERE IFNULL(OP, 0) <> 3 AND ") + kOrderKey;
 
@@ -92,6 +87,16 @@ QString commitmentSelect(const QString& table) {
 }
 const QString qrSelR_ZP =
     QStringLiteral("SELECT * FROM QV WHERE DA BETWEEN :stDa AND :FinDA AND NLSA = :acc AND SK = :fund");
+QString registerSelect(DocTab tab) {
+    const QString all = QStringLiteral("SELECT rowid AS %1, *").arg(kRecNoColumn);
+    switch (tab) {
+    case DocTab::Legal: return QString(commitmentSelect(QStringLiteral("URZB"))).replace(QStringLiteral("SELECT *"), all);
+    case DocTab::Financial:
+        return QString(commitmentSelect(QStringLiteral("FINZB"))).replace(QStringLiteral("SELECT *"), all);
+    case DocTab::Orders: break;
+    }
+    return QString(qrSelR_ZP).replace(QStringLiteral("SELECT *"), all);
+}
 }  // namespace docsql
 
 namespace docstr {
@@ -113,6 +118,22 @@ const QString OrderNotFound =
     QStringLiteral("Платіжний документ №%1 від %2 не знайдено в базі: зміни не збережено");
 const QString CommitmentNotFound = QStringLiteral("Зобов\"язання №%1 від %2 не знайдено в базі: зміни не збережено");
 const QString BadOrderNo = QStringLiteral("'%1' не є цілим числом");
+const QString ChangedNotSaved = QStringLiteral(
+    "%1 змінено або вилучено в іншій копії програми після завантаження: зміни не збережено. "
+    "Документи завантажено знову.");
+const QString GoneNotSaved = QStringLiteral(
+    "%1 вилучено в іншій копії програми після завантаження: зміни не збережено. Документи завантажено знову.");
+const QString ChangedNotDeleted = QStringLiteral(
+    "%1 змінено або вилучено в іншій копії програми після завантаження. Нічого не вилучено, документи "
+    "завантажено знову.");
+const QString AlreadyDeleted =
+    QStringLiteral("%1 уже вилучено в іншій копії програми. Нічого не вилучено, документи завантажено знову.");
+const QString CascadeRefused = QStringLiteral(
+    "%1 змінено або вилучено в іншій копії програми після завантаження. Платіжні доручення фінзобов\"язання "
+    "не вилучено, документи завантажено знову.");
+const QString NamedOrder = QStringLiteral("Платіжний документ №%1 від %2");
+const QString NamedLegal = QStringLiteral("Юридичне зобов\"язання №%1 від %2");
+const QString NamedFinancial = QStringLiteral("Фінансове зобов\"язання №%1 від %2");
 }  // namespace docstr
 
 namespace {
@@ -278,6 +299,84 @@ MemTable& TDocumWriters::set(DocTab tab) {
     return dm->dxMemR_ZP;
 }
 
+namespace {
+
+// The table of a tab, as statements name it.
+QString tableOf(DocTab tab) {
+    switch (tab) {
+    case DocTab::Legal: return QStringLiteral("URZB");
+    case DocTab::Financial: return QStringLiteral("FINZB");
+    case DocTab::Orders: break;
+    }
+    return QStringLiteral("QV");
+}
+
+// How the user's texts name the document an image was read from.
+QString documentName(DocTab tab, const RowImage& read) {
+    const auto text = [&](const char* column) { return read.value(QString::fromLatin1(column)).toString().trimmed(); };
+    const auto date = [&](const char* column) { return text::shortDate(read.value(QString::fromLatin1(column)).toDate()); };
+    switch (tab) {
+    case DocTab::Legal: return docstr::NamedLegal.arg(text("NDOC"), date("DATEDOC"));
+    case DocTab::Financial: return docstr::NamedFinancial.arg(text("NDOCF"), date("DATEDOCF"));
+    case DocTab::Orders: break;
+    }
+    return docstr::NamedOrder.arg(text("ND"), date("DA"));
+}
+
+// Whether record `rec` of `table` is there, not deleted and not in state 3 (a delete under way).
+bool isLive(const QString& table, const QVariant& rec) {
+    sql::Query q(data(), QStringLiteral("SELECT OP FROM %1 WHERE rowid = :paRec").arg(table));
+    q.bind(QStringLiteral("paRec"), rec);
+    q.exec();
+    if (q.rowCount() != 1)
+        return false;
+    const QVariant op = q.value(0, 0);
+    return op.isNull() || op.toLongLong() != 3;
+}
+
+// What has become of the document read as `read`, seen under the save lock of its table.
+enum class Now { Holds, Changed, Gone };
+
+// `read` without a record number (a row loaded without one) is the first live record holding its
+// values, and then takes its number.
+Now whatNow(const QString& table, RowImage& read) {
+    if (read.isStored()) {
+        if (isLive(table, read.rec) && recordHolds(data(), table, read))
+            return Now::Holds;
+        if (isLive(table, read.rec))
+            return Now::Changed;
+    }
+    for (qint64 r : recordsHolding(data(), table, read)) {
+        if (!isLive(table, r))
+            continue;
+        if (read.isStored())
+            return Now::Changed;  // moved by a compaction: a record number read is not followed
+        read.rec = r;
+        return Now::Holds;
+    }
+    return read.isStored() ? Now::Gone : Now::Changed;
+}
+
+}  // namespace
+
+QVariantMap TDocumWriters::choiceNow() const {
+    return {{QStringLiteral("stDa"), stDa},
+            {QStringLiteral("FinDA"), FinDA},
+            {QStringLiteral("acc"), Account},
+            {QStringLiteral("fund"), (FundDigit.isEmpty() ? QStringLiteral("0") : FundDigit).toInt()}};
+}
+
+void TDocumWriters::loadSet(DocTab tab) {
+    MemTable& t = set(tab);
+    Tdm::load(t, data(), docsql::registerSelect(tab), LoadedWith.isEmpty() ? choiceNow() : LoadedWith);
+    t.first();
+}
+
+RowImage TDocumWriters::rowAsRead(DocTab tab, int row) {
+    // The state is the window's own: a mark (4) never reaches the table.
+    return RowImage::of(set(tab), row, kRecNoColumn, {QStringLiteral("OP")});
+}
+
 void TDocumWriters::rememberEdit(DocTab tab) {
     MemTable& t = set(tab);
     Remembered& r = m_remembered[int(tab)];
@@ -287,6 +386,7 @@ void TDocumWriters::rememberEdit(DocTab tab) {
     r.row = t.currentRow();
     for (int c = 0; c < t.fieldCount(); ++c)
         r.values << t.value(r.row, c);
+    r.read = rowAsRead(tab, r.row);
     if (tab == DocTab::Orders) {
         OldDocNo = t.text(QStringLiteral("ND"));
         OldDocDate = t.date(QStringLiteral("DA"));
@@ -307,6 +407,76 @@ void TDocumWriters::restoreEdited(DocTab tab, int previousOp) {
     }
 }
 
+void TDocumWriters::takeRecord(DocTab tab, int row, const QVariant& rec) {
+    MemTable& t = set(tab);
+    sql::Query q(data(), QStringLiteral("SELECT * FROM %1 WHERE rowid = :paRec").arg(tableOf(tab)));
+    q.bind(QStringLiteral("paRec"), rec);
+    q.exec();
+    if (q.rowCount() != 1)
+        return;
+    MemTable::FreezeGuard freeze(t);
+    const int current = t.currentRow();
+    for (int c = 0; c < q.columnCount(); ++c) {
+        const int f = t.fieldIndex(q.column(c).name);
+        if (f >= 0)
+            t.setValue(row, f, q.value(0, c));
+    }
+    const int recCol = t.fieldIndex(kRecNoColumn);
+    if (recCol >= 0)
+        t.setValue(row, recCol, rec);
+    if (current >= 0)
+        t.setCurrentRow(current);
+}
+
+void TDocumWriters::refuse(DocTab tab, const RowImage& read, int at, const QString& text) {
+    MemTable& t = set(tab);
+    if (t.state() != MemTable::State::Browse)
+        t.cancel();
+    try {
+        loadSet(tab);
+        standOnRowHolding(t, kRecNoColumn, data(), tableOf(tab), read, at);
+    } catch (const std::exception&) {
+        // What the table holds could not be read: the refusal is what the user learns here.
+    }
+    // The marks of the set loaded again are gone; the legal and order tabs count theirs.
+    int marked = 0;
+    for (MemTable* counted : {&dm->dxMemR_ZU, &dm->dxMemR_ZP})
+        for (int r = 0; r < counted->rowCount(); ++r)
+            marked += opOf(*counted, r) == 4 ? 1 : 0;
+    MarkedCount = marked;
+    throw StaleDocument(text);
+}
+
+void TDocumWriters::updateRead(DocTab tab, QVariantMap params) {
+    MemTable& t = set(tab);
+    const Remembered& remembered = m_remembered[int(tab)];
+    RowImage read = remembered.row == t.currentRow() ? remembered.read : RowImage();
+    if (read.fields.isEmpty()) {
+        // No edit operation read this row.
+        if (tab == DocTab::Orders)
+            throw DocumError(docstr::OrderNotFound.arg(OldDocNo.trimmed(), text::shortDate(OldDocDate)));
+        throw DocumError(docstr::CommitmentNotFound.arg(QString::number(t.integer(QStringLiteral("NP"))),
+                                                        text::shortDate(t.date(QStringLiteral("DATER")))));
+    }
+    const int at = t.currentRow();
+    const QString table = tableOf(tab);
+    const SaveSection section(data(), {table});
+    switch (whatNow(table, read)) {
+    case Now::Holds: break;
+    case Now::Changed: refuse(tab, read, at, docstr::ChangedNotSaved.arg(documentName(tab, read)));
+    case Now::Gone: refuse(tab, read, at, docstr::GoneNotSaved.arg(documentName(tab, read)));
+    }
+    params.insert(QStringLiteral("paRec"), read.rec);
+    const QString& statement = tab == DocTab::Legal       ? docsql::qrUpR_ZU
+                               : tab == DocTab::Financial ? docsql::qrUpR_ZF
+                                                          : docsql::qrUpR_ZP;
+    if (run(statement, params) != 1)
+        refuse(tab, read, at, docstr::ChangedNotSaved.arg(documentName(tab, read)));
+    setOp(t, 0);
+    takeRecord(tab, t.currentRow(), read.rec);
+    m_remembered[int(tab)].read = rowAsRead(tab, t.currentRow());
+}
+
 void TDocumWriters::acSavePExecute() {
     MemTable& t = dm->dxMemR_ZP;
     if (t.currentRow() < 0)
@@ -315,30 +485,33 @@ void TDocumWriters::acSavePExecute() {
         t.post();
     qint64 op = opOf(t, t.currentRow());
     if (op == 1) {
-        QVariantMap p = orderValues(t, false);
-        p.insert(orderKey(OldDocNo, t.text(QStringLiteral("NLSA")), OldDocDate));
-        qint64 changed = 0;
         try {
-            changed = run(docsql::qrUpR_ZP, p);
+            updateRead(DocTab::Orders, orderValues(t, false));
+        } catch (const StaleDocument&) {
+            throw;
         } catch (...) {
             restoreEdited(DocTab::Orders, 0);
             throw;
         }
-        if (changed == 0) {
-            restoreEdited(DocTab::Orders, 0);
-            throw DocumError(docstr::OrderNotFound.arg(OldDocNo.trimmed(), text::shortDate(OldDocDate)));
-        }
-        setOp(t, 0);
         op = 0;
     }
     if (op == 2) {
+        qint64 rec = -1;
         try {
-            run(docsql::qrInR_ZP, orderValues(t, true));
+            const SaveSection section(data(), {QStringLiteral("QV")});
+            sql::Query q(data(), docsql::qrInR_ZP);
+            const QVariantMap values = orderValues(t, true);
+            for (auto it = values.cbegin(); it != values.cend(); ++it)
+                q.bind(it.key(), it.value());
+            q.exec();
+            rec = q.lastInsertRecord();
+            setOp(t, 0);
+            takeRecord(DocTab::Orders, t.currentRow(), rec);
         } catch (...) {
-            t.removeCurrent();
+            if (rec < 0)
+                t.removeCurrent();
             throw;
         }
-        setOp(t, 0);
         ia::ui().information(docstr::AddedOrder.arg(trimmed(t, QStringLiteral("ND")),
                                                      text::shortDate(t.date(QStringLiteral("DA")))));
     }
@@ -347,7 +520,9 @@ void TDocumWriters::acSavePExecute() {
 void TDocumWriters::acSaveUExecute(const QDate& oldDater) { saveCommitment(DocTab::Legal, oldDater); }
 void TDocumWriters::acSaveFExecute(const QDate& oldDater) { saveCommitment(DocTab::Financial, oldDater); }
 
-void TDocumWriters::saveCommitment(DocTab tab, const QDate& oldDater) {
+// The register date the row had before the edit is what the edit operation read with the rest of
+// the row: the record is found by all of it.
+void TDocumWriters::saveCommitment(DocTab tab, const QDate& /*oldDater*/) {
     MemTable& t = set(tab);
     if (t.currentRow() < 0)
         return;
@@ -356,29 +531,23 @@ void TDocumWriters::saveCommitment(DocTab tab, const QDate& oldDater) {
     const bool legal = tab == DocTab::Legal;
     qint64 op = opOf(t, t.currentRow());
     if (op == 1) {
-        QVariantMap p = commitValues(t, tab, false);
-        p.insert(commitKey(t, oldDater));
-        qint64 changed = 0;
         try {
-            changed = run(legal ? docsql::qrUpR_ZU : docsql::qrUpR_ZF, p);
+            updateRead(tab, commitValues(t, tab, false));
+        } catch (const StaleDocument&) {
+            throw;
         } catch (...) {
             restoreEdited(tab, 0);
             throw;
         }
-        if (changed == 0) {
-            const QString np = QString::number(t.integer(QStringLiteral("NP")));
-            restoreEdited(tab, 0);
-            throw DocumError(docstr::CommitmentNotFound.arg(np, text::shortDate(oldDater)));
-        }
-        setOp(t, 0);
         op = 0;
     }
     if (op == 2) {
         qint64 np = 0;
+        qint64 rec = -1;
         try {
             // The next free number and the row that takes it under one save lock: another copy of
             // the program numbering a commitment of the same register waits for this one's row.
-            const dbf::SaveLock lock(data().folder(), {legal ? QStringLiteral("URZB") : QStringLiteral("FINZB")});
+            const SaveSection section(data(), {tableOf(tab)});
             sql::Query q(data(), legal ? docsql::qrUrzbNp : docsql::qrFinzbNp);
             const QVariantMap key = commitKey(t, t.date(QStringLiteral("DATER")));
             q.bind(QStringLiteral("paDATER"), key.value(QStringLiteral("paDATER")));
@@ -391,13 +560,19 @@ void TDocumWriters::saveCommitment(DocTab tab, const QDate& oldDater) {
             p.insert(QStringLiteral("NP"), np);
             p.insert(QStringLiteral("RRAX"), t.text(QStringLiteral("RRAX")));
             p.insert(QStringLiteral("NREE"), t.integer(QStringLiteral("NREE")));
-            run(legal ? docsql::qrInR_ZU : docsql::qrInR_ZF, p);
+            sql::Query insert(data(), legal ? docsql::qrInR_ZU : docsql::qrInR_ZF);
+            for (auto it = p.cbegin(); it != p.cend(); ++it)
+                insert.bind(it.key(), it.value());
+            insert.exec();
+            rec = insert.lastInsertRecord();
+            t.setValue(QStringLiteral("NP"), np);
+            setOp(t, 0);
+            takeRecord(tab, t.currentRow(), rec);
         } catch (...) {
-            t.removeCurrent();
+            if (rec < 0)
+                t.removeCurrent();
             throw;
         }
-        t.setValue(QStringLiteral("NP"), np);
-        setOp(t, 0);
         ia::ui().information(docstr::AddedCommitment.arg(QString::number(np),
                                                          text::shortDate(t.date(QStringLiteral("DATER")))));
     }
@@ -430,19 +605,39 @@ bool TDocumWriters::openPrintOrder(MemTable& target) {
 
 // --- delete --------------------------------------------------------------------------------------
 
-void TDocumWriters::deleteOne(DocTab tab) {
+void TDocumWriters::deleteRead(DocTab tab, const QVector<int>& rows, QVector<RowImage> reads, bool progress) {
     MemTable& t = set(tab);
-    if (tab == DocTab::Orders) {
-        const QVariantMap key = orderKeyOfRow(t);
-        run(docsql::qrUpOp, key);
+    const QString table = tableOf(tab);
+    const SaveSection section(data(), {table});
+    // Every record first: a group is deleted whole or not at all.
+    for (int i = 0; i < rows.size(); ++i) {
+        RowImage& read = reads[i];
+        switch (whatNow(table, read)) {
+        case Now::Holds: break;
+        case Now::Changed: refuse(tab, read, rows[i], docstr::ChangedNotDeleted.arg(documentName(tab, read)));
+        case Now::Gone: refuse(tab, read, rows[i], docstr::AlreadyDeleted.arg(documentName(tab, read)));
+        }
+    }
+    const bool legal = tab == DocTab::Legal;
+    const QString& mark = legal ? docsql::qrUpOpU : tab == DocTab::Financial ? docsql::qrUpOpF : docsql::qrUpOp;
+    const QString& remove = legal ? docsql::qrDelR_ZU : tab == DocTab::Financial ? docsql::qrDelR_ZF : docsql::qrDelR_ZP;
+    for (int i = 0; i < rows.size(); ++i) {
+        t.setCurrentRow(rows[i]);
+        if (progress) {
+            if (legal)
+                StepProgress(docstr::StepLegal + trimmed(t, QStringLiteral("NDOC")) + QStringLiteral(" від ") +
+                             text::shortDate(t.date(QStringLiteral("DATEDOC"))));
+            else
+                StepProgress(docstr::StepOrder + trimmed(t, QStringLiteral("ND")) + QStringLiteral(" від ") +
+                             text::shortDate(t.date(QStringLiteral("DA"))));
+        }
+        const QVariantMap rec{{QStringLiteral("paRec"), reads[i].rec}};
+        // Checked above under the same lock: a count other than one is a fault of the table.
+        if (run(mark, rec) != 1)
+            throw DocumError(docstr::ChangedNotDeleted.arg(documentName(tab, reads[i])));
         setOp(t, 3);
-        run(docsql::qrDelR_ZP, key);
-    } else {
-        const QVariantMap key = commitKey(t, t.date(QStringLiteral("DATER")));
-        const bool legal = tab == DocTab::Legal;
-        run(legal ? docsql::qrUpOpU : docsql::qrUpOpF, key);
-        setOp(t, 3);
-        run(legal ? docsql::qrDelR_ZU : docsql::qrDelR_ZF, key);
+        if (run(remove, rec) != 1)
+            throw DocumError(docstr::ChangedNotDeleted.arg(documentName(tab, reads[i])));
     }
 }
 
@@ -457,54 +652,70 @@ void TDocumWriters::cascade() {
     const QString nlsk = trimmed(f, QStringLiteral("NLSK"));
     const qint64 kekv = f.integer(QStringLiteral("KEKV"));
 
-    // The loaded orders of this commitment (slot 1 only), compared as the statement compares.
+    // The orders of this commitment (slot 1 only) the register shows and has not deleted: only
+    // those, each while its record holds what the register read, and all or none.
     MemTable& p = dm->dxMemR_ZP;
     QVector<int> loaded;
+    QVector<RowImage> reads;
     for (int r = 0; r < p.rowCount(); ++r) {
         const QVariant kv = p.value(r, QStringLiteral("KEKV"));
-        if (p.value(r, QStringLiteral("NLSA")).toString().trimmed() == rrax &&
-            p.value(r, QStringLiteral("NLSK")).toString().trimmed() == nlsk && (kv.isNull() ? 0 : kv.toLongLong()) == kekv &&
+        if (opOf(p, r) != 3 && p.value(r, QStringLiteral("NLSA")).toString().trimmed() == rrax &&
+            p.value(r, QStringLiteral("NLSK")).toString().trimmed() == nlsk &&
+            (kv.isNull() ? 0 : kv.toLongLong()) == kekv &&
             p.value(r, QStringLiteral("NDOC")).toString().trimmed() == ndocf &&
-            p.value(r, QStringLiteral("DATEDOC")).toDate() == datedocf)
+            p.value(r, QStringLiteral("DATEDOC")).toDate() == datedocf) {
             loaded << r;
+            reads << rowAsRead(DocTab::Orders, r);
+        }
     }
     if (loaded.isEmpty())
         return;
-    QVariantMap key;
-    key.insert(QStringLiteral("paRRAX"), rrax);
-    key.insert(QStringLiteral("paNLSK"), nlsk);
-    key.insert(QStringLiteral("paKEKV"), kekv);
-    key.insert(QStringLiteral("paNDOC"), ndocf);
-    key.insert(QStringLiteral("paDATEDOC"), dateParam(datedocf));
-    run(docsql::qrUpOpPF, key);
-    {
-        MemTable::FreezeGuard freeze(p);
-        const int current = p.currentRow();
-        for (int r : loaded)
-            p.setValue(r, p.field(QStringLiteral("OP")), qint64(3));
-        if (current >= 0)
+    MemTable::FreezeGuard freeze(p);
+    const int current = p.currentRow();
+    try {
+        const QString table = tableOf(DocTab::Orders);
+        const SaveSection section(data(), {table});
+        for (int i = 0; i < loaded.size(); ++i)
+            if (whatNow(table, reads[i]) != Now::Holds)
+                refuse(DocTab::Orders, reads[i], current,
+                       docstr::CascadeRefused.arg(documentName(DocTab::Orders, reads[i])));
+        for (int i = 0; i < loaded.size(); ++i) {
+            const QVariantMap rec{{QStringLiteral("paRec"), reads[i].rec}};
+            if (run(docsql::qrUpOp, rec) != 1)
+                throw DocumError(docstr::CascadeRefused.arg(documentName(DocTab::Orders, reads[i])));
+            p.setValue(loaded[i], p.field(QStringLiteral("OP")), qint64(3));
+            if (run(docsql::qrDelR_ZP, rec) != 1)
+                throw DocumError(docstr::CascadeRefused.arg(documentName(DocTab::Orders, reads[i])));
+        }
+    } catch (const StaleDocument&) {
+        throw;
+    } catch (...) {
+        if (current >= 0 && current < p.rowCount())
             p.setCurrentRow(current);
+        throw;
     }
-    run(docsql::qrDelR_ZPF, key);
+    if (current >= 0)
+        p.setCurrentRow(current);
 }
 
 void TDocumWriters::deleteRows(DocTab tab) {
     MemTable& t = set(tab);
-    int firstMarked = -1;
-    for (int r = 0; r < t.rowCount() && firstMarked < 0; ++r)
+    QVector<int> marked;
+    for (int r = 0; r < t.rowCount(); ++r)
         if (opOf(t, r) == 4)
-            firstMarked = r;
+            marked << r;
 
     const QString& second = tab == DocTab::Legal ? docstr::OfLegal
                             : tab == DocTab::Financial ? docstr::OfFinancial
                                                        : docstr::OfOrders;
-    if (firstMarked < 0) {
+    if (marked.isEmpty()) {
         // The current row alone.
-        if (opOf(t, t.currentRow()) == 3)
+        const int row = t.currentRow();
+        if (opOf(t, row) == 3)
             return;
         if (!ia::ui().warningYesNo(docstr::AskOne + kLineBreak + second))
             return;
-        deleteOne(tab);
+        deleteRead(tab, {row}, {rowAsRead(tab, row)}, false);
         if (tab == DocTab::Financial)
             cascade();
         return;
@@ -512,13 +723,14 @@ void TDocumWriters::deleteRows(DocTab tab) {
 
     if (!ia::ui().warningYesNo(docstr::AskMarked + kLineBreak + second))
         return;
+    QVector<RowImage> reads;
+    for (int r : marked)
+        reads << rowAsRead(tab, r);
     if (tab == DocTab::Financial) {
         // No progress here, and each deleted commitment offers its orders.
-        for (int r = firstMarked; r < t.rowCount(); ++r) {
-            if (opOf(t, r) != 4)
-                continue;
+        deleteRead(tab, marked, reads, false);
+        for (int r : marked) {
             t.setCurrentRow(r);
-            deleteOne(tab);
             cascade();
         }
         return;
@@ -529,33 +741,21 @@ void TDocumWriters::deleteRows(DocTab tab) {
     };
     ShowProgress(0, MarkedCount, 1, docstr::ProgressHeader);
     ProgressGuard hide;
-    MemTable::FreezeGuard freeze(t);
-    int lastDeleted = -1;
     try {
-        for (int r = firstMarked; r < t.rowCount(); ++r) {
-            if (opOf(t, r) != 4)
-                continue;
-            t.setCurrentRow(r);
-            if (tab == DocTab::Legal)
-                StepProgress(docstr::StepLegal + trimmed(t, QStringLiteral("NDOC")) + QStringLiteral(" від ") +
-                             text::shortDate(t.date(QStringLiteral("DATEDOC"))));
-            else
-                StepProgress(docstr::StepOrder + trimmed(t, QStringLiteral("ND")) + QStringLiteral(" від ") +
-                             text::shortDate(t.date(QStringLiteral("DA"))));
-            deleteOne(tab);
-            lastDeleted = r;
-        }
+        MemTable::FreezeGuard freeze(t);
+        deleteRead(tab, marked, reads, true);
+    } catch (const StaleDocument&) {
+        throw;
     } catch (...) {
         // The rows still marked stay counted.
-        int marked = 0;
+        int still = 0;
         for (int r = 0; r < t.rowCount(); ++r)
-            marked += opOf(t, r) == 4 ? 1 : 0;
-        MarkedCount = marked;
+            still += opOf(t, r) == 4 ? 1 : 0;
+        MarkedCount = still;
         throw;
     }
     MarkedCount = 0;
-    if (lastDeleted >= 0)
-        t.setCurrentRow(lastDeleted);
+    t.setCurrentRow(marked.last());
 }
 
 void TDocumWriters::acDeleteExecute() {

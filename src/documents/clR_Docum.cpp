@@ -100,9 +100,6 @@ const QStringList kMonths = {"Січень", "Лютий",    "Березень"
                              "Липень", "Серпень",  "Вересень", "Жовтень",  "Листопад", "Грудень"};
 const QStringList kQuarters = {"I квартал", "ІІ квартал", "ІІІ квартал", "ІV квартал"};
 
-using docsql::commitmentSelect;
-using docsql::qrSelR_ZP;
-
 GridColumn col(const QString& field, const QString& caption, int width, GridColumn::Kind kind = GridColumn::Text) {
     GridColumn c;
     c.field = field;
@@ -396,10 +393,8 @@ TfrmR_Docum::TfrmR_Docum(QWidget* parent) : QDialog(parent) {
 
     // The working sets get their columns (and lose what an earlier register left) at once.
     try {
-        for (auto [set, sqlText] : {std::pair<MemTable*, QString>{&dm->dxMemR_ZU, commitmentSelect("URZB")},
-                                    {&dm->dxMemR_ZF, commitmentSelect("FINZB")},
-                                    {&dm->dxMemR_ZP, qrSelR_ZP}})
-            Tdm::load(*set, dm->data(), sqlText,
+        for (DocTab tab : {DocTab::Legal, DocTab::Financial, DocTab::Orders})
+            Tdm::load(set(tab), dm->data(), docsql::registerSelect(tab),
                       {{"stDa", today()}, {"FinDA", today()}, {"acc", QStringLiteral("\x01")}, {"fund", -1}});
     } catch (const std::exception&) {
         // A damaged table shows its message at the load.
@@ -528,18 +523,16 @@ void TfrmR_Docum::acExecExecute() {
     if (Period == PeriodKind::Day)
         FinDAEdit->setDate(stDaEdit->date());
     syncChoice();
-    const QVariantMap params = {{"stDa", stDa}, {"FinDA", FinDA}, {"acc", Account},
-                                {"fund", (FundDigit.isEmpty() ? QStringLiteral("0") : FundDigit).toInt()}};
+    // The choice the sets are loaded with stays theirs: a write refused later loads its set again
+    // with it, whatever the fields show by then.
+    LoadedWith = choiceNow();
     try {
         ShowMessageWindow(QStringLiteral("Завантажуються юридичні зобов\"язання ..."));
-        Tdm::load(dm->dxMemR_ZU, dm->data(), commitmentSelect(QStringLiteral("URZB")), params);
-        dm->dxMemR_ZU.first();
+        loadSet(DocTab::Legal);
         AddMessageLine(QStringLiteral("Завантажуються фінансові зобов\"язання ..."));
-        Tdm::load(dm->dxMemR_ZF, dm->data(), commitmentSelect(QStringLiteral("FINZB")), params);
-        dm->dxMemR_ZF.first();
+        loadSet(DocTab::Financial);
         AddMessageLine(QStringLiteral("Завантажуються платіжні документи ..."));
-        Tdm::load(dm->dxMemR_ZP, dm->data(), qrSelR_ZP, params);
-        dm->dxMemR_ZP.first();
+        loadSet(DocTab::Orders);
         HideMessageWindow();
         MarkedCount = 0;
     } catch (const std::exception& e) {

@@ -453,19 +453,24 @@ TEST_F(CommitFinTest, FailedStoreShowsTheErrorAndKeepsTheFields) {
     }
 }
 
-TEST_F(CommitFinTest, FailedEditGivesTheRowBackAndTheWindowStaysOpen) {
+// The stored commitment went away after the register read it: nothing is written, the user is told,
+// the window closes and the register shows the table as it is.
+TEST_F(CommitFinTest, AnEditOfACommitmentGoneMeanwhileWritesNothingAndClosesTheWindow) {
     addFinancial(finRow(1, "L-1", "F-1", "10.00"));
     ASSERT_TRUE(dm->dxMemR_ZF.locate("NP", {1}));
     reg.rememberEdit(docs::DocTab::Financial);
     auto w = window(0);
-    fill("FINZB.dbf", QList<QVariantMap>{});  // the stored row went away
+    fill("FINZB.dbf", QList<QVariantMap>{});
     w->Amount->setValue(Currency::parse("20"));
     EXPECT_FALSE(w->acSaveExecute());
     ASSERT_EQ(ui.shown().size(), 1);
     EXPECT_EQ(ui.shown()[0].kind, ia::BoxKind::AppError);
-    EXPECT_NE(w->result(), QDialog::Accepted);
-    EXPECT_EQ(w->Amount->value(), Currency::parse("20"));
-    EXPECT_EQ(workingSet(), QStringList{"1|L-1|F-1|10|1|0"});
+    EXPECT_TRUE(ui.shown()[0].text.startsWith("Фінансове зобов\"язання №F-1 від ")) << ui.shown()[0].text.toStdString();
+    EXPECT_TRUE(ui.shown()[0].text.endsWith(" вилучено в іншій копії програми після завантаження: зміни не збережено. "
+                                            "Документи завантажено знову."));
+    EXPECT_EQ(w->result(), QDialog::Rejected);
+    EXPECT_TRUE(workingSet().isEmpty());
+    EXPECT_TRUE(stored().isEmpty());
 }
 
 TEST_F(CommitFinTest, FinancialTableOfAnotherLayoutStoresNothing) {

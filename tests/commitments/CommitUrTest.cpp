@@ -419,11 +419,12 @@ TEST_F(CommitUrTest, EditShowsTheRemainderAndSkipsTheDuplicateTestForTheSameKey)
     EXPECT_EQ(b->KEKV->text(), "2210");
 }
 
-TEST_F(CommitUrTest, FailedStoreShowsTheErrorKeepsTheFieldsAndTheWorkingSetEqualToTheTable) {
+TEST_F(CommitUrTest, FailedStoreShowsTheErrorAndTheWorkingSetEqualToTheTable) {
     fill("URZB.dbf", {legal(1, "Д-1", 500)});
     reload();
     auto w = editing(0);
-    // Someone else deleted the row meanwhile: the update finds nothing.
+    // Someone else deleted the row meanwhile: nothing is written, the window closes and the
+    // register shows the table as it is.
     fill("URZB.dbf", {});
     w->Amount->setValue(whole(800));
     w->Note->setText("Нова");
@@ -431,11 +432,10 @@ TEST_F(CommitUrTest, FailedStoreShowsTheErrorKeepsTheFieldsAndTheWorkingSetEqual
     EXPECT_FALSE(w->acSaveExecute());
     ASSERT_EQ(ui.shown().size(), 1);
     EXPECT_EQ(ui.shown()[0].kind, ia::BoxKind::AppError);
-    EXPECT_EQ(ui.shown()[0].text, "Зобов\"язання №1 від 10.04.26 не знайдено в базі: зміни не збережено.");
-    EXPECT_NE(w->result(), int(QDialog::Accepted));
-    EXPECT_EQ(w->Amount->value(), whole(800));
-    EXPECT_EQ(w->Note->text(), "Нова");
-    EXPECT_EQ(working(), QStringList{"1|Д-1|500|0"});
+    EXPECT_EQ(ui.shown()[0].text, "Юридичне зобов\"язання №Д-1 від 01.04.26 вилучено в іншій копії програми після "
+                                  "завантаження: зміни не збережено. Документи завантажено знову.");
+    EXPECT_EQ(w->result(), int(QDialog::Rejected));
+    EXPECT_EQ(working(), QStringList());
     EXPECT_EQ(stored(), QStringList());
 
     // An appended row the table refuses (URZB of another layout, without the term dates) is taken back.
@@ -445,7 +445,7 @@ TEST_F(CommitUrTest, FailedStoreShowsTheErrorKeepsTheFieldsAndTheWorkingSetEqual
     EXPECT_FALSE(a->acSaveExecute());
     EXPECT_EQ(errors().size(), 1);
     EXPECT_EQ(a->nDoc->text(), "Д-1");
-    EXPECT_EQ(working(), QStringList{"1|Д-1|500|0"});
+    EXPECT_EQ(working(), QStringList());
 }
 
 // A disk that cannot take the commitment, at each write of its append, or full for several saves

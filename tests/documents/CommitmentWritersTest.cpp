@@ -1,5 +1,5 @@
-// Storing legal and financial commitments: NP at insert, the update by the old register date, the
-// code rule by the kind of budget, and a failed update that gives the row back.
+// Storing legal and financial commitments: NP at insert, the update of the record the edit read, the
+// code rule by the kind of budget, and an edit of a record another copy changed, which writes nothing.
 
 #include "DocFixture.h"
 
@@ -90,37 +90,57 @@ TEST_F(DocCommitments, FinancialCommitmentIsWrittenWithItsTextRules) {
               QStringList{"0|1|Банк I|Д-I/1|Р-I/5|Iнна|Лiцей|2026-05-01|1|500"});
 }
 
-TEST_F(DocCommitments, EditFindsTheRowByTheOldRegisterDate) {
+TEST_F(DocCommitments, EditWritesTheRecordItReadAndNothingOnceAnotherCopyChangedIt) {
     settings().VidB = "ДБ";
+    reg.Account = kAcc;
+    reg.FundDigit = "1";
+    reg.stDa = QDate(2026, 4, 1);
+    reg.FinDA = QDate(2026, 4, 30);
     for (bool isLegal : {true, false}) {
         SCOPED_TRACE(isLegal);
+        const docs::DocTab tab = isLegal ? docs::DocTab::Legal : docs::DocTab::Financial;
+        const QString table = isLegal ? "URZB" : "FINZB";
         MemTable& t = isLegal ? dm->dxMemR_ZU : dm->dxMemR_ZF;
         post(t, isLegal ? legal(1) : financial(1), true);
         isLegal ? reg.acSaveUExecute(QDate()) : reg.acSaveFExecute(QDate());
         post(t, isLegal ? legal(1) : financial(1), true);
         isLegal ? reg.acSaveUExecute(QDate()) : reg.acSaveFExecute(QDate());
 
+        // The register date changes with the rest: the record is the one read, whatever its date.
         t.first();
-        reg.rememberEdit(isLegal ? docs::DocTab::Legal : docs::DocTab::Financial);
+        reg.rememberEdit(tab);
         post(t, {{"OP", 1}, {"DATER", QDate(2026, 4, 20)}, {"NAMER", "Інший"}}, false);
         isLegal ? reg.acSaveUExecute(kDater) : reg.acSaveFExecute(kDater);
         EXPECT_EQ(t.integer("OP"), 0);
-        const QString table = isLegal ? "URZB" : "FINZB";
         EXPECT_EQ(rows("SELECT NP, DATER, NAMER FROM " + table + " ORDER BY NP"),
                   (QStringList{"1|2026-04-20|Iнший", "2|2026-04-10|Лiцей"}));
-
-        // The same edit again with the date it no longer has: nothing is found.
-        reg.rememberEdit(isLegal ? docs::DocTab::Legal : docs::DocTab::Financial);
+        // The row holds what the table keeps, so the next edit through it goes through too.
+        EXPECT_EQ(t.text("NAMER"), "Iнший");
+        reg.rememberEdit(tab);
         post(t, {{"OP", 1}, {"NAMER", "Третій"}}, false);
+        isLegal ? reg.acSaveUExecute(QDate(2026, 4, 20)) : reg.acSaveFExecute(QDate(2026, 4, 20));
+        EXPECT_EQ(rows("SELECT NAMER FROM " + table + " WHERE NP = 1"), QStringList{"Третiй"});
+
+        // Another copy changes the record meanwhile: nothing is written, the set shows the table.
+        reg.rememberEdit(tab);
+        Tdm::execute(*data, "UPDATE " + table + " SET S = 777 WHERE NP = 1");
+        post(t, {{"OP", 1}, {"NAMER", "Четвертий"}}, false);
         try {
-            isLegal ? reg.acSaveUExecute(kDater) : reg.acSaveFExecute(kDater);
+            isLegal ? reg.acSaveUExecute(QDate(2026, 4, 20)) : reg.acSaveFExecute(QDate(2026, 4, 20));
             FAIL() << "no error";
-        } catch (const docs::DocumError& e) {
-            EXPECT_EQ(e.userMessage(), "Зобов\"язання №1 від 10.04.26 не знайдено в базі: зміни не збережено");
+        } catch (const docs::StaleDocument& e) {
+            EXPECT_EQ(e.userMessage(), QString(isLegal ? "Юридичне зобов\"язання №Д-I/1 від 01.04.26"
+                                                       : "Фінансове зобов\"язання №Р-I/5 від 05.04.26") +
+                                           " змінено або вилучено в іншій копії програми після завантаження: "
+                                           "зміни не збережено. Документи завантажено знову.");
         }
-        EXPECT_EQ(t.integer("OP"), 0);
-        EXPECT_EQ(t.text("NAMER"), "Інший");
-        EXPECT_EQ(rows("SELECT NAMER FROM " + table + " WHERE NP = 1"), QStringList{"Iнший"});
+        EXPECT_EQ(rows("SELECT NP, S, NAMER FROM " + table + " ORDER BY NP"),
+                  (QStringList{"1|777|Третiй", isLegal ? "2|1000|Лiцей" : "2|500|Лiцей"}));
+        EXPECT_EQ(column(t, "NAMER"), (QStringList{"Третiй", "Лiцей"}));
+        EXPECT_EQ(column(t, "OP"), (QStringList{"0", "0"}));
+        EXPECT_EQ(t.currentRow(), 0);
+        Tdm::execute(*data, "DELETE FROM " + table);
+        reload();
     }
 }
 

@@ -176,3 +176,36 @@ TEST_F(DocDelete, EmptyTabDoesNothing) {
 }
 
 }  // namespace
+
+// Another copy changed order 8 after the register read it: neither its delete nor that of a group
+// holding it deletes anything; the user is told and the set shows the table, marks gone.
+TEST_F(DocDelete, ADeleteThroughARowAnotherCopyChangedDeletesNothing) {
+    reg.Account = kAcc;
+    reg.FundDigit = "1";
+    reg.stDa = QDate(2026, 3, 1);
+    reg.FinDA = QDate(2026, 3, 31);
+    for (const bool group : {false, true}) {
+        SCOPED_TRACE(group ? "marked" : "one");
+        fill("QV.dbf", {order(7, QDate(2026, 3, 1)), order(8, QDate(2026, 3, 2))});
+        reload();
+        MemTable& t = dm->dxMemR_ZP;
+        if (group) {
+            for (int r = 0; r < 2; ++r)
+                t.setValue(r, t.field("OP"), 4);
+            reg.MarkedCount = 2;
+        }
+        t.setCurrentRow(1);
+        Tdm::execute(*data, "UPDATE QV SET S = 99 WHERE TRIM(ND) = '8'");
+        reg.ActiveTab = docs::DocTab::Orders;
+        ui.clearShown();
+        ui.answer(true);
+        reg.acDeleteExecute();
+        EXPECT_EQ(ui.texts().value(1), "Платіжний документ №8 від 02.03.26 змінено або вилучено в іншій копії програми після "
+                                       "завантаження. Нічого не вилучено, документи завантажено знову.");
+        EXPECT_EQ(rows("SELECT TRIM(ND), S FROM QV"), (QStringList{"7|7", "8|99"}));
+        EXPECT_EQ(column(t, "OP"), (QStringList{"0", "0"}));
+        EXPECT_EQ(reg.MarkedCount, 0);
+        EXPECT_EQ(t.currentRow(), 1);
+        EXPECT_FALSE(t.isFrozen());
+    }
+}

@@ -19,11 +19,12 @@ protected:
         reload();
     }
     void fill(const QString& table, const QList<QVariantMap>& rows) { fillMap(table, rows); }
-    // The working sets as the register loads them: every stored row with the table's columns.
+    // The working sets as the register loads them: every stored row with its record number and the
+    // table's columns.
     void reload() {
-        Tdm::load(dm->dxMemR_ZP, *data, QStringLiteral("SELECT * FROM QV"));
-        Tdm::load(dm->dxMemR_ZU, *data, QStringLiteral("SELECT * FROM URZB"));
-        Tdm::load(dm->dxMemR_ZF, *data, QStringLiteral("SELECT * FROM FINZB"));
+        Tdm::load(dm->dxMemR_ZP, *data, QStringLiteral("SELECT rowid AS RECNO, * FROM QV"));
+        Tdm::load(dm->dxMemR_ZU, *data, QStringLiteral("SELECT rowid AS RECNO, * FROM URZB"));
+        Tdm::load(dm->dxMemR_ZF, *data, QStringLiteral("SELECT rowid AS RECNO, * FROM FINZB"));
     }
     // What an entry window does: appends (or edits the current row), sets the values, posts.
     static void post(MemTable& t, const QVariantMap& values, bool append) {

@@ -1,5 +1,5 @@
-// Storing payment orders: insert, update by old number + account + year, the value rules on the
-// way out, the number proposal, and failures that leave the working set as the table is.
+// Storing payment orders: insert, update of the record the edit read, the value rules on the way
+// out, the number proposal, and failures that leave the working set as the table is.
 
 #include "DocFixture.h"
 
@@ -69,7 +69,7 @@ TEST_F(DocOrders, CommitmentNumbersAreWrittenOnlyForAFundAndNotForTransfers) {
     }
 }
 
-TEST_F(DocOrders, EditFindsTheOrderByOldNumberAccountAndYear) {
+TEST_F(DocOrders, EditWritesTheOrderItRead) {
     // Number 7 twice: last year's and this year's; another account's 7 this year.
     QVariantMap last = order("7", QDate(2025, 6, 1)), now = order("7", QDate(2026, 2, 1)),
                 other = order("7", QDate(2026, 2, 1));
@@ -94,24 +94,53 @@ TEST_F(DocOrders, EditFindsTheOrderByOldNumberAccountAndYear) {
     EXPECT_TRUE(ui.shown().isEmpty());
 }
 
-TEST_F(DocOrders, EditThatFindsNoStoredOrderFailsAndGivesTheRowBack) {
-    QVariantMap stored = order("7", QDate(2026, 2, 1));
-    stored["OP"] = 4;
-    fill("QV.dbf", {stored});
-    reload();
-    reg.rememberEdit(docs::DocTab::Orders);
-    reg.OldDocDate = QDate(2025, 2, 1);  // another year: no such order
-    post(dm->dxMemR_ZP, {{"OP", 1}, {"ND", docs::padDocNo(9)}}, false);
-
-    try {
-        reg.acSavePExecute();
-        FAIL() << "no error";
-    } catch (const docs::DocumError& e) {
-        EXPECT_EQ(e.userMessage(), "Платіжний документ №7 від 01.02.25 не знайдено в базі: зміни не збережено");
+// Another copy changed order 7, or deleted it and stored a new 7: the stale edit writes nothing,
+// says which, and the set shows the table.
+TEST_F(DocOrders, EditOfAnOrderAnotherCopyChangedOrDeletedWritesNothing) {
+    reg.Account = kAcc;
+    reg.FundDigit = "1";
+    reg.stDa = QDate(2026, 2, 1);
+    reg.FinDA = QDate(2026, 2, 28);
+    const QString tail = " в іншій копії програми після завантаження: зміни не збережено. Документи завантажено знову.";
+    const QVariantMap newSeven{{"paND", docs::padDocNo(7)}, {"paDA", QDate(2026, 2, 1)}, {"paNLSA", kAcc}};
+    const struct {
+        const char* what;
+        QStringList meanwhile;
+        QString told;
+    } cases[] = {
+        {"changed", {"UPDATE QV SET S = 777 WHERE TRIM(ND) = '7'"},
+         "Платіжний документ №7 від 01.02.26 змінено або вилучено" + tail},
+        {"deleted and its number stored again",
+         {"DELETE FROM QV WHERE TRIM(ND) = '7'",
+          "INSERT INTO QV (OP, ND, DA, NLSA, S, SK, VZK) VALUES (0, :paND, :paDA, :paNLSA, 777, 1, 6)"},
+         "Платіжний документ №7 від 01.02.26 вилучено" + tail},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QVariantMap six = order("6", QDate(2026, 2, 1)), seven = order("7", QDate(2026, 2, 1));
+        six["OP"] = 0;
+        seven["OP"] = 0;
+        fill("QV.dbf", {six, seven});
+        reload();
+        dm->dxMemR_ZP.setCurrentRow(1);
+        reg.rememberEdit(docs::DocTab::Orders);
+        for (const QString& statement : c.meanwhile)
+            Tdm::execute(*data, statement, statement.startsWith("INSERT") ? newSeven : QVariantMap());
+        post(dm->dxMemR_ZP, {{"OP", 1}, {"S", QVariant::fromValue(Currency::fromWhole(25))}}, false);
+        try {
+            reg.acSavePExecute();
+            FAIL() << "no error";
+        } catch (const docs::StaleDocument& e) {
+            EXPECT_EQ(e.userMessage(), c.told);
+        }
+        EXPECT_EQ(rows("SELECT TRIM(ND), S FROM QV"), (QStringList{"6|150", "7|777"}));
+        QStringList shown;
+        for (int r = 0; r < dm->dxMemR_ZP.rowCount(); ++r)
+            shown << dm->dxMemR_ZP.value(r, "S").value<Currency>().toString(0);
+        EXPECT_EQ(shown, (QStringList{"150", "777"}));
+        EXPECT_EQ(column(dm->dxMemR_ZP, "OP"), (QStringList{"0", "0"}));
+        EXPECT_EQ(dm->dxMemR_ZP.currentRow(), 1);
     }
-    EXPECT_EQ(dm->dxMemR_ZP.integer("OP"), 4);
-    EXPECT_EQ(dm->dxMemR_ZP.text("ND").trimmed(), "7");
-    EXPECT_EQ(rows("SELECT TRIM(ND), OP FROM QV"), QStringList{"7|4"});
 }
 
 TEST_F(DocOrders, FailedInsertTakesTheAppendedRowBack) {

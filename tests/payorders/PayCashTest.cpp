@@ -162,10 +162,9 @@ TEST_F(PayCash, AnEditedOrderKeepsItsStoredPassportAndANewOneHasNone) {
     fillValid(*w);
     w->acSaveExecute();
     ASSERT_EQ(rows("SELECT PRM1 FROM QV"), QStringList{""});
+    Tdm::execute(*data, "UPDATE QV SET PRM1 = '#фСН123456#'");
     reload();
     dm->dxMemR_ZP.first();
-    dm->dxMemR_ZP.setValue("PRM1", "#фСН123456#");
-    dm->dxMemR_ZP.post();
     auto e = window(Kind::Cash, 0);
     EXPECT_EQ(e->bGorod->text(), "#фСН123456#");
     EXPECT_FALSE(e->bGorod->isVisibleTo(e.get()));

@@ -1393,6 +1393,13 @@ void TfrmPayBase::acSaveExecute() {
     }
     try {
         r.acSavePExecute();
+    } catch (const docs::StaleDocument& e) {
+        // The order is no longer what the register read: nothing was written, the register shows
+        // the table again, and the window has no order left to change.
+        ia::ui().appError(e.userMessage());
+        section.reset();
+        reject();
+        return;
     } catch (const std::exception& e) {
         // The writer has already given the working set back what the table holds; the user keeps
         // the window with what was typed.
