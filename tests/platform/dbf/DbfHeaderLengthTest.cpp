@@ -193,6 +193,21 @@ TEST_F(DbfHeaderLengthTest, TheMessageSaysWhatWasFound) {
                       "97, тож 7 байтів першого запису заголовок зараховує собі, а кожен запис прочитався б зі "
                       "зсувом. Програма не читає і не змінює таку таблицю: відновіть її з архівної копії.");
     }
+    // The counts as Ukrainian says them: "після 101 байта", "4 байти".
+    bytes = sixRecords(m_path, false);
+    lengthPlus(bytes, 4);
+    writeAll(m_path, bytes);
+    try {
+        DbfFile f(m_path, DbfFile::ReadOnly);
+        ADD_FAILURE() << "opened";
+    } catch (const DbfError& e) {
+        EXPECT_TRUE(e.userMessage().startsWith("Таблицю " + m_path +
+                                               " пошкоджено: за її заголовком записи починаються після 101 байта файлу, "
+                                               "а насправді — після 97, тож 4 байти першого запису"))
+            << e.userMessage();
+    }
+    bytes = sixRecords(m_path, false);
+    lengthPlus(bytes, 7);
     // Records that do not fit from anywhere (a count gone wrong as well): the bytes are named.
     setLe32(bytes, 4, 60);
     writeAll(m_path, bytes);
