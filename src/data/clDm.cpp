@@ -120,6 +120,10 @@ Tdm::~Tdm() {
 void Tdm::DataModuleCreate() { LoadSettings(); }
 
 void Tdm::setConnections(sql::Connection* ndi, sql::Connection* data) {
+    // A book cut short would answer a check of a code it lost as a book without the code: it is a
+    // book that could not be read.
+    if (ndi)
+        ndi->setRefusesCutTables(true);
     m_ndi = ndi;
     m_data = data;
 }

@@ -156,7 +156,9 @@ public:
     void DataModuleCreate();
 
     // --- connections -----------------------------------------------------------------------
-    // The main window's connections after a folder change (nullptr when disconnected).
+    // The main window's connections after a folder change (nullptr when disconnected). The book
+    // folder's refuses tables cut short (sql::Connection::setRefusesCutTables): a book that lost
+    // its last records is a book that could not be read.
     void setConnections(sql::Connection* ndi, sql::Connection* data);
     bool isConnected() const { return m_ndi && m_data; }
     // Throw std::runtime_error when not connected.

@@ -11,6 +11,7 @@
 #include "documents/clR_Docum.h"
 #include "platform/dbf/DbfFile.h"
 #include "platform/text/Currency.h"
+#include "platform/text/Words.h"
 #include "platform/widgets/Editors.h"
 #include "refbooks/clKEKVn.h"
 #include "schema/Schema.h"
@@ -20,6 +21,7 @@
 #include <QDialog>
 #include <QTabWidget>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 
 namespace {
@@ -196,18 +198,29 @@ TEST_F(HeaderLengthTest, TheSaveOfALegalCommitmentIsRefusedNamingTheDamage) {
 
 // The economic classification with its header length 7 too high: at the start it is a book that
 // could not be read, told as an empty or garbage book is, and a KEKV is not "wrong" against it.
+// The same for the book cut inside its last record, the code 2240 lost with it: not a book without
+// the code.
 TEST_F(HeaderLengthTest, ABookWhoseHeaderLengthIsWrongCouldNotBeRead) {
     const QString klstt = pathOf("Klstt", folder);
     QStringList garbageTold;
-    for (const bool garbage : {true, false}) {
-        SCOPED_TRACE(garbage ? "garbage" : "header length 7 too high");
+    enum class Damage { Garbage, LengthTooHigh, Cut };
+    for (const Damage damage : {Damage::Garbage, Damage::LengthTooHigh, Damage::Cut}) {
+        const bool garbage = damage == Damage::Garbage;
+        SCOPED_TRACE(garbage ? "garbage" : damage == Damage::Cut ? "cut inside its last record" : "header length 7 too high");
         DocTest::fill("Klstt.dbf", {{{"KEKV", 2111}, {"NAMEK", "Заробітна плата"}},
                                     {{"KEKV", 2240}, {"NAMEK", "Послуги"}}});
         loadCaches();
-        if (garbage)
+        if (garbage) {
             ASSERT_TRUE(tablefile::breakTable(klstt, tablefile::Broken::Garbage));
-        else
+        } else if (damage == Damage::Cut) {
+            QByteArray cut = tablefile::bytesOf(klstt);
+            cut.chop(1 + 5);  // the end byte and the end of the last record
+            QFile f(klstt);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(f.write(cut), cut.size());
+        } else {
             lengthPlus(klstt, 7);
+        }
         const QByteArray bytes = tablefile::bytesOf(klstt);
         ui.clearShown();
         dm->LoadDataFolder();
@@ -230,4 +243,52 @@ TEST_F(HeaderLengthTest, ABookWhoseHeaderLengthIsWrongCouldNotBeRead) {
                   QStringList{"Не вдалося прочитати довідник Klstt.dbf.\r\nПеревірте цей файл у папці ...\\NDI"});
         EXPECT_EQ(tablefile::bytesOf(klstt), bytes);
     }
+}
+
+// URZB cut inside its last record (a copy that stopped short): the register's first load names the
+// file, what its header counts and what it holds, and the register shows the five whole
+// commitments; loading writes nothing and keeps no copy. Read again, it is not named twice.
+TEST_F(HeaderLengthTest, ALegalCommitmentsTableCutShortIsNamedAtTheLoad) {
+    QList<QVariantMap> six;
+    for (int np = 1; np <= 6; ++np)
+        six << legal(np, QStringLiteral("Д-%1").arg(np));
+    fill("URZB.dbf", six);
+    const QString urzb = pathOf("URZB", folder);
+    QByteArray cut = tablefile::bytesOf(urzb);
+    const int recordLength = quint8(cut[10]) | quint8(cut[11]) << 8;
+    cut.chop(1 + 9);  // the end byte and the last nine bytes of the sixth commitment
+    {
+        QFile f(urzb);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(cut), cut.size());
+    }
+    const QString named = QStringLiteral("Таблицю %1 пошкоджено: заголовок каже 6 записів, у файлі 5 і ще %2 поза цілими "
+                                         "записами.\r\nФайл обірвано")
+                              .arg(QDir::toNativeSeparators(urzb),
+                                   text::counted(recordLength - 9, QStringLiteral("байт"), QStringLiteral("байти"),
+                                                 QStringLiteral("байтів")));
+
+    DocTest::fill("Rsk.dbf", {{{"SK", 1}, {"NSK", "Загальний"}, {"TAG", 0}}});
+    docs::setDocumRegister(nullptr);
+    docs::registerCommands() = docs::RegisterCommands();
+    registerCommitments();
+    {
+        ui.clearShown();
+        TfrmR_Docum r;
+        r.FormShow();
+        r.cbPeriod->setCurrentIndex(int(docs::PeriodKind::Month));
+        r.aAccount->setText(kAcc);
+        r.acExecExecute();
+        EXPECT_EQ(dm->dxMemR_ZU.rowCount(), 5);
+        ASSERT_EQ(ui.shown().size(), 1) << ui.texts().join('\n').toStdString();
+        EXPECT_EQ(ui.shown().front().kind, ia::BoxKind::WarningNote);
+        EXPECT_TRUE(ui.shown().front().text.startsWith(named)) << ui.shown().front().text.toStdString();
+        ui.clearShown();
+        r.acExecExecute();
+        EXPECT_EQ(ui.texts(), QStringList());
+    }
+    docs::registerCommands() = docs::RegisterCommands();
+    docs::setDocumRegister(&reg);
+    EXPECT_EQ(tablefile::bytesOf(urzb), cut);
+    EXPECT_EQ(keptCopies(), QStringList());
 }

@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QSpinBox>
@@ -196,6 +197,33 @@ TEST_F(RDistribTest, CurrentTableWithAWrongHeaderLengthIsNamedAndLeftAsItIs) {
     w->acExitExecute();
     w.reset();
     EXPECT_EQ(tablefile::bytesOf(path("Vdd.dbf")), before);
+}
+
+// Vdd cut inside its last row (a copy that stopped short): the register opens on the whole row and
+// names the file and what was lost, before anything is printed or exported from it; the file stays
+// as it was.
+TEST_F(RDistribTest, CurrentTableCutShortIsNamedWhenTheRegisterOpens) {
+    makeVdd(QStringLiteral("Vdd.dbf"), {row(5, "11111111", 2240, 100), row(5, "22222222", 2240, 200)});
+    QByteArray cut = tablefile::bytesOf(path("Vdd.dbf"));
+    cut.chop(1 + 5);  // the end byte and the end of the second row
+    {
+        QFile f(path("Vdd.dbf"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(cut), cut.size());
+    }
+    dbf::setDamageTeller([](const QString& text) { ia::ui().warning(text); });
+    ui.clearShown();
+    auto w = open();
+    dbf::setDamageTeller(nullptr);
+    ASSERT_EQ(ui.shown().size(), 1) << ui.texts().join(u'\n').toStdString();
+    EXPECT_EQ(ui.shown().front().kind, ia::BoxKind::WarningNote);
+    EXPECT_TRUE(ui.shown().front().text.startsWith(QStringLiteral("Таблицю %1 пошкоджено: заголовок каже 2 записи, у файлі 1 і ще ")
+                                                       .arg(QDir::toNativeSeparators(path("Vdd.dbf")))))
+        << ui.shown().front().text.toStdString();
+    EXPECT_EQ(dm->dxMemR_DR.rowCount(), 1);
+    w->acExitExecute();
+    w.reset();
+    EXPECT_EQ(tablefile::bytesOf(path("Vdd.dbf")), cut);
 }
 
 TEST_F(RDistribTest, UnreadableCurrentTableIsShownAndTheRegisterOpensEmpty) {

@@ -122,12 +122,6 @@ qint64 preadAll(int fd, char* buf, qint64 n, qint64 offset) {
     return done;
 }
 
-// The last byte of the file of `size` bytes on `fd`; -1 when it cannot be read.
-int lastByteOf(int fd, qint64 size) {
-    char c = 0;
-    return size > 0 && preadAll(fd, &c, 1, size - 1) == 1 ? int(quint8(c)) : -1;
-}
-
 // Cuts the file to `size` bytes; false with errno set when it could not.
 bool truncateTo(int fd, qint64 size) {
     int r;
@@ -654,20 +648,124 @@ bool isHeaderPadding(char c) { return c == '\0' || c == ' '; }
 constexpr int kBacklink = 263;
 bool hasBacklink(quint8 version) { return version == 0x30 || version == 0x31 || version == 0x32; }
 
+// Reads `n` bytes of the file at `offset` into `dest`; returns how many it could (fewer at the end
+// of the file, -1 when it cannot read).
+using ReadAt = std::function<qint64(qint64 offset, qint64 n, char* dest)>;
+
+// The byte at `offset`, or -1 when it cannot be had.
+int byteAt(const ReadAt& read, qint64 offset) {
+    char c = 0;
+    return offset >= 0 && read(offset, 1, &c) == 1 ? int(quint8(c)) : -1;
+}
+
+// How long a tail after the end byte may be, of end bytes and NULs, for a file padded to a block.
+constexpr qint64 kPaddedTail = 4096;
+
+// Whether the stated header length and the count give the file's size: the counted records end
+// with the file, or with an end byte, after which a tail padded to a block (more end bytes or
+// NULs) may follow. A last record that ends in an end byte is none: the header's length is one
+// too high and the file's end byte is taken for the last record's (for an empty table, for the
+// header's own last byte).
+bool sizeAgrees(const Header& h, qint64 fileSize, const ReadAt& read) {
+    const qint64 end = qint64(h.headerLength) + h.storedCount * h.recordLength;
+    if (fileSize < end)
+        return false;
+    const int before = byteAt(read, end - 1);
+    if (before < 0)
+        return false;
+    if (fileSize == end)
+        return before != quint8(kEndOfFile);
+    if (fileSize - end - 1 > kPaddedTail || (h.storedCount > 0 && before == quint8(kEndOfFile)))
+        return false;
+    QByteArray tail(int(fileSize - end), Qt::Uninitialized);
+    if (read(end, tail.size(), tail.data()) != tail.size() || tail[0] != kEndOfFile)
+        return false;
+    for (qsizetype i = 1; i < tail.size(); ++i)
+        if (tail[i] != kEndOfFile && tail[i] != '\0')
+            return false;
+    return true;
+}
+
+// How many records are sampled at either end of a file to see where records begin.
+constexpr qint64 kRecordsSampled = 16;
+
+// Whether `record` reads as one: a deletion mark first, and in each number, date and logical field
+// what writers put there (blanks and NULs for an empty value).
+bool looksLikeRecord(const char* record, const Header& h) {
+    if (record[0] != ' ' && record[0] != '*')
+        return false;
+    for (const Field& f : h.fields) {
+        const char* v = record + f.offset;
+        for (int i = 0; i < f.length; ++i) {
+            const char c = v[i];
+            if (c == ' ' || c == '\0')
+                continue;
+            switch (f.type) {
+            case 'N':
+            case 'F':
+                if (!(c >= '0' && c <= '9') && c != '.' && c != '-' && c != '+' && c != ',' && c != '*')
+                    return false;
+                break;
+            case 'D':
+                if (c < '0' || c > '9')
+                    return false;
+                break;
+            case 'L':
+                if (!std::strchr("TtFfYyNn?", c))
+                    return false;
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+// Whether records begin at `start`: the first and the last few of those the file holds whole from
+// there read as records. False when none is whole from there.
+bool recordsFrom(qint64 start, const Header& h, qint64 fileSize, const ReadAt& read) {
+    if (start < 0 || fileSize <= start)
+        return false;
+    const qint64 rl = h.recordLength;
+    const qint64 whole = (fileSize - start) / rl;
+    if (whole <= 0)
+        return false;
+    QByteArray record(int(rl), Qt::Uninitialized);
+    for (qint64 i = 0; i < whole; ++i) {
+        if (i == kRecordsSampled && whole > 2 * kRecordsSampled)
+            i = whole - kRecordsSampled;
+        if (read(start + i * rl, rl, record.data()) != rl || !looksLikeRecord(record.constData(), h))
+            return false;
+    }
+    return true;
+}
+
 // A header whose length field says more than the header is: every record would be read that many
 // bytes late, its first bytes taken for the header's, and a write would go over the record that
-// follows the last one it counts. It shows as bytes after the descriptors that no writer pads with
-// (the first record's), or as records that end with the file only when they begin earlier than
-// the header says, where a record can begin: after the descriptors and their padding, at a
+// follows the last one it counts.
+//
+// Where the stated length and the count give the file's size (sizeAgrees), the header stands,
+// whatever lies between the 0x0D that ends the descriptors and the records: writers put there a
+// NUL, blanks, a line feed, an end byte, a path, anything. Only where they disagree is that area
+// looked at. A length too high shows as records that end with the file when they begin earlier
+// than the header says, where a record can begin: after the descriptors and their padding, at a
 // deletion mark followed by blanks up to the stated length (the first fields of a record left
-// blank). A file with its end byte, read from one byte too late, would even seem to fit: its
-// last record would end in the end byte, which no record holds. `lastByte` gives the file's last
-// byte (-1 when it cannot be had). Throws DbfError (Fault::Damaged) naming the file.
-void checkHeaderLength(const Header& h, const char* p, int terminator, qint64 fileSize,
-                       const std::function<int()>& lastByte, const QString& fileName) {
+// blank) or by bytes no writer pads with. A file with its end byte, read from one byte too late,
+// would even seem to fit: its last record would end in the end byte, which no record holds.
+// Without the end byte, records must read as records from there (looksLikeRecord) and not from
+// the stated length; else the file was cut short inside a record (see DbfFile::cutShortText) and
+// its header is right. Bytes no writer pads with, where no earlier start fits, are a record's
+// unless records read as records from the stated length (a file cut short, or holding records
+// past its count, whatever its writer put before them). Throws DbfError (Fault::Damaged) naming
+// the file.
+void checkHeaderLength(const Header& h, const char* p, int terminator, qint64 fileSize, const ReadAt& read,
+                       const QString& fileName) {
     const int padFrom = terminator + 1 + (hasBacklink(h.version) ? kBacklink : 0);
     if (padFrom >= h.headerLength)
         return;  // nothing after the descriptors, as the program's own tables have it
+    if (sizeAgrees(h, fileSize, read))
+        return;
     int data = -1;  // the first byte that is no padding
     for (int i = padFrom; i < h.headerLength && data < 0; ++i)
         if (!isHeaderPadding(p[i]))
@@ -676,11 +774,14 @@ void checkHeaderLength(const Header& h, const char* p, int terminator, qint64 fi
     int begin = -1;
     const qint64 body = h.storedCount * h.recordLength;
     if (h.storedCount > 0 && fileSize - body - 1 < h.headerLength) {
-        const int last = lastByte();
+        const int last = byteAt(read, fileSize - 1);
         for (const qint64 start : {fileSize - body - 1, fileSize - body}) {
             if (start < padFrom || start >= h.headerLength || (p[start] != ' ' && p[start] != '*'))
                 continue;
             if (start == fileSize - body - 1 && last >= 0 && last != quint8(kEndOfFile))
+                continue;
+            if (start == fileSize - body &&
+                (!recordsFrom(start, h, fileSize, read) || recordsFrom(h.headerLength, h, fileSize, read)))
                 continue;
             bool blanks = true;
             for (qint64 i = start + 1; i < h.headerLength && blanks; ++i)
@@ -691,10 +792,14 @@ void checkHeaderLength(const Header& h, const char* p, int terminator, qint64 fi
             }
         }
     }
-    if (data < 0 && begin < 0)
+    if (begin < 0 && (data < 0 || recordsFrom(h.headerLength, h, fileSize, read)))
         return;
     const QString shown = QDir::toNativeSeparators(fileName);
     const QString advice = QStringLiteral("Програма не читає і не змінює таку таблицю: відновіть її з архівної копії.");
+    // "після 101 байта", "після 104 байтів": the count in the genitive the preposition asks for.
+    const auto bytesBefore = [](qint64 n) {
+        return text::counted(n, QStringLiteral("байта"), QStringLiteral("байтів"), QStringLiteral("байтів"));
+    };
     if (begin >= 0)
         throw DbfError(Fault::Damaged, fileName,
                        QStringLiteral("broken header: header length %1, but the records begin after %2 bytes "
@@ -702,12 +807,10 @@ void checkHeaderLength(const Header& h, const char* p, int terminator, qint64 fi
                            .arg(h.headerLength)
                            .arg(begin)
                            .arg(h.headerLength - begin),
-                       QStringLiteral("Таблицю %1 пошкоджено: за її заголовком записи починаються після %2 байтів "
+                       QStringLiteral("Таблицю %1 пошкоджено: за її заголовком записи починаються після %2 "
                                       "файлу, а насправді — після %3, тож %4 першого запису заголовок зараховує "
                                       "собі, а кожен запис прочитався б зі зсувом. %5")
-                           .arg(shown)
-                           .arg(h.headerLength)
-                           .arg(begin)
+                           .arg(shown, bytesBefore(h.headerLength), QString::number(begin))
                            .arg(text::counted(h.headerLength - begin, QStringLiteral("байт"), QStringLiteral("байти"),
                                               QStringLiteral("байтів")),
                                 advice));
@@ -717,14 +820,11 @@ void checkHeaderLength(const Header& h, const char* p, int terminator, qint64 fi
                        .arg(h.headerLength)
                        .arg(data)
                        .arg(terminator),
-                   QStringLiteral("Таблицю %1 пошкоджено: за її заголовком записи починаються після %2 байтів "
+                   QStringLiteral("Таблицю %1 пошкоджено: за її заголовком записи починаються після %2 "
                                   "файлу, але опис полів закінчується на %3-му байті, а між ним і записами стоять "
                                   "дані, а не порожнє доповнення заголовка (з %4-го байта). %5")
-                       .arg(shown)
-                       .arg(h.headerLength)
-                       .arg(terminator + 1)
-                       .arg(data + 1)
-                       .arg(advice));
+                       .arg(shown, bytesBefore(h.headerLength), QString::number(terminator + 1),
+                            QString::number(data + 1), advice));
 }
 
 }  // namespace
@@ -838,9 +938,15 @@ Header parseDescriptors(const QByteArray& bytes, qint64 fileSize, const QString&
 Header parseHeader(const QByteArray& bytes, qint64 fileSize, const QString& fileName) {
     int terminator = 0;
     Header h = parseDescriptors(bytes, fileSize, fileName, &terminator);
-    checkHeaderLength(h, bytes.constData(), terminator, fileSize,
-                      [&] { return bytes.size() == fileSize && fileSize > 0 ? int(quint8(bytes.back())) : -1; },
-                      fileName);
+    // `bytes` may hold the header alone: what lies past it cannot be had then.
+    const ReadAt read = [&](qint64 offset, qint64 n, char* dest) -> qint64 {
+        if (offset < 0 || offset >= bytes.size())
+            return offset < fileSize ? -1 : 0;
+        const qint64 got = std::min<qint64>(n, bytes.size() - offset);
+        std::memcpy(dest, bytes.constData() + offset, size_t(got));
+        return got < n && offset + got < fileSize ? -1 : got;
+    };
+    checkHeaderLength(h, bytes.constData(), terminator, fileSize, read, fileName);
     return h;
 }
 
@@ -893,7 +999,10 @@ struct BodyFinding {
     // A header whose length does not match where the records begin (checkHeaderLength): nothing
     // is counted then, and nothing can be put right by a write.
     std::optional<DbfError> broken;
+    bool closed = false;  // an end byte follows the whole records
     bool disagrees() const { return !broken && (stored > held || loose > 0); }
+    // The file ends before the counted records do, with no end byte after its whole ones.
+    bool cutShort() const { return !broken && stored > held && !closed; }
 };
 
 // Reads the header afresh from `fd` (the table at `path`) and counts what the file holds. Empty
@@ -922,7 +1031,8 @@ std::optional<BodyFinding> examineBody(int fd, const QString& path) {
         }
         if (h) {
             try {
-                checkHeaderLength(*h, header.constData(), terminator, f.size, [&] { return lastByteOf(fd, f.size); },
+                checkHeaderLength(*h, header.constData(), terminator, f.size,
+                                  [fd](qint64 offset, qint64 n, char* dest) { return preadAll(fd, dest, n, offset); },
                                   path);
             } catch (const DbfError& e) {
                 f.broken = e;
@@ -933,6 +1043,7 @@ std::optional<BodyFinding> examineBody(int fd, const QString& path) {
     int endByte = -1;
     f.held = countCommitted(fd, hl, rl, std::min(f.stored, (f.size - hl) / rl), f.size, &endByte);
     const qint64 end = hl + f.held * rl;
+    f.closed = end < f.size && endByte == quint8(kEndOfFile);
     if (end < f.size && endByte != kEndOfFile)
         f.loose = f.size - end;
     return f;
@@ -1041,7 +1152,8 @@ QString keepAsFound(int fd, const QString& path, qint64 size) {
     return copy;
 }
 
-QString bodyText(const QString& path, const BodyFinding& f, const QString& copy) {
+// "Таблицю … пошкоджено: заголовок каже 3 записи, у файлі 2 і ще 5 байтів поза цілими записами."
+QString foundText(const QString& path, const BodyFinding& f) {
     QString found = QStringLiteral("Таблицю %1 пошкоджено: заголовок каже %2, у файлі %3")
                         .arg(shownFile(path),
                              text::counted(f.stored, QStringLiteral("запис"), QStringLiteral("записи"), QStringLiteral("записів")),
@@ -1049,7 +1161,11 @@ QString bodyText(const QString& path, const BodyFinding& f, const QString& copy)
     if (f.loose > 0)
         found += QStringLiteral(" і ще %1 поза цілими записами")
                      .arg(text::counted(f.loose, QStringLiteral("байт"), QStringLiteral("байти"), QStringLiteral("байтів")));
-    QStringList lines{found + u'.'};
+    return found + u'.';
+}
+
+QString bodyText(const QString& path, const BodyFinding& f, const QString& copy) {
+    QStringList lines{foundText(path, f)};
     lines << QStringLiteral("Записи, що є у файлі цілими, лишаються в таблиці, а її заголовок буде виправлено.");
     if (!copy.isEmpty())
         lines << QStringLiteral("Файл у тому вигляді, в якому його знайдено, збережено як %1, бо байти поза цілими "
@@ -1139,6 +1255,22 @@ std::unique_ptr<SaveLock> checkedSaveLock(const QString& path) {
 }  // namespace
 
 void setDamageTeller(DamageTeller teller) { g_teller = std::move(teller); }
+
+namespace {
+QSet<QString> g_toldCut;  // the cut tables told by tellCutShortOnce() in this run, by their text
+}  // namespace
+
+void tellCutShortOnce(const QString& text) {
+    if (text.isEmpty())
+        return;
+    {
+        const std::lock_guard<std::mutex> guard(g_toldMutex);
+        if (g_toldCut.contains(text))
+            return;
+        g_toldCut.insert(text);
+    }
+    tellOfBody(text);
+}
 
 void DbfFile::checkBody() {
     requireWritable();
@@ -1349,7 +1481,8 @@ void DbfFile::refresh() {
     }
     int terminator = 0;
     Header h = parseDescriptors(bytes, size, m_path, &terminator);
-    checkHeaderLength(h, bytes.constData(), terminator, size, [&] { return lastByteOf(m_fd, size); }, m_path);
+    checkHeaderLength(h, bytes.constData(), terminator, size,
+                      [this](qint64 offset, qint64 n, char* dest) { return preadAll(m_fd, dest, n, offset); }, m_path);
     // A normal file ends one end byte after the counted records: nothing to look at then.
     if (h.recordCount == h.storedCount && size >= h.headerLength + (h.recordCount + 1) * h.recordLength) {
         m_header = h;  // committedCount() reads the layout from the member
@@ -1357,6 +1490,57 @@ void DbfFile::refresh() {
         h.recordCount = committedCount(h.recordCount, size, &endByte);
     }
     m_header = std::move(h);
+}
+
+namespace {
+
+// The table on `fd` (the file at `path`) held against its header under the table's read lock, when
+// it is cut short; empty otherwise, and when it cannot be locked (whoever writes it reports that).
+std::optional<BodyFinding> cutFinding(int fd, const QString& path) {
+    const int command = lockHeader(fd, F_RDLCK);
+    if (command < 0)
+        return std::nullopt;
+    std::optional<BodyFinding> found;
+    try {
+        found = examineBody(fd, path);
+    } catch (...) {
+        unlockHeader(fd, command);
+        throw;
+    }
+    unlockHeader(fd, command);
+    if (!found || !found->cutShort())
+        return std::nullopt;
+    return found;
+}
+
+}  // namespace
+
+QString DbfFile::cutShortText() const {
+    if (m_fd < 0 || m_header.storedCount <= m_header.recordCount)
+        return QString();
+    const std::optional<BodyFinding> found = cutFinding(m_fd, m_path);
+    if (!found)
+        return QString();
+    QStringList lines{foundText(m_path, *found)};
+    lines << QStringLiteral("Файл обірвано: програма читає лише записи, що є в ньому цілими, тож у вікнах, друці й "
+                            "файлах, зроблених з цієї таблиці, решти записів немає.");
+    lines << QStringLiteral("Якщо записів має бути більше, відновіть таблицю з архівної копії.");
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+void DbfFile::requireNotCut() const {
+    if (m_fd < 0 || m_header.storedCount <= m_header.recordCount)
+        return;
+    const std::optional<BodyFinding> found = cutFinding(m_fd, m_path);
+    if (!found)
+        return;
+    fail(Fault::Damaged,
+         QStringLiteral("cut short: the header counts %1 records, the file holds %2 whole and %3 bytes more")
+             .arg(found->stored)
+             .arg(found->held)
+             .arg(found->loose),
+         foundText(m_path, *found) +
+             QStringLiteral(" Файл обірвано, тож таблицю не прочитано: відновіть її з архівної копії."));
 }
 
 qint64 DbfFile::committedCount(qint64 count, qint64 size, int* endByte) const {

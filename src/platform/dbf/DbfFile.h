@@ -89,12 +89,18 @@ CodePage codePageOf(quint8 language, CodePage unsaid);
 // end, a record length that does not match the fields, or garbage descriptors.
 //
 // Also on a header length that does not match where the records begin (Fault::Damaged, the
-// Ukrainian text naming the file, where the header says the records begin and what was found):
-// between the 0x0D that ends the descriptors and the stated length writers leave nothing, NULs or
-// blanks (and Visual FoxPro its 263 bytes for a database's path, whatever they hold);
-// any other byte there is a record's. So are blanks from which the counted records fit the file
-// exactly, when they do not fit from the stated length: a header length too high by a few bytes
-// that fall on a record's blank first fields. Such a table is neither read (every record would be
+// Ukrainian text naming the file, where the header says the records begin and what was found).
+// Where the stated length and the count give the file's size (the records end with the file, or
+// with an end byte, and maybe a tail padded to a block after it), the header stands, whatever lies
+// between the 0x0D that ends the descriptors and the records: writers leave nothing, NULs,
+// blanks, a line feed, an end byte, a database's path there (Visual FoxPro always 263 bytes for
+// it, which are never looked at). Only where they disagree is that area looked at: the counted
+// records fit the file exactly from a deletion mark inside it (followed by blanks, or by bytes no
+// writer pads with), with the file's end byte, or without it where records read as records from
+// there and not from the stated length — a header length too high by a few bytes that fall on a
+// record's first fields; or bytes no writer pads with stand there and records do not read as
+// records from the stated length. A file cut short inside a record, whatever its padding, keeps
+// its header (see DbfFile::cutShortText). A damaged table is neither read (every record would be
 // read shifted, the first bytes of each taken for the one before) nor written (a write would go
 // over the last record): opening it throws, so every reader and writer names it, and a whole
 // replacement (TableLock) keeps no copy of it and tells nothing of it (see setDamageTeller).
@@ -148,6 +154,18 @@ quint64 tableLocksTaken();
 // of the table held, so another copy of the program never waits for the user to read the box.
 using DamageTeller = std::function<void(const QString& text)>;
 void setDamageTeller(DamageTeller teller);
+
+// ---- a table cut short -----------------------------------------------------------------------
+// A file that ends before the records its header counts do, with no end byte after its whole
+// records (a copy or a disk that stopped short, inside a record or after one), is read as the
+// records it holds whole (see refresh), so what is missing would go unseen until a write puts the
+// header right. A reader that must not show, print or export a part of a table as the whole of it
+// says so with DbfFile::cutShortText(), or refuses the table with requireNotCut(). A count too
+// high in a file that ends in its end byte is no cut: the file is as its writer left it.
+//
+// Tells `text` (a cutShortText()) through the teller of setDamageTeller, unless the same text was
+// told by this function in this run. Call it with no lock of the table held.
+void tellCutShortOnce(const QString& text);
 
 // Holds the lock that appends to the table at `path` take, until it is destroyed: while it is held
 // no record can be added to that file. Whatever replaces a table by rename (compaction, clearing)
@@ -323,6 +341,15 @@ public:
     // follow it, marked live or deleted, up to the end byte or the end of the file (appended, their
     // count not yet written).
     void refresh();
+
+    // Whether the table is cut short (see tellCutShortOnce): the Ukrainian text naming the file, the
+    // records the header counts, those the file holds whole and the bytes of the record cut; empty
+    // for a table that is not. Only a table whose header counts more records than refresh() found
+    // is looked at, and then under the table's lock, so an append in progress in another copy of
+    // the program is not taken for a cut. Writes nothing.
+    QString cutShortText() const;
+    // Throws DbfError (Fault::Damaged, naming the file and what was found) for a table cut short.
+    void requireNotCut() const;
 
     // For tests of crash safety: called after each write an append makes to the file, with its
     // number (1, 2, ...) within that append. A hook that ends the process there leaves the file as

@@ -496,6 +496,7 @@ Connection::~Connection() {
 
 const QString& Connection::folder() const { return d->folder; }
 Connection::Mode Connection::mode() const { return d->mode; }
+void Connection::setRefusesCutTables(bool refuse) { d->refusesCut = refuse; }
 sqlite3* Connection::handle() const { return d->db; }
 
 void Connection::attachFolder(const QString& prefix, const QString& folder, Mode mode) {

@@ -5,6 +5,7 @@
 // blocks and a column is decoded only when SQLite asks for it. The rowid of a row is its 1-based
 // record number.
 
+#include "platform/dbf/SaveLock.h"
 #include "platform/sql/SqlInternal.h"
 
 #include "platform/text/Codec.h"
@@ -843,6 +844,16 @@ int xFilter(sqlite3_vtab_cursor* vc, int idxNum, const char* idxStr, int argc, s
                 c->file->requireWhole();
                 t->checked = now;
             }
+        }
+        if (c->file->header().storedCount > c->file->recordCount() && !t->strict &&
+            !dbf::SaveLock::heldHere(t->path)) {
+            // A table cut short: refused, or told when the statement is done, not with the box in
+            // the middle of a scan. A save or a replacement that works on the table (its save
+            // lock held) reads its whole records and tells at its write.
+            if (t->conn->refusesCut)
+                c->file->requireNotCut();
+            else if (const QString text = c->file->cutShortText(); !text.isEmpty() && !t->conn->cutShort.contains(text))
+                t->conn->cutShort << text;
         }
         noteScanned(t, c->file->fileKey());
         c->count = c->file->recordCount();

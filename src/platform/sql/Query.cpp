@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace sql {
 
@@ -312,6 +313,7 @@ void Query::exec() {
         d->conn->unwritten = 0;
         d->conn->lastAppendFile = nullptr;
         d->conn->clearFault();
+        d->conn->cutShort.clear();
         sqlite3_stmt* stmt = d->stmt;
         const int n = sqlite3_column_count(stmt);
         const bool* dateColumn = d->dateColumn.constData();
@@ -380,6 +382,12 @@ void Query::exec() {
                 d->appendFile = d->conn->lastAppendFile;
                 d->append = d->conn->lastAppend;
             }
+            // Tables cut short that the statement read, told now that nothing of it runs; a
+            // statement that wrote told at its first write (dbf::setDamageTeller).
+            const QStringList cut = std::exchange(d->conn->cutShort, {});
+            if (sqlite3_stmt_readonly(stmt))
+                for (const QString& text : cut)
+                    dbf::tellCutShortOnce(text);
             return;
         }
         const QString message = d->conn->errorMessage();

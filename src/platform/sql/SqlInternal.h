@@ -183,6 +183,10 @@ struct Connection::Impl {
     QString faultText;
     bool faultWrite = false;
     bool faultDamage = false;  // that a table file was found damaged
+    // Tables cut short (dbf::DbfFile::cutShortText) refuse to be read rather than read short.
+    bool refusesCut = false;
+    // What the running statement read of tables cut short, told when it is done (cutShortText).
+    QStringList cutShort;
     QHash<QString, detail::DbfTable*> tables;         // tableKey() -> live virtual table
     std::unordered_map<std::string, std::shared_ptr<detail::FileState>> files;
     QSet<detail::StatementOwner*> owners;

@@ -6,6 +6,7 @@
 #include "DbfTestUtil.h"
 
 #include "platform/dbf/TableReplacement.h"
+#include "platform/text/Words.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -192,6 +193,21 @@ TEST_F(DbfHeaderLengthTest, TheMessageSaysWhatWasFound) {
                       "97, тож 7 байтів першого запису заголовок зараховує собі, а кожен запис прочитався б зі "
                       "зсувом. Програма не читає і не змінює таку таблицю: відновіть її з архівної копії.");
     }
+    // The counts as Ukrainian says them: "після 101 байта", "4 байти".
+    bytes = sixRecords(m_path, false);
+    lengthPlus(bytes, 4);
+    writeAll(m_path, bytes);
+    try {
+        DbfFile f(m_path, DbfFile::ReadOnly);
+        ADD_FAILURE() << "opened";
+    } catch (const DbfError& e) {
+        EXPECT_TRUE(e.userMessage().startsWith("Таблицю " + m_path +
+                                               " пошкоджено: за її заголовком записи починаються після 101 байта файлу, "
+                                               "а насправді — після 97, тож 4 байти першого запису"))
+            << e.userMessage();
+    }
+    bytes = sixRecords(m_path, false);
+    lengthPlus(bytes, 7);
     // Records that do not fit from anywhere (a count gone wrong as well): the bytes are named.
     setLe32(bytes, 4, 60);
     writeAll(m_path, bytes);
@@ -206,6 +222,191 @@ TEST_F(DbfHeaderLengthTest, TheMessageSaysWhatWasFound) {
                       "заголовка (з 104-го байта). Програма не читає і не змінює таку таблицю: відновіть її з "
                       "архівної копії.");
     }
+}
+
+// ---- layouts of files from outside ------------------------------------------------------------
+
+// Three records with `pad` between the 0x0D and the first record, the header's length counting
+// it, and the version byte `version`; `change` then makes the rest of the case.
+QByteArray threeRecords(const QString& path, quint8 version, const QByteArray& pad) {
+    DbfFile::create(path, kLayout);
+    {
+        DbfFile f(path, DbfFile::ReadWrite);
+        for (int i = 0; i < 3; ++i)
+            f.append({i + 1, QStringLiteral("r%1").arg(i)});
+    }
+    QByteArray b = readAll(path);
+    b[0] = char(version);
+    padded(b, pad);
+    return b;
+}
+
+struct Layout {
+    const char* label;
+    quint8 version;
+    QByteArray pad;
+    std::function<void(QByteArray&)> change;  // null: as made, with the end byte
+    qint64 records;                           // read whole; -1: refused as a header length gone wrong
+};
+
+const QByteArray kPath = "C:\\BUDGET\\DATA\\BUDGET.DBC";
+
+const Layout kLayouts[] = {
+    // Where the stated length and the count give the file's size, whatever a writer put after the 0x0D.
+    {"0x0D 0x0A, the 0x0A counted", 0x03, "\n", {}, 3},
+    {"0x0D 0x0A in FoxPro 2", 0xF5, "\n", {}, 3},
+    {"0x0D 0x0A without the end byte", 0x03, "\n", [](QByteArray& b) { b.chop(1); }, 3},
+    {"0x0D 0x1A counted", 0x03, "\x1A", {}, 3},
+    {"0x0D 0x1A counted, an empty table", 0x03, "\x1A",
+     [](QByteArray& b) {
+         b.truncate(kHeaderLength + 1);
+         b += '\x1A';
+         setLe32(b, 4, 0);
+     },
+     0},
+    {"a path in a dBase III file", 0x03, backlink(kPath), {}, 3},
+    {"a path in a FoxPro 2 file", 0xF5, backlink(kPath), {}, 3},
+    {"00 01 02 03 after the 0x0D", 0x03, QByteArray("\0\x01\x02\x03", 4), {}, 3},
+    {"0x0D 0x0A, a tail padded to a block", 0x03, "\n",
+     [](QByteArray& b) {
+         while (b.size() % 512 != 0)
+             b += '\x1A';
+     },
+     3},
+    {"0x0D 0x0A, a tail of NULs", 0x03, "\n", [](QByteArray& b) { b += QByteArray(40, '\0'); }, 3},
+    // The same writers' bytes with a length too high: the first record's bytes taken for the header's.
+    {"0x0D 0x0A, 1 too many", 0x03, "\n", [](QByteArray& b) { lengthPlus(b, 2); }, -1},
+    {"0x0D 0x0A, 7 too many", 0x03, "\n", [](QByteArray& b) { lengthPlus(b, 8); }, -1},
+    {"00 01 02 03, 1 too many", 0x03, QByteArray("\0\x01\x02\x03", 4), [](QByteArray& b) { lengthPlus(b, 5); }, -1},
+    {"a path in a dBase III file, 7 too many", 0x03, backlink(kPath),
+     [](QByteArray& b) { lengthPlus(b, 263 + 7); }, -1},
+    {"0x0D 0x1A counted, 1 too many", 0x03, "\x1A", [](QByteArray& b) { lengthPlus(b, 2); }, -1},
+    {"0x0D 0x0A, 7 too many, without the end byte", 0x03, "\n",
+     [](QByteArray& b) {
+         b.chop(1);
+         lengthPlus(b, 8);
+     },
+     -1},
+    {"0x0D 0x0A, 1 too many, a tail padded to a block", 0x03, "\n",
+     [](QByteArray& b) {
+         lengthPlus(b, 2);
+         while (b.size() % 512 != 0)
+             b += '\x1A';
+     },
+     -1},
+};
+
+TEST_F(DbfHeaderLengthTest, AHeaderTheFilesSizeAgreesWithStandsWhateverFollowsTheDescriptors) {
+    const QString python = pythonWithDbfread();
+    ASSERT_FALSE(python.isEmpty()) << "python3 with dbfread (python3-dbfread) is needed";
+    QStringList whole;
+    for (const Layout& c : kLayouts) {
+        SCOPED_TRACE(c.label);
+        QByteArray bytes = threeRecords(m_path, c.version, c.pad);
+        if (c.change)
+            c.change(bytes);
+        writeAll(m_path, bytes);
+        if (c.records >= 0) {
+            for (const DbfFile::Mode mode : {DbfFile::ReadOnly, DbfFile::ReadWrite}) {
+                DbfFile f(m_path, mode);
+                ASSERT_EQ(f.recordCount(), c.records);
+                for (qint64 i = 0; i < c.records; ++i) {
+                    const QVariantList values = f.readValues(i);
+                    EXPECT_EQ(values.value(0).toLongLong(), i + 1);
+                    EXPECT_EQ(values.value(1).toString(), QStringLiteral("r%1").arg(i));
+                }
+                EXPECT_EQ(f.cutShortText(), QString());
+            }
+            EXPECT_EQ(parseHeader(bytes, bytes.size(), m_path).recordCount, c.records);
+            // What dbfread reads of it, kept for once the cases are done.
+            const QString kept = m_dir.filePath(QStringLiteral("layout%1.dbf").arg(whole.size()));
+            writeAll(kept, bytes);
+            whole << kept;
+            continue;
+        }
+        try {
+            DbfFile f(m_path, DbfFile::ReadOnly);
+            ADD_FAILURE() << "opened, " << f.recordCount() << " records";
+        } catch (const DbfError& e) {
+            EXPECT_EQ(e.fault(), Fault::Damaged) << e.what();
+            EXPECT_TRUE(e.what_().startsWith("broken header: header length ")) << e.what();
+        }
+        EXPECT_THROW(parseHeader(bytes, bytes.size(), m_path), DbfError);
+        EXPECT_EQ(readAll(m_path), bytes);
+    }
+    const QMap<QString, QStringList> read = namesByDbfread(python, whole);
+    for (const QString& path : whole) {
+        const QStringList names = read.value(path);
+        for (qsizetype i = 0; i < names.size(); ++i)
+            EXPECT_EQ(names[i], QStringLiteral("r%1").arg(i)) << path;
+    }
+}
+
+// A table cut inside its last record, whatever lies between its descriptors and its records: its
+// whole records are read, it is named as cut, and a write puts its header right and keeps the
+// file as it was found.
+TEST_F(DbfHeaderLengthTest, ATableCutInsideItsLastRecordIsNamedAsCutWhateverItsPadding) {
+    const struct {
+        const char* label;
+        QByteArray pad;
+        int cut;  // bytes of the last record that are gone
+    } cases[] = {
+        {"blanks", QByteArray(4, ' '), 7},
+        {"blanks, one byte gone", QByteArray(4, ' '), 1},
+        {"blanks, longer than the cut", QByteArray(30, ' '), 20},
+        {"NULs", QByteArray(4, '\0'), 7},
+        {"a line feed", "\n", 7},
+        {"nothing", {}, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        m_told.clear();
+        QFile::remove(m_path + QStringLiteral(".damaged"));
+        QByteArray bytes = threeRecords(m_path, 0x03, c.pad);
+        bytes.chop(1 + c.cut);  // the end byte and the end of the last record
+        writeAll(m_path, bytes);
+
+        DbfFile f(m_path, DbfFile::ReadOnly);
+        ASSERT_EQ(f.recordCount(), 2);
+        for (qint64 i = 0; i < 2; ++i)
+            EXPECT_EQ(f.readValues(i).value(1).toString(), QStringLiteral("r%1").arg(i));
+        const QString found = QStringLiteral("Таблицю %1 пошкоджено: заголовок каже 3 записи, у файлі 2 і ще %2 поза цілими "
+                                             "записами.")
+                                  .arg(m_path, text::counted(kRecordLength - c.cut, QStringLiteral("байт"),
+                                                             QStringLiteral("байти"), QStringLiteral("байтів")));
+        EXPECT_TRUE(f.cutShortText().startsWith(found + QStringLiteral("\r\nФайл обірвано"))) << f.cutShortText();
+        try {
+            f.requireNotCut();
+            ADD_FAILURE() << "a table cut short passed";
+        } catch (const DbfError& e) {
+            EXPECT_EQ(e.fault(), Fault::Damaged);
+            EXPECT_TRUE(e.userMessage().startsWith(found)) << e.userMessage();
+        }
+        EXPECT_EQ(readAll(m_path), bytes) << "reading and naming write nothing";
+
+        // The first write tells of it as of any table cut short, keeping the file as found.
+        {
+            DbfFile w(m_path, DbfFile::ReadWrite);
+            w.append({9, QStringLiteral("new")});
+        }
+        ASSERT_EQ(m_told.size(), 1);
+        EXPECT_TRUE(m_told.front().startsWith(found)) << m_told.front();
+        EXPECT_EQ(readAll(m_path + QStringLiteral(".damaged")), bytes);
+        DbfFile after(m_path, DbfFile::ReadOnly);
+        EXPECT_EQ(after.recordCount(), 3);
+        EXPECT_EQ(after.readValues(2).value(1).toString(), QStringLiteral("new"));
+    }
+}
+
+// A count too high in a file that ends in its end byte is no cut: nothing to name on reading.
+TEST_F(DbfHeaderLengthTest, ACountTooHighBeforeTheEndByteIsNoCut) {
+    QByteArray bytes = threeRecords(m_path, 0x03, {});
+    setLe32(bytes, 4, 5);
+    writeAll(m_path, bytes);
+    const DbfFile f(m_path, DbfFile::ReadOnly);
+    EXPECT_EQ(f.recordCount(), 3);
+    EXPECT_EQ(f.cutShortText(), QString());
+    EXPECT_NO_THROW(f.requireNotCut());
 }
 
 // A header spoiled after the file was opened (another program wrote it meanwhile): the first write

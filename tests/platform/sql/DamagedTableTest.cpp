@@ -5,6 +5,7 @@
 
 #include "platform/dbf/DbfFile.h"
 #include "platform/dbf/DbfTestUtil.h"
+#include "platform/dbf/SaveLock.h"
 #include "platform/files/FileOps.h"
 #include "platform/interaction/ScriptedInteraction.h"
 #include "platform/sql/Query.h"
@@ -19,6 +20,10 @@
 #include <cerrno>
 #include <functional>
 #include <ostream>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 inline std::ostream& operator<<(std::ostream& os, const QString& s) { return os << s.toStdString(); }
 inline void PrintTo(const QString& s, std::ostream* os) { *os << s.toStdString(); }
@@ -41,25 +46,26 @@ struct Damage {
     qint64 held;         // records read
     const char* told;    // what the box says of the counts; null when it must say nothing
     bool cut;            // bytes after the whole records that a write goes over
+    bool cutShort;       // the file ends before the counted records, without an end byte: named on reading
 };
 
 const Damage kDamages[] = {
     {"count +1000", [](QByteArray& b) { setLe32(b, 4, kRecords + 1000); }, kRecords,
-     "заголовок каже 1017 записів, у файлі 17.", false},
+     "заголовок каже 1017 записів, у файлі 17.", false, false},
     {"count 2^31", [](QByteArray& b) { setLe32(b, 4, 0x80000000u); }, kRecords,
-     "заголовок каже 2147483648 записів, у файлі 17.", false},
+     "заголовок каже 2147483648 записів, у файлі 17.", false, false},
     {"count 0xFFFFFFFF", [](QByteArray& b) { setLe32(b, 4, 0xFFFFFFFFu); }, kRecords,
-     "заголовок каже 4294967295 записів, у файлі 17.", false},
+     "заголовок каже 4294967295 записів, у файлі 17.", false, false},
     {"count +5 without the end byte",
      [](QByteArray& b) {
          setLe32(b, 4, kRecords + 5);
          b.chop(1);
      },
-     kRecords, "заголовок каже 22 записи, у файлі 17.", false},
+     kRecords, "заголовок каже 22 записи, у файлі 17.", false, true},
     {"cut at 2.5 records", [](QByteArray& b) { b.truncate(kHeaderLength + 2 * kRecordLength + kRecordLength / 2); }, 2,
-     "заголовок каже 17 записів, у файлі 2 і ще 13 байтів поза цілими записами.", true},
-    {"healthy, with the end byte", [](QByteArray&) {}, kRecords, nullptr, false},
-    {"healthy, without the end byte", [](QByteArray& b) { b.chop(1); }, kRecords, nullptr, false},
+     "заголовок каже 17 записів, у файлі 2 і ще 13 байтів поза цілими записами.", true, true},
+    {"healthy, with the end byte", [](QByteArray&) {}, kRecords, nullptr, false, false},
+    {"healthy, without the end byte", [](QByteArray& b) { b.chop(1); }, kRecords, nullptr, false, false},
 };
 
 // The first write of each kind a statement can make.
@@ -120,19 +126,34 @@ TEST_F(DamagedTableTest, IsReadWholeAndToldOnceBeforeItsFirstWriteWhichGoesOn) {
             for (int i = 0; i < d.held; ++i)
                 rows << QStringLiteral("r%1").arg(i);
             EXPECT_EQ(names(c), rows);
-            EXPECT_TRUE(ui.shown().isEmpty()) << "reading tells nothing";
+            // A file cut short is named once on reading, when the statement is done; any other
+            // disagreement waits for the first write.
+            qsizetype onReading = 0;
+            if (d.cutShort) {
+                ASSERT_EQ(ui.shown().size(), 1);
+                const auto& box = ui.shown().front();
+                EXPECT_EQ(box.kind, ia::BoxKind::WarningNote);
+                EXPECT_TRUE(box.text.startsWith(QStringLiteral("Таблицю %1 пошкоджено: ").arg(path) +
+                                                QString::fromUtf8(d.told)))
+                    << box.text;
+                EXPECT_TRUE(box.text.contains(QStringLiteral("Файл обірвано"))) << box.text;
+                onReading = 1;
+                EXPECT_EQ(names(c), rows);
+            }
+            EXPECT_EQ(ui.shown().size(), onReading) << "reading names a table cut short, and once";
+            EXPECT_EQ(readAll(path), damaged) << "reading writes nothing";
 
             exec(c, w.statement);
             if (d.told) {
-                ASSERT_EQ(ui.shown().size(), 1);
-                const auto& box = ui.shown().front();
+                ASSERT_EQ(ui.shown().size(), onReading + 1);
+                const auto& box = ui.shown().back();
                 EXPECT_EQ(box.kind, ia::BoxKind::WarningNote);
                 EXPECT_EQ(box.caption, QStringLiteral("Warning"));
                 EXPECT_TRUE(box.text.contains(QStringLiteral("Таблицю %1 пошкоджено").arg(path))) << box.text;
                 EXPECT_TRUE(box.text.contains(QString::fromUtf8(d.told))) << box.text;
                 EXPECT_EQ(box.text.contains(path + QStringLiteral(".damaged")), d.cut) << box.text;
             } else {
-                EXPECT_TRUE(ui.shown().isEmpty()) << ui.texts().join(u'\n');
+                EXPECT_EQ(ui.shown().size(), onReading) << ui.texts().join(u'\n');
             }
             // The file as it was found, cut record and all, is beside the table when a write went
             // over bytes of it; otherwise nothing is.
@@ -148,7 +169,7 @@ TEST_F(DamagedTableTest, IsReadWholeAndToldOnceBeforeItsFirstWriteWhichGoesOn) {
             exec(c, "INSERT INTO T (NAME, CNT) VALUES ('next', 1)");
             exec(c, "UPDATE T SET CNT = 7 WHERE NAME = 'r0'");
             exec(c, "DELETE FROM T WHERE NAME = 'next'");
-            EXPECT_LE(ui.shown().size(), 1);
+            EXPECT_LE(ui.shown().size(), onReading + 1);
 
             QStringList after = rows;
             if (QByteArray(w.label) == "INSERT")
@@ -296,6 +317,104 @@ TEST_F(DamagedTableTest, AHeaderLengthThatDoesNotMatchTheRecordsIsNamedAndNothin
     }
     EXPECT_TRUE(ui.shown().isEmpty()) << ui.texts().join(u'\n');
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"T.dbf"});
+}
+
+// A connection that refuses tables cut short (the books'): a statement that would read one fails,
+// naming the file and what was found, as a damaged table; the load text of a window says it after
+// its own words; nothing is written or told.
+TEST_F(DamagedTableTest, ATableCutShortIsRefusedWhereItsConnectionRefusesThem) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("T.dbf"));
+    const QByteArray damaged = makeCutTable(path);
+
+    ia::ScriptedInteraction ui;
+    sql::Connection c(dir.path());
+    c.setRefusesCutTables(true);
+    const QString found = QStringLiteral("Таблицю %1 пошкоджено: заголовок каже 3 записи, у файлі 2 і ще 5 байтів поза "
+                                         "цілими записами. Файл обірвано, тож таблицю не прочитано")
+                              .arg(QDir::toNativeSeparators(path));
+    try {
+        names(c);
+        ADD_FAILURE() << "read short";
+    } catch (const sql::SqlError& e) {
+        EXPECT_TRUE(e.isDamage());
+        EXPECT_TRUE(e.userMessage().startsWith(found)) << e.userMessage();
+        EXPECT_TRUE(sql::loadFailureText(e, QStringLiteral("Неможливо загрузити файл"))
+                        .startsWith(QStringLiteral("Неможливо загрузити файл\r\n") + found));
+    }
+    EXPECT_TRUE(ui.shown().isEmpty()) << ui.texts().join(u'\n');
+    EXPECT_EQ(readAll(path), damaged);
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".damaged")));
+}
+
+// A read under the table's save lock (a save that checks, then writes) names nothing: the box
+// would keep other copies waiting, and the save's write tells. The next read outside it names the
+// table.
+TEST_F(DamagedTableTest, AReadUnderTheSaveLockLeavesTheNamingToTheWrite) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("T.dbf"));
+    makeCutTable(path);
+
+    ia::ScriptedInteraction ui;
+    sql::Connection c(dir.path());
+    {
+        const dbf::SaveLock lock(QStringList{path});
+        EXPECT_EQ(names(c), (QStringList{"r0", "r1"}));
+    }
+    EXPECT_TRUE(ui.shown().isEmpty()) << ui.texts().join(u'\n');
+    EXPECT_EQ(names(c), (QStringList{"r0", "r1"}));
+    EXPECT_EQ(ui.shown().size(), 1);
+}
+
+// Another copy of the program appending holds the table's lock while the file is not yet whole (here
+// the count first, as some writers have it): a read waits for it and names nothing.
+TEST_F(DamagedTableTest, AnAppendInProgressInAnotherCopyIsNotTakenForACut) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("T.dbf"));
+    dbf::DbfFile::create(path, kLayout);
+    {
+        dbf::DbfFile f(path, dbf::DbfFile::ReadWrite);
+        for (int i = 0; i < 3; ++i)
+            f.append({QStringLiteral("r%1").arg(i), i});
+    }
+    const QByteArray whole = readAll(path);
+    QByteArray begun = whole;
+    begun.chop(1 + 5);  // the third record not yet all written, nor the end byte
+
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(ready[0]);
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR);
+        struct flock fl {};
+        fl.l_type = F_WRLCK;
+        fl.l_whence = SEEK_SET;
+        fl.l_start = 0;
+        fl.l_len = 32;
+        if (fd < 0 || ::fcntl(fd, F_SETLKW, &fl) != 0 || ::ftruncate(fd, begun.size()) != 0)
+            ::_exit(2);
+        (void)::write(ready[1], "r", 1);
+        ::usleep(300 * 1000);
+        if (::pwrite(fd, whole.constData() + begun.size(), 6, begun.size()) != 6)
+            ::_exit(3);
+        ::_exit(0);  // the lock goes with the process
+    }
+    ::close(ready[1]);
+    char r = 0;
+    ASSERT_EQ(::read(ready[0], &r, 1), 1);
+    ::close(ready[0]);
+
+    ia::ScriptedInteraction ui;
+    sql::Connection c(dir.path());
+    names(c);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(ui.shown().isEmpty()) << ui.texts().join(u'\n');
+    EXPECT_EQ(readAll(path), whole);
+    EXPECT_EQ(names(c), (QStringList{"r0", "r1", "r2"}));
 }
 
 }  // namespace
