@@ -9,6 +9,7 @@
 #include "data/clDm.h"
 #include "platform/dbf/DbfFile.h"
 #include "platform/dbf/TableReplacement.h"
+#include "platform/dbf/Template.h"
 #include "platform/files/FileOps.h"
 #include "platform/interaction/Interaction.h"
 #include "platform/sql/Connection.h"
@@ -153,7 +154,8 @@ void compactTable(sql::Connection& connection, const QString& table, const QStri
     dbf::removeStaleCopies(tableFolder, work, true);
     // What a killed import left beside the table (its work copy) is as stale under this lock.
     dbf::TableReplacement::removeLeftovers(sourcePath);
-    files::copyFile(pathIn(folder, templ), workPath);
+    // A template that does not read is named as itself, not as the work table made from it.
+    dbf::copyTemplate(pathIn(folder, templ), workPath);
 
     // Deleted records are never read, so the work table gets the live rows only, in their order.
     const QString targetPath = files::resolve(workPath);

@@ -2,6 +2,7 @@
 
 #include "app/Maintenance.h"
 #include "platform/dbf/DbfFile.h"
+#include "platform/dbf/Template.h"
 #include "platform/files/FileOps.h"
 #include "platform/interaction/Interaction.h"
 
@@ -87,21 +88,33 @@ void TfrmClear::btOKClick() {
 
     const QDir folder(m_dataFolder);
     runGroup([&] {
-        QString list;
+        // Every template goes first: one that does not read whole stops the clearing before any
+        // table or backup is touched, and is named.
+        for (const Clearing& c : tables)
+            if (c.box->isChecked())
+                dbf::requireSoundTemplate(folder.filePath(c.templ));
+        QString list, kept;
         for (const Clearing& c : tables) {
             if (!c.box->isChecked())
                 continue;
             const QString table = folder.filePath(c.table);
             // No record may be added between the copy to the backup and the replacement: it would
-            // be in neither. A table that is not there is left to the copy to report.
+            // be in neither. The table is replaced whole, so nothing of its records is told. A
+            // table that is not there is left to the copy to report.
             std::optional<dbf::TableLock> lock;
             if (files::exists(table))
-                lock.emplace(files::resolve(table));
-            files::copyFile(table, folder.filePath(c.bak));
-            // Written beside the table and renamed into place: the table is never found half-copied.
-            files::copyFile(folder.filePath(c.templ), table);
+                lock.emplace(files::resolve(table), dbf::TableLock::Whole);
+            // The backup keeps what it holds when the table does not read: that file would take its place.
+            if (!lock)
+                files::copyFile(table, folder.filePath(c.bak));
+            else if (const QString why = dbf::backUpBeforeReplacement(lock->path(), folder.filePath(c.bak));
+                     !why.isEmpty())
+                kept += QStringLiteral("\r\n") + why;
+            // Written beside the table, read back and renamed into place: the table is never found
+            // half-copied, nor made of a file that does not read.
+            dbf::copyTemplate(folder.filePath(c.templ), table);
             list += c.line + QStringLiteral("\r\n");
         }
-        ia::ui().message(QStringLiteral("Бази документів \r\n") + list + QStringLiteral("очищено від записів!"));
+        ia::ui().message(QStringLiteral("Бази документів \r\n") + list + QStringLiteral("очищено від записів!") + kept);
     });
 }

@@ -5,6 +5,7 @@
 #include "changes/clChZmDovRPr.h"
 #include "data/Settings.h"
 #include "data/clDm.h"
+#include "platform/dbf/Template.h"
 #include "platform/files/FileOps.h"
 #include "platform/interaction/Interaction.h"
 #include "platform/memdata/MemTable.h"
@@ -86,8 +87,11 @@ void renew(const QString& templ, const QString& table) {
     if (!files::exists(dataPath(templ)))
         throw WorkTableError("template missing: " + templ.toStdString(), missingTableText(templ, false));
     try {
-        files::copyFile(files::resolve(dataPath(templ)), dataPath(table));
+        dbf::copyTemplate(dataPath(templ), dataPath(table));
     } catch (const files::FileError& e) {
+        throw WorkTableError(e.what(), QStringLiteral("Не вдалося створити робочу таблицю %1 з шаблону %2.")
+                                           .arg(table, templ));
+    } catch (const files::WorkFileError& e) {
         throw WorkTableError(e.what(), QStringLiteral("Не вдалося створити робочу таблицю %1 з шаблону %2.")
                                            .arg(table, templ));
     }

@@ -12,6 +12,7 @@
 #include "data/clDm.h"
 #include "estimates/KoshtReportData.h"
 #include "estimates/RollUp.h"
+#include "platform/dbf/Template.h"
 #include "platform/files/FileOps.h"
 #include "platform/memdata/MemTable.h"
 #include "platform/sql/Connection.h"
@@ -131,7 +132,7 @@ void fill(const Build& b) {
 
     // The code list: the upper level, then the lower, each ascending, so that the first code (the
     // one summed with the short pattern) is the smallest upper-level code.
-    files::copyFile(files::resolve(dm->ndiDir() + u'/' + est::kZKpkTemplate), dataPath(est::kKpkTmp));
+    dbf::copyTemplate(dm->ndiDir() + u'/' + est::kZKpkTemplate, dataPath(est::kKpkTmp));
     struct Level {
         QString kpk, kfk, where;
         int length = 0;
@@ -158,7 +159,7 @@ void fill(const Build& b) {
             b.params);
     }
 
-    files::copyFile(files::resolve(dataPath(b.annual ? kZzminrTemplate : kZzminmTemplate)), dataPath(work));
+    dbf::copyTemplate(dataPath(b.annual ? kZzminrTemplate : kZzminmTemplate), dataPath(work));
 
     QVector<QPair<qint64, qint64>> codes;
     {
@@ -317,7 +318,7 @@ bool ConsolidatedChanges::acFormKoshtZmFV2() {
         // The source: the appropriation changes with the credit-granting ones (kinds 1 and 2
         // alike), or the credit repayments (kind 3), in the change tables' layout.
         const QString tm = sql::Connection::tableName(kZminrTm);
-        files::copyFile(files::resolve(dataPath(kZminTemplate)), dataPath(kZminrTm));
+        dbf::copyTemplate(dataPath(kZminTemplate), dataPath(kZminrTm));
         QStringList columns;
         for (const dbf::Field& f : schema::findTable(kZminTemplate)->fields)
             columns << f.name;

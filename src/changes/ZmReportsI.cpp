@@ -8,6 +8,7 @@
 #include "data/Settings.h"
 #include "data/clDm.h"
 #include "estimates/KoshtReportData.h"
+#include "platform/dbf/Template.h"
 #include "platform/files/FileOps.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/Query.h"
@@ -42,7 +43,7 @@ Scheme individualScheme() {
 }
 
 void recreate(const QString& work, const QString& templ) {
-    files::copyFile(files::resolve(dataPath(templ)), dataPath(work));
+    dbf::copyTemplate(dataPath(templ), dataPath(work));
 }
 
 // The data folder's copy of an NDI book, brought up to date when NDI holds a newer one (a missing
@@ -332,7 +333,7 @@ void CertificateLines::expenditures() {
         levelSet << (r.kekv / 1000) * 1000 << (r.kekv / 100) * 100 << r.kekv;
     QList<qint64> levels(levelSet.begin(), levelSet.end());
     std::sort(levels.begin(), levels.end());
-    files::copyFile(files::resolve(dm->ndiDir() + u'/' + kZKekvTemplate), dataPath(kKekvTmp));
+    dbf::copyTemplate(dm->ndiDir() + u'/' + kZKekvTemplate, dataPath(kKekvTmp));
     QList<QVariantList> kekvRows;
     for (qint64 c : levels)
         kekvRows << QVariantList{c, QVariant()};

@@ -3,6 +3,7 @@
 #include "data/clDm.h"
 #include "estimates/TableMerge.h"
 #include "platform/dbf/TableReplacement.h"
+#include "platform/dbf/Template.h"
 #include "platform/files/FileOps.h"
 #include "platform/memdata/MemTable.h"
 #include "platform/sql/Connection.h"
@@ -48,9 +49,7 @@ const QStringList& numericKey() {
     return columns;
 }
 
-void copyTemplate(const QString& dataDir, const QString& target) {
-    est::files::copyTableFile(::files::resolve(QDir(dataDir).filePath(kTemplate)), QDir(dataDir).filePath(target));
-}
+QString templatePath(const QString& dataDir) { return QDir(dataDir).filePath(kTemplate); }
 
 }  // namespace
 
@@ -84,9 +83,8 @@ QString workFileName(const RegisterProfile& profile, int kind, const QDate& date
 // leaves the earlier file of that name as it was, or none.
 void writeCertificates(sql::Connection& data, const QString& dataDir, const QString& changeTable,
                        const QString& target, const QStringList& numbers) {
-    ::files::writeWhole(QDir(dataDir).filePath(target), [&](const QString& work) {
+    est::files::makeTableFile(templatePath(dataDir), QDir(dataDir).filePath(target), [&](const QString& work) {
         const QString name = QFileInfo(work).fileName();
-        copyTemplate(dataDir, name);
         if (numbers.isEmpty())
             return;
         QStringList params;
@@ -104,9 +102,8 @@ void writeCertificates(sql::Connection& data, const QString& dataDir, const QStr
 
 void writeUnit(sql::Connection& data, const QString& dataDir, const QString& changeTable, const QString& target,
                qint64 kpol) {
-    ::files::writeWhole(QDir(dataDir).filePath(target), [&](const QString& work) {
+    est::files::makeTableFile(templatePath(dataDir), QDir(dataDir).filePath(target), [&](const QString& work) {
         const QString name = QFileInfo(work).fileName();
-        copyTemplate(dataDir, name);
         const QString columns = changeColumns().join(QStringLiteral(", "));
         sql::Query q(data, QStringLiteral("INSERT INTO %1 (%2)\nSELECT %2\nFROM %3\nWHERE KPOL = :paKpol")
                                .arg(sql::Connection::fileTableName(name), columns,
@@ -174,8 +171,9 @@ void fillScratch(const QString& dataDir, const QString& scratch, const est::file
     dbf::removeStaleCopies(folder, QFileInfo(target).fileName(), true);
     // Filled under a hidden name beside the scratch table, which no picker lists, and renamed onto
     // it when whole.
+    dbf::requireSoundTemplate(templatePath(dataDir));
     ::files::writeWhole(target, [&](const QString& work) {
-        dbf::copyToNewFile(::files::resolve(QDir(dataDir).filePath(kTemplate)), work);
+        dbf::copyToNewFile(::files::resolve(templatePath(dataDir)), work);
         const QStringList& columns = changeColumns();
         QStringList params;
         for (const QString& c : columns)

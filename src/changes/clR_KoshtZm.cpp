@@ -6,6 +6,7 @@
 #include "data/CodeDisplay.h"
 #include "data/Settings.h"
 #include "data/clDm.h"
+#include "platform/dbf/Template.h"
 #include "platform/files/FileOps.h"
 #include "platform/interaction/Interaction.h"
 #include "platform/memdata/MemTable.h"
@@ -494,7 +495,7 @@ void TfrmR_KoshtZm::cxNrglChange() {
     const QDate now = today();
     const auto makeFrom = [&](const QString& templ, const QString& target) {
         if (!target.isEmpty() && !files::exists(folder + u'/' + target))
-            files::copyFile(files::resolve(folder + u'/' + templ), folder + u'/' + target);
+            dbf::copyTemplate(folder + u'/' + templ, folder + u'/' + target);
     };
     if (gridAnnual) {
         cxGrid1->setTabText(annualTabIndex(), m_profile.annualTab[k - 1]);
@@ -522,7 +523,7 @@ void TfrmR_KoshtZm::fillFilter() {
     if (m_profile.keepsCertificates()) {
         // The distinct certificates of the kind's three tables, gathered in the scratch list.
         const QString folder = dm->dataDir();
-        files::copyFile(files::resolve(folder + u'/' + QStringLiteral("ZDvd.Dbf")), folder + u'/' + kDvdTmp);
+        dbf::copyTemplate(folder + u'/' + QStringLiteral("ZDvd.Dbf"), folder + u'/' + kDvdTmp);
         const QString tmp = sql::Connection::tableName(kDvdTmp);
         const QString fill = QStringLiteral("INSERT INTO %1 (NOM, DAT) SELECT DISTINCT %2 AS NOM, %3 AS DAT FROM %4");
         Tdm::execute(dm->data(), fill.arg(tmp, QStringLiteral("NMIN"), QStringLiteral("DTSP"),

@@ -10,6 +10,7 @@
 #include "data/clDm.h"
 #include "documents/DocumContext.h"
 #include "documents/DocumWriters.h"
+#include "platform/dbf/Template.h"
 #include "platform/files/FileOps.h"
 #include "platform/interaction/Interaction.h"
 #include "platform/sql/Connection.h"
@@ -790,7 +791,7 @@ void TfrmCommitFin::SpeedButton1Click() {
     try {
         const QString folder = dm->dataDir();
         try {
-            files::copyFile(QDir(folder).filePath(kTemplate), QDir(folder).filePath(kScratch));
+            dbf::copyTemplate(QDir(folder).filePath(kTemplate), QDir(folder).filePath(kScratch));
         } catch (const std::exception& e) {
             throw LoadFailure{sql::loadFailureText(e, kLoadError)};
         }

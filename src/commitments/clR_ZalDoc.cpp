@@ -7,6 +7,7 @@
 #include "data/Settings.h"
 #include "data/clDm.h"
 #include "documents/DocumContext.h"
+#include "platform/dbf/Template.h"
 #include "platform/files/FileOps.h"
 #include "platform/interaction/Interaction.h"
 #include "platform/sql/Connection.h"
@@ -79,7 +80,7 @@ QVariant cash(Currency c) { return QVariant::fromValue(c); }
 // Copies the empty template over the scratch table of the data folder.
 void copyTemplate(const QString& templ, const QString& scratch) {
     const QString folder = dm->dataDir();
-    files::copyFile(files::resolve(folder + u'/' + templ), folder + u'/' + scratch);
+    dbf::copyTemplate(folder + u'/' + templ, folder + u'/' + scratch);
 }
 
 // Binds the account, the KEKV and the end date every query of the statements takes.

@@ -66,6 +66,31 @@ QString bookUnreadText(const QString& file) {
     return text;
 }
 
+QString bookUnreadText(const QString& file, const std::exception& why) {
+    QString text = QStringLiteral("Не вдалося прочитати довідник %1.").arg(file);
+    // The reason when a layer below has words for it (the file and what is wrong with it).
+    const QString reason = text::userMessageOf(why);
+    if (reason != text::internalFaultText() && reason != sql::SqlError(QString()).userMessage())
+        text += QStringLiteral("\r\n") + reason;
+    if (file.compare(QStringLiteral("Fpo.dbf"), Qt::CaseInsensitive) != 0)
+        text += QStringLiteral("\r\nПеревірте цей файл у папці ...\\NDI");
+    return text;
+}
+
+namespace {
+
+// "Not found" is said of a book that is not there; one that is there but does not read is named
+// as unread, with why.
+void tellUnreadBook(const sql::Connection& connection, const QString& file, const std::exception& why,
+                    bool withFolderLine = true) {
+    if (files::findTableFile(connection.folder(), file).isEmpty())
+        showMissingTable(file, withFolderLine);
+    else
+        ia::ui().message(bookUnreadText(file, why));
+}
+
+}  // namespace
+
 BookUnreadError::BookUnreadError(const QString& file)
     : std::runtime_error("reference book could not be read: " + file.toStdString()),
       m_file(file),
@@ -167,11 +192,11 @@ bool Tdm::guardedLoad(MemTable& cache, sql::Connection& connection, const QStrin
         return true;
     } catch (const ia::SilentAbort&) {
         throw;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         if (emptyOnFailure)
             emptyCache(cache);
         m_unread.insert(&cache, file);
-        showMissingTable(file);
+        tellUnreadBook(connection, file, e);
         return false;
     }
 }
@@ -279,9 +304,9 @@ bool Tdm::LoadProgramClassifier(bool withMessageLine) {
         return true;
     } catch (const ia::SilentAbort&) {
         throw;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         m_unread.insert(&dxMemR_ZPP, QStringLiteral("Pklvid.dbf"));
-        showMissingTable(QStringLiteral("Pklvid.dbf"));
+        tellUnreadBook(ndi(), QStringLiteral("Pklvid.dbf"), e);
         return false;
     }
 }
@@ -331,9 +356,9 @@ bool Tdm::prepareBook(Book book, const QString& budgetFieldText) {
             load(dxMemR_FPO, data(), dmsql::qrBookFpo);
         } catch (const ia::SilentAbort&) {
             throw;
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
             m_unread.insert(&dxMemR_FPO, QStringLiteral("Fpo.dbf"));
-            showMissingTable(QStringLiteral("Fpo.dbf"), false);
+            tellUnreadBook(data(), QStringLiteral("Fpo.dbf"), e, false);
             return false;
         }
         return !districts || loadVzl();

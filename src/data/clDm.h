@@ -123,6 +123,9 @@ private:
 };
 // "Не вдалося прочитати довідник Klstt.dbf." and, for a book of NDI, where to look for it.
 QString bookUnreadText(const QString& file);
+// The same with why on the line after it, when the failure `why` has words for the user (a damaged
+// header, a file that is no table): for a book that is there but could not be read.
+QString bookUnreadText(const QString& file, const std::exception& why);
 
 // The account masks of the expenditure accounts (six) and of the distribution-credit accounts
 // (five) for a budget of kind `vidB`.

@@ -1,8 +1,10 @@
 #include "dbffile/DBF.h"
 
+#include "platform/dbf/DbfFile.h"
 #include "platform/text/Codec.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -160,7 +162,9 @@ void TDBF::Open() {
         if (m_recordCount > 0) {
             m_recno = 1;
             if (!readAt(m_fd, m_record.data(), m_record.size(), le16(m_header, 8)))
-                fail("ReadRecord: Ошибка чтения записи");
+                throw ED(QStringLiteral("Не вдалося прочитати перший запис таблиці %1: файл пошкоджено або він "
+                                        "коротший, ніж зазначено в заголовку.")
+                             .arg(QDir::toNativeSeparators(m_tableName)));
         }
     } catch (...) {
         closeFile();
@@ -169,23 +173,39 @@ void TDBF::Open() {
 }
 
 void TDBF::readHeader() {
+    const QString shown = QDir::toNativeSeparators(m_tableName);
+    const auto unreadable = [&](const QString& why) {
+        throw ED(QStringLiteral("Не вдалося прочитати заголовок таблиці %1").arg(shown) +
+                 (why.isEmpty() ? QStringLiteral(".") : QStringLiteral(":\r\n") + why));
+    };
     m_header = QByteArray(32, '\0');
-    if (!readAt(m_fd, m_header.data(), 32, 0))
-        fail("ReadHeader: Ошибка чтения заголовка файла");
-    const int fields = le16(m_header, 8) / 32 - 1;
-    if (fields < 0)
-        fail("ReadHeader: Ошибка чтения заголовка файла");
-    m_recordCount = quint32(quint8(m_header[4]) | quint8(m_header[5]) << 8 | quint8(m_header[6]) << 16 |
-                            quint32(quint8(m_header[7])) << 24);
+    struct stat st {};
+    if (!readAt(m_fd, m_header.data(), 32, 0) || ::fstat(m_fd, &st) != 0)
+        unreadable(QString());
+    // The header as every reader of the program holds it (descriptors ended by 0x0D, records
+    // where its length says, a record length that is the sum of the fields): a damaged file is
+    // named, and nothing is written into it.
+    const int headerLength = le16(m_header, 8);
+    QByteArray bytes = m_header;
+    if (headerLength > 32 && headerLength <= st.st_size) {
+        bytes = QByteArray(headerLength, '\0');
+        if (!readAt(m_fd, bytes.data(), headerLength, 0))
+            unreadable(QString());
+    }
+    dbf::Header h;
+    try {
+        h = dbf::parseHeader(bytes, st.st_size, shown);
+    } catch (const dbf::DbfError& e) {
+        unreadable(e.userMessage());
+    }
+    const int fields = int(h.fields.size());
+    m_recordCount = h.storedCount;
     const char cp = m_header[29];
     m_codePage = cp == '&' ? cpDos : cp == 'W' ? cpWindows : cpNone;
-    QByteArray descriptors(32 * fields, '\0');
-    if (!readAt(m_fd, descriptors.data(), descriptors.size(), 32))
-        fail("ReadHeader: Ошибка чтения заголовка файла");
     m_fieldDefs.clear();
     for (int i = 0; i < fields; ++i)
-        m_fieldDefs.append(descriptors.mid(32 * i, 32));
-    m_record = QByteArray(le16(m_header, 10), ' ');
+        m_fieldDefs.append(bytes.mid(32 + 32 * i, 32));
+    m_record = QByteArray(h.recordLength, ' ');
     m_recno = 0;
 }
 

@@ -1,6 +1,8 @@
 #include "dbffile/XBase.h"
 
+#include "platform/dbf/DbfFile.h"
 #include "platform/text/Codec.h"
+#include "platform/text/Words.h"
 
 #include <QDir>
 #include <QFile>
@@ -148,35 +150,40 @@ void TXBase::readHeader() {
     if (::fstat(m_fd, &st) != 0)
         fail(kReadHeader);
 
+    // The header as every reader of the program holds it: descriptors ended by 0x0D, records
+    // where its length says they begin, a record length that is the sum of the fields. A file
+    // that fails is named as damaged, in the user's words, and nothing is written into it.
+    const QString shown = QDir::toNativeSeparators(Filename());
+    QByteArray header(std::max(m_headerLength, 32), '\0');
+    if (m_headerLength > st.st_size || !readAt(m_fd, header.data(), header.size(), 0))
+        header = m_header;  // parseHeader names what is missing
+    dbf::Header h;
+    try {
+        h = dbf::parseHeader(header, st.st_size, shown);
+    } catch (const dbf::DbfError& e) {
+        throw EXBaseException(QString::fromLatin1(kReadHeader), e.userMessage());
+    }
+
     // Refuse what the fixed storage cannot hold and lengths the file cannot back, so that no later
     // read or write lands outside the record buffer or past the records the header promises.
-    if (m_headerLength < 32 || m_recordLength < 1 || m_recordLength > kMaxRecordLength)
+    if (m_recordLength > kMaxRecordLength || h.fields.size() > kMaxFields || count > INT_MAX - 1)
         fail(kReadHeader);
-    const int fields = (m_headerLength - 32) / 32;
-    if (fields > kMaxFields || count > INT_MAX - 1)
-        fail(kReadHeader);
-    if (m_headerLength > st.st_size || m_headerLength + count * m_recordLength > st.st_size)
-        fail(kReadHeader);
+    if (m_headerLength + count * m_recordLength > st.st_size)
+        throw EXBaseException(QString::fromLatin1(kReadHeader),
+                              QStringLiteral("Файл %1 пошкоджено: він коротший, ніж зазначено в заголовку (%2).")
+                                  .arg(shown, text::counted(count, QStringLiteral("запис"), QStringLiteral("записи"),
+                                                            QStringLiteral("записів"))));
 
-    QByteArray descriptors(32 * fields, '\0');
-    if (!readAt(m_fd, descriptors.data(), descriptors.size(), 32))
-        fail(kReadHeader);
-    int position = 2;
-    for (int i = 0; i < fields; ++i) {
-        const QByteArray d = descriptors.mid(32 * i, 32);
+    for (const dbf::Field& d : h.fields) {
         FieldDef f;
-        const qsizetype zero = d.indexOf('\0');
-        f.name = d.left(zero < 0 || zero > 11 ? 11 : zero).toUpper();
-        f.type = d[11];
-        f.length = quint8(d[16]);
-        f.decimals = quint8(d[17]);
-        f.position = position;
-        position += f.length;
+        f.name = text::toCp1251(d.name.toUpper());
+        f.type = d.type;
+        f.length = d.length;
+        f.decimals = d.decimals;
+        f.position = d.offset + 1;
         m_fields.append(f);
     }
-    if (position - 1 > m_recordLength)
-        fail(kReadHeader);
-    m_fieldCount = fields;
+    m_fieldCount = int(h.fields.size());
     m_recordCount = int(count);
     m_recno = 1;
     m_buffer = QByteArray(m_recordLength, ' ');

@@ -6,6 +6,7 @@
 #include "dbffile/DBF.h"
 #include "dbffile/XBase.h"
 #include "distrib/DistribContext.h"
+#include "platform/dbf/Template.h"
 #include "platform/files/FileOps.h"
 #include "platform/interaction/Interaction.h"
 #include "platform/memdata/MemTable.h"
@@ -140,6 +141,8 @@ void offerFile(const QString& working, const QString& offered, const QString& ac
         checkExportTarget(target);
         CheckDirectory(QFileInfo(target).absolutePath(), true);
         files::copyFile(working, target);
+        // "Formed" is said only of a file that reads back where the user put it.
+        dbf::requireReadsWhole(files::resolve(target));
     } catch (const std::exception& e) {
         ia::ui().appError(text::userMessageOf(e));
         return;
@@ -160,8 +163,8 @@ void acSaveVddExecute(DistribContext& reg) {
     // every record is in: a row the file refuses leaves no half-written file for the print's
     // picker to offer, and an earlier export's file stays as it was.
     const auto write = [&] {
-        files::writeWhole(working, [&](const QString& work) {
-            files::copyFile(QDir(dm->dataDir()).filePath(QStringLiteral("Zvdd.Dbf")), work);
+        // Made only from a template that reads whole, and in place only once it reads back.
+        dbf::makeFromTemplate(QDir(dm->dataDir()).filePath(QStringLiteral("Zvdd.Dbf")), working, [&](const QString& work) {
             {
                 // The template is a table of ours (Windows text); the file carries DOS text and says
                 // so, so that a reader that honours the code-page byte decodes it right.

@@ -5,6 +5,7 @@
 #include "distrib/DistribFile.h"
 #include "distrib/OrderContext.h"
 #include "distrib/RegisterRows.h"
+#include "platform/dbf/Template.h"
 #include "platform/files/FileOps.h"
 #include "platform/interaction/Interaction.h"
 #include "platform/memdata/MemTable.h"
@@ -63,10 +64,8 @@ void acSaveOrderFile(OrderContext& reg) {
     const QString working = QDir(dm->dataDir()).filePath(name);
     // Written under a work name beside the file and put in place only when whole.
     const auto write = [&] {
-        files::writeWhole(working, [&](const QString& work) {
-            files::copyFile(files::resolve(QDir(dm->dataDir()).filePath(QStringLiteral("Zorder1.Dbf"))), work);
-            writeOrderRows(QFileInfo(work).fileName(), marked);
-        });
+        dbf::makeFromTemplate(QDir(dm->dataDir()).filePath(QStringLiteral("Zorder1.Dbf")), working,
+                              [&](const QString& work) { writeOrderRows(QFileInfo(work).fileName(), marked); });
     };
     if (!distr::writeMarkedRows(t, marked, write, t.rowCount() - 1))
         return;

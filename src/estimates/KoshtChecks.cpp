@@ -8,6 +8,7 @@
 #include "estimates/clR_Kosht.h"
 #include "estimates/clRvSfCheckPr.h"
 #include "estimates/clRvdbCheckPr.h"
+#include "platform/dbf/Template.h"
 #include "platform/files/FileOps.h"
 #include "platform/interaction/Interaction.h"
 #include "platform/memdata/MemTable.h"
@@ -56,8 +57,11 @@ void renew(const QString& templ, const QString& table) {
     if (!files::exists(dataPath(templ)))
         throw WorkTableError("template missing: " + templ.toStdString(), missingTableText(templ, false));
     try {
-        files::copyFile(files::resolve(dataPath(templ)), dataPath(table));
+        dbf::copyTemplate(dataPath(templ), dataPath(table));
     } catch (const files::FileError& e) {
+        throw WorkTableError(e.what(), QStringLiteral("Не вдалося створити робочу таблицю %1 з шаблону %2.")
+                                           .arg(table, templ));
+    } catch (const files::WorkFileError& e) {
         throw WorkTableError(e.what(), QStringLiteral("Не вдалося створити робочу таблицю %1 з шаблону %2.")
                                            .arg(table, templ));
     }

@@ -2,6 +2,7 @@
 
 #include "estimates/TableMerge.h"
 #include "platform/dbf/DbfFile.h"
+#include "platform/dbf/Template.h"
 #include "platform/files/FileOps.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/Query.h"
@@ -149,6 +150,8 @@ FilesError::FilesError(const QString& technical, const QString& user)
 void copyTableFile(const QString& from, const QString& to) {
     try {
         ::files::copyFile(from, to);
+        // A file is said to be made only when it reads back where it was put.
+        dbf::requireReadsWhole(::files::resolve(to));
     } catch (const ::files::FileError& e) {
         if (e.isWriteFailure())
             throw;  // its text names the target and says why (a full disk)
@@ -158,6 +161,14 @@ void copyTableFile(const QString& from, const QString& to) {
                          source ? QStringLiteral("Неможливо відкрити файл %1").arg(QDir::toNativeSeparators(from))
                                 : QStringLiteral("Неможливо створити файл %1").arg(QDir::toNativeSeparators(to)));
     }
+}
+
+void makeTableFile(const QString& templatePath, const QString& target, const std::function<void(const QString&)>& fill) {
+    if (!::files::exists(templatePath))
+        throw FilesError(QStringLiteral("Cannot open file %1").arg(templatePath),
+                         QStringLiteral("Неможливо відкрити файл %1").arg(QDir::toNativeSeparators(templatePath)));
+    // Made only from a template that reads whole, and in place only once it reads back.
+    dbf::makeFromTemplate(templatePath, target, fill);
 }
 
 const QStringList& amountColumns() {
@@ -226,8 +237,8 @@ void writeYearFile(sql::Connection& data, const QString& dataDir, const QString&
                    const QVariant& kpol) {
     // Filled under a work name beside the target, which takes its place only when whole: a failure
     // leaves the earlier file of that name as it was, or none.
-    ::files::writeWhole(QDir(dataDir).filePath(target), [&](const QString& work) {
-        copyTableFile(::files::resolve(QDir(dataDir).filePath(QStringLiteral("Zzdb.Dbf"))), work);
+    makeTableFile(QDir(dataDir).filePath(QStringLiteral("Zzdb.Dbf")), QDir(dataDir).filePath(target),
+                  [&](const QString& work) {
         const QString columns = yearColumns().join(QStringLiteral(", "));
         QString text = QStringLiteral("INSERT INTO %1 (%2)\nSELECT %2\nFROM %3")
                            .arg(sql::Connection::fileTableName(QFileInfo(work).fileName()), columns,

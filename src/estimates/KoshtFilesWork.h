@@ -46,6 +46,9 @@ private:
 
 // files::copyFile, whose failure names in Ukrainian the file that could not be read or made.
 void copyTableFile(const QString& from, const QString& to);
+// A file made from the template at `templatePath` over `target` (see dbf::makeFromTemplate), a
+// missing template told as copyTableFile tells it.
+void makeTableFile(const QString& templatePath, const QString& target, const std::function<void(const QString&)>& fill);
 
 // The export's check of sums, KVK by KVK over every KVK that has rows of the three kinds on either
 // side (a side without rows counts 0): annual SUTVG against the monthly general rows' SUTVR, annual

@@ -8,6 +8,7 @@
 #include "estimates/KoshtI2Forms.h"
 #include "estimates/KoshtReportData.h"
 #include "estimates/clR_Kosht.h"
+#include "platform/dbf/Template.h"
 #include "platform/files/FileOps.h"
 #include "platform/memdata/MemTable.h"
 #include "platform/sql/Connection.h"
@@ -209,7 +210,7 @@ QString dataPath(const QString& name) { return dm->dataDir() + u'/' + name; }
 QString ndiPath(const QString& name) { return dm->ndiDir() + u'/' + name; }
 
 void recreate(const QString& work, const QString& templ) {
-    files::copyFile(files::resolve(dataPath(templ)), dataPath(work));
+    dbf::copyTemplate(dataPath(templ), dataPath(work));
 }
 
 bool dataTableExists(const QString& name) { return files::exists(dataPath(name)); }

@@ -7,6 +7,7 @@
 #include "data/clDm.h"
 #include "estimates/RollUp.h"
 #include "estimates/clR_Kosht.h"
+#include "platform/dbf/Template.h"
 #include "platform/files/FileOps.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/Query.h"
@@ -204,7 +205,7 @@ void fill(const Build& b) {
     const QStringList columns = kIdentityTargets + amountTargets(b.annual);
 
     // 1, 2: the roll-up codes, the upper level first, then the lower, each ascending.
-    files::copyFile(files::resolve(dm->ndiDir() + u'/' + kZKpkTemplate), dataPath(kKpkTmp));
+    dbf::copyTemplate(dm->ndiDir() + u'/' + kZKpkTemplate, dataPath(kKpkTmp));
     Level upper, lower;
     switch (b.scheme) {
     case Scheme::State:
@@ -231,7 +232,7 @@ void fill(const Build& b) {
     }
 
     // 3: the work table from its template.
-    files::copyFile(files::resolve(dataPath(b.annual ? kZzdbrTemplate : kZzdbmTemplate)), dataPath(work));
+    dbf::copyTemplate(dataPath(b.annual ? kZzdbrTemplate : kZzdbmTemplate), dataPath(work));
 
     // 4: the codes in the order they were written.
     QVector<QPair<qint64, qint64>> codes;
@@ -380,7 +381,7 @@ void acFormKoshtV2(int kind) {
         // The source: Zvdb_gg's appropriations with Zkdb_gg's granted credits (kinds 1, 2) or
         // Zpdb_gg's repaid credits (kind 3), as a table of the year-table layout.
         const QString tm = sql::Connection::tableName(kZdbrTm);
-        files::copyFile(files::resolve(dataPath(kZzdbTemplate)), dataPath(kZdbrTm));
+        dbf::copyTemplate(dataPath(kZzdbTemplate), dataPath(kZdbrTm));
         QStringList columns;
         for (const dbf::Field& f : schema::findTable(kZzdbTemplate)->fields)
             columns << f.name;

@@ -2,6 +2,7 @@
 
 #include "app/Maintenance.h"
 #include "platform/dbf/DbfFile.h"
+#include "platform/dbf/Template.h"
 #include "platform/files/FileOps.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/Query.h"
@@ -87,7 +88,7 @@ BuildResult buildRefined(sql::Connection& data, int kind, const QDate& day) {
         throw std::runtime_error(("the year table " + base + " is missing").toStdString());
 
     // 1. Base rows dated 1 January, then the change rows of both registers where they exist.
-    files::copyFile(files::resolve(folder + kWorkTemplate), folder + kWorkTable);
+    dbf::copyTemplate(folder + kWorkTemplate, folder + kWorkTable);
     gather(data, base, QStringLiteral(":rd"), {{QStringLiteral("rd"), QDate(day.year(), 1, 1)}});
     for (Certificates by : {Certificates::Ministry, Certificates::MainUnit}) {
         const QString changes = changeTable(by, kind, day);
@@ -99,7 +100,7 @@ BuildResult buildRefined(sql::Connection& data, int kind, const QDate& day) {
     const QString work = refinedWorkTable(kind, day);
     const QString target = folder + refinedTable(kind, day);
     try {
-        files::copyFile(files::resolve(folder + kRefinedTemplate), folder + work);
+        dbf::copyTemplate(folder + kRefinedTemplate, folder + work);
         QStringList select{QStringLiteral("BUDGET"), QStringLiteral("MAX(SRKR)"), QStringLiteral("KVK"),
                            QStringLiteral("KPOL"),   QStringLiteral("UZL"),       QStringLiteral("VZLR"),
                            QStringLiteral("KPK"),    QStringLiteral("KFK"),       QStringLiteral("KEKV"),
@@ -118,7 +119,7 @@ BuildResult buildRefined(sql::Connection& data, int kind, const QDate& day) {
     }
 
     // 3. The rows with a negative amount, kept apart for the user to look at.
-    files::copyFile(files::resolve(folder + kRefinedTemplate), folder + kNegativeTable);
+    dbf::copyTemplate(folder + kRefinedTemplate, folder + kNegativeTable);
     QStringList below;
     for (const QString& a : refinedAmounts())
         below << a + QStringLiteral(" < 0");

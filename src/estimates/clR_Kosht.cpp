@@ -13,6 +13,7 @@
 #include "estimates/clKosht.h"
 #include "estimates/clPlan.h"
 #include "estimates/clR_KoshtHlp.h"
+#include "platform/dbf/Template.h"
 #include "platform/files/FileOps.h"
 #include "platform/interaction/Interaction.h"
 #include "platform/sql/Connection.h"
@@ -424,7 +425,7 @@ void TfrmR_Kosht::cxNrglChange() {
     const QDate now = today();
     const auto makeFrom = [&](const QString& templ, const QString& target) {
         if (!files::exists(folder + u'/' + target))
-            files::copyFile(files::resolve(folder + u'/' + templ), folder + u'/' + target);
+            dbf::copyTemplate(folder + u'/' + templ, folder + u'/' + target);
     };
     if (k == 1) {
         cxGrid1->setTabText(0, QStringLiteral("Розпис асигнувань(перегляд)"));

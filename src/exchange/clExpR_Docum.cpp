@@ -6,6 +6,7 @@
 #include "data/Settings.h"
 #include "data/clDm.h"
 #include "exchange/clExpR_ZPHlp.h"
+#include "platform/dbf/Template.h"
 #include "platform/files/FileOps.h"
 #include "platform/interaction/Interaction.h"
 #include "platform/memdata/MemTable.h"
@@ -206,6 +207,8 @@ void copyTemplate(Page page, const QString& path, const QString& workingPath) {
     const QString templ = inFolder(dm->dataDir(), templateName(page));
     if (!files::exists(templ))
         throw ExportError(QStringLiteral("Неможливо відкрити файл %1").arg(QDir::toNativeSeparators(templ)));
+    // A template that does not read whole is named, and nothing is made of it.
+    dbf::requireSoundTemplate(templ);
     try {
         files::copyFile(templ, path);
     } catch (const files::FileError& e) {
@@ -222,6 +225,7 @@ QString copyToMedium(const QString& workingPath, const QString& chosen, const QS
     CheckDirectory(QFileInfo(dest).path(), true);
     try {
         files::copyFile(workingPath, dest);
+        dbf::requireReadsWhole(files::resolve(dest));
     } catch (const files::FileError& e) {
         if (e.isWriteFailure())
             throw;  // its text names the file on the medium and says why (a full disk)
@@ -402,6 +406,8 @@ QString writeMarked(Page page, const QString& accountText) {
                     insert.bind(values.name(i), values.value(i, r));
                 insert.exec();
             }
+            // Handed over only when it reads back whole.
+            dbf::requireReadsWhole(work);
         });
     } catch (const std::exception& e) {
         // Nothing is handed over, so nothing may look exported.

@@ -8,6 +8,7 @@
 #include "estimates/KoshtFilesWork.h"
 #include "plans/clPvZfCheckPr.h"
 #include "plans/clR_PlanV.h"
+#include "platform/dbf/Template.h"
 #include "platform/files/FileOps.h"
 #include "platform/interaction/Interaction.h"
 #include "platform/memdata/MemTable.h"
@@ -63,7 +64,7 @@ QString exchangeFileName(const QDate& date) { return u'f' + TfrmR_PlanV::yearTab
 
 void fillCheck() {
     const QString source = yearTable();
-    ::files::copyFile(::files::resolve(dataPath(kCheckTemplate)), dataPath(kCheckTable));
+    dbf::copyTemplate(dataPath(kCheckTemplate), dataPath(kCheckTable));
     const QString target = QStringLiteral("INSERT INTO ") + sql::Connection::tableName(kCheckTable) +
                            QStringLiteral(" (") + kCheckColumns + QStringLiteral(")\n");
     Tdm::execute(dm->data(),
@@ -95,8 +96,7 @@ QList<qint64> differingKvks() {
 
 void writeExchangeFile() {
     // Filled under a work name beside the exchange file, which takes its place only when whole.
-    ::files::writeWhole(dataPath(exchangeFileName(today())), [](const QString& work) {
-        est::files::copyTableFile(::files::resolve(dataPath(kExchangeTemplate)), work);
+    est::files::makeTableFile(dataPath(kExchangeTemplate), dataPath(exchangeFileName(today())), [](const QString& work) {
         const QString columns = TfrmR_PlanV::columns().join(QStringLiteral(", "));
         Tdm::execute(dm->data(), QStringLiteral("INSERT INTO %1 (%2)\nSELECT %2\nFROM %3")
                                      .arg(sql::Connection::fileTableName(QFileInfo(work).fileName()), columns,

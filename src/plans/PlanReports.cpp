@@ -10,6 +10,7 @@
 #include "estimates/RollUp.h"
 #include "plans/PlanForms.h"
 #include "plans/clR_PlanV.h"
+#include "platform/dbf/Template.h"
 #include "platform/files/FileOps.h"
 #include "platform/interaction/Interaction.h"
 #include "platform/sql/Connection.h"
@@ -59,7 +60,7 @@ bool stateBudget() { return settings().BudgKind == QStringLiteral("ДБ"); }
 
 // A work table made afresh from its template (of the data folder, or of NDI).
 void fromTemplate(const QString& folder, const QString& templ, const QString& work) {
-    files::copyFile(files::resolve(folder + u'/' + templ), dataPath(work));
+    dbf::copyTemplate(folder + u'/' + templ, dataPath(work));
 }
 
 void exec(const QString& text, const QVariantMap& params = {}) {

@@ -3,6 +3,7 @@
 #include "data/CodeDisplay.h"
 #include "data/clDm.h"
 #include "platform/dbf/DbfFile.h"
+#include "platform/dbf/Template.h"
 #include "platform/files/FileOps.h"
 #include "platform/interaction/Interaction.h"
 #include "refbooks/clBookFrame.h"
@@ -225,10 +226,11 @@ void TfrmNDI::Action4Execute() {
     if (!ia::ui().warningYesNo(QStringLiteral("Ви бажаєте внести файл \r") + source +
                                QStringLiteral(" до бази довідників?")))
         return;
-    installCheckedBook(source, dm->ndiDir(), wanted);
+    const QString kept = installCheckedBook(source, dm->ndiDir(), wanted);
     // The new edition is in force at once: the checks and pickers read the caches, not the file.
     dm->reloadBook(m_name);
-    ia::ui().message(QStringLiteral("Файл ") + source + QStringLiteral(" записано в базу довідників!"));
+    ia::ui().message(QStringLiteral("Файл ") + source + QStringLiteral(" записано в базу довідників!") +
+                     (kept.isEmpty() ? QString() : QStringLiteral("\r\n") + kept));
 }
 
 namespace {
@@ -323,11 +325,15 @@ QVector<dbf::Field> TfrmNDI::checkBook(const QString& source, const QString& ndi
     const QString target = files::resolve(QDir(ndiDir).filePath(name));
     // The book it replaces sets the measure; a book not yet installed is measured by the layout the
     // program knows for it. A file of a name that is no book goes in as it is.
+    // An installed book that does not read is measured by the program's own description too, so
+    // that a sound edition can take its place.
     QVector<dbf::Field> wanted;
-    if (files::exists(target))
+    const schema::TableDef* def = schema::findTable(name);
+    const QVector<dbf::Field> described = def && def->where == schema::Location::Ndi ? def->fields : QVector<dbf::Field>();
+    if (files::exists(target) && dbf::unreadableText(target).isEmpty())
         wanted = dbf::DbfFile(target, dbf::DbfFile::ReadOnly).fields();
-    else if (const schema::TableDef* def = schema::findTable(name); def && def->where == schema::Location::Ndi)
-        wanted = def->fields;
+    else
+        wanted = described;
     const dbf::DbfFile file(source, dbf::DbfFile::ReadOnly);
     file.requireWhole();
     // A book of other columns would be unreadable to the windows that use it.
@@ -344,11 +350,11 @@ QVector<dbf::Field> TfrmNDI::checkBook(const QString& source, const QString& ndi
     return wanted;
 }
 
-void TfrmNDI::installBook(const QString& source, const QString& ndiDir) {
-    installCheckedBook(source, ndiDir, checkBook(source, ndiDir));
+QString TfrmNDI::installBook(const QString& source, const QString& ndiDir) {
+    return installCheckedBook(source, ndiDir, checkBook(source, ndiDir));
 }
 
-void TfrmNDI::installCheckedBook(const QString& source, const QString& ndiDir, const QVector<dbf::Field>& wanted) {
+QString TfrmNDI::installCheckedBook(const QString& source, const QString& ndiDir, const QVector<dbf::Field>& wanted) {
     const QString target = files::resolve(QDir(ndiDir).filePath(QFileInfo(source).fileName()));
     const bool installed = files::exists(target);
     QDir().mkpath(ndiDir);
@@ -356,10 +362,12 @@ void TfrmNDI::installCheckedBook(const QString& source, const QString& ndiDir, c
     // either before the replacement or in the new file, never in the file being replaced. The new
     // book is written beside the old one, checked again as written, and renamed into place, so a
     // failure at any point leaves the old book; the old one stays beside it as the way back.
+    // The book is replaced whole: nothing of the old file is told of, whatever its state.
     std::optional<dbf::TableLock> lock;
     if (installed)
-        lock.emplace(target);
+        lock.emplace(target, dbf::TableLock::Whole);
     const QString temp = writeNewBook(source, target);
+    QString kept;
     try {
         const dbf::DbfFile copy(temp, dbf::DbfFile::ReadOnly);
         copy.requireWhole();
@@ -367,14 +375,18 @@ void TfrmNDI::installCheckedBook(const QString& source, const QString& ndiDir, c
             (!wanted.isEmpty() && !dbf::DbfFile::columnsDiffer(copy.fields(), wanted).isEmpty()))
             refuse(source, QStringLiteral("the file changed while it was installed"),
                    QStringLiteral("файл змінився під час запису"));
+        // The old book is the way back, unless it does not read: then its backup keeps what it
+        // holds and the old file is kept beside the book as found.
         if (installed)
-            files::copyFile(target, QDir(QFileInfo(target).absolutePath()).filePath(QFileInfo(target).completeBaseName() +
-                                                                                     QStringLiteral(".bak")));
+            kept = dbf::backUpBeforeReplacement(
+                target, QDir(QFileInfo(target).absolutePath()).filePath(QFileInfo(target).completeBaseName() +
+                                                                         QStringLiteral(".bak")));
         files::replaceFile(temp, target);
     } catch (const std::exception& e) {
         files::deleteFile(temp);
         throw files::workFileError(e, temp, target);
     }
+    return kept;
 }
 
 void TfrmNDI::Action3Execute() {

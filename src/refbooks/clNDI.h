@@ -37,9 +37,11 @@ public:
     // anything is written; else written beside the book (its text in the books' own Windows code
     // page when byte 29 says DOS, and marked so), renamed into place under the book's lock, the
     // replaced book kept beside it as <name>.bak.
-    static void installBook(const QString& source, const QString& ndiDir);
+    static QString installBook(const QString& source, const QString& ndiDir);
     // The same for a file checkBook has passed, `wanted` being what it returned.
-    static void installCheckedBook(const QString& source, const QString& ndiDir, const QVector<dbf::Field>& wanted);
+    // Returns what the user is to be told beside the success: an old book that did not read was
+    // kept as found and its backup left as it was (empty otherwise).
+    static QString installCheckedBook(const QString& source, const QString& ndiDir, const QVector<dbf::Field>& wanted);
     // Refuses (dbf::DbfError, its user text saying why) a file that is not whole, whose columns are
     // not those of the book it would replace, or that holds no live record (the book would be
     // emptied). Returns the columns the book must have (none for a name that is no book).

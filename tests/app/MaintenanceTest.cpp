@@ -13,6 +13,7 @@
 #include "platform/sql/Connection.h"
 #include "platform/sql/Query.h"
 #include "schema/Schema.h"
+#include "support/TableFiles.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -569,11 +570,10 @@ TEST_F(MaintenanceTest, ClearingEmptiesTheTickedTablesInItsOrder) {
 }
 
 TEST_F(MaintenanceTest, AFailedClearingStopsThereAndKeepsWhatWasCleared) {
-    for (const char* t : {"URZB.dbf", "QV.dbf", "Vdd.dbf"})
+    for (const char* t : {"URZB.dbf", "Vdd.dbf"})
         fillTable(inData(t), t, 2);
-    const QByteArray oldQv = bytesOf(inData("QV.dbf"));
     const QByteArray oldVdd = bytesOf(inData("Vdd.dbf"));
-    QFile::remove(inData("Zplat.Dbf"));
+    QFile::remove(inData("QV.dbf"));
     TfrmClear window(folder);
     window.cxCheckBox1->setChecked(true);
     window.cxCheckBox3->setChecked(true);
@@ -583,14 +583,108 @@ TEST_F(MaintenanceTest, AFailedClearingStopsThereAndKeepsWhatWasCleared) {
     window.btOKClick();
 
     EXPECT_EQ(bytesOf(inData("URZB.dbf")), bytesOf(inData("Zurzb1.Dbf")));
-    EXPECT_EQ(bytesOf(inData("QV.dbf")), oldQv);
-    EXPECT_EQ(bytesOf(inData("Qv.Bak")), oldQv);
+    EXPECT_FALSE(files::exists(inData("QV.dbf")));
+    EXPECT_FALSE(files::exists(inData("Qv.Bak")));
     EXPECT_EQ(bytesOf(inData("Vdd.dbf")), oldVdd);
     EXPECT_FALSE(files::exists(inData("VDD.Bak")));
     EXPECT_EQ(ui.shown(), (QList<Shown>{{ia::BoxKind::Warning, "Warning",
                                          "Ви дійсно бажаєте очистити відмічені бази документів?"},
                                         {ia::BoxKind::Message, "MIRVOLKA",
-                                         "Файл " + QDir::toNativeSeparators(inData("Zplat.Dbf")) + " не знайдено."}}));
+                                         "Файл " + QDir::toNativeSeparators(inData("QV.dbf")) + " не знайдено."}}));
+}
+
+// A template that does not read whole (or is missing) stops the clearing before any table or
+// backup is touched: cleared twice, URZB keeps its rows and URZB.Bak what it held; the template is
+// named and nothing is said to be cleared.
+TEST_F(MaintenanceTest, AClearingWithADamagedTemplateNamesItAndKeepsTablesAndBackups) {
+    fillTable(inData("URZB.dbf"), "URZB.dbf", 6);
+    fillTable(inData("URZB.Bak"), "URZB.dbf", 4);
+    fillTable(inData("QV.dbf"), "QV.dbf", 2);
+    fillTable(inData("Qv.Bak"), "QV.dbf", 1);
+    const QStringList kept{"URZB.dbf", "URZB.Bak", "QV.dbf", "Qv.Bak"};
+    QMap<QString, QByteArray> before;
+    for (const QString& f : kept)
+        before[f] = bytesOf(inData(f));
+    const QByteArray sound = bytesOf(inData("Zurzb1.Dbf"));
+    const auto restore = [&] {
+        QFile f(inData("Zurzb1.Dbf"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(sound);
+    };
+    const auto clearTwice = [&](const QString& why, const QString& told) {
+        SCOPED_TRACE(why.toStdString());
+        ia::ScriptedInteraction run;
+        for (int round = 0; round < 2; ++round) {
+            TfrmClear window(folder);
+            window.cxCheckBox1->setChecked(true);
+            window.cxCheckBox3->setChecked(true);
+            run.answer(true);
+            window.btOKClick();
+        }
+        for (const QString& f : kept)
+            EXPECT_EQ(bytesOf(inData(f)), before[f]) << f.toStdString();
+        EXPECT_FALSE(files::exists(inData("URZB.dbf.damaged")));
+        ASSERT_EQ(run.shown().size(), 4);
+        for (int i : {1, 3}) {
+            EXPECT_TRUE(run.shown()[i].text.startsWith(told)) << run.shown()[i].text.toStdString();
+            EXPECT_FALSE(run.shown()[i].text.contains("очищено")) << run.shown()[i].text.toStdString();
+        }
+    };
+    for (tablefile::Damage how : tablefile::kDamages) {
+        restore();
+        ASSERT_TRUE(tablefile::damageTable(inData("Zurzb1.Dbf"), how));
+        clearTwice(tablefile::damageName(how), "Не вдалося прочитати шаблон " +
+                                                   QDir::toNativeSeparators(inData("Zurzb1.Dbf")) +
+                                                   ", тож із нього нічого не створено і нічого не змінено.\r\n");
+    }
+    QFile::remove(inData("Zurzb1.Dbf"));
+    clearTwice("missing", "Файл " + QDir::toNativeSeparators(inData("Zurzb1.Dbf")) + " не знайдено.");
+}
+
+// A table that does not read is cleared (it is the way back), but never copied over its backup:
+// the backup keeps what it held, the damaged file is kept beside the table as found and named,
+// and the new table reads back.
+TEST_F(MaintenanceTest, ClearingADamagedTableKeepsItsBackupAndTheFileAsFound) {
+    fillTable(inData("URZB.dbf"), "URZB.dbf", 6);
+    fillTable(inData("URZB.Bak"), "URZB.dbf", 4);
+    ASSERT_TRUE(tablefile::damageTable(inData("URZB.dbf"), tablefile::Damage::RecordLengthPlusOne));
+    const QByteArray damaged = bytesOf(inData("URZB.dbf"));
+    const QByteArray backup = bytesOf(inData("URZB.Bak"));
+    TfrmClear window(folder);
+    window.cxCheckBox1->setChecked(true);
+    ui.answer(true);
+
+    window.btOKClick();
+
+    EXPECT_EQ(bytesOf(inData("URZB.dbf")), bytesOf(inData("Zurzb1.Dbf")));
+    EXPECT_EQ(bytesOf(inData("URZB.Bak")), backup);
+    EXPECT_EQ(bytesOf(inData("URZB.dbf.damaged")), damaged);
+    ASSERT_EQ(ui.shown().size(), 2);
+    const QString text = ui.shown()[1].text;
+    EXPECT_TRUE(text.startsWith("Бази документів \r\nURZB.dbf \r\nочищено від записів!\r\nТаблицю ")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Копію " + QDir::toNativeSeparators(inData("URZB.Bak")) + " не замінено")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(inData("URZB.dbf.damaged")))) << text.toStdString();
+    EXPECT_TRUE(recordsOf(inData("URZB.dbf"), false).isEmpty());
+}
+
+// The compaction's work table is made from the template: one that does not read is named, not
+// the work table, and the table stays as it was.
+TEST_F(MaintenanceTest, ACompactionWithADamagedTemplateNamesTheTemplate) {
+    fillTable(inData("URZB.dbf"), "URZB.dbf", 3, {2});
+    const QByteArray old = bytesOf(inData("URZB.dbf"));
+    ASSERT_TRUE(tablefile::damageTable(inData("Zurzb1.Dbf"), tablefile::Damage::HeaderLengthPlusOne));
+    ia::ScriptedInteraction run;
+
+    CompressDocuments(*data);
+
+    EXPECT_EQ(bytesOf(inData("URZB.dbf")), old);
+    QStringList texts;
+    for (const Shown& s : run.shown())
+        texts << s.text;
+    ASSERT_EQ(texts.size(), 1) << texts.join(" / ").toStdString();
+    EXPECT_TRUE(texts[0].startsWith("Не вдалося прочитати шаблон " + QDir::toNativeSeparators(inData("Zurzb1.Dbf"))))
+        << texts[0].toStdString();
+    EXPECT_FALSE(texts[0].contains("UrzbTmp", Qt::CaseInsensitive)) << texts[0].toStdString();
 }
 
 // Another copy of the program inserts rows one by one while this one compacts the table: the

@@ -228,6 +228,39 @@ TEST_F(ZminFilesTest, AFailedExportLeavesTheEarlierFileAndNoWorkFile) {
     EXPECT_EQ(QDir(folder).entryList({".*"}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
+// A template that does not read whole: named, nothing made, the earlier file kept, nothing offered.
+TEST_F(ZminFilesTest, ADamagedTemplateIsNamedAndNothingIsWritten) {
+    changes({change(1, "1", 2111, 10, 100)});
+    open();
+    mark({"1"});
+    ui.giveFileName(QString());
+    reg->acExport->trigger();
+    const QByteArray earlier = bytesOf(path("fZmnv_26.dbf"));
+    ASSERT_FALSE(earlier.isEmpty());
+    const QString templ = ::files::resolve(path("Zmin.Dbf"));
+    const QByteArray sound = bytesOf(templ);
+    for (tablefile::Damage how : tablefile::kDamages) {
+        SCOPED_TRACE(tablefile::damageName(how));
+        {
+            QFile f(templ);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(sound);
+        }
+        ASSERT_TRUE(tablefile::damageTable(templ, how));
+        open();
+        mark({"1"});
+        ui.clearShown();
+        const int asked = int(ui.fileAsks().size());
+        reg->acExport->trigger();
+        ASSERT_EQ(ui.shown().size(), 1) << ui.texts().join(u'\n').toStdString();
+        EXPECT_TRUE(ui.shown().front().text.startsWith("Не вдалося прочитати шаблон " + QDir::toNativeSeparators(templ)))
+            << ui.shown().front().text.toStdString();
+        EXPECT_EQ(ui.fileAsks().size(), asked);
+        EXPECT_EQ(bytesOf(path("fZmnv_26.dbf")), earlier);
+        EXPECT_EQ(QDir(folder).entryList({".*"}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    }
+}
+
 TEST_F(ZminFilesTest, ExportStopsWithoutAFileWhenNothingIsLoadedMarkedOrConfirmed) {
     struct Case {
         const char* name;

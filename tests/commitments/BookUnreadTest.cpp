@@ -40,8 +40,15 @@ protected:
         ui.clearShown();
         EXPECT_FALSE(dm->reloadBook("Klstt.dbf"));
         EXPECT_FALSE(dm->reloadBook("Bnk.dbf"));
-        const QString second = "\r\nПеревірте його існування в папці ...\\NDI";
-        EXPECT_EQ(ui.texts(), QStringList({"Файл Klstt.dbf не знайдено!" + second, "Файл Bnk.dbf не знайдено!" + second}));
+        // The files are there: each is named as a book that could not be read, and why.
+        ASSERT_EQ(ui.texts().size(), 2);
+        for (int i : {0, 1}) {
+            const QString& told = ui.texts()[i];
+            EXPECT_TRUE(told.startsWith(QStringLiteral("Не вдалося прочитати довідник %1.\r\n")
+                                            .arg(i == 0 ? "Klstt.dbf" : "Bnk.dbf")))
+                << told.toStdString();
+            EXPECT_TRUE(told.endsWith("\r\nПеревірте цей файл у папці ...\\NDI")) << told.toStdString();
+        }
         ui.clearShown();
     }
 };

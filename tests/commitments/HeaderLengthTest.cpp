@@ -197,12 +197,11 @@ TEST_F(HeaderLengthTest, TheSaveOfALegalCommitmentIsRefusedNamingTheDamage) {
 }
 
 // The economic classification with its header length 7 too high: at the start it is a book that
-// could not be read, told as an empty or garbage book is, and a KEKV is not "wrong" against it.
+// could not be read, told as a garbage book is (each with why), and a KEKV is not "wrong" against it.
 // The same for the book cut inside its last record, the code 2240 lost with it: not a book without
 // the code.
 TEST_F(HeaderLengthTest, ABookWhoseHeaderLengthIsWrongCouldNotBeRead) {
     const QString klstt = pathOf("Klstt", folder);
-    QStringList garbageTold;
     enum class Damage { Garbage, LengthTooHigh, Cut };
     for (const Damage damage : {Damage::Garbage, Damage::LengthTooHigh, Damage::Cut}) {
         const bool garbage = damage == Damage::Garbage;
@@ -225,12 +224,14 @@ TEST_F(HeaderLengthTest, ABookWhoseHeaderLengthIsWrongCouldNotBeRead) {
         ui.clearShown();
         dm->LoadDataFolder();
         const QStringList told = ui.texts();
-        if (garbage)
-            garbageTold = told;
-        else
-            EXPECT_EQ(told, garbageTold);
-        EXPECT_TRUE(told.contains(QStringLiteral("Файл Klstt.dbf не знайдено!\r\nПеревірте його існування в папці ...\\NDI")))
-            << told.join('\n').toStdString();
+        // The book is there: it could not be read, and the box says why, not that it is missing.
+        const QString unread = QStringLiteral("Не вдалося прочитати довідник Klstt.dbf.\r\n");
+        ASSERT_EQ(told.filter(unread).size(), 1) << told.join('\n').toStdString();
+        const QString box = told.filter(unread).first();
+        EXPECT_TRUE(box.contains(garbage ? QStringLiteral("не є таблицею dBase") : QStringLiteral("пошкоджено")))
+            << box.toStdString();
+        EXPECT_TRUE(box.endsWith(QStringLiteral("\r\nПеревірте цей файл у папці ...\\NDI"))) << box.toStdString();
+        EXPECT_TRUE(told.filter(QStringLiteral("не знайдено")).isEmpty()) << told.join('\n').toStdString();
 
         TfrmCommitUr w(dm->dxMemR_ZU, 1);
         w.prepare();

@@ -123,8 +123,11 @@ TEST_F(DmTest, AMissingBookIsNamedItsCacheEmptiedAndTheNextStepRuns) {
     junk.close();
     connect(folder);
     const QString second = "\r\nПеревірте його існування в папці ...\\NDI";
+    // The broken file is there: it is named as a book that could not be read, and why.
     EXPECT_EQ(ui.texts(), QStringList({"Файл Bnk.dbf не знайдено!" + second, "Файл Pklvid.dbf не знайдено!" + second,
-                                       "Файл Klstt.dbf не знайдено!" + second, "Файл Bnp.dbf не знайдено!" + second}));
+                                       "Файл Klstt.dbf не знайдено!" + second,
+                                       "Не вдалося прочитати довідник Bnp.dbf.\r\nФайл " + book("Bnp") +
+                                           " не є таблицею dBase.\r\nПеревірте цей файл у папці ...\\NDI"}));
     EXPECT_EQ(ui.shown().first().kind, ia::BoxKind::Message);
     EXPECT_TRUE(m.dxMemR_ZPB.isEmpty());
     EXPECT_EQ(m.dxMemR_ZPB.fieldCount(), 3);
@@ -357,7 +360,8 @@ TEST_F(DmTest, NetworkOfOneRegionFromTheDataFolder) {
 
 using tablefile::Broken;
 
-// A book whose file cannot be read is reported at the folder change as missing, and every check
+// A book whose file is there but cannot be read is reported at the folder change as unread, with
+// why, and every check
 // against its cache then names the book as unread, whether the cache was read before (and is now
 // emptied) or never; once the book reads again, the checks find their codes.
 TEST_F(DmTest, ChecksAgainstABookThatCouldNotBeReadNameTheBook) {
@@ -375,7 +379,13 @@ TEST_F(DmTest, ChecksAgainstABookThatCouldNotBeReadNameTheBook) {
             ASSERT_TRUE(tablefile::breakTable(book("Klstt"), how));
             ui.clearShown();
             Tdm& m = readBefore ? connect(folder) : start("9900000000-750-ДБ-Державний бюджет");
-            EXPECT_EQ(ui.texts(), QStringList{"Файл Klstt.dbf не знайдено!\r\nПеревірте його існування в папці ...\\NDI"});
+            // The file is there: not "not found", but a book that could not be read, and why.
+            ASSERT_EQ(ui.texts().size(), 1);
+            const QString told = ui.texts()[0];
+            EXPECT_TRUE(told.startsWith("Не вдалося прочитати довідник Klstt.dbf.\r\n")) << told.toStdString();
+            EXPECT_TRUE(told.endsWith("\r\nПеревірте цей файл у папці ...\\NDI")) << told.toStdString();
+            EXPECT_TRUE(told.contains(book("Klstt"))) << told.toStdString();
+            EXPECT_FALSE(told.contains("не знайдено")) << told.toStdString();
 
             EXPECT_EQ(m.checkInBook(m.dxMemR_ZPK, "Kekv", 2240, "Невірний код КЕКВ"), unread);
             EXPECT_EQ(m.checkInBook(m.dxMemR_ZPK, "Kekv", QVariant(), "Невірний код КЕКВ"), "Невірний код КЕКВ");

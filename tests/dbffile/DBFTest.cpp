@@ -213,14 +213,34 @@ TEST_F(DBFTest, BrokenFileRefusedOnOpen) {
     writeFile(path(), bin("\x03\x7c\x01\x02"));
     TDBF t;
     t.setTableName(path());
-    EXPECT_EQ(errorOf([&] { t.Open(); }), ru("ReadHeader: Ошибка чтения заголовка файла"));
+    // The user reads in Ukrainian which file could not be read.
+    EXPECT_EQ(errorOf([&] { t.Open(); }), "Не вдалося прочитати заголовок таблиці " + path() + ".");
     EXPECT_FALSE(t.IsOpen());
 
     QByteArray table = makeTable({{"A", 'C', 5}}, {});
     putLe(table, 4, 1, 4);  // one record the file does not hold
     writeFile(path(), table);
-    EXPECT_EQ(errorOf([&] { t.Open(); }), ru("ReadRecord: Ошибка чтения записи"));
+    EXPECT_EQ(errorOf([&] { t.Open(); }), "Не вдалося прочитати перший запис таблиці " + path() +
+                                              ": файл пошкоджено або він коротший, ніж зазначено в заголовку.");
     EXPECT_FALSE(t.IsOpen());
+
+    // A header no reader of the program takes: the record length is not the sum of the fields, the
+    // descriptors are not ended by 0x0D, the header length is one byte too high.
+    QByteArray recordLength = makeTable({{"A", 'C', 5}}, {});
+    putLe(recordLength, 10, 7, 2);
+    QByteArray noTerminator = makeTable({{"A", 'C', 5}}, {});
+    noTerminator[64] = ' ';
+    QByteArray headerLength = makeTable({{"A", 'C', 5}}, {});
+    putLe(headerLength, 8, 66, 2);
+    for (const QByteArray& bytes : {recordLength, noTerminator, headerLength}) {
+        writeFile(path(), bytes);
+        const QString text = errorOf([&] { t.Open(); });
+        EXPECT_TRUE(text.startsWith("Не вдалося прочитати заголовок таблиці " + path() + ":\r\nТаблицю " + path() +
+                                    " пошкоджено"))
+            << text.toStdString();
+        EXPECT_FALSE(t.IsOpen());
+        EXPECT_EQ(readFile(path()), bytes);
+    }
 }
 
 TEST_F(DBFTest, FilledByXBaseReadByDbfread) {

@@ -439,6 +439,31 @@ TEST_F(XBaseTest, BrokenHeadersRefusedOnOpening) {
     EXPECT_EQ(errorOf([&] { m.setActive(true); }), "Error Reading Header Info.");
 }
 
+// A header no reader of the program takes is refused before anything is written, and the user
+// reads in Ukrainian that the file is damaged, not that the action failed inside the program.
+TEST_F(XBaseTest, AHeaderTheProgramsReaderRefusesIsNamedAsDamaged) {
+    QByteArray recordLength = makeTable(kExportFields, {});
+    putLe(recordLength, 10, 42, 2);  // the fields make 41
+    QByteArray noTerminator = makeTable(kExportFields, {});
+    noTerminator[32 + 32 * 3] = ' ';
+    QByteArray headerLength = makeTable(kExportFields, {});
+    putLe(headerLength, 8, 32 * 3 + 34, 2);
+    for (const QByteArray& bytes : {recordLength, noTerminator, headerLength}) {
+        writeFile(path(), bytes);
+        TXBase x;
+        x.setFilename(path());
+        try {
+            x.setActive(true);
+            ADD_FAILURE() << "opened";
+        } catch (const EXBaseException& e) {
+            EXPECT_EQ(e.message(), "Error Reading Header Info.");
+            EXPECT_TRUE(e.userMessage().startsWith("Таблицю " + path() + " пошкоджено")) << e.userMessage().toStdString();
+        }
+        EXPECT_FALSE(x.Active());
+        EXPECT_EQ(readFile(path()), bytes);
+    }
+}
+
 TEST_F(XBaseTest, FailedAppendKeepsTheRaisedCount) {
     writeFile(path(), makeTable({{"A", 'C', 100}}, {}));
     TXBase x;

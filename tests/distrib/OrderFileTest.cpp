@@ -9,6 +9,7 @@
 #include "platform/files/FileOps.h"
 #include "platform/sql/Connection.h"
 #include "platform/text/Codec.h"
+#include "support/TableFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -167,6 +168,38 @@ TEST_F(OrderFileTest, ACopyAimedAtTheDataFolderIsRefused) {
                                            "Виберіть іншу папку.");
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);
+}
+
+// A template that does not read is named, and nothing is made of it or offered.
+TEST_F(OrderFileTest, ADamagedTemplateIsNamedAndNothingIsWritten) {
+    makeOrders({orderRow({{"KOKPO", "111"}})});
+    TfrmR_Order& w = openOrder("7");
+    const QString templ = files::resolve(folder + "/Zorder1.Dbf");
+    const QByteArray sound = tablefile::bytesOf(templ);
+    for (tablefile::Damage how : tablefile::kDamages) {
+        SCOPED_TRACE(tablefile::damageName(how));
+        {
+            QFile f(templ);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(sound);
+        }
+        ASSERT_TRUE(tablefile::damageTable(templ, how));
+        dm->dxMemR_OR.setCurrentRow(0);
+        if (dm->dxMemR_OR.value(0, QStringLiteral("KVKD")).toInt() != 4)
+            w.acEnabledExecute();
+        ui.clearShown();
+        const qsizetype asked = ui.fileAsks().size();
+        ui.giveFileName(dir.filePath("out") + "/fr010326.dbf");
+        w.acSaveVddExecute();
+        ASSERT_EQ(ui.shown().size(), 1);
+        const QString text = ui.shown()[0].text;
+        EXPECT_TRUE(text.startsWith("Не вдалося прочитати шаблон " + QDir::toNativeSeparators(templ)))
+            << text.toStdString();
+        EXPECT_EQ(ui.fileAsks().size(), asked);
+        EXPECT_FALSE(QFile::exists(folder + "/fr010326.dbf"));
+        EXPECT_EQ(tablefile::hiddenFiles(folder), QStringList());
+        EXPECT_EQ(shown({"KVKD"}), QStringList{"4"});
+    }
 }
 
 }  // namespace

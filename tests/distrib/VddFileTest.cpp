@@ -9,6 +9,7 @@
 #include "dbffile/XBase.h"
 #include "distrib/DistribFile.h"
 #include "platform/files/FileOps.h"
+#include "support/TableFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -279,6 +280,56 @@ TEST_F(VddFileTest, AFolderThatCannotBeMadeIsShownAndNothingIsSaidFormed) {
     ASSERT_EQ(ui.shown().size(), 1);
     EXPECT_EQ(ui.shown()[0].kind, BoxKind::AppError);
     EXPECT_TRUE(ui.shown()[0].text.startsWith("Помилка утворення каталогу: ")) << ui.shown()[0].text.toStdString();
+}
+
+// A template that does not read is named, and nothing is made of it: no working file, no work file,
+// no offer, no "formed", every mark kept. An earlier export's file stays as it was.
+TEST_F(VddFileTest, ADamagedTemplateIsNamedAndNothingIsWritten) {
+    makeVdd({vddRow({{"KVKD", 4}})});
+    ui.giveFileName("");
+    distr::acSaveVddExecute(reg);
+    const QByteArray earlier = readAll(working());
+    ASSERT_FALSE(earlier.isEmpty());
+    const QString templ = folder + "/Zvdd.Dbf";
+    const QByteArray sound = readAll(templ);
+    for (tablefile::Damage how : tablefile::kDamages) {
+        SCOPED_TRACE(tablefile::damageName(how));
+        {
+            QFile f(templ);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(sound);
+        }
+        ASSERT_TRUE(tablefile::damageTable(templ, how));
+        makeVdd({vddRow({{"KVKD", 4}}), vddRow({{"KVKD", 4}, {"KPOL", 202}})});
+        ui.clearShown();
+        const qsizetype asked = ui.fileAsks().size();
+        ui.giveFileName(medium() + "/vdd_123.dbf");
+        distr::acSaveVddExecute(reg);
+        ASSERT_EQ(ui.shown().size(), 1);
+        EXPECT_EQ(ui.shown()[0].kind, BoxKind::AppError);
+        const QString text = ui.shown()[0].text;
+        EXPECT_TRUE(text.startsWith("Не вдалося прочитати шаблон " + QDir::toNativeSeparators(templ) +
+                                    ", тож із нього нічого не створено і нічого не змінено."))
+            << text.toStdString();
+        EXPECT_FALSE(text.contains("внутрішня помилка")) << text.toStdString();
+        EXPECT_FALSE(text.contains("/.")) << "a work file named in the box";
+        EXPECT_EQ(ui.fileAsks().size(), asked);
+        EXPECT_EQ(states(), QList<int>({4, 4}));
+        EXPECT_EQ(readAll(working()), earlier);
+        EXPECT_EQ(tablefile::hiddenFiles(folder), QStringList());
+        EXPECT_FALSE(QDir(medium()).exists());
+    }
+}
+
+// "Formed" is said of a file the program's own reader and the writer's own reader read whole.
+TEST_F(VddFileTest, TheFormedFileReadsBackWhole) {
+    makeVdd({vddRow({{"KVKD", 4}}), vddRow({{"KVKD", 4}, {"KPOL", 202}})});
+    ui.giveFileName(medium() + "/vdd_123.dbf");
+    distr::acSaveVddExecute(reg);
+    ASSERT_EQ(ui.texts(), QStringList{"Файл розподілу асигнувань " + QDir::toNativeSeparators(target()) + " зформовано!"});
+    const dbf::DbfFile file(target(), dbf::DbfFile::ReadOnly);
+    file.requireWhole();
+    EXPECT_EQ(file.recordCount(), 2);
 }
 
 // A foreign reader (Python's dbfread, cp866) finds the values we meant.

@@ -316,6 +316,36 @@ TEST_F(FilesTest, AFailedExportLeavesTheEarlierFileAndNoWorkFile) {
     EXPECT_EQ(QDir(folder).entryList({".*"}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
+// A template that does not read whole: named, nothing made, the earlier file kept, nothing offered.
+TEST_F(FilesTest, ADamagedTemplateIsNamedAndNothingIsWritten) {
+    writeTable(path(kYear), {row(123, 2111, 0, 1)});
+    open();
+    ui.giveFileName(QString());
+    reg->acSaveZvdb->trigger();
+    const QByteArray earlier = bytesOf(path("fZvdb_26.dbf"));
+    ASSERT_FALSE(earlier.isEmpty());
+    const QString templ = ::files::resolve(path("Zzdb.Dbf"));
+    const QByteArray sound = bytesOf(templ);
+    for (tablefile::Damage how : tablefile::kDamages) {
+        SCOPED_TRACE(tablefile::damageName(how));
+        {
+            QFile f(templ);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(sound);
+        }
+        ASSERT_TRUE(tablefile::damageTable(templ, how));
+        ui.clearShown();
+        const int asked = int(ui.fileAsks().size());
+        reg->acSaveZvdb->trigger();
+        ASSERT_EQ(ui.shown().size(), 1) << ui.texts().join(u'\n').toStdString();
+        EXPECT_TRUE(ui.shown().front().text.startsWith("Не вдалося прочитати шаблон " + QDir::toNativeSeparators(templ)))
+            << ui.shown().front().text.toStdString();
+        EXPECT_EQ(ui.fileAsks().size(), asked);
+        EXPECT_EQ(bytesOf(path("fZvdb_26.dbf")), earlier);
+        EXPECT_EQ(QDir(folder).entryList({".*"}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    }
+}
+
 // The check of sums: KVK by KVK, every KVK with rows on either side, each fund named once.
 TEST_F(FilesTest, ExportChecksSumsOfEveryKvk) {
     const auto plan = [](int sk, double sutvr, int kvk = 123) {

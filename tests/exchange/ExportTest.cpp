@@ -482,7 +482,9 @@ TEST_F(ExportFailure, TemplateThatIsNotATable) {
     ASSERT_TRUE(templ.open(QIODevice::WriteOnly | QIODevice::Truncate));
     templ.write("not a table at all");
     templ.close();
-    writeExpectingFailure("fplat.dbf");
+    // The template is named, not the working file that was to be made of it.
+    writeExpectingFailure("Не вдалося прочитати шаблон " + folder + "/Zplat.Dbf, тож із нього нічого не створено");
+    EXPECT_FALSE(files::exists(folder + "/fplat.dbf"));
 }
 
 TEST_F(ExportFailure, MissingTemplate) {

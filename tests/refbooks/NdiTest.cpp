@@ -1,6 +1,7 @@
 #include "RefFixture.h"
 
 #include "app/clNastr.h"
+#include "platform/dbf/Template.h"
 #include "platform/text/Codec.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/FocusCheck.h"
@@ -393,6 +394,70 @@ TEST_F(NdiTest, AnInstalledBookIsInForceAtOnce) {
     EXPECT_EQ(listed, (QStringList{"2210", "2273"}));
     EXPECT_TRUE(picked.Confirmed);
     EXPECT_EQ(picked.Code, "2273");
+}
+
+// A sound book goes in over one that does not read (a header whose length is too high, a field of
+// no length, a book cut inside its last record): it is measured by the program's own description
+// of the book, the old file is kept beside it as found, its backup keeps what it held, nothing is
+// said of records left in the table, and the new book reads back.
+TEST_F(NdiTest, ASoundBookGoesInOverADamagedOne) {
+    const QString book = folder + "/NDI/Klstt.dbf";
+    const QString bak = folder + "/NDI/Klstt.bak";
+    const struct {
+        const char* name;
+        std::function<bool(const QString&)> damage;
+    } cases[] = {
+        {"header length +7", [](const QString& p) { return tablefile::headerLengthPlus(p, 7); }},
+        {"a field of zero length", [](const QString& p) { return tablefile::damageTable(p, tablefile::Damage::ZeroLengthField); }},
+        {"record length +1", [](const QString& p) { return tablefile::damageTable(p, tablefile::Damage::RecordLengthPlusOne); }},
+        {"cut inside its last record", [](const QString& p) {
+             QFile f(p);
+             return f.resize(f.size() - 5);
+         }},
+    };
+    QStringList told;
+    dbf::setDamageTeller([&](const QString& text) { told << text; });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir ndiDir(folder + "/NDI");
+        for (const QString& e : ndiDir.entryList({"Klstt.dbf.damaged*"}, QDir::Files | QDir::Hidden))
+            ndiDir.remove(e);
+        fill("Klstt", {{2111, "Стара", "Стара назва", ""}, {2120, "Стара 2", "", ""}});
+        {
+            QFile f(bak);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("the backup of an earlier edition");
+        }
+        ASSERT_TRUE(c.damage(book));
+        const QByteArray damaged = tablefile::bytesOf(book);
+        const QString path = onMedium("Klstt", "KLSTT.dbf", {{2111, "Оплата праці", "", ""}, {2210, "Предмети", "", ""}});
+        ui.clearShown();
+        told.clear();
+
+        TfrmNDI w;
+        ui.giveFileName(path);
+        w.Action1Execute();
+        ASSERT_TRUE(w.isLoaded());
+        ui.answer(true);
+        w.Action4Execute();
+
+        dbf::requireReadsWhole(book);
+        EXPECT_EQ(rows("SELECT KEKV FROM Klstt"), (QStringList{"2111", "2210"}));
+        EXPECT_EQ(tablefile::bytesOf(bak), "the backup of an earlier edition");
+        EXPECT_EQ(tablefile::bytesOf(book + ".damaged"), damaged);
+        EXPECT_EQ(told, QStringList());
+        const QString text = ui.texts().last();
+        EXPECT_TRUE(text.startsWith("Файл " + path + " записано в базу довідників!\r\nТаблицю " + book +
+                                    " пошкоджено"))
+            << text.toStdString();
+        EXPECT_TRUE(text.endsWith("Копію " + QDir::toNativeSeparators(bak) + " не замінено; файл у тому вигляді, в якому "
+                                  "його знайдено, збережено як " + book + ".damaged."))
+            << text.toStdString();
+        for (const QString& t : ui.texts())
+            EXPECT_FALSE(t.contains("лишаються в таблиці")) << t.toStdString();
+        EXPECT_EQ(tablefile::hiddenFiles(folder + "/NDI"), QStringList());
+    }
+    dbf::setDamageTeller({});
 }
 
 }  // namespace

@@ -76,4 +76,46 @@ inline bool headerLengthPlus(const QString& path, int more) {
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
+// The damage a table file (a template, a book) is given by hand, each one a header that no reader
+// of the program takes: the header length one byte too high, the record length one byte too high,
+// the 0x0D after the field descriptors replaced, the first field of no length.
+enum class Damage { HeaderLengthPlusOne, RecordLengthPlusOne, NoTerminator, ZeroLengthField };
+inline const Damage kDamages[] = {Damage::HeaderLengthPlusOne, Damage::RecordLengthPlusOne, Damage::NoTerminator,
+                                  Damage::ZeroLengthField};
+inline const char* damageName(Damage how) {
+    switch (how) {
+    case Damage::HeaderLengthPlusOne: return "header length +1";
+    case Damage::RecordLengthPlusOne: return "record length +1";
+    case Damage::NoTerminator: return "0x0D replaced";
+    case Damage::ZeroLengthField: return "a field of zero length";
+    }
+    return "";
+}
+inline bool damageTable(const QString& path, Damage how) {
+    QByteArray bytes = bytesOf(path);
+    if (bytes.size() < 34)
+        return false;
+    const auto add16 = [&](int at, int more) {
+        const int v = (quint8(bytes[at]) | quint8(bytes[at + 1]) << 8) + more;
+        bytes[at] = char(v & 0xFF);
+        bytes[at + 1] = char((v >> 8) & 0xFF);
+    };
+    switch (how) {
+    case Damage::HeaderLengthPlusOne: add16(8, 1); break;
+    case Damage::RecordLengthPlusOne: add16(10, 1); break;
+    case Damage::NoTerminator: {
+        int at = 32;
+        while (at < bytes.size() && bytes[at] != '\r')
+            at += 32;
+        if (at >= bytes.size())
+            return false;
+        bytes[at] = ' ';
+        break;
+    }
+    case Damage::ZeroLengthField: bytes[32 + 16] = '\0'; break;
+    }
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
 }  // namespace tablefile

@@ -4,6 +4,7 @@
 #include "data/Helpers.h"
 #include "data/Settings.h"
 #include "documents/DocumWriters.h"
+#include "platform/dbf/Template.h"
 #include "platform/files/FileOps.h"
 #include "platform/memdata/MemTable.h"
 #include "platform/sql/Connection.h"
@@ -336,7 +337,7 @@ void loadCommitmentChooser(sql::Connection& data, const QString& account, MemTab
                            const std::optional<ChooserFilter>& cash) {
     try {
         const QDir folder(data.folder());
-        files::copyFile(folder.filePath(kChooserTemplate), folder.filePath(kChooserScratch));
+        dbf::copyTemplate(folder.filePath(kChooserTemplate), folder.filePath(kChooserScratch));
         const QString scratch = sql::Connection::tableName(kChooserScratch);
         QVariant mfo;
         if (cash) {

@@ -1247,8 +1247,9 @@ void checkBeforeReplacement(const QString& path) {
         tellOfBody(*text);
 }
 
-std::unique_ptr<SaveLock> checkedSaveLock(const QString& path) {
-    checkBeforeReplacement(path);
+std::unique_ptr<SaveLock> checkedSaveLock(const QString& path, bool check) {
+    if (check)
+        checkBeforeReplacement(path);
     return std::make_unique<SaveLock>(QStringList{path});
 }
 
@@ -1296,7 +1297,8 @@ void DbfFile::checkBody() {
 // ------------------------------------------------------------------------------------------------
 // TableLock
 
-TableLock::TableLock(const QString& path) : m_saves(checkedSaveLock(path)), m_path(path) {
+TableLock::TableLock(const QString& path, Replacement replacement)
+    : m_saves(checkedSaveLock(path, replacement == KeepsRecords)), m_path(path) {
     const QByteArray native = encodedPath(path);
     for (;;) {
         // A write lock needs a descriptor open for writing; a table this user may only read takes
@@ -2379,6 +2381,29 @@ void DbfFile::finish() {
     m_header.storedCount = count;
     m_header.recordCount = count;
     m_dirty = false;
+}
+
+// ------------------------------------------------------------------------------------------------
+// A damaged table kept aside
+
+QString keepDamagedCopy(const QString& path) {
+    const int fd = openPath(path, O_RDONLY);
+    if (fd < 0)
+        cannotOpen(path, errno);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int e = errno;
+        ::close(fd);
+        cannotOpen(path, e);
+    }
+    try {
+        const QString copy = keepAsFound(fd, path, qint64(st.st_size));
+        ::close(fd);
+        return copy;
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
 }
 
 }  // namespace dbf

@@ -167,6 +167,13 @@ void setDamageTeller(DamageTeller teller);
 // told by this function in this run. Call it with no lock of the table held.
 void tellCutShortOnce(const QString& text);
 
+// Keeps the file at `path` as it stands in a file beside it, named as the copy above is named
+// ("<name>.damaged", "<name>.damaged-2", ...; one that holds the same bytes already is that copy):
+// for a table replaced whole while it does not read, whose bytes no backup may take the place of.
+// Returns the copy's path; throws DbfError when it cannot be made (nothing is left behind then).
+// For a caller that holds the table's lock.
+QString keepDamagedCopy(const QString& path);
+
 // Holds the lock that appends to the table at `path` take, until it is destroyed: while it is held
 // no record can be added to that file. Whatever replaces a table by rename (compaction, clearing)
 // holds it from the first read of the records through the rename; an append that waited for it
@@ -180,7 +187,12 @@ void tellCutShortOnce(const QString& text);
 // only the whole records along.
 class TableLock {
 public:
-    explicit TableLock(const QString& path);
+    // What the replacement under the lock does with the records: keeps the whole ones (a
+    // compaction, a merge), so the header is held against the file first and a disagreement told;
+    // or replaces the table whole (a clearing, a book installed), so nothing of the old file is
+    // told, since nothing of it stays in the table.
+    enum Replacement { KeepsRecords, Whole };
+    explicit TableLock(const QString& path, Replacement replacement = KeepsRecords);
     ~TableLock();
     TableLock(const TableLock&) = delete;
     TableLock& operator=(const TableLock&) = delete;

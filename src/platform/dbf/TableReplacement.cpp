@@ -1,4 +1,5 @@
 #include "platform/dbf/TableReplacement.h"
+#include "platform/dbf/Template.h"
 
 #include "platform/files/FileOps.h"
 
@@ -123,7 +124,10 @@ QString TableReplacement::workName() const { return QFileInfo(m_work).fileName()
 void TableReplacement::copyTable() { copyToNewFile(m_table, m_work); }
 
 void TableReplacement::copyFrom(const QString& source) {
+    // A table is emptied only with a template that reads whole, into a copy that reads back.
+    requireSoundTemplate(source);
     copyToNewFile(source, m_work);
+    requireReadsWhole(m_work);
     QFile::setPermissions(m_work, QFile::permissions(m_table));
 }
 

@@ -41,7 +41,8 @@ public:
     void copyTable();
     // Copies the bytes of `source` (an empty template of the table's layout, say) into the work
     // file, which takes the permissions of the table: a table emptied stays as writable as it was.
-    // Throws DbfError, naming the file, when it cannot be read or written.
+    // Throws DbfError, naming the file, when it cannot be read or written, and naming the template
+    // (see requireSoundTemplate) when it does not read whole; the copy must read back.
     void copyFrom(const QString& source);
     // Renames the work file onto the table. Throws DbfError when the rename fails (the work file
     // is then gone and the table is as it was).

@@ -1,0 +1,73 @@
+#include "platform/dbf/Template.h"
+
+#include "platform/text/Words.h"
+
+#include <QDir>
+
+namespace dbf {
+
+void requireReadsWhole(const QString& path) {
+    const DbfFile file(path, DbfFile::ReadOnly);
+    file.requireWhole();
+}
+
+void requireSoundTemplate(const QString& templatePath) {
+    try {
+        requireReadsWhole(files::resolve(templatePath));
+    } catch (const DbfError& e) {
+        // A template that is not there, or that may not be read, is told in those words.
+        if (e.fault() == Fault::Missing || e.fault() == Fault::CannotRead)
+            throw;
+        throw DbfError(e.fault() == Fault::Other ? Fault::Damaged : e.fault(), templatePath,
+                       QStringLiteral("template unreadable: ") + e.what_(),
+                       QStringLiteral("Не вдалося прочитати шаблон %1, тож із нього нічого не створено і нічого не "
+                                      "змінено.\r\n%2")
+                           .arg(QDir::toNativeSeparators(templatePath), e.userMessage()));
+    }
+}
+
+void makeFromTemplate(const QString& templatePath, const QString& target,
+                      const std::function<void(const QString& workPath)>& fill, files::WorkName name) {
+    // Checked before the work file is made: a template that does not read leaves nothing behind.
+    // One that is not there is left to the copy, which every maker words in its own way.
+    if (files::exists(templatePath))
+        requireSoundTemplate(templatePath);
+    files::writeWhole(target, [&](const QString& work) {
+        files::copyFile(templatePath, work);
+        if (fill)
+            fill(work);
+        requireReadsWhole(work);
+    }, name);
+}
+
+QString unreadableText(const QString& path) {
+    try {
+        const DbfFile file(path, DbfFile::ReadOnly);
+        if (file.recordCount() < file.header().storedCount)
+            return QStringLiteral("Таблицю %1 пошкоджено: її заголовок каже %2, а у файлі їх %3.")
+                .arg(QDir::toNativeSeparators(path),
+                     text::counted(file.header().storedCount, QStringLiteral("запис"), QStringLiteral("записи"),
+                                   QStringLiteral("записів")),
+                     QString::number(file.recordCount()));
+        return QString();
+    } catch (const DbfError& e) {
+        if (e.fault() == Fault::CannotRead || e.fault() == Fault::Missing)
+            throw;
+        return e.userMessage();
+    }
+}
+
+QString backUpBeforeReplacement(const QString& path, const QString& backup) {
+    const QString why = unreadableText(path);
+    if (why.isEmpty()) {
+        files::copyFile(path, backup);
+        return QString();
+    }
+    const QString copy = keepDamagedCopy(path);
+    return why + QStringLiteral("\r\nКопію %1 не замінено; файл у тому вигляді, в якому його знайдено, збережено як %2.")
+                     .arg(QDir::toNativeSeparators(files::resolve(backup)), QDir::toNativeSeparators(copy));
+}
+
+void copyTemplate(const QString& templatePath, const QString& target) { makeFromTemplate(templatePath, target, {}); }
+
+}  // namespace dbf
