@@ -12,6 +12,7 @@
 #include "data/Settings.h"
 #include "data/clDm.h"
 #include "platform/dbf/TableReplacement.h"
+#include "platform/dbf/Template.h"
 #include "platform/files/FileOps.h"
 #include "platform/interaction/Interaction.h"
 #include "platform/sql/Connection.h"
@@ -330,8 +331,8 @@ void TfrmR_Distrib::emptyVdd() {
     const QString zvdd = files::resolve(folder + u'/' + kZvdd);
     const QString vdd = files::findTableFile(folder, kVdd);
     if (vdd.isEmpty()) {
-        // No table to wait for: the copy makes it.
-        files::copyFile(zvdd, folder + u'/' + kVdd);
+        // No table to wait for: the template's checked copy makes it.
+        dbf::copyTemplate(zvdd, folder + u'/' + kVdd);
     } else {
         dbf::TableReplacement empty(vdd, QStringLiteral("empty"));
         empty.copyFrom(zvdd);
