@@ -48,9 +48,10 @@ public:
     // remembers the row as read, so that the store writes only the record still holding it and a
     // failed store gives the row back (for orders also OldDocNo and OldDocDate).
     virtual void rememberEdit(DocTab tab) = 0;
-    // The print's data set: loads `target` with the stored order of the current row of the
-    // payment-order working set (its number, account and year; not deleted). False when the table
-    // holds no such order.
+    // The print's data set: loads `target` with the order the current row of the payment-order
+    // working set was read from, while its record still holds what the row shows. False for a row
+    // this copy deleted. When the record holds something else or is gone, nothing is loaded, the
+    // working set is loaded again and StaleDocument says so.
     virtual bool openPrintOrder(MemTable& target) = 0;
 };
 

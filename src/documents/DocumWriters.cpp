@@ -17,17 +17,11 @@ namespace docs {
 // --- statements ----------------------------------------------------------------------------------
 //
 // Texts of blank-able key columns are matched with IFNULL(x, ''), because a blank field reads back
-// as NULL; the bound key texts are trimmed, as the table keeps them. An order's number is matched
-// trimmed, so the padding of ND never decides. An order's year is the year of :paDa: rows whose DA
-// lies between its first and last day (a blank date matches a blank DA). A document the register
-// changes or deletes is its record (:paRec), checked beforehand to hold what the register read; a
-// record in state 3 is one being deleted.
+// as NULL. A document the register changes, deletes or prints is its record (:paRec), checked
+// beforehand to hold what the register read; a record in state 3 is one being deleted.
 
 namespace docsql {
 namespace {
-const QString kOrderKey = QStringLiteral(
-    "TRIM(ND) = :paND AND IFNULL(NLSA, '') = :paNLSA AND "
-    "(DA BETWEEN :paYearFirst AND :paYearLast OR (:paYearFirst IS NULL AND DA IS NULL))");
 const QString kRecord = QStringLiteral("rowid = :paRec AND IFNULL(OP, 0) <> 3");
 }  // namespace
 
@@ -76,7 +70,7 @@ const QString qrFinzbNp = QStringLiteral(
     "SELECT MAX(NP) AS NP1 FROM FINZB WHERE DATER = :paDATER AND IFNULL(RRAX, '') = :paRRAX AND NREE = :paNREE "
     "AND IFNULL(OP, 0) <> 3");
 
-const QString qrSelR_ZP1 = QStringLiteral("SELECT * FROM QV WHERE IFNULL(OP, 0) <> 3 AND ") + kOrderKey;
+const QString qrSelR_ZP1 = QStringLiteral("SELECT * FROM QV WHERE ") + kRecord;
 
 const QString qrMaxNdBudget =
     QStringLiteral("SELECT MAX(ND) AS ND1 FROM QV WHERE IFNULL(NLSA, '') = :paNLSA AND VZK IN (6, 2, 5)");
@@ -128,6 +122,11 @@ const QString ChangedNotDeleted = QStringLiteral(
     "завантажено знову.");
 const QString AlreadyDeleted =
     QStringLiteral("%1 уже вилучено в іншій копії програми. Нічого не вилучено, документи завантажено знову.");
+const QString ChangedNotPrinted = QStringLiteral(
+    "%1 змінено або вилучено в іншій копії програми після завантаження. Нічого не надруковано, документи "
+    "завантажено знову.");
+const QString GoneNotPrinted = QStringLiteral(
+    "%1 вилучено в іншій копії програми після завантаження. Нічого не надруковано, документи завантажено знову.");
 const QString CascadeRefused = QStringLiteral(
     "%1 змінено або вилучено в іншій копії програми після завантаження. Платіжні доручення фінзобов\"язання "
     "не вилучено, документи завантажено знову.");
@@ -147,19 +146,6 @@ qint64 run(const QString& sqlText, const QVariantMap& params) { return Tdm::exec
 QVariant dateParam(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(); }
 QVariant moneyParam(const MemTable& t, const QString& name) { return QVariant::fromValue(t.money(name)); }
 QString trimmed(const MemTable& t, const QString& name) { return t.text(name).trimmed(); }
-
-// The key of an order: its number, its account and the year of `date`.
-QVariantMap orderKey(const QString& nd, const QString& nlsa, const QDate& date) {
-    QVariantMap p;
-    p.insert(QStringLiteral("paND"), nd.trimmed());
-    p.insert(QStringLiteral("paNLSA"), nlsa.trimmed());
-    p.insert(QStringLiteral("paYearFirst"), date.isValid() ? QVariant(QDate(date.year(), 1, 1)) : QVariant());
-    p.insert(QStringLiteral("paYearLast"), date.isValid() ? QVariant(QDate(date.year(), 12, 31)) : QVariant());
-    return p;
-}
-QVariantMap orderKeyOfRow(const MemTable& t) {
-    return orderKey(t.text(QStringLiteral("ND")), t.text(QStringLiteral("NLSA")), t.date(QStringLiteral("DA")));
-}
 
 // The key of a commitment with the register date `dater`.
 QVariantMap commitKey(const MemTable& t, const QDate& dater) {
@@ -597,9 +583,21 @@ QString TDocumWriters::proposeDocNo(int vzk) {
 
 bool TDocumWriters::openPrintOrder(MemTable& target) {
     const MemTable& t = dm->dxMemR_ZP;
-    if (t.currentRow() < 0)
+    const int at = t.currentRow();
+    // A row this copy has deleted has nothing to print.
+    if (at < 0 || opOf(t, at) == 3)
         return false;
-    Tdm::load(target, data(), docsql::qrSelR_ZP1, orderKeyOfRow(t));
+    RowImage read = rowAsRead(DocTab::Orders, at);
+    const QString table = tableOf(DocTab::Orders);
+    // Checked and read under one lock: the order printed is the record holding what the row shows.
+    const SaveSection section(data(), {table});
+    switch (whatNow(table, read)) {
+    case Now::Holds: break;
+    case Now::Changed:
+        refuse(DocTab::Orders, read, at, docstr::ChangedNotPrinted.arg(documentName(DocTab::Orders, read)));
+    case Now::Gone: refuse(DocTab::Orders, read, at, docstr::GoneNotPrinted.arg(documentName(DocTab::Orders, read)));
+    }
+    Tdm::load(target, data(), docsql::qrSelR_ZP1, {{QStringLiteral("paRec"), read.rec}});
     return !target.isEmpty();
 }
 

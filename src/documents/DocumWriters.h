@@ -15,12 +15,12 @@
 // and stored a new one under the same number (an order's number is the highest + 1 again once the
 // last one is deleted; a commitment's NP likewise). So a document is known by what the register
 // read, not by its number: the edit operation keeps the row as read (RowImage), the delete takes
-// it as the grid shows it, and the writer changes or deletes a record only while, under the save
-// lock of its table, the record still holds every value read (recordHolds; the record number the
-// register loaded in RECNO is only a hint). Otherwise nothing is written, the working set is
-// loaded again (the register then shows the table as it is, on the row now holding what was
-// read, else where it stood) and StaleDocument says the document was changed or deleted in
-// another copy. After every write the row takes what its record holds, so that the next write
+// it as the grid shows it, and the writer changes or deletes a record (the print of an order reads
+// one) only while, under the save lock of its table, the record still holds every value read
+// (recordHolds; the record number the register loaded in RECNO is only a hint). Otherwise nothing
+// is written (or printed), the working set is loaded again (the register then shows the table as
+// it is, on the row now holding what was read, else where it stood) and StaleDocument says the
+// document was changed or deleted in another copy. After every write the row takes what its record holds, so that the next write
 // through it compares what the table keeps (a Latin "i", a bank name left as stored).
 
 #include "data/StoredRow.h"
@@ -47,7 +47,7 @@ namespace docsql {
 extern const QString qrInR_ZP, qrUpR_ZP, qrDelR_ZP, qrUpOp;
 extern const QString qrInR_ZU, qrUpR_ZU, qrDelR_ZU, qrUpOpU, qrUrzbNp;
 extern const QString qrInR_ZF, qrUpR_ZF, qrDelR_ZF, qrUpOpF, qrFinzbNp;
-// The stored order of a number, account and year that is not deleted (the print's data set).
+// The order of record :paRec, not deleted (the print's data set).
 extern const QString qrSelR_ZP1;
 // The largest order number of an account: budget kinds 6, 2, 5 / cash orders 7.
 extern const QString qrMaxNdBudget, qrMaxNdCash;
@@ -73,6 +73,8 @@ extern const QString ChangedNotSaved;    // an edit, the record read holds somet
 extern const QString GoneNotSaved;       // an edit, the record read is deleted and no other holds it
 extern const QString ChangedNotDeleted;  // a delete, the record read holds something else now
 extern const QString AlreadyDeleted;     // a delete, the record read is deleted and no other holds it
+extern const QString ChangedNotPrinted;  // a print, the record read holds something else now
+extern const QString GoneNotPrinted;     // a print, the record read is deleted and no other holds it
 extern const QString CascadeRefused;     // the orders of a deleted financial commitment
 // How the texts above name a document: an order by its number and date, a commitment by its
 // document's number and date.

@@ -1,14 +1,16 @@
 // Copies A and B of the program both show the payment orders of one account: №5 (a deleted record
 // before it), №5 200.00 and №6 300.00. B deletes №6 and stores a new order, which "за видатками"
 // numbers 6 again (another date, 777.00, another KEKV). A, still showing the old №6, changes its
-// amount or deletes it, or deletes the financial commitment both orders pay with its orders: B's
-// order is neither overwritten nor deleted, A is told, and A's register shows the table as it is.
+// amount, deletes it or prints it, or deletes the financial commitment both orders pay with its
+// orders: B's order is neither overwritten, deleted nor printed, A is told, and A's register shows
+// the table as it is.
 
 #include "PayBaseFixture.h"
 
 #include "commitments/Register.h"
 #include "documents/clR_Docum.h"
 #include "documents/orders/Register.h"
+#include "platform/report/Document.h"
 #include "support/TwoCopies.h"
 
 #include <QAction>
@@ -214,4 +216,42 @@ TEST_F(PayStaleCopy, TheOrdersOfADeletedCommitmentGoOnlyAsTheRegisterReadThem) {
         }
         a.reset();
     }
+}
+
+// A prints its №6 after B deleted it and stored another №6: nothing is printed, A is told and shows
+// the table as it is; the rows it then shows print what the table holds.
+TEST_F(PayStaleCopy, APrintOfAnOrderAnotherCopyReplacedPrintsNothing) {
+    makeOrders();
+    auto a = openRegister();
+    const twocopies::Copy b =
+        twocopies::detail::finish(twocopies::detail::start(false, [&] { return deleteSixAndAddAnother(); }));
+    ASSERT_EQ(b.status, 0) << b.shown.join(u'/').toStdString();
+    docs::setDocumRegister(a.get());
+    ASSERT_TRUE(standOnOrder("6"));
+    ui.clearShown();
+    qsizetype previews = ui.previews().size();
+    a->acPrintPd->trigger();
+    EXPECT_EQ(ui.previews().size(), previews);
+    EXPECT_EQ(ui.texts(), QStringList{"Платіжний документ №6 від 15.03.24 вилучено в іншій копії програми після "
+                                      "завантаження. Нічого не надруковано, документи завантажено знову."});
+    EXPECT_EQ(shownOrders(), (QStringList{"5|200.00|2210", "6|777.00|2240"}));
+
+    const struct {
+        const char* nd;
+        const char* amount;
+    } current[] = {{"6", "777,00"}, {"5", "200,00"}};
+    for (const auto& c : current) {
+        SCOPED_TRACE(c.nd);
+        ui.clearShown();
+        ASSERT_TRUE(standOnOrder(c.nd));
+        a->acPrintPd->trigger();
+        EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(u'\n').toStdString();
+        ASSERT_EQ(ui.previews().size(), ++previews);
+        QStringList amount;
+        for (const report::Document::Tagged& t : ui.previews().last().document.itemsTagged("DetailBand1", "c2.S"))
+            if (t.page == 0 && t.item.kind == report::Item::Text)
+                amount << t.item.text;
+        EXPECT_EQ(amount, QStringList{QString::fromLatin1(c.amount)});
+    }
+    a.reset();
 }
