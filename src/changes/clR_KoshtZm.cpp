@@ -4,6 +4,7 @@
 #include "estimates/RegisterParts.h"
 #include "estimates/YearTableRows.h"
 #include "data/CodeDisplay.h"
+#include "data/Helpers.h"
 #include "data/Settings.h"
 #include "data/clDm.h"
 #include "platform/dbf/Template.h"
@@ -579,8 +580,7 @@ void TfrmR_KoshtZm::acExecExecute() {
             closeSets();
         } catch (...) {
         }
-        ia::ui().message(sql::loadFailureText(kBadFile));
-        throw;
+        failedLoad(kBadFile);
     }
 }
 

@@ -1,6 +1,8 @@
 #include "data/Helpers.h"
 
 #include "platform/interaction/Interaction.h"
+#include "platform/interaction/ScriptedInteraction.h"
+#include "platform/sql/Connection.h"
 #include "platform/text/Codec.h"
 #include "platform/text/Printable.h"
 
@@ -12,6 +14,31 @@ QVariant VarNvl(const QVariant& value, const QVariant& def) { return value.isNul
 void ErrorMessage(const QString& text) { ia::ui().errorMessage(text); }
 
 void ErrorMessage(const std::exception& e) { ia::ui().errorMessage(text::userMessageOf(e)); }
+
+void failedLoad(const QString& own) {
+    try {
+        throw;
+    } catch (const ia::SilentAbort&) {
+        throw;
+    } catch (const ia::ScriptError&) {
+        throw;  // a test's script fell short: the test must fail on it
+    } catch (const std::exception& e) {
+        if (text::isWriteFailure(e))
+            throw;
+        // A damaged table is named with what was found in it; any other failure with its own words
+        // for the user, which name the file (a text meant for no user adds nothing).
+        QString shown = sql::loadFailureText(e, own);
+        if (shown == own) {
+            const QString reason = text::userMessageOf(e);
+            if (reason != text::internalFaultText())
+                shown += QStringLiteral("\r\n") + reason;
+        }
+        ia::ui().message(shown);
+    } catch (...) {
+        ia::ui().message(own);
+    }
+    throw ia::SilentAbort();
+}
 
 namespace {
 

@@ -22,6 +22,12 @@ void ErrorMessage(const QString& text);
 // technical text kept for logs).
 void ErrorMessage(const std::exception& e);
 
+// Tells a load that failed, from inside the catch block that took the failure, in one box: the
+// window's own words (`own`), then the file at fault and what is wrong with it. The failure then
+// leaves the action as ia::SilentAbort (told already), so no second box repeats it. A file that
+// could not be written is left to the application's error box alone, as it came.
+[[noreturn]] void failedLoad(const QString& own);
+
 // The reference tables came to us with some Ukrainian letters stored on the wrong bytes; these put
 // them back. FixUkrLetters is for the screens, FixUkrLettersPrint for the print forms of
 // distributions and orders. Note that they also turn a genuine "ї" into "є" and "Ї" into "Є".

@@ -637,10 +637,8 @@ void TfrmR_Distrib::acNewExecute() {
         m_loaded = 0;
         if (setAsideElsewhere)
             ia::ui().message(setAsideElsewhereText(old, num));
-    } catch (const std::exception& e) {
-        if (!text::isWriteFailure(e))  // a full disk is told by the error box, not as a bad file
-            ia::ui().message(sql::loadFailureText(e, kBadFile));
-        throw;
+    } catch (...) {
+        failedLoad(kBadFile);  // a full disk is told by the error box, not as a bad file
     }
 }
 
@@ -671,10 +669,8 @@ void TfrmR_Distrib::acExecExecute(int num) {
             rereadArchive();
         loadCurrent();
         noteLoaded();
-    } catch (const std::exception& e) {
-        if (!text::isWriteFailure(e))  // a full disk is told by the error box, not as a bad file
-            ia::ui().message(sql::loadFailureText(e, kBadFile));
-        throw;
+    } catch (...) {
+        failedLoad(kBadFile);  // a full disk is told by the error box, not as a bad file
     }
 }
 

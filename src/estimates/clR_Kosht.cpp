@@ -8,6 +8,7 @@
 #include "estimates/YearTableRows.h"
 
 #include "app/Maintenance.h"
+#include "data/Helpers.h"
 #include "data/Settings.h"
 #include "data/clDm.h"
 #include "estimates/clKosht.h"
@@ -483,8 +484,7 @@ void TfrmR_Kosht::acExecExecute() {
     } catch (...) {
         if (windowShown)
             ia::ui().hideMessageWindow();
-        ia::ui().message(sql::loadFailureText(kBadFile));
-        throw;
+        failedLoad(kBadFile);
     }
 }
 

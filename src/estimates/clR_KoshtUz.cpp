@@ -247,8 +247,7 @@ void TfrmR_KoshtUz::acExecExecute() {
         Tdm::load(ws, dm->data(),
                   QStringLiteral("SELECT 0 AS %1, * FROM %2").arg(est::kRecIdColumn, sql::Connection::tableName(table)));
     } catch (...) {
-        ia::ui().message(sql::loadFailureText(kBadFile));
-        throw;
+        failedLoad(kBadFile);
     }
     if (ws.rowCount() == 0) {
         closeSet();

@@ -393,8 +393,7 @@ void TfrmR_PlanV::acExecExecute() {
         ia::ui().hideMessageWindow();
     } catch (...) {
         ia::ui().hideMessageWindow();
-        ia::ui().message(sql::loadFailureText(kBadFile));
-        throw;
+        failedLoad(kBadFile);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QObject>
+#include <QRegularExpression>
 #include <QWidget>
 
 #include <pwd.h>
@@ -30,8 +31,11 @@ QString CurrentUserName() {
 }
 
 QString CrLfToSpace(const QString& text) {
+    // The blank a line often ends in before its break is not doubled: "файл \r\nпомилкова" reads
+    // "файл помилкова".
+    static const QRegularExpression breaks(QStringLiteral(" *(?:\r\n?)+ *"));
     QString out = text;
-    return out.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    return out.replace(breaks, QStringLiteral(" "));
 }
 
 bool FindWord(const QString& word, const QString& text, const QString& left, const QString& right) {

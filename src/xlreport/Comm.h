@@ -55,7 +55,8 @@ private:
 QString DateTimeToText(const QDateTime& moment);
 // The login name of the user running the program, up to 253 characters.
 QString CurrentUserName();
-// Every CR LF pair replaced by one blank.
+// The text on one line: its line breaks (CR LF or a CR alone), a run of them with the blanks on
+// either side, each one blank.
 QString CrLfToSpace(const QString& text);
 // True when Word occurs in Text as a whole word: at the start of Text or after a control character
 // or a character of Left, and before the end, a control character or a character of Right.

@@ -3,6 +3,7 @@
 // report, the second profile and the help windows.
 
 #include "support/MenuClick.h"
+#include "support/TableFiles.h"
 #include "support/WorkbookCaptions.h"
 #include "ChangesFixture.h"
 
@@ -201,20 +202,33 @@ TEST_F(ChangesTest, LoadFiltersAllThreeTabsByTheCertificatePattern) {
     EXPECT_FALSE(ui.messageWindowVisible());
 }
 
-TEST_F(ChangesTest, ABadTableGivesBothReportsAndTheSetsStayClosed) {
+TEST_F(ChangesTest, ABadTableIsToldInOneBoxNamingItAndTheSetsStayClosed) {
     TfrmR_KoshtZm w;
+    annual({certificate("12", 2111, 10, 1)});
+    // A file that is no table, then a change table whose header is damaged.
     {
         QFile f(path("Dvdmv_26.dbf"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(QByteArray(700, '\x5a'));
     }
-    annual({certificate("12", 2111, 10, 1)});
-    EXPECT_FALSE(ia::guarded([&] { w.acExecExecute(); }));
-    ASSERT_EQ(ui.shown().size(), 2);
-    EXPECT_EQ(ui.shown()[0].text, "Неможливо загрузити файл \r\nпомилкова структура");
-    EXPECT_EQ(ui.shown()[1].kind, ia::BoxKind::AppError);
-    EXPECT_FALSE(ui.messageWindowVisible());
-    EXPECT_EQ(dm->dxMemDvdrv_gg.rowCount(), 0);
+    for (const QString table : {QStringLiteral("Dvdmv_26.dbf"), QStringLiteral("Zminv_26.dbf")}) {
+        SCOPED_TRACE(table.toStdString());
+        if (table == u"Zminv_26.dbf") {
+            QFile::remove(path("Dvdmv_26.dbf"));
+            ASSERT_TRUE(QFile::copy(path("Zdvdm.Dbf"), path("Dvdmv_26.dbf")));
+            changes({change(5, "12", 2111, 10, 1)});
+            ASSERT_TRUE(tablefile::damageTable(path(table), tablefile::Damage::HeaderLengthPlusOne));
+        }
+        ui.clearShown();
+        EXPECT_FALSE(ia::guarded([&] { w.acExecExecute(); }));
+        // One refusal, one box: the register's words, then the file and what is wrong with it.
+        ASSERT_EQ(ui.shown().size(), 1) << ui.texts().join(" | ").toStdString();
+        EXPECT_EQ(ui.shown()[0].kind, ia::BoxKind::Message);
+        EXPECT_TRUE(ui.shown()[0].text.startsWith("Неможливо загрузити файл \r\nпомилкова структура\r\n")) << ui.shown()[0].text.toStdString();
+        EXPECT_TRUE(ui.shown()[0].text.contains(table)) << ui.shown()[0].text.toStdString();
+        EXPECT_FALSE(ui.messageWindowVisible());
+        EXPECT_EQ(dm->dxMemDvdrv_gg.rowCount(), 0);
+    }
 }
 
 // --- the writers -------------------------------------------------------------------------------

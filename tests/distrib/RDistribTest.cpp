@@ -24,6 +24,8 @@
 #include <QSpinBox>
 #include <QToolButton>
 
+#include <functional>
+
 namespace {
 
 using Row = QVariantMap;
@@ -299,6 +301,29 @@ TEST_F(RDistribTest, NewGivesTheNextNumberAfterTheArchive) {
         EXPECT_EQ(w->cxDk->itemIndex(), 0);
         EXPECT_EQ(w->cxDaglEdit->date(), QDate(2026, 5, 14));
         EXPECT_EQ(w->cxBudget(), "2600000000");
+    }
+}
+
+TEST_F(RDistribTest, ADamagedArchiveStopsNewAndLoadInOneBoxNamingIt) {
+    struct Case {
+        const char* name;
+        std::function<void(TfrmR_Distrib&)> act;
+    } cases[] = {{"Новий", [](TfrmR_Distrib& w) { w.acNewExecute(); }},
+                 {"Завантажити", [](TfrmR_Distrib& w) { w.acExecExecute(0); }},
+                 {"an archived one", [](TfrmR_Distrib& w) { w.acExecExecute(3); }}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeVdd("VddArh.dbf", {row(3, "31", 2110, 1)});
+        makeVdd("Vdd.dbf", {row(4, "111", 2110, 10)});
+        auto w = open();
+        ASSERT_TRUE(tablefile::damageTable(path("VddArh.dbf"), tablefile::Damage::HeaderLengthPlusOne));
+        ui.clearShown();
+        EXPECT_FALSE(ia::guarded([&] { c.act(*w); }));
+        // One refusal, one box: the register's words, then the file and what is wrong with it.
+        ASSERT_EQ(ui.shown().size(), 1) << ui.texts().join(" | ").toStdString();
+        EXPECT_EQ(ui.shown()[0].kind, ia::BoxKind::Message);
+        EXPECT_TRUE(ui.shown()[0].text.contains("VddArh.dbf")) << ui.shown()[0].text.toStdString();
+        EXPECT_EQ(stored("Vdd.dbf"), QStringList{"4|111|2110|10|0|0"});
     }
 }
 

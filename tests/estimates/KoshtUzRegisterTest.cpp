@@ -3,6 +3,7 @@
 // help window and the window as the forms' context.
 
 #include "KoshtUzFixture.h"
+#include "support/TableFiles.h"
 #include "support/WorkbookCaptions.h"
 
 #include "app/EntryPoints.h"
@@ -146,9 +147,20 @@ TEST_F(KoshtUzRegister, LoadOfAnEmptyOrBrokenRefinedTableIsReported) {
     f.write("garbage");
     f.close();
     run(w, &TfrmR_KoshtUz::acExecExecute);
-    ASSERT_EQ(ui.shown().size(), 2);
-    EXPECT_EQ(ui.shown()[0], box(ia::BoxKind::Message, "Неможливо загрузити файл \rпомилкова структура"));
-    EXPECT_EQ(ui.shown()[1].kind, ia::BoxKind::AppError);
+    // One refusal, one box: the register's words, then the file and what is wrong with it.
+    ASSERT_EQ(ui.shown().size(), 1) << ui.texts().join(" | ").toStdString();
+    EXPECT_EQ(ui.shown()[0].kind, ia::BoxKind::Message);
+    EXPECT_TRUE(ui.shown()[0].text.startsWith("Неможливо загрузити файл \rпомилкова структура\r\n")) << ui.shown()[0].text.toStdString();
+    EXPECT_TRUE(ui.shown()[0].text.contains("UZvdb_26.dbf")) << ui.shown()[0].text.toStdString();
+
+    // A table whose header is damaged: the same one box.
+    makeTableAt(path("UZvdb_26.dbf"), est::uz::kRefinedTemplate, {});
+    ASSERT_TRUE(tablefile::damageTable(path("UZvdb_26.dbf"), tablefile::Damage::HeaderLengthPlusOne));
+    ui.clearShown();
+    run(w, &TfrmR_KoshtUz::acExecExecute);
+    ASSERT_EQ(ui.shown().size(), 1) << ui.texts().join(" | ").toStdString();
+    EXPECT_TRUE(ui.shown()[0].text.startsWith("Неможливо загрузити файл \rпомилкова структура\r\n")) << ui.shown()[0].text.toStdString();
+    EXPECT_TRUE(ui.shown()[0].text.contains("UZvdb_26.dbf")) << ui.shown()[0].text.toStdString();
 }
 
 TEST_F(KoshtUzRegister, CellsAndFootersFollowTheSumsSetting) {

@@ -27,6 +27,9 @@
 #include <QTextEdit>
 #include <QToolBar>
 
+#include <functional>
+#include <vector>
+
 namespace {
 
 const QString kZvdb = QStringLiteral("Zvdb_26.dbf");
@@ -281,31 +284,40 @@ TEST_F(RKoshtTest, LevelSettingHidesTheScheduleDetailColumns) {
     }
 }
 
-TEST_F(RKoshtTest, BadYearTableGivesBothReportsAndWritesNothing) {
+TEST_F(RKoshtTest, BadYearTableIsToldInOneBoxNamingItAndWritesNothing) {
+    // A file that is no table, a cut header, and each damage of a header no reader takes.
     struct Case {
-        const char* name;
-        QByteArray bytes;
-    } cases[] = {
-        {"garbage", QByteArray(700, '\x5a')},
-        {"truncated header", QByteArray("\x03\x7e\x05\x0e\x02\x00\x00\x00\xa1\x04", 10)},
+        std::string name;
+        std::function<bool()> spoil;
     };
+    const auto bytes = [this](QByteArray b) {
+        return [this, b] {
+            QFile f(path(kZvdb));
+            return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(b) == b.size();
+        };
+    };
+    std::vector<Case> cases{{"garbage", bytes(QByteArray(700, '\x5a'))},
+                            {"truncated header", bytes(QByteArray("\x03\x7e\x05\x0e\x02\x00\x00\x00\xa1\x04", 10))}};
+    for (const tablefile::Damage how : tablefile::kDamages)
+        cases.push_back({tablefile::damageName(how), [this, how] {
+                             makeTable(kZvdb, {row(1, 2111, 10, 1, 5), row(2, 2800, 10, 1, 7)});
+                             return tablefile::damageTable(path(kZvdb), how);
+                         }});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TfrmR_Kosht w;
-        {
-            QFile f(path(kZvdb));
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            f.write(c.bytes);
-        }
+        ASSERT_TRUE(c.spoil());
+        const QByteArray before = tablefile::bytesOf(path(kZvdb));
         ui.clearShown();
         EXPECT_FALSE(ia::guarded([&] { w.acExecExecute(); }));
-        ASSERT_EQ(ui.shown().size(), 2);
-        EXPECT_EQ(ui.shown()[0].text, "Неможливо загрузити файл \r\nпомилкова структура");
-        EXPECT_EQ(ui.shown()[1].kind, ia::BoxKind::AppError);
+        // One refusal, one box: the register's words, then the file and what is wrong with it.
+        ASSERT_EQ(ui.shown().size(), 1) << ui.texts().join(" | ").toStdString();
+        EXPECT_EQ(ui.shown()[0].kind, ia::BoxKind::Message);
+        const QString shown = ui.shown()[0].text;
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("Неможливо загрузити файл \r\nпомилкова структура\r\n"))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(kZvdb)) << shown.toStdString();
         EXPECT_FALSE(ui.messageWindowVisible());
-        QFile f(path(kZvdb));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        EXPECT_EQ(f.readAll(), c.bytes);
+        EXPECT_EQ(tablefile::bytesOf(path(kZvdb)), before);
         QFile::remove(path(kZvdb));
     }
 }

@@ -2,6 +2,7 @@
 // an add, the writer and the delete by record, the footers and the command table.
 
 #include "PlanFixture.h"
+#include "support/TableFiles.h"
 
 #include "app/EntryPoints.h"
 #include "app/Maintenance.h"
@@ -186,15 +187,27 @@ TEST_F(RPlanVTest, LoadWithAnEmptyFieldAsksForTheCode) {
     EXPECT_EQ(dm->dxMemPvdb_gg.rowCount(), 0);
 }
 
-TEST_F(RPlanVTest, LoadOfABrokenTableSaysSoAndFails) {
-    auto w = openRegister(QStringLiteral("2281"));
-    QFile f(path(table()));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write("garbage");
-    f.close();
-    EXPECT_ANY_THROW(w->acExecExecute());
-    EXPECT_EQ(boxTexts(), QStringList{TfrmR_PlanV::kBadFile});
-    EXPECT_FALSE(ui.messageWindowVisible());
+TEST_F(RPlanVTest, LoadOfABrokenTableSaysSoInOneBoxAndFails) {
+    // A file that is no table, then a table whose header is damaged.
+    for (const bool garbage : {true, false}) {
+        SCOPED_TRACE(garbage ? "garbage" : "header length +1");
+        makeYear({row(2281, 2282, 10, 100)});
+        auto w = openRegister(QStringLiteral("2281"));
+        if (garbage) {
+            QFile f(path(table()));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("garbage");
+        } else {
+            ASSERT_TRUE(tablefile::damageTable(path(table()), tablefile::Damage::HeaderLengthPlusOne));
+        }
+        ui.clearShown();
+        EXPECT_FALSE(ia::guarded([&] { w->acExecExecute(); }));
+        // One refusal, one box: the register's words, then the file and what is wrong with it.
+        ASSERT_EQ(boxTexts().size(), 1) << boxTexts().join(" | ").toStdString();
+        EXPECT_TRUE(boxTexts()[0].startsWith(TfrmR_PlanV::kBadFile + "\r\n")) << boxTexts()[0].toStdString();
+        EXPECT_TRUE(boxTexts()[0].contains(table())) << boxTexts()[0].toStdString();
+        EXPECT_FALSE(ui.messageWindowVisible());
+    }
 }
 
 // --- the KEKVB field and the add -------------------------------------------------------------------

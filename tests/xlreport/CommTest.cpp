@@ -174,7 +174,11 @@ TEST(Comm, TextsOfDatesUsersAndLines) {
     EXPECT_EQ(DateInWords(QDate(2023, 12, 31)), QStringLiteral("31 грудня 2023 р."));
     EXPECT_EQ(DateInWords(QDate(999, 1, 10)), QStringLiteral("10 січня  999 р."));
     EXPECT_EQ(DateTimeToText(QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9))), QStringLiteral("05.03.2024 07:08:09"));
-    EXPECT_EQ(CrLfToSpace(QStringLiteral("a\r\nb\nc\r\n\r\nd")), QStringLiteral("a b\nc  d"));
+    EXPECT_EQ(CrLfToSpace(QStringLiteral("a\r\nb\nc\r\n\r\nd")), QStringLiteral("a b\nc d"));
+    // A line that ends in a blank before its break gives no double blank.
+    EXPECT_EQ(CrLfToSpace(QStringLiteral("Неможливо загрузити файл \r\nпомилкова структура\r\nZvdb_26.dbf")),
+              QStringLiteral("Неможливо загрузити файл помилкова структура Zvdb_26.dbf"));
+    EXPECT_EQ(CrLfToSpace(QStringLiteral("файл \rпомилкова")), QStringLiteral("файл помилкова"));
     EXPECT_FALSE(CurrentUserName().isEmpty());
     EXPECT_LE(CurrentUserName().size(), 253);
     EXPECT_TRUE(AppDir().endsWith(u'/'));
