@@ -326,12 +326,8 @@ enum class Now { Holds, Changed, Gone };
 // `read` without a record number (a row loaded without one) is the first live record holding its
 // values, and then takes its number.
 Now whatNow(const QString& table, RowImage& read) {
-    if (read.isStored()) {
-        if (isLive(table, read.rec) && recordHolds(data(), table, read))
-            return Now::Holds;
-        if (isLive(table, read.rec))
-            return Now::Changed;
-    }
+    if (read.isStored() && isLive(table, read.rec))
+        return recordHolds(data(), table, read) ? Now::Holds : Now::Changed;
     for (qint64 r : recordsHolding(data(), table, read)) {
         if (!isLive(table, r))
             continue;

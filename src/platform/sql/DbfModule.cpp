@@ -1279,18 +1279,18 @@ bool foundInWriter(const DbfTable* t, const dbf::DbfFile& w) {
 int recordGone(DbfTable* t, const QString& why) {
     Connection::Impl& conn = *t->conn;
     if (t->changedIn == conn.statementSerial) {
-        if (!QFileInfo::exists(t->path))
-            setFault(t, QStringLiteral("%1: %2, after this statement had changed records of it; the table is removed").arg(t->path, why),
-                     QStringLiteral("Файл таблиці %1 вилучено, поки в ній змінювали записи: таблиці в теці даних уже "
-                                    "немає, тож змінити її записи не вдалося. Відновіть таблицю з копії й повторіть "
-                                    "дію.")
-                         .arg(shownPath(t->path)));
-        else
-            setFault(t, QStringLiteral("%1: %2, after this statement had changed records of it").arg(t->path, why),
-                     QStringLiteral("Таблицю %1 замінено новою (її стиснула, очистила чи заповнила заново інша копія "
-                                    "програми), поки в ній змінювали записи: частину їх змінено ще до заміни, решти в "
-                                    "новій таблиці вже немає. Перегляньте таблицю й за потреби повторіть дію.")
-                         .arg(shownPath(t->path)));
+        const bool removed = !QFileInfo::exists(t->path);
+        setFault(t,
+                 QStringLiteral("%1: %2, after this statement had changed records of it%3")
+                     .arg(t->path, why, removed ? QStringLiteral("; the table is removed") : QString()),
+                 (removed ? QStringLiteral("Файл таблиці %1 вилучено, поки в ній змінювали записи: таблиці в теці даних "
+                                           "уже немає, тож змінити її записи не вдалося. Відновіть таблицю з копії й "
+                                           "повторіть дію.")
+                          : QStringLiteral("Таблицю %1 замінено новою (її стиснула, очистила чи заповнила заново інша "
+                                           "копія програми), поки в ній змінювали записи: частину їх змінено ще до "
+                                           "заміни, решти в новій таблиці вже немає. Перегляньте таблицю й за потреби "
+                                           "повторіть дію."))
+                     .arg(shownPath(t->path)));
         return SQLITE_ERROR;
     }
     ++conn.unwritten;
