@@ -78,6 +78,54 @@ QString FixUkrLetters(const QString& text) { return swapBytes(text, kFixUkr, std
 
 QString FixUkrLettersPrint(const QString& text) { return swapBytes(text, kFixUkrPrint, std::size(kFixUkrPrint)); }
 
+QString StoredUkrLetters(const QString& typed) {
+    QString result = typed;
+    for (QChar& c : result) {
+        switch (c.unicode()) {
+        case u'ї': c = text::cp1251Char(0xB7); break;
+        case u'Ї': c = text::cp1251Char(0xB0); break;
+        case u'Ў': c = u'У'; break;
+        case u'ў': c = u'у'; break;
+        default:
+            // The bytes the fix-ups read as other letters: typed, they would come back changed.
+            for (const ByteSwap& swap : kFixUkr)
+                if (c == text::cp1251Char(swap.from)) {
+                    c = u' ';
+                    break;
+                }
+        }
+    }
+    return result;
+}
+
+bool IsFixedBookName(const QString& bookFile, const QString& field) {
+    // The books whose names some window, print or file of the program reads through the fix-ups
+    // (a name read only raw everywhere is kept as typed).
+    struct Book {
+        const char* file;
+        const char* fields[4];
+    };
+    static const Book kBooks[] = {
+        {"Bnk.dbf", {"Naz"}},
+        {"Klvid.dbf", {"Namek", "Namep"}},
+        {"Pklvid.dbf", {"Namek", "Namep"}},
+        {"PklvidMB.dbf", {"Namek", "Namep"}},
+        {"TPklvkmb.dbf", {"Namek", "Namep", "Prim"}},
+        {"Klstt.dbf", {"Namek", "Na"}},
+        {"Kvk_mb.dbf", {"Namek", "Namep"}},
+        {"Uzl.dbf", {"Namek"}},
+        {"AccDisKr.dbf", {"Naz"}},
+    };
+    for (const Book& book : kBooks) {
+        if (bookFile.compare(QLatin1String(book.file), Qt::CaseInsensitive) != 0)
+            continue;
+        for (const char* f : book.fields)
+            if (field.compare(QLatin1String(f), Qt::CaseInsensitive) == 0)
+                return true;
+    }
+    return false;
+}
+
 QString sameCodes(const QStringList& columns) {
     QStringList parts;
     for (const QString& c : columns)

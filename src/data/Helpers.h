@@ -34,6 +34,19 @@ void ErrorMessage(const std::exception& e);
 QString FixUkrLetters(const QString& text);
 QString FixUkrLettersPrint(const QString& text);
 
+// A name typed for a book whose names the windows read through FixUkrLetters, in the bytes that
+// FixUkrLetters reads back as typed: "ї" and "Ї" on the treasury's own bytes ("·" and "°"), as the
+// books the treasury hands over hold them, so that the name reaches every window, document, print
+// and file as the same name from a treasury book does. "є", "Є", "і" and "І" are kept as they are,
+// and read back as themselves. No byte reads back as one of the stand-ins ("_", "·", "•", "°",
+// "Ў", "ў"): typed, "Ў" and "ў" are kept as "У" and "у", the others as a blank. Each character
+// stays one character, so a name that fits its column still fits.
+QString StoredUkrLetters(const QString& typed);
+// Whether the windows read the column `field` of the book `bookFile` ("Bnk.dbf", any letter case,
+// as Tdm::bookFileOf names it) through the fix-ups: such a name is shown through FixUkrLetters in
+// the book's own window and kept through StoredUkrLetters when it is typed there.
+bool IsFixedBookName(const QString& bookFile, const QString& field);
+
 // Ukrainian "І" and "і" as the Latin "I" and "i", as the document tables store them.
 QString UkrIToLatin(const QString& text);
 

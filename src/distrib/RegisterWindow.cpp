@@ -498,7 +498,10 @@ void RegisterWindow::editCommonCell(const QString& field, const QVariant& value,
     if (field == u"KPOL") {
         MemTable& acc = dm->dxMemAccKr;
         UpdateField(field, value);
-        const QString naz = acc.text(QStringLiteral("NAZ"));
+        // A distribution keeps the book's letters, which its print reads through the fix-up; an
+        // order (whose names go in with the Latin I) keeps the name as the windows read it, which
+        // its print shows as it stands.
+        const QString naz = latinName ? FixUkrLetters(acc.text(QStringLiteral("NAZ"))) : acc.text(QStringLiteral("NAZ"));
         UpdateField(QStringLiteral("POLUT"), naz.isEmpty() ? QStringLiteral(" ") : latinName ? UkrIToLatin(naz) : naz);
         UpdateField(QStringLiteral("KOKPO"), acc.value(QStringLiteral("KOKPO")));
         setRowValues(ws, {{QStringLiteral("KPOL"), acc.value(QStringLiteral("KPOL"))},

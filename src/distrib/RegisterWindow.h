@@ -210,8 +210,9 @@ protected:
     // value, the amounts of `amounts` become 0, the account a blank.
     void replaceEmptyEntry(const QString& field, QVariant& value, const QStringList& keep,
                            const QStringList& amounts) const;
-    // Writes the cells both registers carry and the rest as they are. `latinName`: the recipient's
-    // name taken with its code is stored in Latin "i".
+    // Writes the cells both registers carry and the rest as they are. `latinName` (the orders): the
+    // recipient's name taken with its code is stored as the windows read it, in Latin "i"; without
+    // it (the distributions) in the letters of the book.
     void editCommonCell(const QString& field, const QVariant& value, bool latinName);
     // The picker's choice, or `current` when it was cancelled.
     static QString pick(PickResult (*select)(const QString&), const QString& current);

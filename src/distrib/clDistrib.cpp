@@ -298,7 +298,7 @@ QString TfrmDistrib::cxNlskExit() {
         const QString kpol = acc.text(QStringLiteral("Kpol"));
         cxKpol->setText(kpol.isEmpty() ? QStringLiteral("0") : kpol);
         cxCode->setText(acc.text(QStringLiteral("Kokpo")));
-        cxPolut->setText(acc.text(QStringLiteral("Naz")));
+        cxPolut->setText(FixUkrLetters(acc.text(QStringLiteral("Naz"))));
     }
     return {};
 }

@@ -120,7 +120,7 @@ QString TfrmDistribBase::kpolExit(bool inNetwork) {
     if (!locateCode(fpo, QStringLiteral("Kpol"), number(cxKpol->text())))
         return QStringLiteral("Код одержувача(КПОЛ) відсутній в довіднику мережі(FPO.dbf) !");
     cxCode->setText(fpo.text(QStringLiteral("Kokpo")));
-    cxPolut->setText(fpo.text(QStringLiteral("Npo")));
+    cxPolut->setText(FixUkrLetters(fpo.text(QStringLiteral("Npo"))));
     setNetworkCodes(fpo.value(QStringLiteral("Kobl")).toInt(), fpo.value(QStringLiteral("Kraj")).toInt(),
                     fpo.value(QStringLiteral("Ksel")).toInt());
     return {};
@@ -191,7 +191,9 @@ void TfrmDistribBase::fillCommon(MemTable& t) {
     t.setValue(QStringLiteral("KOKPO"), cxCode->text());
     const QString kpol = withoutBlanks(cxKpol->text());
     t.setValue(QStringLiteral("KPOL"), kpol.isEmpty() ? QVariant() : number(kpol));
-    t.setValue(QStringLiteral("POLUT"), cxPolut->text());
+    // The recipient's name as the books keep their names: the print and the register read it
+    // through the letter fix-up, as they read a name taken from the book of accounts.
+    t.setValue(QStringLiteral("POLUT"), StoredUkrLetters(cxPolut->text()));
     t.setValue(QStringLiteral("KEKV"), number(cxKekv->text()));
     t.setValue(QStringLiteral("KEKVD"), 0);
     t.setValue(QStringLiteral("KFKD"), 0);

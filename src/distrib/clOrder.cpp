@@ -167,7 +167,7 @@ void TfrmOrder::prefill() {
     MemTable& acc = dm->dxMemAccKr;
     if (locateCode(acc, QStringLiteral("Kpol"), number(cxKpol->text()))) {
         cxCode->setText(acc.text(QStringLiteral("Kokpo")));
-        const QString naz = acc.text(QStringLiteral("Naz"));
+        const QString naz = FixUkrLetters(acc.text(QStringLiteral("Naz")));
         if (!naz.isEmpty())
             cxPolut->setText(naz);
     }
@@ -211,7 +211,7 @@ QString TfrmOrder::cxKpolExit() {
         return refusal;
     MemTable& acc = dm->dxMemAccKr;
     cxCode->setText(acc.text(QStringLiteral("Kokpo")));
-    cxPolut->setText(acc.text(QStringLiteral("Naz")));
+    cxPolut->setText(FixUkrLetters(acc.text(QStringLiteral("Naz"))));
     return {};
 }
 
@@ -308,7 +308,7 @@ QString TfrmOrder::cxNlskExit() {
     const QVariant kpol = acc.value(QStringLiteral("Kpol"));
     cxKpol->setText(QString::number(kpol.isNull() ? 0 : kpol.toLongLong()));
     cxCode->setText(acc.text(QStringLiteral("Kokpo")));
-    cxPolut->setText(acc.text(QStringLiteral("Naz")));
+    cxPolut->setText(FixUkrLetters(acc.text(QStringLiteral("Naz"))));
     m_uzl = acc.value(QStringLiteral("Uzl")).toInt();
     m_vzl = acc.value(QStringLiteral("Vzl")).toInt();
     return {};

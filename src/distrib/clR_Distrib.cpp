@@ -226,6 +226,11 @@ void TfrmR_Distrib::build() {
     s2.format = DataGrid::kopecksFormat();
     s2.footerSum = true;
     s2.footerFormat = DataGrid::kopecksFormat();
+    // The recipient's name keeps the letters of the book it came from (the print reads it through
+    // the fix-up): shown as the print reads it, and a name typed here kept as it reads back.
+    GridColumn polut = column(QStringLiteral("POLUT"), QStringLiteral("Назва організації одержувача"), 200, GridColumn::Text);
+    polut.shown = FixUkrLetters;
+    polut.stored = StoredUkrLetters;
     cols << distr::stateColumn() << column(distr::kRecIdColumn, QStringLiteral("№ з/п"), 50, GridColumn::Integer, true)
          << column(QStringLiteral("UZL"), QStringLiteral("Код ГУЗЛВ"), 60, GridColumn::Integer)
          << column(QStringLiteral("NOB"), QStringLiteral("Назва ГУЗЛВ"), 160, GridColumn::Text, true)
@@ -233,7 +238,7 @@ void TfrmR_Distrib::build() {
          << column(QStringLiteral("NRA"), QStringLiteral("Назва УЗЛ"), 160, GridColumn::Text, true)
          << column(QStringLiteral("KPOL"), QStringLiteral("КПОЛ"), 60, GridColumn::Integer)
          << column(QStringLiteral("KOKPO"), QStringLiteral("Код за ЕДРПОУ"), 90, GridColumn::Text)
-         << column(QStringLiteral("POLUT"), QStringLiteral("Назва організації одержувача"), 200, GridColumn::Text)
+         << polut
          << column(QStringLiteral("MFO"), QStringLiteral("МФО"), 60, GridColumn::Integer)
          << column(QStringLiteral("NAZB"), QStringLiteral("Назва банку"), 160, GridColumn::Text)
          << column(QStringLiteral("NLSK"), QStringLiteral("№ рахунку"), 110, GridColumn::Text);

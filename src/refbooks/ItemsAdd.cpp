@@ -82,10 +82,26 @@ void TItemsAddBase::fillFromCache() {
             key = key.rightJustified(m_member.codeDigits, QLatin1Char('0'));
         code->setText(key);
     }
-    Namek->setText(m_cache.text(QStringLiteral("Namek")));
-    Namep->setText(m_cache.text(m_member.fullField));
+    Namek->setText(shownText(QStringLiteral("Namek")));
+    Namep->setText(shownText(m_member.fullField));
     if (Prim)
-        Prim->setText(m_cache.text(QStringLiteral("Prim")));
+        Prim->setText(shownText(QStringLiteral("Prim")));
+}
+
+namespace {
+QString bookFile(const ItemsAddMember& member) { return member.table + QStringLiteral(".dbf"); }
+}  // namespace
+
+QString TItemsAddBase::shownText(const QString& field) const {
+    const QString text = m_cache.text(field);
+    return IsFixedBookName(bookFile(m_member), field) ? FixUkrLetters(text) : text;
+}
+
+QVariant TItemsAddBase::keptText(const QLineEdit* edit, const QString& field) const {
+    const QVariant kept = TGridBook::storedText(edit->text());
+    if (kept.isNull() || !IsFixedBookName(bookFile(m_member), field))
+        return kept;
+    return StoredUkrLetters(kept.toString());
 }
 
 QString TItemsAddBase::codeText() const { return code->text().trimmed(); }
@@ -132,11 +148,6 @@ bool TItemsAddBase::isDuplicate(qint64 codeValue, bool skipCurrent) const {
     return q.rowCount() > 0 && q.value(0, 0).toLongLong() > 0;
 }
 
-namespace {
-// A field's text as the table keeps it: trailing blanks dropped, NULL when nothing is left.
-QVariant storedText(const QLineEdit* edit) { return TGridBook::storedText(edit->text()); }
-QString statementText(const QLineEdit* edit) { return UkrIToLatin(storedText(edit).toString()); }
-}  // namespace
 
 QWidget* TItemsAddBase::firstField() const { return code ? static_cast<QWidget*>(code) : Namek; }
 
@@ -165,11 +176,14 @@ void TItemsAddBase::store() {
             return;
         }
         // The texts go in as the table keeps them, without trailing blanks.
+        const auto statementText = [this](const QLineEdit* edit, const QString& field) {
+            return UkrIToLatin(keptText(edit, field).toString());
+        };
         QVariantMap params{{m_member.codeParam, codeValue},
-                           {QStringLiteral("NAMEK"), statementText(Namek)},
-                           {m_member.fullParam, statementText(Namep)}};
+                           {QStringLiteral("NAMEK"), statementText(Namek, QStringLiteral("Namek"))},
+                           {m_member.fullParam, statementText(Namep, m_member.fullField)}};
         if (Prim)
-            params.insert(QStringLiteral("PRIM"), statementText(Prim));
+            params.insert(QStringLiteral("PRIM"), statementText(Prim, QStringLiteral("Prim")));
         addParams(params);
         if (adding) {
             Tdm::execute(dm->ndi(), m_member.inSql, params);
@@ -190,10 +204,10 @@ void TItemsAddBase::store() {
         m_cache.append();
     m_cache.setValue(m_member.keyField, codeValue);
     // The cache holds what the table holds.
-    m_cache.setValue(QStringLiteral("Namek"), storedText(Namek));
-    m_cache.setValue(m_member.fullField, storedText(Namep));
+    m_cache.setValue(QStringLiteral("Namek"), keptText(Namek, QStringLiteral("Namek")));
+    m_cache.setValue(m_member.fullField, keptText(Namep, m_member.fullField));
     if (Prim)
-        m_cache.setValue(QStringLiteral("Prim"), storedText(Prim));
+        m_cache.setValue(QStringLiteral("Prim"), keptText(Prim, QStringLiteral("Prim")));
     setCacheExtra();
     m_cache.post();
 }

@@ -69,6 +69,14 @@ protected:
     virtual void addParams(QVariantMap& params) const {}
     virtual void setCacheExtra() {}
 
+    // The cache's current `field` as the field shows it: a name the windows read through the letter
+    // fix-ups, as they read it.
+    QString shownText(const QString& field) const;
+    // What the table and the cache keep of a field's text typed for the book's `field`: without
+    // trailing blanks (NULL when nothing is left), and such a name in the bytes the fix-ups read
+    // back as typed.
+    QVariant keptText(const QLineEdit* edit, const QString& field) const;
+
     QLineEdit* addField(const QString& name, const QString& caption, int maxLength);
     QLineEdit* addCodeField(const QString& name, const QString& caption, int digits);
 

@@ -103,6 +103,15 @@ TBookFrame::TBookFrame(MemTable& cache, const QString& caption, QWidget* parent)
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
     cxGrid1->setTable(&cache);
     layout->addWidget(cxGrid1, 1);
+    // Names that the windows read through the letter fix-ups are shown here as they read them, and
+    // a name typed here is kept in the bytes they read back as typed.
+    const QString bookFile = dm ? dm->bookFileOf(cache) : QString();
+    cxGrid1->setColumnAdjuster([bookFile](GridColumn& c) {
+        if (c.kind != GridColumn::Text || !IsFixedBookName(bookFile, c.field))
+            return;
+        c.shown = FixUkrLetters;
+        c.stored = StoredUkrLetters;
+    });
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));

@@ -94,9 +94,9 @@ void TfrmItemsAddKpkMb::fillFromCache() {
     cxVv->setEditText(parts.executor);
     cxTKpk->setText(parts.typical);
     cxkpk->setText(kpk);
-    Namek->setText(cache().text(QStringLiteral("Namek")));
-    Namep->setText(cache().text(QStringLiteral("Namep")));
-    Prim->setText(cache().text(QStringLiteral("Prim")));
+    Namek->setText(shownText(QStringLiteral("Namek")));
+    Namep->setText(shownText(QStringLiteral("Namep")));
+    Prim->setText(shownText(QStringLiteral("Prim")));
 }
 
 void TfrmItemsAddKpkMb::compose() {

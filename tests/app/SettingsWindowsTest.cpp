@@ -2,6 +2,7 @@
 #include "app/clNastr.h"
 
 #include "data/BookFixture.h"
+#include "data/Helpers.h"
 #include "data/Settings.h"
 #include "data/clDm.h"
 #include "platform/ini/IniFile.h"
@@ -217,6 +218,30 @@ TEST_F(SettingsWindowsTest, NastrFieldChecks) {
     EXPECT_TRUE(FocusCheck::of(w.MFOA)->run());
     EXPECT_EQ(w.MFOA->text(), "820172");
     EXPECT_EQ(w.NameA->text(), "ГУДКСУ у Вінницькій обл.");
+}
+
+// A bank's name typed into the book of banks is kept there in the bytes the windows read back as
+// typed: the settings show it and write it to their file as typed.
+TEST_F(SettingsWindowsTest, ABankNameTypedIntoTheBookReachesTheSettingsFileAsTyped) {
+    const QString typed = "ГУ ДКСУ у м.Київ, Їжакове, є";
+    module->dxMemR_ZPB.appendRow({300002, StoredUkrLetters(typed)});
+    settings().MFOA = "820172";
+    ui.onModal("TfrmNastr", [&](QDialog* d) {
+        auto* w = static_cast<TfrmNastr*>(d);
+        showActive(w);
+        w->MFOA->setFocus();
+        w->MFOA->setText("300002");
+        EXPECT_TRUE(FocusCheck::of(w->MFOA)->run());
+        EXPECT_EQ(w->NameA->text(), typed);
+        click(w->btOk);
+        if (w->isVisible())
+            click(w->btOk);
+        EXPECT_FALSE(w->isVisible());
+        return int(QDialog::Accepted);
+    });
+    ShowSettings();
+    EXPECT_EQ(settings().NameA, typed);
+    EXPECT_EQ(ini("NameA"), typed);
 }
 
 TEST_F(SettingsWindowsTest, TheMfoFieldTakesDigitsOnly) {

@@ -81,6 +81,62 @@ TEST(FixUkrLetters, ReplacesEachByteOfTheTableAndNothingElse) {
     EXPECT_EQ(FixUkrLetters("Київ"), "Києв");  // a genuine ї is taken for a stored є
 }
 
+TEST(StoredUkrLetters, ATypedNameReadsBackAsTypedThroughTheFixUps) {
+    const struct {
+        QString typed;
+        QString stored;  // as the table keeps it
+        QString printed;  // what the print fix-up reads back
+    } cases[] = {
+        {"м.Київ", "м.Ки" + byteText({0xB7}) + "в", "м.Київ"},
+        {"Тестової міської ради", "Тестово" + byteText({0xB7}) + " місько" + byteText({0xB7}) + " ради",
+         "Тестової міської ради"},
+        // The capital Ї on the treasury's byte: the screens read it back, the prints of
+        // distributions and orders read that byte as Є.
+        {"ЇЖАК", byteText({0xB0}) + "ЖАК", "ЄЖАК"},
+        // є, Є, і and І are no stand-ins: kept and read back as they are.
+        {"Євгенія Сергіївна є", "Євгенія Сергі" + byteText({0xB7}) + "вна є", "Євгенія Сергіївна є"},
+        {"ІНШІ", "ІНШІ", "ІНШІ"},
+        {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        const QString stored = StoredUkrLetters(c.typed);
+        EXPECT_EQ(stored, c.stored) << c.typed.toStdString();
+        EXPECT_EQ(FixUkrLetters(stored), c.typed) << c.typed.toStdString();
+        EXPECT_EQ(FixUkrLettersPrint(stored), c.printed) << c.typed.toStdString();
+        EXPECT_EQ(stored.size(), c.typed.size());
+    }
+    // What no byte reads back as cannot be kept: the Belarusian ў as у, the stand-ins a blank, so
+    // the name never comes back with a letter the user did not type.
+    EXPECT_EQ(StoredUkrLetters("Ўу_ў" + byteText({0x95, 0xB7, 0xB0, 0x07}) + "!"), "Уу у    !");
+    // Every other character of the Windows page is kept, and reads back as it is.
+    for (int b = 0; b < 256; ++b) {
+        const QString c = byteText({static_cast<unsigned char>(b)});
+        const QString kept = StoredUkrLetters(c);
+        if (kept != " " && c != "ї" && c != "Ї" && c != "Ў" && c != "ў")
+            EXPECT_EQ(FixUkrLetters(kept), c) << b;
+    }
+}
+
+TEST(IsFixedBookName, TheNamesThatTheWindowsReadThroughTheFixUps) {
+    const struct {
+        const char* file;
+        const char* field;
+        bool fixed;
+    } cases[] = {
+        {"Bnk.dbf", "Naz", true},          {"BNK.DBF", "NAZ", true},          {"Bnk.dbf", "Ncks", false},
+        {"AccDisKr.dbf", "Naz", true},     {"AccDisKr.dbf", "Kokpo", false},  {"Klvid.dbf", "Namek", true},
+        {"Klvid.dbf", "Namep", true},      {"Pklvid.dbf", "Namek", true},     {"Pklvid.dbf", "Namep", true},
+        {"PklvidMb.dbf", "Namep", true},   {"Klstt.dbf", "Na", true},         {"Klstt.dbf", "Namek", true},
+        {"Klstt.dbf", "Prim", false},      {"Kvk_Mb.dbf", "Namek", true},     {"Kvk_mb.dbf", "Namep", true},
+        {"TPklvkmb.dbf", "Prim", true},    {"Uzl.dbf", "Namek", true},
+        // Read as they stand everywhere: kept as typed.
+        {"Otrim.dbf", "Polut", false},     {"Accounts.dbf", "Naz", false},    {"AccDistr.dbf", "Naz", false},
+        {"Bnp.dbf", "Nap", false},         {"Budget.dbf", "Name", false},     {"", "Naz", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsFixedBookName(c.file, c.field), c.fixed) << c.file << " " << c.field;
+}
+
 TEST(UkrIToLatin, OnlyTheUkrainianIChanges) {
     EXPECT_EQ(UkrIToLatin("Іваненко Ірина Іллівна, Вінниця"), "Iваненко Iрина Iллiвна, Вiнниця");
     EXPECT_EQ(UkrIToLatin("Ї ї Є є Ґ ґ"), "Ї ї Є є Ґ ґ");

@@ -812,8 +812,12 @@ void DataGrid::setTable(MemTable* table) {
     followTable();
 }
 
-void DataGrid::setColumns(const QVector<GridColumn>& columns) {
+void DataGrid::setColumns(const QVector<GridColumn>& given) {
     cancelEdit();
+    QVector<GridColumn> columns = given;
+    if (m_adjust)
+        for (GridColumn& c : columns)
+            m_adjust(c);
     m_cells.setColumns(columns);
     m_proxy->filters.clear();
     m_sortColumn = -1;
@@ -1238,6 +1242,8 @@ QString DataGrid::formatValue(int column, const QVariant& value) const {
         return c.kind == GridColumn::StateImage ? QString() : c.emptyText;
     if (c.codeWidth > 0 && (c.kind == GridColumn::Integer || c.kind == GridColumn::Text))
         return text::codeText(value, c.codeWidth);
+    if (c.shown && c.kind == GridColumn::Text)
+        return c.shown(value.toString());
     switch (c.kind) {
     case GridColumn::Money: {
         Currency m;

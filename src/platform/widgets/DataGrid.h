@@ -51,6 +51,9 @@ public:
     void setTable(MemTable* table);
     MemTable* table() const { return m_table; }
     void setColumns(const QVector<GridColumn>& columns);
+    // What every column set from now on passes through first (the window that owns the grid knows
+    // how its table keeps some columns); set it before the columns.
+    void setColumnAdjuster(std::function<void(GridColumn&)> adjust) { m_adjust = std::move(adjust); }
     const QVector<GridColumn>& columns() const { return m_cells.columns(); }
     int columnOf(const QString& field) const;  // the first grid column of a field; -1 when none
     void setBands(const QVector<GridBand>& bands);
@@ -158,6 +161,7 @@ private:
     MemTable* m_table = nullptr;
     GridCellController m_cells;
     QVector<GridBand> m_bands;
+    std::function<void(GridColumn&)> m_adjust;
     Mode m_mode = Mode::Edit;
     QString m_moneyFormat;
     enum class Sums { None, Whole, Kopecks } m_sums = Sums::None;

@@ -48,6 +48,11 @@ struct GridColumn {
     std::function<QString(int row, QVariant& value)> validate;
     // A "…" button in the cell's editor; the handler picks and writes whatever it needs.
     std::function<void(int row)> picker;
+    // A text column whose table keeps its letters otherwise than the screen shows them: `shown`
+    // gives what the cell and its editor show for a stored text, `stored` what is kept for a typed
+    // one (the check then gets it). Either may be left empty: the text as it is.
+    std::function<QString(const QString&)> shown;
+    std::function<QString(const QString&)> stored;
 };
 
 // A caption over a run of adjacent columns.

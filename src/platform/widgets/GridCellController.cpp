@@ -110,6 +110,8 @@ bool GridCellController::begin(int row, int column) {
     m_original = editText(m_columns[column].kind, m_table->value(row, fieldOf(column)));
     if (m_columns[column].codeWidth > 0)
         m_original = text::codeText(m_original, m_columns[column].codeWidth);
+    else if (m_columns[column].shown && m_columns[column].kind == GridColumn::Text)
+        m_original = m_columns[column].shown(m_original);
     m_text = m_original;
     return true;
 }
@@ -152,6 +154,8 @@ bool GridCellController::commit(bool quietRepeat) {
     QString error;
     if (!parse(col.kind, m_text, &value, &error))
         return refuse(error);
+    if (col.stored && col.kind == GridColumn::Text && value.typeId() == QMetaType::QString)
+        value = col.stored(value.toString());
 
     m_table->setCurrentRow(m_row);
     if (col.validate) {
