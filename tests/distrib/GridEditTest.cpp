@@ -2,6 +2,8 @@
 // record the row was loaded from; rows deleted or marked are not edited.
 
 #include "support/GridTyping.h"
+#include "platform/text/Codec.h"
+#include "data/Helpers.h"
 #include "data/CodeChecks.h"
 #include "distrib/clR_Distrib.h"
 #include "refbooks/clBookFrame.h"
@@ -120,6 +122,27 @@ TEST_F(GridEditTest, CellRulesAsATable) {
         EXPECT_EQ(stored(1, c.columns), c.expected) << c.field << " " << c.entry.toStdString();
         EXPECT_EQ(shown(0, c.columns), c.expected) << c.field << " " << c.entry.toStdString();
     }
+}
+
+// The recipient's name keeps the letters of the book it came from, which the print reads through
+// the fix-up: the grid shows it as the print reads it, and a name typed into the cell is kept so.
+TEST_F(GridEditTest, TheRecipientsNameShowsAndIsTypedAsThePrintReadsIt) {
+    const QChar treasuryYi = text::cp1251Char(0xB7);  // the books' "ї"
+    Row r = row("12345678", 2110, 1, 0);
+    r["POLUT"] = QStringLiteral("Тестово") + treasuryYi + QStringLiteral(" ради");
+    makeVdd("Vdd.dbf", {r});
+    auto w = open();
+    const int column = w->cxGrid1->columnOf("POLUT");
+    EXPECT_EQ(w->cxGrid1->cellText(w->cxGrid1->shownRowOf(0), column), "Тестової ради");
+    ASSERT_TRUE(w->cxGrid1->cells().begin(0, column));
+    EXPECT_EQ(w->cxGrid1->cells().originalText(), "Тестової ради");
+    w->cxGrid1->cells().cancel();
+
+    const QString typed = QStringLiteral("Освіта Їжакової ради є");
+    ASSERT_TRUE(type(*w, 0, "POLUT", typed)) << ui.texts().join('/').toStdString();
+    EXPECT_EQ(stored(1, "POLUT"), StoredUkrLetters(UkrIToLatin(typed)));
+    EXPECT_EQ(FixUkrLetters(shown(0, "POLUT")), typed);
+    EXPECT_EQ(w->cxGrid1->cellText(w->cxGrid1->shownRowOf(0), column), typed);
 }
 
 // The recipient's code brings its name and EDRPOU code from the credit accounts; the distribution
