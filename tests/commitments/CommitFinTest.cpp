@@ -1,6 +1,10 @@
 // The financial commitment window: preparing it, the checks on leaving its fields and on saving,
 // the remainder of the legal commitment, and storing through the register's writer.
 
+#include "data/Helpers.h"
+#include "platform/widgets/DataGrid.h"
+#include "support/GridTyping.h"
+#include "refbooks/clBNK.h"
 #include "CommitFinFixture.h"
 
 #include "commitments/Register.h"
@@ -565,6 +569,33 @@ TEST_F(CommitFinTest, F4FromAnotherBankCodeSaysWhichBankItFilledInAndTheNextF4St
     EXPECT_EQ(ui.texts(), QStringList{"Додано запис за №1 від 10.03.26."});
     EXPECT_EQ(stored("MFOK, NAZB"), QStringList{"300001|Другий банк"});
     EXPECT_TRUE(saveNoticeText(w.get()).isEmpty());
+}
+
+// A bank's name typed into the book of banks reaches the commitment as typed: its window and
+// FINZB.NAZB (with the Latin I, as the documents keep it).
+TEST_F(CommitFinTest, ABankNameTypedIntoTheBookReachesTheCommitmentAsTyped) {
+    const QString typed = QStringLiteral("Банк у м. Київ, Їжаки, є");
+    fill("Bnk.dbf", {{{"MFO", 820172}, {"NAZ", "Казначейство"}}, {{"MFO", 300001}, {"NAZ", "Другий банк"}}});
+    loadCaches();
+    {
+        TfrmBNK book;
+        const int row = dm->dxMemR_ZPB.findRow("Mfo", {300001});
+        ASSERT_GE(row, 0);
+        ASSERT_TRUE(gridtyping::typeIntoCell(*book.cxGrid1, row, "Naz", typed)) << ui.texts().join('/').toStdString();
+    }
+    auto w = window(1);
+    fillValid(*w);
+    w->bMFO->setText("300001");
+    w->bAccount->setText(finfix::keyed("300001", QStringLiteral("26000000012345")));
+    w->bMFO->setFocus(Qt::OtherFocusReason);
+    w->acSave->trigger();  // the check of the code fills the bank's name in
+    EXPECT_EQ(w->bpMFO->text(), typed);
+    ui.clearShown();
+    w->acSave->trigger();
+    EXPECT_EQ(ui.texts(), QStringList{"Додано запис за №1 від 10.03.26."});
+    const QStringList nazb = stored("NAZB");
+    ASSERT_EQ(nazb.size(), 1);
+    EXPECT_TRUE(nazb[0] == typed || nazb[0] == UkrIToLatin(typed)) << nazb[0].toStdString();
 }
 
 TEST_F(CommitFinTest, SaveActionCarriesF4) {
