@@ -12,11 +12,14 @@
 #include "platform/widgets/DataGrid.h"
 #include "refbooks/clAccKr.h"
 #include "refbooks/clBNK.h"
+#include "refbooks/clItemsAddkekv.h"
 #include "support/GridTyping.h"
 #include "support/TableFiles.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -60,8 +63,24 @@ TEST_F(BookNamesInDistribution, NamesTypedIntoTheBooksReachTheDistributionAsType
         ASSERT_TRUE(gridtyping::typeIntoCell(*book.cxGrid1, row, "Naz", bank)) << ui.texts().join(" / ").toStdString();
     }
 
-    // The dialog, "оплата рахунків": the bank and the account fill their names in.
+    // An economic code's name changed in its book's dialog.
+    const QString kekvName = QStringLiteral("Заробітна плата Їжаків, є");
+    {
+        MemTable& kekv = dm->dxMemR_ZPK;
+        ASSERT_TRUE(kekv.locate("Kekv", {2111}));
+        TfrmItemsAddkekv edit(kekv);
+        settings().FormMode = 0;
+        edit.fillFromCache();
+        edit.Namek->setText(kekvName);
+        edit.BitBtn2Click();
+        EXPECT_EQ(ui.texts().last(), "Зміни в дані про КЕКВ внесено!");
+    }
+
+    // The dialog, "оплата рахунків": the codes, the bank and the account fill their names in.
     auto d = filledDialog(1, "10");
+    d->cxKekv->setText("2111");
+    EXPECT_EQ(d->cxKekvExit(), "");
+    EXPECT_EQ(d->Panel4->text(), kekvName);
     d->cxMfo->setText("311528");
     EXPECT_EQ(d->cxMfoExit(), "");
     EXPECT_EQ(d->bpMFO->text(), bank);
