@@ -525,8 +525,9 @@ TEST_P(YearStepsTest, ASecondDistributionRowFilledInTheGuidesOrderIsStoredWithIt
 
             // What the save empties and keeps, and where it leaves the cursor.
             for (const QString& emptied : {w->cxMfo->text(), w->bpMFO->text(), w->cxNlsk->text(), w->cxKpol->text(),
-                                           w->cxCode->text(), w->cxPolut->text(), w->cxS->text()})
-                EXPECT_TRUE(emptied.isEmpty() || emptied == "0") << emptied.toStdString();
+                                           w->cxCode->text(), w->cxPolut->text()})
+                EXPECT_EQ(emptied, "");
+            EXPECT_TRUE(w->cxS->value().isZero());
             EXPECT_EQ(w->cxKekv->text(), "2111");
             EXPECT_EQ(w->cxRadioGroup1->itemIndex(), 1);
             EXPECT_EQ(w->cxVzl->text().toInt(), kDistrict);
