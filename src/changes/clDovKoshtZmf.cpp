@@ -58,8 +58,8 @@ TfrmDovKoshtZmf::TfrmDovKoshtZmf(chg::ChangesWriter& writer, QWidget* parent) : 
     tg->addWidget(cxTotal, 0, 5);
 
     layOut(amounts, totals);
-    connect(cxSUTVG, &MoneyEdit::valueChanged, this, [this] { amountsChanged(); });
-    connect(cxSUTVSG, &MoneyEdit::valueChanged, this, [this] { amountsChanged(); });
+    MoneyEdit::whenAmountChanges(cxSUTVG, this, [this] { amountsChanged(); });
+    MoneyEdit::whenAmountChanges(cxSUTVSG, this, [this] { amountsChanged(); });
 }
 
 TfrmDovKoshtZmf::~TfrmDovKoshtZmf() = default;

@@ -71,6 +71,8 @@ TfrmDovplanZmf::TfrmDovplanZmf(chg::ChangesWriter& writer, QWidget* parent) : Tf
 
     layOut(amounts, totals, cxRadioGroup1);
     connect(cxRadioGroup1, &RadioGroup::itemIndexChanged, this, [this] { cxRadioGroup1Change(); });
+    // The year's sum follows the months as they are typed, and the certificate's totals follow it.
+    MoneyEdit::keepSum(cxSUTVR, std::vector<MoneyEdit*>(std::begin(cxSUTV), std::end(cxSUTV)));
     connect(cxSUTVR, &MoneyEdit::valueChanged, this, [this] { yearChanged(); });
 }
 
@@ -119,10 +121,8 @@ void TfrmDovplanZmf::monthLeft() { cxSUTVR->setValue(monthsSum()); }
 void TfrmDovplanZmf::yearChanged() { cxTotal->setValue(storedR + cxSUTVR->value()); }
 
 void TfrmDovplanZmf::writeAmounts(MemTable& set) {
-    // The year is worked out again: a save by F4 inside a month has not left it.
-    const Currency year = monthsSum();
-    cxSUTVR->setValue(year);
-    set.setValue(QStringLiteral("SUTVR"), QVariant::fromValue(year));
+    // The year as shown: it has followed the months, typed in as well as left.
+    set.setValue(QStringLiteral("SUTVR"), QVariant::fromValue(cxSUTVR->value()));
     for (int m = 0; m < 12; ++m)
         set.setValue(QStringLiteral("SUTV%1").arg(m + 1), QVariant::fromValue(cxSUTV[m]->value()));
 }

@@ -84,8 +84,11 @@ void TfrmKoshtZmf::build() {
 
     m_zs = makeTotal(QStringLiteral("SUTVG"), cxCurrencyEdit10);
     m_ss = makeTotal(QStringLiteral("SUTVSG"), cxCurrencyEdit11);
-    connect(cxSUTVG, &MoneyEdit::valueChanged, this, [this] { showTotal(m_zs, cxSUTVG->value()); });
-    connect(cxSUTVSG, &MoneyEdit::valueChanged, this, [this] { showTotal(m_ss, cxSUTVSG->value()); });
+    // The special fund follows its receipts as they are typed, and the certificate's totals follow
+    // both funds: the window shows what the save stores.
+    amounts().follow();
+    MoneyEdit::whenAmountChanges(cxSUTVG, this, [this] { showTotal(m_zs, cxSUTVG->value()); });
+    MoneyEdit::whenAmountChanges(cxSUTVSG, this, [this] { showTotal(m_ss, cxSUTVSG->value()); });
     for (MoneyEdit* e : {cxS101, cxS102, cxS103, cxS104})
         FocusCheck::attach(e, [this] { cxS101Exit(); return QString(); });
     for (MoneyEdit* e : {cxS201, cxS202, cxS203})
@@ -150,7 +153,7 @@ void TfrmKoshtZmf::cxSUTVSExit() { amounts().sutvsLeft(); }
 QString TfrmKoshtZmf::duplicateTail() const { return QStringLiteral(" показники змін кошторису раніше внесені в базу!"); }
 
 void TfrmKoshtZmf::writeAmounts(MemTable& t) {
-    // The parts decide the sums, whatever the screen showed last.
+    // The amounts as shown: the sums have followed their parts.
     amounts().write(t);
 }
 

@@ -66,6 +66,8 @@ void TfrmPlanZmf::build() {
 
     connect(cxRadioGroup1, &RadioGroup::itemIndexChanged, this,
             [this] { ia::guarded([this] { cxRadioGroup1PropertiesChange(); }); });
+    // The year's sum follows the months as they are typed, and the certificate's total follows it.
+    MoneyEdit::keepSum(cxSUTVR, std::vector<MoneyEdit*>(std::begin(cxSUTV) + 1, std::end(cxSUTV)));
     connect(cxSUTVR, &MoneyEdit::valueChanged, this, [this] { showTotal(m_total, cxSUTVR->value()); });
     for (int m = 1; m <= 12; ++m)
         FocusCheck::attach(cxSUTV[m], [this] { cxSUTV1Exit(); return QString(); });
@@ -152,10 +154,8 @@ QString TfrmPlanZmf::duplicateTail() const {
 }
 
 void TfrmPlanZmf::writeAmounts(MemTable& t) {
-    // The months decide the year, whatever the screen showed last.
-    const Currency year = monthsSum();
-    cxSUTVR->setValue(year);
-    t.setValue(QStringLiteral("SUTVR"), cash(year));
+    // The year as shown: it has followed the months.
+    t.setValue(QStringLiteral("SUTVR"), cash(cxSUTVR->value()));
     for (int m = 1; m <= 12; ++m)
         t.setValue(QStringLiteral("SUTV%1").arg(m), cash(cxSUTV[m]->value()));
     for (const char* c : {"SUTVG", "SUTVSG", "SUTVS", "S101", "S102", "S103", "S104", "SUTVD", "S201", "S202", "S203",

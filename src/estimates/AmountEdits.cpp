@@ -20,6 +20,12 @@ QVariant cash(Currency c) { return QVariant::fromValue(c); }
 
 }  // namespace
 
+void AmountEdits::follow() const {
+    MoneyEdit::keepSum(SUTVS, {S101, S102, S103, S104});
+    MoneyEdit::keepSum(SUTVD, {S201, S202, S203});
+    MoneyEdit::keepSum(SUTVSG, {SUTVS, SUTVD, SUTVI});
+}
+
 void AmountEdits::s101Left() const { SUTVS->setValue(S101->value() + S102->value() + S103->value() + S104->value()); }
 
 void AmountEdits::s201Left() const { SUTVD->setValue(S201->value() + S202->value() + S203->value()); }
@@ -27,28 +33,23 @@ void AmountEdits::s201Left() const { SUTVD->setValue(S201->value() + S202->value
 void AmountEdits::sutvsLeft() const { SUTVSG->setValue(SUTVS->value() + SUTVD->value() + SUTVI->value()); }
 
 void AmountEdits::fill(const MemTable& row) const {
+    // The parts first: the sums they make are then shown as the row holds them.
     const std::pair<MoneyEdit*, const char*> amounts[] = {
-        {SUTVG, "SUTVG"}, {SUTVSG, "SUTVSG"}, {S101, "S101"}, {S102, "S102"}, {S103, "S103"}, {S104, "S104"},
-        {SUTVS, "SUTVS"}, {S201, "S201"},     {S202, "S202"}, {S203, "S203"}, {SUTVD, "SUTVD"}, {SUTVI, "SUTVI"}};
+        {S101, "S101"},   {S102, "S102"},   {S103, "S103"},   {S104, "S104"},     {S201, "S201"},  {S202, "S202"},
+        {S203, "S203"},   {SUTVI, "SUTVI"}, {SUTVS, "SUTVS"}, {SUTVD, "SUTVD"}, {SUTVSG, "SUTVSG"}, {SUTVG, "SUTVG"}};
     for (const auto& [field, column] : amounts)
         field->setValue(row.money(QString::fromLatin1(column)));
 }
 
 void AmountEdits::write(MemTable& t) const {
-    const Currency sutvs = S101->value() + S102->value() + S103->value() + S104->value();
-    const Currency sutvd = S201->value() + S202->value() + S203->value();
-    const Currency sutvsg = sutvs + sutvd + SUTVI->value();
-    SUTVS->setValue(sutvs);
-    SUTVD->setValue(sutvd);
-    SUTVSG->setValue(sutvsg);
     t.setValue(QStringLiteral("SUTVG"), cash(SUTVG->value()));
-    t.setValue(QStringLiteral("SUTVSG"), cash(sutvsg));
-    t.setValue(QStringLiteral("SUTVS"), cash(sutvs));
+    t.setValue(QStringLiteral("SUTVSG"), cash(SUTVSG->value()));
+    t.setValue(QStringLiteral("SUTVS"), cash(SUTVS->value()));
     t.setValue(QStringLiteral("S101"), cash(S101->value()));
     t.setValue(QStringLiteral("S102"), cash(S102->value()));
     t.setValue(QStringLiteral("S103"), cash(S103->value()));
     t.setValue(QStringLiteral("S104"), cash(S104->value()));
-    t.setValue(QStringLiteral("SUTVD"), cash(sutvd));
+    t.setValue(QStringLiteral("SUTVD"), cash(SUTVD->value()));
     t.setValue(QStringLiteral("S201"), cash(S201->value()));
     t.setValue(QStringLiteral("S202"), cash(S202->value()));
     t.setValue(QStringLiteral("S203"), cash(S203->value()));

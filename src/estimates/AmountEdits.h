@@ -13,14 +13,18 @@ namespace est {
 struct AmountEdits {
     MoneyEdit *SUTVG, *SUTVSG, *SUTVS, *S101, *S102, *S103, *S104, *SUTVD, *S201, *S202, *S203, *SUTVI;
 
-    // The sums shown when one of their parts is left.
+    // Makes the sums follow their parts as they change (typed, left or set): SUTVS and SUTVD their
+    // receipts, SUTVSG those two and the other receipts. A window calls it once, on building.
+    void follow() const;
+    // The sums worked out from their parts and shown.
     void s101Left() const;   // SUTVS
     void s201Left() const;   // SUTVD
     void sutvsLeft() const;  // SUTVSG from SUTVS, SUTVD and SUTVI
-    // Every amount from the row's columns of the same names.
+    // Every amount from the row's columns of the same names, the sums as the row holds them.
     void fill(const MemTable& row) const;
-    // The derived sums computed from their parts (whatever the screen showed last) and shown, then
-    // every amount written into the row's columns; the monthly columns SUTVR, SUTV1..12 get 0.
+    // Every amount written into the row's columns as the window shows it (the sums follow their
+    // parts, so they are what the parts make once a part was changed); the monthly columns SUTVR,
+    // SUTV1..12 get 0.
     void write(MemTable& row) const;
     void clear() const;
     // Lays the editors out from `row` of a six-column grid: the two funds, the groups of own

@@ -39,6 +39,8 @@ void MonthlyFields::connectMonthFields(QObject* owner, const std::function<void(
                                        const std::function<void()>& yearChanged) {
     QObject::connect(cxRadioGroup1, &RadioGroup::itemIndexChanged, owner,
                      [fundChanged] { ia::guarded(fundChanged); });
+    // The year's sum follows the months as they are typed, and the running totals follow it.
+    MoneyEdit::keepSum(cxSUTVR, std::vector<MoneyEdit*>(std::begin(cxSUTV) + 1, std::end(cxSUTV)));
     QObject::connect(cxSUTVR, &MoneyEdit::valueChanged, owner, [yearChanged] { ia::guarded(yearChanged); });
     for (int m = 1; m <= 12; ++m)
         FocusCheck::attach(cxSUTV[m], [this] {
@@ -94,9 +96,8 @@ Currency MonthlyFields::monthsSum() const {
 void MonthlyFields::cxSUTV1Exit() { cxSUTVR->setValue(monthsSum()); }
 
 void MonthlyFields::writeMonths(MemTable& t) {
-    const Currency year = monthsSum();
-    cxSUTVR->setValue(year);
-    t.setValue(QStringLiteral("SUTVR"), QVariant::fromValue(year));
+    // The year as shown: it has followed the months.
+    t.setValue(QStringLiteral("SUTVR"), QVariant::fromValue(cxSUTVR->value()));
     for (int m = 1; m <= 12; ++m)
         t.setValue(QStringLiteral("SUTV%1").arg(m), QVariant::fromValue(cxSUTV[m]->value()));
 }

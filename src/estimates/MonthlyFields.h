@@ -47,7 +47,7 @@ protected:
     void setMonthTabOrder(QWidget* programme, QWidget* uzl, QWidget* kpol, QWidget* kekv, QWidget* save);
 
     Currency monthsSum() const;
-    // Writes the months and their sum (shown again as the year's sum) into the row; the months
-    // decide the year, whatever the screen showed last.
+    // Writes the months and the year's sum into the row as the window shows them (the year follows
+    // the months as they change).
     void writeMonths(MemTable& row);
 };

@@ -92,8 +92,11 @@ void TfrmKosht::build() {
     m_zsKpol = makeTotal(QStringLiteral("SUTVG"), Total::Unit, cxCurrencyEdit14);
     m_ssKpol = makeTotal(QStringLiteral("SUTVSG"), Total::Unit, cxCurrencyEdit15);
 
-    connect(cxSUTVG, &MoneyEdit::valueChanged, this, [this] { ia::guarded([this] { fundChanged(true); }); });
-    connect(cxSUTVSG, &MoneyEdit::valueChanged, this, [this] { ia::guarded([this] { fundChanged(false); }); });
+    // The special fund follows its receipts as they are typed, and the running totals follow both
+    // funds: the window shows what the save stores.
+    amounts().follow();
+    MoneyEdit::whenAmountChanges(cxSUTVG, this, [this] { ia::guarded([this] { fundChanged(true); }); });
+    MoneyEdit::whenAmountChanges(cxSUTVSG, this, [this] { ia::guarded([this] { fundChanged(false); }); });
     for (MoneyEdit* e : {cxS101, cxS102, cxS103, cxS104})
         FocusCheck::attach(e, [this] { cxS101Exit(); return QString(); });
     for (MoneyEdit* e : {cxS201, cxS202, cxS203})
@@ -196,7 +199,7 @@ void TfrmKosht::cxSUTVSExit() { amounts().sutvsLeft(); }
 QString TfrmKosht::duplicateTail() const { return QStringLiteral(" показники кошторису раніше внесені в базу!"); }
 
 void TfrmKosht::writeAmounts(MemTable& t) {
-    // The parts decide the sums, whatever the screen showed last.
+    // The amounts as shown: the sums have followed their parts.
     amounts().write(t);
 }
 

@@ -50,8 +50,8 @@ void TfrmVPlanR::build() {
     m_zsKpol = makeTotal(QStringLiteral("SUTVG"), Total::Unit, cxCurrencyEdit14);
     m_ssKpol = makeTotal(QStringLiteral("SUTVSG"), Total::Unit, cxCurrencyEdit15);
 
-    connect(cxSUTVG, &MoneyEdit::valueChanged, this, [this] { fundChanged(true); });
-    connect(cxSUTVSG, &MoneyEdit::valueChanged, this, [this] { fundChanged(false); });
+    MoneyEdit::whenAmountChanges(cxSUTVG, this, [this] { fundChanged(true); });
+    MoneyEdit::whenAmountChanges(cxSUTVSG, this, [this] { fundChanged(false); });
 
     auto* body = new QWidget;
     auto* g = new QGridLayout(body);

@@ -137,7 +137,9 @@ TEST_F(KoshtZmfTest, TotalsAddTheTypedAmountAndTheSpecialFundFollowsItsParts) {
     w->cxS102->setValue(whole(4));
     EXPECT_TRUE(leave(w->cxS102));
     EXPECT_EQ(amount(w->cxSUTVS), 4);
-    EXPECT_EQ(amount(w->cxSUTVSG), 0);
+    // The special fund and its total follow at once, not only once other receipts are left.
+    EXPECT_EQ(amount(w->cxSUTVSG), 4);
+    EXPECT_EQ(amount(w->cxCurrencyEdit11), 104);
     w->cxS201->setValue(whole(2));
     EXPECT_TRUE(leave(w->cxS201));
     w->cxSUTVI->setValue(whole(1));

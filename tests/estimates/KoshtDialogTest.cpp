@@ -6,6 +6,7 @@
 #include "KoshtFixture.h"
 
 #include "estimates/clKosht.h"
+#include "platform/widgets/EntryButtons.h"
 #include "platform/files/FileOps.h"
 #include "support/KeyPress.h"
 #include "support/MouseClick.h"
@@ -204,7 +205,9 @@ TEST_F(KoshtDialogTest, RunningTotalsAddTheAmountsToTheStoredSums) {
     w->cxS101->setValue(whole(10));
     EXPECT_TRUE(leave(w->cxS101));
     EXPECT_EQ(amount(w->cxSUTVS), 10);
-    EXPECT_EQ(amount(w->cxCurrencyEdit11), 20);  // the special fund is made up when other receipts are left
+    // The special fund follows its receipts at once, and its totals with it.
+    EXPECT_EQ(amount(w->cxSUTVSG), 10);
+    EXPECT_EQ(amount(w->cxCurrencyEdit11), 30);
     w->cxSUTVI->setValue(whole(4));
     EXPECT_TRUE(leave(w->cxSUTVI));
     EXPECT_EQ(amount(w->cxSUTVSG), 14);
@@ -254,6 +257,59 @@ TEST_F(KoshtDialogTest, ItsWorkedOutSumsLookReadOnlyAndTypingAfterAClickOnOneLea
         EXPECT_FALSE(total->focusPolicy() & Qt::TabFocus);
     }
     w->hide();
+}
+
+// An income line typed and left with the keys, as the user does it: its "Всього", the special fund
+// and the special fund's totals follow at once, and F4 stores what the window shows. A stored row
+// changed and left by Tab; a new row four Tabs on from the income line (short of "Інші
+// надходження").
+TEST_F(KoshtDialogTest, TheSpecialFundAndItsTotalsFollowAnIncomeLineAndF4StoresWhatIsShown) {
+    const auto typeDigits = [](const QString& digits) {
+        for (const QChar c : digits) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_0 + c.digitValue(), Qt::NoModifier, QString(c));
+            QApplication::sendEvent(QApplication::focusWidget(), &key);
+        }
+    };
+    const struct {
+        const char* what;
+        bool edit;
+        int tabs;
+        double shownBefore, shown, kvkTotal;
+        QStringList stored;
+    } cases[] = {
+        {"a stored row changed", true, 1, 300, 500, 520, {"2111|500|500|500", "2210|20|20|"}},
+        {"a new row", false, 4, 0, 300, 320, {"2210|20|20|", "2111|300|300|300"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QVariantMap other = row(10, 2210, {{"SUTVSG", cash(20)}, {"SUTVS", cash(20)}});
+        if (c.edit)
+            makeYearTable({row(10, 2111, {{"SUTVSG", cash(300)}, {"SUTVS", cash(300)}, {"S101", cash(300)}}), other});
+        else
+            makeYearTable({other});
+        auto w = c.edit ? editing(0) : addingWithCodes("2111");
+        ASSERT_TRUE(showActive(w.get()));
+        EXPECT_EQ(amount(w->cxSUTVSG), c.shownBefore);
+        w->cxS101->setFocus(Qt::TabFocusReason);
+        w->cxS101->selectAll();
+        typeDigits(QString::number(int(c.shown)));
+        // Typed, not yet left: the sums show it already.
+        EXPECT_EQ(amount(w->cxSUTVS), c.shown);
+        EXPECT_EQ(amount(w->cxSUTVSG), c.shown);
+        for (int i = 0; i < c.tabs; ++i)
+            pressKey(Qt::Key_Tab);
+        EXPECT_NE(QApplication::focusWidget(), w->cxSUTVI);
+        EXPECT_EQ(amount(w->cxSUTVS), c.shown);
+        EXPECT_EQ(amount(w->cxSUTVSG), c.shown);
+        for (MoneyEdit* total : {w->cxCurrencyEdit11, w->cxCurrencyEdit13, w->cxCurrencyEdit15})
+            EXPECT_EQ(amount(total), c.kvkTotal) << total->objectName().toStdString();
+        ui.clearShown();
+        pressKey(Qt::Key_F4);
+        EXPECT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
+        EXPECT_EQ(saveNoticeText(w.get()), "");
+        EXPECT_EQ(storedRows("KEKV, SUTVSG, SUTVS, S101"), c.stored);
+        w->hide();
+    }
 }
 
 TEST_F(KoshtDialogTest, WithNoStoredRowsTheGeneralFundIsEveryGeneralTotal) {

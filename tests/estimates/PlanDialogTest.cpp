@@ -118,6 +118,32 @@ TEST_F(PlanDialogTest, TheMonthsMakeTheYearAndTheYearIsStoredWhereverTheSaveIsPr
     }
 }
 
+// The year follows a month as it is typed, before the month is left, and so does the total by KVK.
+// A stored row opens as the table holds it, and is stored as it shows, even where its year is not
+// the sum of its months; once a month is changed the year is its months' sum again.
+TEST_F(PlanDialogTest, TheYearFollowsAMonthAsItIsTypedAndTheSaveStoresTheYearShown) {
+    makeYearTable({row(11, 2240, {{"SUTVR", cash(90)}, {"SUTV1", cash(50)}})});
+    auto w = addingWithCodes();
+    w->cxSUTV[4]->setText("70");  // typed, not left
+    EXPECT_EQ(amount(w->cxSUTVR), 70);
+    EXPECT_EQ(amount(w->cxCurrencyEdit15), 160);
+    EXPECT_TRUE(w->acSaveExecute());
+    EXPECT_EQ(storedRows("KEKV, SUTVR, SUTV4"), (QStringList{"2240|90|", "2111|70|70"}));
+
+    reload();
+    auto e = editing(0);
+    EXPECT_EQ(amount(e->cxSUTVR), 90);
+    EXPECT_TRUE(e->acSaveExecute());
+    EXPECT_EQ(storedRows("KEKV, SUTVR, SUTV1"), (QStringList{"2240|90|50", "2111|70|0"}));
+    reload();
+    auto changed = editing(0);
+    changed->cxSUTV[2]->setText("5");
+    EXPECT_EQ(amount(changed->cxSUTVR), 55);
+    EXPECT_EQ(amount(changed->cxCurrencyEdit15), 125);  // 160 stored, less 90, plus 55
+    EXPECT_TRUE(changed->acSaveExecute());
+    EXPECT_EQ(storedRows("KEKV, SUTVR, SUTV1, SUTV2"), (QStringList{"2240|55|50|5", "2111|70|0|0"}));
+}
+
 TEST_F(PlanDialogTest, AnAddedRowIsStoredAndTheClearShowsTotalsThatHoldIt) {
     makeYearTable({plan(11, 2240, 50)});
     auto w = addingWithCodes();

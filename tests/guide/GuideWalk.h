@@ -14,6 +14,7 @@
 #include "documents/orders/clPayOrder.h"
 #include "data/CodeChecks.h"
 #include "platform/dbf/DbfFile.h"
+#include "platform/report/Document.h"
 #include "platform/text/Currency.h"
 #include "platform/widgets/Editors.h"
 #include "refbooks/ClassBook.h"
@@ -151,6 +152,14 @@ protected:
                   {{{"KVK", GetParam().kvk}, {"KPOL", kKpol}, {"NPO", "Ліцей №1"},
                     {"NPOP", "Білоцерківський ліцей №1"}, {"KOKPO", "22200111"}, {"UZL", kRegion},
                     {"VZL", kDistrict}, {"SRK", 3}, {"IPS", 0}}});
+    }
+
+    // The lines of every page of a preview.
+    static QStringList printedLines(const report::Document& doc) {
+        QStringList out;
+        for (int p = 0; p < doc.pageCount(); ++p)
+            out << doc.lineTexts(p);
+        return out;
     }
 
     // The institution's account at the treasury, of the budget's kind.

@@ -276,4 +276,73 @@ TEST(HelpGuideTest, EveryQuotedTextIsTheProgramsOwn) {
     EXPECT_EQ(unknown.join(QStringLiteral(" | ")).toStdString(), "");
 }
 
+// The plain text of the guide's item headed `heading` (its bold run-in title), up to the next
+// item's title or the end of its list; empty when the guide has no such item.
+QString guideItem(const QString& html, const QString& heading) {
+    const qsizetype at = html.indexOf(QStringLiteral("<b>") + heading + QStringLiteral("</b>"));
+    if (at < 0)
+        return {};
+    qsizetype end = html.size();
+    for (const char* stop : {"<li><b>", "</ol>", "</ul>", "<h2>"}) {
+        const qsizetype e = html.indexOf(QLatin1String(stop), at + 1);
+        if (e >= 0)
+            end = std::min(end, e);
+    }
+    QString text = html.mid(at, end - at);
+    text.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+    return text.simplified();
+}
+
+// Where a new user's year went wrong, the guide says how it goes: each item is there and says what
+// it must, in the order a step must be taken where it gives one. The walks of the year (the search,
+// the export, the distribution's second row, the kinds of order, the purpose's code and the
+// prints with kopecks) hold the program to what these items say.
+TEST(HelpGuideTest, TheGuideSaysHowTheStepsANewUserMissedGo) {
+    QFile file(QStringLiteral(MIR_SOURCE_DIR "/resources/help/help.html"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(file.readAll());
+    const struct {
+        const char* heading;
+        std::vector<const char*> says;  // in this order
+    } items[] = {
+        {"Пошук документів.",
+         {"на вкладці «Платіжні доручення» поле «КЕКВ» не діє", "з будь-якими кодами КЕКВ"}},
+        {"Передача документів органу Казначейства.",
+         {"курсор лишається в полі «Рахунок»", "Ctrl+A виділяє його текст", "спершу клацніть список документів",
+          "а потім натисніть Ctrl+A"}},
+        {"Другий рядок розподілу.",
+         {"очищає «МФО»", "«Код УТОРВ» лишає", "курсор стоїть у полі «Код УТОРВ»", "у полі «Код УТОРВ» натисніть Enter",
+          "введіть МФО банку одержувача", "лише тоді введіть «№ рахунку в банку»", "нарешті введіть суму",
+          "Без МФО поле рахунку нічого не підставляє"}},
+        {"Інші види доручень.",
+         {"«за видатками» (Ins) і «за виплатою готівки» (Ctrl+W) — для фонду з будь-яким кодом, крім 0",
+          "«за рахунками інших клієнтів» (Ctrl+V) — лише для фонду 0", "введіть 0 у полі «Фонд» реєстру з клавіатури",
+          "з фондом довідника (1 тощо) цей пункт завжди сірий"}},
+        {"Виплата готівки.",
+         {"одержувач (МФО, код за ЄДРПОУ і назва) береться з налаштувань", "завжди потребує номера фінансового",
+          "з рахунком, що починається з 12"}},
+        {"Платіжне доручення.",
+         {"Код КЕКВ має стояти в самому тексті призначення", "«Так» повертає курсор у поле призначення",
+          "програма сама код не вписує", "допишіть його в текст"}},
+        {"Суми в друкованих формах.",
+         {"копійки лише в тих сумах, що їх мають", "друкується як 1 200.50", "а 1200 грн — як 1 200, без нулів копійок"}},
+        {"Назви, введені в довідники.",
+         {"записує в тому самому кодуванні Казначейства", "«Банки»", "«Рахунки (розподіл-кредит)»",
+          "точно такою, як її введено, з літерами ї та Ї", "Вікна довідників і вибору показують назви так, як їх показують документи"}},
+        {"Кошторис.", {"змінюються вже під час введення", "записує саме ті суми, які показано у вікні"}},
+    };
+    for (const auto& item : items) {
+        SCOPED_TRACE(item.heading);
+        const QString text = guideItem(html, QString::fromUtf8(item.heading));
+        ASSERT_FALSE(text.isEmpty());
+        qsizetype from = 0;
+        for (const char* words : item.says) {
+            const qsizetype at = text.indexOf(QString::fromUtf8(words), from);
+            EXPECT_GE(at, 0) << words << "\n" << text.toStdString();
+            if (at >= 0)
+                from = at;
+        }
+    }
+}
+
 }  // namespace

@@ -123,14 +123,6 @@ protected:
                   "11|12345|2110|12000|1000|1000");
     }
 
-    // The lines of every page of a preview.
-    static QStringList printedLines(const report::Document& doc) {
-        QStringList out;
-        for (int p = 0; p < doc.pageCount(); ++p)
-            out << doc.lineTexts(p);
-        return out;
-    }
-
     // B. The plan of use of KEKVB 2281: an annual and a monthly row, then its individual prints,
     // which want the estimates' settings to say "індивідуальний".
     void planOfUse() {
@@ -502,6 +494,75 @@ TEST_P(YearStepsTest, TheYearsStepsLeadFromTheFirstStepsToPlansADistributionAndA
     distributionBooks();
     distribution();
     order();
+
+    EXPECT_TRUE(ui.scriptDone());
+    EXPECT_EQ(ui.unscripted(), QStringList());
+}
+
+// The guide's "Другий рядок розподілу": a save empties the row's bank and recipient and leaves the
+// cursor in "Код УТОРВ". An account typed before the bank fills in nothing, and the checks of КПОЛ
+// and of the code send the cursor back; the next row filled in the guide's order (the district
+// left, the bank's MFO, the account, the amount) is stored with its recipient.
+TEST_P(YearStepsTest, ASecondDistributionRowFilledInTheGuidesOrderIsStoredWithItsRecipient) {
+    startProgram();
+    shownSinceLast();
+    firstSteps();
+    distributionBooks();
+    ui.onModal("frmR_Distrib", [&](QDialog* d) {
+        auto* r = static_cast<TfrmR_Distrib*>(d);
+        r->acNew->trigger();  // "Новий", Ctrl+N
+        pickAccount(*r, debitAccount());
+        ui.onModal("frmDistrib", [&](QDialog* d) {
+            auto* w = static_cast<TfrmDistrib*>(d);
+            EXPECT_TRUE(type(w->cxKekv, "2111"));
+            EXPECT_TRUE(type(w->cxUzl, w->cxUzl->text()));
+            EXPECT_TRUE(type(w->cxVzl, QString::number(kDistrict)));
+            EXPECT_TRUE(type(w->cxMfo, QString::number(kTreasuryMfo)));
+            EXPECT_TRUE(type(w->cxNlsk, creditAccount()));
+            w->cxS->setValue(Currency::fromWhole(5000));
+            EXPECT_TRUE(w->acSaveExecute());
+            EXPECT_EQ(shownSinceLast(), "Запис внесено в базу розподілів !");
+
+            // What the save empties and keeps, and where it leaves the cursor.
+            for (const QString& emptied : {w->cxMfo->text(), w->bpMFO->text(), w->cxNlsk->text(), w->cxKpol->text(),
+                                           w->cxCode->text(), w->cxPolut->text()})
+                EXPECT_EQ(emptied, "");
+            EXPECT_TRUE(w->cxS->value().isZero());
+            EXPECT_EQ(w->cxKekv->text(), "2111");
+            EXPECT_EQ(w->cxRadioGroup1->itemIndex(), 1);
+            EXPECT_EQ(w->cxVzl->text().toInt(), kDistrict);
+            EXPECT_EQ(w->focusWidget(), w->cxVzl);
+
+            // The wrong turn: the account first, with no bank, fills in nothing.
+            EXPECT_TRUE(type(w->cxNlsk, creditAccount()));
+            EXPECT_EQ(w->cxKpol->text(), "");
+            EXPECT_FALSE(type(w->cxKpol, w->cxKpol->text()));
+            EXPECT_EQ(shownSinceLast(), "Відсутній код одержувача(КПОЛ)!");
+            w->cxNlsk->clear();
+
+            // The guide's order.
+            EXPECT_TRUE(type(w->cxKekv, "2210"));
+            EXPECT_TRUE(type(w->cxVzl, w->cxVzl->text()));
+            EXPECT_FALSE(w->cxNra->text().isEmpty());
+            EXPECT_TRUE(type(w->cxMfo, QString::number(kTreasuryMfo)));
+            EXPECT_FALSE(w->bpMFO->text().isEmpty());
+            EXPECT_TRUE(type(w->cxNlsk, creditAccount()));
+            EXPECT_EQ(w->cxKpol->text().toInt(), kRecipientKpol);
+            EXPECT_EQ(w->cxCode->text(), edrpou("2345678"));
+            w->cxS->setValue(Currency::fromWhole(700));
+            EXPECT_TRUE(w->acSaveExecute());
+            EXPECT_EQ(shownSinceLast(), "Запис внесено в базу розподілів !");
+            return int(QDialog::Rejected);
+        });
+        r->acInsert->trigger();  // "Додати", Ins
+        return int(QDialog::Rejected);
+    });
+    form->btDistrib->click();
+    EXPECT_EQ(shownSinceLast(), "");
+    EXPECT_EQ(data("SELECT KPOL, KOKPO, NLSK, KEKV, S0 FROM Vdd"),
+              ("23456|" + edrpou("2345678") + '|' + creditAccount() + "|2111|5000\n23456|" + edrpou("2345678") + '|' +
+               creditAccount() + "|2210|700")
+                  .toStdString());
 
     EXPECT_TRUE(ui.scriptDone());
     EXPECT_EQ(ui.unscripted(), QStringList());

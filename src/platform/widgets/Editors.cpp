@@ -28,6 +28,8 @@
 #include <QValidator>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace {
 
 bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
@@ -337,6 +339,33 @@ void MoneyEdit::setValue(Currency value) {
     display(value, false);
     if (changed)
         Q_EMIT valueChanged(value);
+}
+
+void MoneyEdit::whenAmountChanges(MoneyEdit* field, QObject* context, const std::function<void()>& follow) {
+    // The text changes as the user types (the amount is what it says) and as the program shows a
+    // value; valueChanged also covers a value whose text stays the same (kopecks not shown). A text
+    // that changes and leaves the amount as it was (its mask on leaving, its decimals) is no change.
+    auto last = std::make_shared<Currency>(field->value());
+    const auto changed = [field, last, follow] {
+        const Currency now = field->value();
+        if (now == *last)
+            return;
+        *last = now;
+        follow();
+    };
+    QObject::connect(field, &QLineEdit::textChanged, context, changed);
+    QObject::connect(field, &MoneyEdit::valueChanged, context, changed);
+}
+
+void MoneyEdit::keepSum(MoneyEdit* sum, const std::vector<MoneyEdit*>& parts) {
+    const auto add = [sum, parts] {
+        Currency total;
+        for (const MoneyEdit* part : parts)
+            total += part->value();
+        sum->setValue(total);
+    };
+    for (MoneyEdit* part : parts)
+        whenAmountChanges(part, sum, add);
 }
 
 void MoneyEdit::setNull() {

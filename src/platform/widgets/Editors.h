@@ -12,6 +12,9 @@
 #include <QPlainTextEdit>
 #include <QStringList>
 
+#include <functional>
+#include <vector>
+
 class QButtonGroup;
 class QCalendarWidget;
 class QFrame;
@@ -109,6 +112,14 @@ public:
     void setValue(Currency value);
     // Empties the field; where empty is not allowed this is setValue(0).
     void setNull();
+
+    // Calls `follow` (with `context` as its owner) whenever the amount as it stands changes: as it
+    // is typed, when the field is left and when the program sets it. What is worked out from an
+    // amount follows it this way, so the window shows what its save would store.
+    static void whenAmountChanges(MoneyEdit* field, QObject* context, const std::function<void()>& follow);
+    // Keeps `sum` showing the sum of `parts` as they change (whenAmountChanges). A sum that is a part
+    // of another sum carries the change on to it.
+    static void keepSum(MoneyEdit* sum, const std::vector<MoneyEdit*>& parts);
 
     // A mask (text::NumberFormat, e.g. "### ### ##0.00") the amount is shown in while the field
     // does not have the focus; in the focus it shows as it is typed. Only the text changes: the

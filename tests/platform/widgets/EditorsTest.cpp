@@ -302,6 +302,44 @@ TEST(MoneyEdit, ValueChangedFiresForTheProgramAndTheUserOnlyOnChange) {
     EXPECT_EQ(edit.text(), "7.00");
 }
 
+// A sum kept over its parts shows what they hold as it changes: while a part is typed in (before
+// it is left), when the program sets one, with kopecks a whole-hryvnia part does not show, and on
+// through a sum that is itself a part of another.
+TEST(MoneyEdit, AKeptSumFollowsItsPartsAsTheyAreTypedSetAndLeft) {
+    QWidget window;
+    auto* a = new MoneyEdit(&window);
+    auto* b = new MoneyEdit(&window);
+    auto* sum = new MoneyEdit(&window);
+    auto* other = new MoneyEdit(&window);
+    auto* total = new MoneyEdit(&window);
+    MoneyEdit::keepSum(sum, {a, b});
+    MoneyEdit::keepSum(total, {sum, other});
+    QList<Currency> totals;
+    QObject::connect(total, &MoneyEdit::valueChanged, [&](Currency v) { totals << v; });
+
+    a->selectAll();
+    type(a, "300");
+    EXPECT_EQ(sum->value(), money("300"));  // typed, not left
+    EXPECT_EQ(total->value(), money("300"));
+    pressEnter(a);
+    EXPECT_EQ(total->value(), money("300"));
+    b->setValue(money("20.5"));
+    EXPECT_EQ(sum->value(), money("320.5"));
+    other->setValue(money("1"));
+    EXPECT_EQ(total->value(), money("321.5"));
+    b->setDecimals(0);  // shows 21, keeps its kopecks
+    EXPECT_EQ(total->value(), money("321.5"));
+    a->selectAll();
+    type(a, "5");
+    EXPECT_EQ(total->value(), money("26.5"));
+    a->selectAll();
+    press(a, Qt::Key_Backspace);
+    EXPECT_EQ(total->value(), money("21.5"));  // an emptied part counts as nothing
+    // Each change of the total was told once, as its value changed.
+    EXPECT_EQ(totals, (QList<Currency>{money("3"), money("30"), money("300"), money("320.5"), money("321.5"),
+                                       money("26.5"), money("21.5")}));
+}
+
 TEST(MoneyEdit, KopecksShownAsWholeHryvniasAreNotLost) {
     MoneyEdit edit;
     edit.setDecimals(0);
