@@ -304,18 +304,33 @@ void TSutvfGrid::cxRadioGroup1PropertiesChange() {
     if (chosen == kind())
         return;
     cxGrid1->cancelEdit();
-    try {
-        // Both are read before either is replaced, so a failure leaves the window as it was.
-        const auto rows = readList(chosen);
-        loadBook(chosen);
-        m_kind = chosen;
-        fillList(rows);  // a new row not yet stored goes with the old list
-    } catch (const std::exception&) {
+    const auto stayAsItWas = [this] {
         m_switching = true;
         cxRadioGroup1->setItemIndex(kind());
         m_switching = false;
-        showMissingTable(QStringLiteral("KlDoh.dbf"));
+    };
+    // Both are read before either is replaced, so a failure leaves the window as it was, the
+    // book of the kind shown included.
+    QList<QVariantList> rows;
+    try {
+        rows = readList(chosen);
+    } catch (...) {
+        // The list's own table (or the data folder's copy of the book): its own report.
+        stayAsItWas();
+        throw;
     }
+    try {
+        loadBook(chosen);
+    } catch (const ia::SilentAbort&) {
+        stayAsItWas();
+        throw;
+    } catch (const std::exception& e) {
+        stayAsItWas();
+        tellBookNotLoaded(dm->ndi(), chosen == Income ? QStringLiteral("KlDoh.dbf") : QStringLiteral("KlFin.dbf"), e);
+        return;
+    }
+    m_kind = chosen;
+    fillList(rows);  // a new row not yet stored goes with the old list
 }
 
 // ---- checks ----------------------------------------------------------------------------------------
