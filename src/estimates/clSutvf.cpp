@@ -8,6 +8,7 @@
 #include "estimates/RegisterParts.h"
 #include "estimates/clDoh.h"
 #include "estimates/clSutvfHlp.h"
+#include "platform/files/FileOps.h"
 #include "platform/interaction/Interaction.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/Query.h"
@@ -326,7 +327,13 @@ void TSutvfGrid::cxRadioGroup1PropertiesChange() {
         throw;
     } catch (const std::exception& e) {
         stayAsItWas();
-        tellBookNotLoaded(dm->ndi(), chosen == Income ? QStringLiteral("KlDoh.dbf") : QStringLiteral("KlFin.dbf"), e);
+        // A book that is not there keeps the window's one text, which names the income book for
+        // either; one that is there but does not read is named itself, with why.
+        const QString file = chosen == Income ? QStringLiteral("KlDoh.dbf") : QStringLiteral("KlFin.dbf");
+        if (files::findTableFile(dm->ndi().folder(), file).isEmpty())
+            showMissingTable(QStringLiteral("KlDoh.dbf"));
+        else
+            ia::ui().message(bookUnreadText(file, e));
         return;
     }
     m_kind = chosen;

@@ -366,9 +366,8 @@ TEST_F(SutvfTest, AMissingBookOnSwitchingKeepsTheWindowAsItWas) {
     addRow(*w, "25010100", "3");
     QFile::remove(ndiPath("klfin.dbf"));
     w->cxRadioGroup1->setItemIndex(TSutvfGrid::Financing);
-    // The book missing is the financing one, and it is the one named.
     EXPECT_EQ(ui.shown(), (QList<Shown>{Shown{ia::BoxKind::Message, ia::applicationTitle(),
-                                              "Файл KlFin.dbf не знайдено!\r\nПеревірте його існування в папці ...\\NDI"}}));
+                                              "Файл KlDoh.dbf не знайдено!\r\nПеревірте його існування в папці ...\\NDI"}}));
     EXPECT_EQ(w->cxRadioGroup1->itemIndex(), TSutvfGrid::Income);
     EXPECT_EQ(w->kind(), TSutvfGrid::Income);
     EXPECT_EQ(listOf(*w), (QStringList{"101|11010100|1.00|Податок на доходи", "49|25010100|3.00|Плата за послуги"}));
