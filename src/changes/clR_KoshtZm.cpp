@@ -212,6 +212,11 @@ void ShowChangesRegister(const chg::RegisterProfile& profile) {
 }
 
 void ShowChangesRegister(TfrmR_KoshtZm& window) {
+    // A table of the register could not be made (told already): it stays closed.
+    if (!window.yearTablesMade()) {
+        window.FormClose();
+        return;
+    }
     try {
         ia::ui().runModal(&window);
     } catch (...) {
@@ -230,7 +235,7 @@ TfrmR_KoshtZm::TfrmR_KoshtZm(const chg::RegisterProfile& profile, QWidget* paren
     build();
     chg::setChangesWriter(m_profile, this);
     // Opening counts as choosing kind 1: its tables are made at once. A failed template copy is
-    // shown and the window opens all the same.
+    // shown here; the command then leaves the window closed.
     ia::guarded([this] { cxNrglChange(); });
     connect(cxNrgl, &QComboBox::currentIndexChanged, this, [this] { ia::guarded([this] { cxNrglChange(); }); });
 }
@@ -473,11 +478,7 @@ int TfrmR_KoshtZm::kind() const {
 QString TfrmR_KoshtZm::kindText() const { return cxNrgl->currentText(); }
 
 void TfrmR_KoshtZm::selKekv(const QString& subsetSql) {
-    try {
-        dm->SelKekv(subsetSql);
-    } catch (const std::exception&) {
-        showMissingTable(kKlstt);
-    }
+    dm->readBook(dm->dxMemR_ZPK, dm->ndi(), kKlstt, [&] { dm->SelKekv(subsetSql); });
 }
 
 void TfrmR_KoshtZm::closeSets() {
@@ -489,6 +490,7 @@ void TfrmR_KoshtZm::closeSets() {
 }
 
 void TfrmR_KoshtZm::cxNrglChange() {
+    m_yearTablesMade = false;
     const int k = kind();
     if (k < 1 || k > 3)
         return;
@@ -509,6 +511,7 @@ void TfrmR_KoshtZm::cxNrglChange() {
     makeFrom(QStringLiteral("Zdvdm.Dbf"), chg::monthlyTable(m_profile, k, now));
     if (k == 1 && settings().Vrosp == u"інд.")
         makeFrom(QStringLiteral("Zzminf.Dbf"), chg::otherTable(m_profile, now));
+    m_yearTablesMade = true;
     if (k == 2)
         selKekv(dmsql::qrSelKekvCr);
     else if (k == 3)

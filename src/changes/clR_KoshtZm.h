@@ -58,6 +58,9 @@ public:
     // the kind, the economic codes of kind 2 or 3, the certificate list and the filter; the working
     // sets close. Throws what a failed template copy throws, and then stops there.
     void cxNrglChange();
+    // Whether the last choice of a kind made (or found) the kind's tables: after the opening, false
+    // means a table could not be made, which has been told, and the register stays closed.
+    bool yearTablesMade() const { return m_yearTablesMade; }
     void acExecExecute();        // load the tabs by the certificate filter
     void acInsertExecute();      // the Add button: a certificate row of the tab shown
     void acInsertKoshtExecute(); // add a change of the annual estimate (Insert)
@@ -113,4 +116,5 @@ private:
     const chg::RegisterProfile& m_profile;
     // The certificate filter of the last load, as a LIKE pattern.
     QString m_loadedPattern;
+    bool m_yearTablesMade = false;
 };

@@ -86,8 +86,6 @@ const QString kTemplate = QStringLiteral("ZUrzbf.Dbf");
 // --- texts ----------------------------------------------------------------------------------
 
 const QString kLoadError = QStringLiteral("Неможливо загрузити файл \r\nпомилкова структура");
-const QString kOtrimMissing =
-    QStringLiteral("Файл Otrim.dbf не знайдено!\r\nПеревірте його існування в папці ...\\NDI");
 const QString kRemainder = QStringLiteral(" УВАГА ! Залишок коштiв юридичного зобов\"язання складає:  ");
 const QString kBadAccount = QStringLiteral("Помилка значення рахунку!");
 const QString kHintDebtSO = QStringLiteral("Термін погашення попередньої оплати");
@@ -424,7 +422,9 @@ void TfrmCommitFin::attachChecks() {
             return;
         }
         bpMFO->setText(FixUkrLetters(dm->dxMemR_ZPB.text(QStringLiteral("Naz"))));
-        loadRecipients(kOtrimMissing);
+        // The recipients of that bank; a book that is there but does not read is told as such.
+        dm->readBook(dm->dxMemR_OTR, dm->ndi(), QStringLiteral("Otrim.dbf"),
+                     [mfo] { dm->SelOtr(mfo.toLongLong()); });
     });
     FocusCheck::attach(bAccount, [this](FocusCheck& c) {
         try {

@@ -69,27 +69,21 @@ QString bookUnreadText(const QString& file) {
 QString bookUnreadText(const QString& file, const std::exception& why) {
     QString text = QStringLiteral("Не вдалося прочитати довідник %1.").arg(file);
     // The reason when a layer below has words for it (the file and what is wrong with it).
-    const QString reason = text::userMessageOf(why);
-    if (reason != text::internalFaultText() && reason != sql::SqlError(QString()).userMessage())
+    if (const QString reason = sql::failureReason(why); !reason.isEmpty())
         text += QStringLiteral("\r\n") + reason;
     if (file.compare(QStringLiteral("Fpo.dbf"), Qt::CaseInsensitive) != 0)
         text += QStringLiteral("\r\nПеревірте цей файл у папці ...\\NDI");
     return text;
 }
 
-namespace {
-
 // "Not found" is said of a book that is not there; one that is there but does not read is named
-// as unread, with why.
-void tellUnreadBook(const sql::Connection& connection, const QString& file, const std::exception& why,
-                    bool withFolderLine = true) {
+// as unread, with why (a damaged header, a disk that would not give the bytes).
+void tellBookNotLoaded(const sql::Connection& connection, const QString& file, const std::exception& why) {
     if (files::findTableFile(connection.folder(), file).isEmpty())
-        showMissingTable(file, withFolderLine);
+        showMissingTable(file, file.compare(QStringLiteral("Fpo.dbf"), Qt::CaseInsensitive) != 0);
     else
         ia::ui().message(bookUnreadText(file, why));
 }
-
-}  // namespace
 
 BookUnreadError::BookUnreadError(const QString& file)
     : std::runtime_error("reference book could not be read: " + file.toStdString()),
@@ -187,16 +181,23 @@ qint64 Tdm::execute(sql::Connection& connection, const QString& sqlText, const Q
 
 bool Tdm::guardedLoad(MemTable& cache, sql::Connection& connection, const QString& sqlText, const QString& file,
                       bool emptyOnFailure, const QVariantMap& params) {
+    return readBook(cache, connection, file, [&] { load(cache, connection, sqlText, params); }, emptyOnFailure);
+}
+
+bool Tdm::readBook(MemTable& cache, const sql::Connection& connection, const QString& file,
+                   const std::function<void()>& read, bool emptyOnFailure) {
     try {
-        load(cache, connection, sqlText, params);
+        read();
+        m_unread.remove(&cache);
         return true;
     } catch (const ia::SilentAbort&) {
         throw;
     } catch (const std::exception& e) {
+        // The rows of an earlier read (another fund, another folder) must not answer for this one.
         if (emptyOnFailure)
             emptyCache(cache);
         m_unread.insert(&cache, file);
-        tellUnreadBook(connection, file, e);
+        tellBookNotLoaded(connection, file, e);
         return false;
     }
 }
@@ -299,16 +300,7 @@ bool Tdm::LoadProgramClassifier(bool withMessageLine) {
         AddMessageLine(QStringLiteral("Завантаження довідників ..."));
     QVariantMap params{
         {QStringLiteral("paKpk"), CodeAtWidth(budgetText(QStringLiteral("Kvk")), kStateKvkWidth) + QLatin1Char('%')}};
-    try {
-        load(dxMemR_ZPP, ndi(), dmsql::qrSelKPK, params);
-        return true;
-    } catch (const ia::SilentAbort&) {
-        throw;
-    } catch (const std::exception& e) {
-        m_unread.insert(&dxMemR_ZPP, QStringLiteral("Pklvid.dbf"));
-        tellUnreadBook(ndi(), QStringLiteral("Pklvid.dbf"), e);
-        return false;
-    }
+    return guardedLoad(dxMemR_ZPP, ndi(), dmsql::qrSelKPK, QStringLiteral("Pklvid.dbf"), false, params);
 }
 
 bool Tdm::reopenKvkMb(const QString& shownName) {
@@ -352,15 +344,8 @@ bool Tdm::prepareBook(Book book, const QString& budgetFieldText) {
         return guardedLoad(dxMemR_ACC, ndi(), dmsql::qrBookAcc, QStringLiteral("Accounts.dbf"), false,
                            maskParams(accountMasks(settings().VidB)));
     case Book::Fpo:
-        try {
-            load(dxMemR_FPO, data(), dmsql::qrBookFpo);
-        } catch (const ia::SilentAbort&) {
-            throw;
-        } catch (const std::exception& e) {
-            m_unread.insert(&dxMemR_FPO, QStringLiteral("Fpo.dbf"));
-            tellUnreadBook(data(), QStringLiteral("Fpo.dbf"), e, false);
+        if (!guardedLoad(dxMemR_FPO, data(), dmsql::qrBookFpo, QStringLiteral("Fpo.dbf"), false))
             return false;
-        }
         return !districts || loadVzl();
     case Book::BNK:
         return guardedLoad(dxMemR_ZPB, ndi(), dmsql::qrSelBNK, QStringLiteral("Bnk.dbf"), false);

@@ -22,6 +22,7 @@
 
 #include <QHash>
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -126,6 +127,10 @@ QString bookUnreadText(const QString& file);
 // The same with why on the line after it, when the failure `why` has words for the user (a damaged
 // header, a file that is no table): for a book that is there but could not be read.
 QString bookUnreadText(const QString& file, const std::exception& why);
+// Tells the user that the book `file` of `connection`'s folder did not load (`why`): "not found"
+// (missingTableText) when no such file is there, else bookUnreadText with why. The network book
+// (Fpo.dbf, of the data folder) is told without the line that sends the user to NDI.
+void tellBookNotLoaded(const sql::Connection& connection, const QString& file, const std::exception& why);
 
 // The account masks of the expenditure accounts (six) and of the distribution-credit accounts
 // (five) for a budget of kind `vidB`.
@@ -203,6 +208,14 @@ public:
     bool loadVzl();
     // The main window is closing: the budget statement and the typical programmes close.
     void closeQueries();
+
+    // A book a window reads for itself (when it opens, or when its fund, account or kind changes)
+    // is read as the folder change reads its books: `read` fills `cache` from `file` of
+    // `connection`'s folder. When it fails the user is told (tellBookNotLoaded), the cache is
+    // emptied (unless told otherwise) and marked unread, so that every check against it names the
+    // book, and false is returned; the window goes on. Leaving quietly (ia::SilentAbort) passes.
+    bool readBook(MemTable& cache, const sql::Connection& connection, const QString& file,
+                  const std::function<void()>& read, bool emptyOnFailure = true);
 
     // --- checks against the books ----------------------------------------------------------
     // Every check of a code against a reference cache goes through these, so that a book whose
@@ -305,7 +318,7 @@ private:
     bool loadEconomicCodes();
     bool loadPurposes();
     bool loadFunds();
-    // One guarded load of the folder change: on failure the message, an emptied cache, false.
+    // One guarded load of the folder change: readBook of the statement's rows.
     bool guardedLoad(MemTable& cache, sql::Connection& connection, const QString& sqlText, const QString& file,
                      bool emptyOnFailure, const QVariantMap& params = {});
     static bool isLocal(const QString& vidB);

@@ -572,11 +572,7 @@ void TfrmR_Distrib::FormShow() {
     const QString dept = vzlRegion(settings().cxObl);
     if (settings().cxRiv == u"2" || settings().cxRiv == u"3")
         Tdm::load(dm->dxMemR_Vzl, dm->ndi(), dmsql::qrSelVzl, {{QStringLiteral("paUzl"), dept.toInt()}});
-    try {
-        dm->SelFpo(dept.toInt());
-    } catch (const std::exception&) {
-        ia::ui().message(QStringLiteral("Файл Fpo.dbf не знайдено!"));
-    }
+    dm->readBook(dm->dxMemR_FPO, dm->data(), QStringLiteral("Fpo.dbf"), [&] { dm->SelFpo(dept.toInt()); });
     // The user starts on the rows: the account waits for "Новий", which gives the number and the
     // date too. The number of an empty register (0) refuses to be left, so a start there would
     // stop the first "Новий" with its error.

@@ -299,12 +299,10 @@ void TfrmR_Order::FormShow() {
     } catch (const std::exception& e) {
         ia::ui().message(sql::loadFailureText(e, kBadFile));
     }
-    try {
+    dm->readBook(dm->dxMemAccD, dm->ndi(), QStringLiteral("AccDistr.dbf"), [] {
         Tdm::load(dm->dxMemAccD, dm->ndi(), kSelAccD,
                   {{QStringLiteral("pa1"), QStringLiteral("3142%")}, {QStringLiteral("pa2"), QStringLiteral("3152%")}});
-    } catch (const std::exception&) {
-        ia::ui().message(missingTableText(QStringLiteral("AccDistr.dbf")));
-    }
+    });
 }
 
 void TfrmR_Order::acExitExecute() {
@@ -490,11 +488,8 @@ void TfrmR_Order::cxAccountChange() {
     } catch (const std::exception&) {
         ia::ui().message(kBadFile);
     }
-    try {
-        Tdm::load(dm->dxMemKvkMB, dm->ndi(), dmsql::qrSelKVK_MB);
-    } catch (const std::exception&) {
-        ia::ui().message(missingTableText(QStringLiteral("Kvk_MB.dbf")));
-    }
+    dm->readBook(dm->dxMemKvkMB, dm->ndi(), QStringLiteral("Kvk_MB.dbf"),
+                 [] { Tdm::load(dm->dxMemKvkMB, dm->ndi(), dmsql::qrSelKVK_MB); });
 }
 
 void TfrmR_Order::cxDaglExit() {

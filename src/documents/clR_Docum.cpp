@@ -447,13 +447,11 @@ void TfrmR_Docum::FormShow() {
         cbPeriod->setCurrentIndex(0);
     else
         cbPeriodChange();
-    try {
-        Tdm::load(dm->dxMemR_SK, dm->ndi(), dmsql::qrSelRSK);
+    if (dm->readBook(dm->dxMemR_SK, dm->ndi(), QStringLiteral("Rsk.dbf"),
+                     [] { Tdm::load(dm->dxMemR_SK, dm->ndi(), dmsql::qrSelRSK); })) {
         dm->dxMemR_SK.first();
         if (!dm->dxMemR_SK.isEmpty())
             cbSK->setText(dm->dxMemR_SK.text("Sk").trimmed() + "-" + dm->dxMemR_SK.text("Nsk").trimmed());
-    } catch (const std::exception&) {
-        showMissingTable(QStringLiteral("Rsk.dbf"));
     }
     cxGrid1->setCurrentIndex(0);
     tabChanged();
@@ -726,11 +724,8 @@ void TfrmR_Docum::cbSKExit() {
 }
 
 void TfrmR_Docum::reloadAccounts() {
-    try {
-        dm->SelACC(fundDigit(), accountMasks(settings().VidB));
-    } catch (const std::exception&) {
-        showMissingTable(QStringLiteral("Accounts.dbf"));
-    }
+    dm->readBook(dm->dxMemR_ACC, dm->ndi(), QStringLiteral("Accounts.dbf"),
+                 [this] { dm->SelACC(fundDigit(), accountMasks(settings().VidB)); });
 }
 
 void TfrmR_Docum::fundPick() {

@@ -43,11 +43,7 @@ QString sumFooterFormat(Currency sum) { return DataGrid::sumsFooterFormat(sum, s
 void followSums(DataGrid& grid) { grid.setSumsInKopecks(sumsInKopecks()); }
 
 void selectKekvSubset(const QString& subsetSql) {
-    try {
-        dm->SelKekv(subsetSql);
-    } catch (const std::exception&) {
-        showMissingTable(QStringLiteral("Klstt.dbf"));
-    }
+    dm->readBook(dm->dxMemR_ZPK, dm->ndi(), QStringLiteral("Klstt.dbf"), [&] { dm->SelKekv(subsetSql); });
 }
 
 void runRegister(QDialog& window, const std::function<void()>& onClose, const std::function<void()>& onShow) {

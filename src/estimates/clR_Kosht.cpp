@@ -132,6 +132,12 @@ GridColumn amount(const QString& field, bool sum = false) {
 
 void ShowR_Kosht() {
     TfrmR_Kosht frmR_Kosht;
+    // The year table could not be made (told already): without it the register has nothing to
+    // show or store, so it stays closed.
+    if (!frmR_Kosht.yearTablesMade()) {
+        frmR_Kosht.FormClose();
+        return;
+    }
     est::runRegister(frmR_Kosht, [&] { frmR_Kosht.FormClose(); });
 }
 
@@ -141,7 +147,7 @@ TfrmR_Kosht::TfrmR_Kosht(QWidget* parent) : QDialog(parent) {
     build();
     est::setKoshtRegister(this);
     // Opening counts as choosing kind 1: its table is made at once, so a first load in a new year
-    // finds it. A failed template copy is shown and the window opens all the same.
+    // finds it. A failed template copy is shown here; the command then leaves the window closed.
     ia::guarded([this] { cxNrglChange(); });
     connect(cxNrgl, &QComboBox::currentIndexChanged, this, [this] { ia::guarded([this] { cxNrglChange(); }); });
 }
@@ -421,6 +427,7 @@ void TfrmR_Kosht::closeSets() {
 }
 
 void TfrmR_Kosht::cxNrglChange() {
+    m_yearTablesMade = false;
     const int k = kind();
     const QString folder = dm->dataDir();
     const QDate now = today();
@@ -438,13 +445,16 @@ void TfrmR_Kosht::cxNrglChange() {
         cxGrid1->setTabText(0, QStringLiteral("Розпис надання кредитів(перегляд)"));
         cxGrid1->setTabText(1, QStringLiteral("Річний кошторис та помісячний план надання кредитів"));
         makeFrom(QStringLiteral("Zzdb.Dbf"), yearTableName(2, now));
-        selKekv(dmsql::qrSelKekvCr);
     } else if (k == 3) {
         cxGrid1->setTabText(0, QStringLiteral("Розпис повернення кредитів(перегляд)"));
         cxGrid1->setTabText(1, QStringLiteral("Річний кошторис та помісячний план повернення кредитів"));
         makeFrom(QStringLiteral("Zzdb.Dbf"), yearTableName(3, now));
-        selKekv(dmsql::qrSelKekvCrP);
     }
+    m_yearTablesMade = true;
+    if (k == 2)
+        selKekv(dmsql::qrSelKekvCr);
+    else if (k == 3)
+        selKekv(dmsql::qrSelKekvCrP);
     closeSets();
 }
 

@@ -53,6 +53,9 @@ public:
     // table of kind 1 exists as soon as the register is open. Throws what a failed template copy
     // throws (the working sets then keep their rows).
     void cxNrglChange();
+    // Whether the last choice of a kind made (or found) the kind's year tables: after the opening,
+    // false means a table could not be made, which has been told, and the register stays closed.
+    bool yearTablesMade() const { return m_yearTablesMade; }
     void acExecExecute();                   // load
     void acInsertItemExecute();             // add an annual row
     void acInsertItem1Execute();            // add a monthly row
@@ -98,4 +101,5 @@ private:
     QVector<QAction*> tab2Entries() const;
     QVector<GridColumn> scheduleColumns(bool withHidden) const;
     bool m_tab1Trimmed = false;
+    bool m_yearTablesMade = false;
 };

@@ -8,6 +8,7 @@
 #include "estimates/RegisterParts.h"
 #include "estimates/clDoh.h"
 #include "estimates/clSutvfHlp.h"
+#include "platform/files/FileOps.h"
 #include "platform/interaction/Interaction.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/Query.h"
@@ -304,18 +305,39 @@ void TSutvfGrid::cxRadioGroup1PropertiesChange() {
     if (chosen == kind())
         return;
     cxGrid1->cancelEdit();
-    try {
-        // Both are read before either is replaced, so a failure leaves the window as it was.
-        const auto rows = readList(chosen);
-        loadBook(chosen);
-        m_kind = chosen;
-        fillList(rows);  // a new row not yet stored goes with the old list
-    } catch (const std::exception&) {
+    const auto stayAsItWas = [this] {
         m_switching = true;
         cxRadioGroup1->setItemIndex(kind());
         m_switching = false;
-        showMissingTable(QStringLiteral("KlDoh.dbf"));
+    };
+    // Both are read before either is replaced, so a failure leaves the window as it was, the
+    // book of the kind shown included.
+    QList<QVariantList> rows;
+    try {
+        rows = readList(chosen);
+    } catch (...) {
+        // The list's own table (or the data folder's copy of the book): its own report.
+        stayAsItWas();
+        throw;
     }
+    try {
+        loadBook(chosen);
+    } catch (const ia::SilentAbort&) {
+        stayAsItWas();
+        throw;
+    } catch (const std::exception& e) {
+        stayAsItWas();
+        // A book that is not there keeps the window's one text, which names the income book for
+        // either; one that is there but does not read is named itself, with why.
+        const QString file = chosen == Income ? QStringLiteral("KlDoh.dbf") : QStringLiteral("KlFin.dbf");
+        if (files::findTableFile(dm->ndi().folder(), file).isEmpty())
+            showMissingTable(QStringLiteral("KlDoh.dbf"));
+        else
+            ia::ui().message(bookUnreadText(file, e));
+        return;
+    }
+    m_kind = chosen;
+    fillList(rows);  // a new row not yet stored goes with the old list
 }
 
 // ---- checks ----------------------------------------------------------------------------------------

@@ -677,13 +677,8 @@ bool TfrmExpR_Docum::reloadAccounts() {
     QVariantMap params;
     for (int i = 0; i < masks.size(); ++i)
         params.insert(QStringLiteral("pa%1NLSA").arg(i + 1), masks[i]);
-    try {
-        Tdm::load(dm->dxMemR_ACC, dm->ndi(), qrSelACC, params);
-        return true;
-    } catch (const std::exception&) {
-        showMissingTable(QStringLiteral("Accounts.dbf"));
-        return false;
-    }
+    return dm->readBook(dm->dxMemR_ACC, dm->ndi(), QStringLiteral("Accounts.dbf"),
+                        [&] { Tdm::load(dm->dxMemR_ACC, dm->ndi(), qrSelACC, params); });
 }
 
 void TfrmExpR_Docum::FormShow() {

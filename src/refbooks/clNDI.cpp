@@ -206,11 +206,13 @@ bool TfrmNDI::loadFile(const QString& path) {
             fitWindowToGrid(this, dxDBGrid1);  // a book of many columns opens wide enough for them
             m_loaded = true;
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         dxMemNDI.setFields({});
         m_mapped.clear();
         ia::ui().hideMessageWindow();  // never left standing over the window
-        ia::ui().message(kLoadError);
+        // The window's own words, then the file and what is wrong with it.
+        const QString why = sql::failureReason(e);
+        ia::ui().message(why.isEmpty() ? kLoadError : kLoadError + QStringLiteral("\r\n") + why);
         return false;
     }
     ia::ui().hideMessageWindow();

@@ -11,6 +11,7 @@
 #include "support/TableFiles.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 
 #include <functional>
@@ -128,4 +129,41 @@ TEST_F(BookUnreadTest, EveryCheckAndPickerNamesTheBookThatCouldNotBeRead) {
             }
         }
     }
+}
+
+// Leaving the creditor's bank code reads that bank's recipients: a recipients' book that is there
+// but does not read is named as a book that could not be read, with why; one that is not there as
+// not found.
+TEST_F(CommitFinTest, LeavingTheBankCodeNamesARecipientsBookThatDoesNotReadAsUnread) {
+    const QString book = schema::tablePath(*schema::findTable("Otrim"), folder);
+    ASSERT_TRUE(QFile::copy(book, book + ".sound"));
+    for (const bool missing : {false, true}) {
+        SCOPED_TRACE(missing ? "missing" : "wrong header length");
+        if (missing)
+            ASSERT_TRUE(QFile::remove(book));
+        else
+            ASSERT_TRUE(tablefile::breakTable(book, Broken::WrongHeaderLength));
+        auto w = window(1);
+        ui.clearShown();
+        w->bMFO->setText("820172");
+        EXPECT_TRUE(leave(w->bMFO));
+        ASSERT_EQ(ui.texts().size(), 1) << ui.texts().join(" | ").toStdString();
+        const QString told = ui.texts()[0];
+        if (missing) {
+            EXPECT_EQ(told, "Файл Otrim.dbf не знайдено!\r\nПеревірте його існування в папці ...\\NDI");
+        } else {
+            EXPECT_TRUE(told.startsWith(unread("Otrim.dbf").section("\r\n", 0, 0) + "\r\n")) << told.toStdString();
+            EXPECT_TRUE(told.contains(QDir::toNativeSeparators(book))) << told.toStdString();
+            EXPECT_TRUE(told.endsWith("\r\nПеревірте цей файл у папці ...\\NDI")) << told.toStdString();
+        }
+        EXPECT_THROW(dm->requireBook(dm->dxMemR_OTR, "Scep"), BookUnreadError);
+        QFile::remove(book);
+        ASSERT_TRUE(QFile::copy(book + ".sound", book));
+    }
+    auto w = window(1);
+    ui.clearShown();
+    w->bMFO->setText("820172");
+    EXPECT_TRUE(leave(w->bMFO));
+    EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(" | ").toStdString();
+    EXPECT_NO_THROW(dm->requireBook(dm->dxMemR_OTR, "Scep"));
 }

@@ -3,6 +3,7 @@
 #include "DataFolderFixture.h"
 #include "support/TableFiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QMap>
 #include <QTemporaryDir>
@@ -433,4 +434,53 @@ TEST_F(DmTest, ACacheNeverLoadedIsABookNotReadOnlyForTheBooksOfTheFolderChange) 
             EXPECT_NO_THROW(m.requireBook(*c.cache, c.column));
     }
     EXPECT_EQ(bookUnreadText("Fpo.dbf"), "Не вдалося прочитати довідник Fpo.dbf.");
+}
+
+// A book a window reads for itself is told and marked as the folder change tells and marks it: a
+// file that is there but does not read is named as unread with why, the cache is emptied (no rows
+// of an earlier read answer for it) and every check names the book until a read succeeds; a file
+// that is not there is "not found", the network book of the data folder without the line of NDI;
+// leaving quietly passes through with nothing said and the cache as it was.
+TEST_F(DmTest, ABookAWindowReadsForItselfIsToldAndMarkedAsTheFolderChangeDoes) {
+    fixture::fillBook(folder, "Budget", kBudgets);
+    fixture::fillBook(folder, "Klstt", {{2210, "Предмети"}, {2240, "Послуги"}});
+    Tdm& m = start("9900000000-750-ДБ-Державний бюджет");
+    const auto readKlstt = [&m] {
+        return m.readBook(m.dxMemR_ZPK, m.ndi(), "Klstt.dbf", [&m] { m.SelKekv(dmsql::qrSelKEKV); });
+    };
+    ui.clearShown();
+    EXPECT_TRUE(readKlstt());
+    EXPECT_EQ(m.dxMemR_ZPK.rowCount(), 2);
+
+    // Leaving quietly.
+    EXPECT_THROW(m.readBook(m.dxMemR_ZPK, m.ndi(), "Klstt.dbf", [] { throw ia::SilentAbort(); }), ia::SilentAbort);
+    EXPECT_EQ(m.dxMemR_ZPK.rowCount(), 2);
+    EXPECT_NO_THROW(m.requireBook(m.dxMemR_ZPK, "Kekv"));
+
+    // There, but not a table.
+    const QByteArray sound = tablefile::bytesOf(book("Klstt"));
+    ASSERT_TRUE(tablefile::breakTable(book("Klstt"), Broken::Garbage));
+    EXPECT_FALSE(readKlstt());
+    ASSERT_EQ(ui.texts().size(), 1);
+    EXPECT_TRUE(ui.texts()[0].startsWith("Не вдалося прочитати довідник Klstt.dbf.\r\n")) << ui.texts()[0].toStdString();
+    EXPECT_TRUE(ui.texts()[0].contains(QDir::toNativeSeparators(book("Klstt")))) << ui.texts()[0].toStdString();
+    EXPECT_TRUE(m.dxMemR_ZPK.isEmpty());
+    EXPECT_EQ(m.checkInBook(m.dxMemR_ZPK, "Kekv", 2240, "Невірний код КЕКВ"),
+              "Не вдалося прочитати довідник Klstt.dbf.\r\nПеревірте цей файл у папці ...\\NDI");
+
+    // Sound again: read, and the checks find their codes.
+    QFile f(book("Klstt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(sound), sound.size());
+    f.close();
+    ui.clearShown();
+    EXPECT_TRUE(readKlstt());
+    EXPECT_TRUE(ui.texts().isEmpty());
+    EXPECT_EQ(m.checkInBook(m.dxMemR_ZPK, "Kekv", 2240, "Невірний код КЕКВ"), QString());
+
+    // Not there: the network book of the data folder.
+    QFile::remove(schema::tablePath(*schema::findTable("Fpo"), folder));
+    EXPECT_FALSE(m.readBook(m.dxMemR_FPO, m.data(), "Fpo.dbf", [&m] { m.SelFpo(26); }));
+    EXPECT_EQ(ui.texts(), QStringList{"Файл Fpo.dbf не знайдено!"});
+    EXPECT_THROW(m.requireBook(m.dxMemR_FPO), BookUnreadError);
 }

@@ -11,8 +11,10 @@
 #include "platform/widgets/Editors.h"
 #include "refbooks/RefFixture.h"
 #include "schema/Schema.h"
+#include "support/TableFiles.h"
 #include "support/TwoCopies.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QToolButton>
@@ -370,6 +372,49 @@ TEST_F(SutvfTest, AMissingBookOnSwitchingKeepsTheWindowAsItWas) {
     EXPECT_EQ(w->kind(), TSutvfGrid::Income);
     EXPECT_EQ(listOf(*w), (QStringList{"101|11010100|1.00|Податок на доходи", "49|25010100|3.00|Плата за послуги"}));
     EXPECT_EQ(dm->dxMemR_DF.value(0, "Kr").toLongLong(), 11010100);
+}
+
+// A book of NDI that is there but does not read is told as a book that could not be read, with
+// why; the list's own failure (the data folder's copy of the book) is told in its own words. Either
+// way the window stays as it was, the book of the kind shown included.
+TEST_F(SutvfTest, AnUnreadableBookOnSwitchingIsNamedAsUnreadAndKeepsTheWindowAsItWas) {
+    const struct {
+        const char* name;
+        bool inNdi;
+        tablefile::Broken how;
+    } cases[] = {
+        {"NDI, wrong header length", true, tablefile::Broken::WrongHeaderLength},
+        {"NDI, garbage", true, tablefile::Broken::Garbage},
+        {"data folder, wrong header length", false, tablefile::Broken::WrongHeaderLength},
+    };
+    store({{.kfd = 11010100, .sutvf = 1}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto w = open();
+        const QString book = c.inNdi ? ndiPath("klfin.dbf") : folder + "/klfin.dbf";
+        ASSERT_TRUE(QFile::copy(book, book + ".sound"));
+        ASSERT_TRUE(tablefile::breakTable(book, c.how));
+        ui.clearShown();
+        w->cxRadioGroup1->setItemIndex(TSutvfGrid::Financing);
+        ASSERT_EQ(ui.shown().size(), 1) << ui.texts().join(" | ").toStdString();
+        const QString told = ui.texts()[0];
+        if (c.inNdi) {
+            EXPECT_EQ(ui.shown()[0].kind, ia::BoxKind::Message);
+            EXPECT_TRUE(told.startsWith("Не вдалося прочитати довідник KlFin.dbf.\r\n")) << told.toStdString();
+            EXPECT_TRUE(told.endsWith("\r\nПеревірте цей файл у папці ...\\NDI")) << told.toStdString();
+        } else {
+            EXPECT_EQ(ui.shown()[0].kind, ia::BoxKind::AppError);
+        }
+        EXPECT_TRUE(told.contains(QDir::toNativeSeparators(book))) << told.toStdString();
+        EXPECT_FALSE(told.contains("не знайдено")) << told.toStdString();
+        EXPECT_EQ(w->cxRadioGroup1->itemIndex(), TSutvfGrid::Income);
+        EXPECT_EQ(w->kind(), TSutvfGrid::Income);
+        EXPECT_EQ(listOf(*w), QStringList{"101|11010100|1.00|Податок на доходи"});
+        EXPECT_EQ(dm->dxMemR_DF.value(0, "Kr").toLongLong(), 11010100);
+        w.reset();
+        ASSERT_TRUE(QFile::remove(book));
+        ASSERT_TRUE(QFile::rename(book + ".sound", book));
+    }
 }
 
 TEST_F(SutvfTest, PickingACode) {

@@ -5,6 +5,7 @@
 #include "PayBaseFixture.h"
 
 #include "support/FailingWrites.h"
+#include "support/TableFiles.h"
 
 #include "documents/orders/Register.h"
 #include "documents/clR_Docum.h"
@@ -13,6 +14,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QPushButton>
 
@@ -582,4 +585,43 @@ TEST_F(PayTest, TheFocusMoveOfASuccessfulSaveRunsNoExitCheck) {
     QApplication::processEvents();
     EXPECT_EQ(ui.texts(), QStringList{"Відсутня сума по КЕКВ!"});
     w->hide();
+}
+
+// Leaving the recipient's bank code reads that bank's recipients: a recipients' book that is there
+// but does not read is named as a book that could not be read, with why; one that is not there as
+// not found. Either way the checks against the recipients then name the book.
+TEST_F(PayTest, LeavingTheBankCodeNamesARecipientsBookThatDoesNotReadAsUnread) {
+    const QString book = ndiPath("Otrim.dbf");
+    ASSERT_TRUE(QFile::copy(book, book + ".sound"));
+    for (const bool missing : {false, true}) {
+        SCOPED_TRACE(missing ? "missing" : "wrong header length");
+        if (missing)
+            ASSERT_TRUE(QFile::remove(book));
+        else
+            ASSERT_TRUE(tablefile::breakTable(book, tablefile::Broken::WrongHeaderLength));
+        auto w = window(Kind::Expenditure);
+        ui.clearShown();
+        w->bMFO->setText(paytest::kBankMfo);
+        EXPECT_TRUE(leave(w->bMFO));
+        ASSERT_EQ(ui.texts().size(), 1) << ui.texts().join(" | ").toStdString();
+        const QString told = ui.texts()[0];
+        if (missing) {
+            EXPECT_EQ(told, "Файл Otrim.dbf не знайдено!\r\nПеревірте його існування в папці ...\\NDI");
+        } else {
+            EXPECT_TRUE(told.startsWith("Не вдалося прочитати довідник Otrim.dbf.\r\n")) << told.toStdString();
+            EXPECT_TRUE(told.contains(QDir::toNativeSeparators(book))) << told.toStdString();
+            EXPECT_TRUE(told.endsWith("\r\nПеревірте цей файл у папці ...\\NDI")) << told.toStdString();
+        }
+        EXPECT_THROW(dm->requireBook(dm->dxMemR_OTR, "Scep"), BookUnreadError);
+        QFile::remove(book);
+        ASSERT_TRUE(QFile::copy(book + ".sound", book));
+    }
+    // The book reads again: the bank's recipients are there, and nothing is said.
+    auto w = window(Kind::Expenditure);
+    ui.clearShown();
+    w->bMFO->setText(paytest::kBankMfo);
+    EXPECT_TRUE(leave(w->bMFO));
+    EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(" | ").toStdString();
+    EXPECT_EQ(dm->dxMemR_OTR.rowCount(), 1);
+    EXPECT_NO_THROW(dm->requireBook(dm->dxMemR_OTR, "Scep"));
 }

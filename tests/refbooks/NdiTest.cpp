@@ -142,11 +142,50 @@ TEST_F(NdiTest, ABrokenFileGivesTheMessageAndNothingIsCopied) {
     ui.giveFileName(bad.fileName());
     w.Action1Execute();
     EXPECT_FALSE(w.isLoaded());
-    EXPECT_EQ(ui.texts(), QStringList{TfrmNDI::kLoadError});
+    ASSERT_EQ(ui.texts().size(), 1);
+    EXPECT_TRUE(ui.texts()[0].startsWith(TfrmNDI::kLoadError + "\r\n")) << ui.texts()[0].toStdString();
     EXPECT_FALSE(ui.messageWindowVisible());
     w.Action4Execute();  // nothing loaded: no question, no copy
     EXPECT_EQ(rows("SELECT Mfo FROM Bnk"), QStringList{"300001"});
     EXPECT_TRUE(ui.scriptDone());
+}
+
+// A damaged book file is refused at opening with the window's own words, kept as they are, and on
+// the line after them the file and what is wrong with it; nothing is loaded or installed.
+TEST_F(NdiTest, ADamagedFileIsNamedWithWhatIsWrongOnTheLineAfterTheMessage) {
+    fill("Bnk", {{300001, "Старий", "1"}});
+    const struct {
+        const char* name;
+        std::function<void(const QString&)> spoil;
+        const char* because;  // in the second line
+    } cases[] = {
+        {"not a table", [](const QString& p) { ASSERT_TRUE(tablefile::breakTable(p, tablefile::Broken::Garbage)); }, ""},
+        {"wrong header length",
+         [](const QString& p) { ASSERT_TRUE(tablefile::breakTable(p, tablefile::Broken::WrongHeaderLength)); }, ""},
+        {"cut short", [](const QString& p) { fixture::cutAfterRecords(p, 1); }, "обривається на записі 2 з 2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = onMedium("Bnk", "BNK.dbf", {{300002, "Новий", "2"}, {300003, "Ще один", "3"}});
+        c.spoil(path);
+        const auto before = fixture::folderSnapshot(folder);
+        TfrmNDI w;
+        ui.clearShown();
+        ui.giveFileName(path);
+        w.Action1Execute();
+        EXPECT_FALSE(w.isLoaded());
+        ASSERT_EQ(ui.texts().size(), 1);
+        const QString told = ui.texts()[0];
+        ASSERT_TRUE(told.startsWith(TfrmNDI::kLoadError + "\r\n")) << told.toStdString();
+        EXPECT_EQ(TfrmNDI::kLoadError, "Неможливо загрузити файл\r помилкова структура або відсутні дрйвера");
+        const QString why = told.mid(TfrmNDI::kLoadError.size() + 2);
+        EXPECT_TRUE(why.contains(QDir::toNativeSeparators(path))) << why.toStdString();
+        EXPECT_TRUE(why.contains(QString::fromUtf8(c.because))) << why.toStdString();
+        w.Action4Execute();  // nothing loaded: no question, no copy
+        EXPECT_EQ(fixture::folderSnapshot(folder), before);
+        EXPECT_EQ(rows("SELECT Mfo FROM Bnk"), QStringList{"300001"});
+        QFile::remove(path);
+    }
 }
 
 // A book file that is not whole, or whose columns are not the book's, is refused before anything
@@ -209,7 +248,8 @@ TEST_F(NdiTest, AFileNotOfTheBooksLayoutOrNotWholeIsNotInstalled) {
     ui.giveFileName(cut);
     w.Action1Execute();
     EXPECT_FALSE(w.isLoaded());
-    EXPECT_EQ(ui.texts(), QStringList{TfrmNDI::kLoadError});
+    ASSERT_EQ(ui.texts().size(), 1);
+    EXPECT_TRUE(ui.texts()[0].startsWith(TfrmNDI::kLoadError + "\r\n")) << ui.texts()[0].toStdString();
 
     // A book not installed yet is measured by the layout the program knows for it.
     QFile::remove(folder + "/NDI/Bnk.dbf");

@@ -746,7 +746,9 @@ void TfrmPayBase::bMFOExit(FocusCheck& check) {
         return;
     }
     bpMFO->setText(FixUkrLetters(banks.text(QStringLiteral("Naz"))));
-    loadRecipients(QStringLiteral("Файл Otrim.dbf не знайдено!\r\nПеревірте його існування в папці ...\\NDI"));
+    // The recipients of that bank; a book that is there but does not read is told as such.
+    if (dm->readBook(dm->dxMemR_OTR, dm->ndi(), QStringLiteral("Otrim.dbf"), [code] { dm->SelOtr(code); }))
+        dm->dxMemR_OTR.first();
 }
 
 void TfrmPayBase::bAccountExit(FocusCheck& check) {

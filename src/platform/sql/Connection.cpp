@@ -27,6 +27,13 @@ QString loadFailureText(const std::exception& e, const QString& own) {
     return own;
 }
 
+QString failureReason(const std::exception& e) {
+    const QString reason = text::userMessageOf(e);
+    if (reason == text::internalFaultText() || reason == SqlError(QString()).userMessage())
+        return QString();
+    return reason;
+}
+
 QString loadFailureText(const QString& own) {
     try {
         if (const std::exception_ptr current = std::current_exception())
@@ -451,11 +458,20 @@ sqlite3_stmt* Connection::Impl::prepare(const QString& text, qsizetype from, qsi
         bool remade = false;
         if (!refreshedAll) {
             refreshedAll = true;
+            // What the statement's own table said as SQLite opened it (a file that no longer
+            // reads) is what the caller hears of, not a fault of another table met while looking.
+            const QString ownText = faultText;
+            const bool ownWrite = faultWrite, ownDamage = faultDamage;
             try {
                 remade = refreshTables(tables.keys());
             } catch (const SqlError&) {
             }
-            clearFault();  // of another table than the statement's
+            clearFault();
+            if (!remade) {
+                faultText = ownText;
+                faultWrite = ownWrite;
+                faultDamage = ownDamage;
+            }
         }
         if (!remade)
             fail(message, shownText, seen);

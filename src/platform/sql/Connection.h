@@ -42,6 +42,10 @@ private:
 // помилкова структура") do not say which file: those, and for a table file found damaged the
 // words that name it and what was found, on the lines after them.
 QString loadFailureText(const std::exception& e, const QString& own);
+// What a failure says for the user of the file at fault, for the lines after a window's own words:
+// its user text (the file and what is wrong with it, a disk that would not give the bytes), or
+// empty when it has no words of its own (a library's text, the generic text of a failed statement).
+QString failureReason(const std::exception& e);
 // The same for the failure being handled, in a `catch (...)` that shows a load message before it
 // passes the failure on; a failure that is no std::exception gives `own`.
 QString loadFailureText(const QString& own);
