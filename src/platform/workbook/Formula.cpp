@@ -660,11 +660,12 @@ std::optional<Num> parseNumber(std::string_view s) {
 std::optional<Num> add(const Num& a, const Num& b) {
     if (a.exact && b.exact) {
         const int scale = std::max(a.scale, b.scale);
-        const Int x = a.coef * pow10(scale - a.scale), y = b.coef * pow10(scale - b.scale);
+        Int x = 0, y = 0;
         Num n;
-        n.coef = x + y;
         n.scale = scale;
-        return normalized(n);
+        if (!__builtin_mul_overflow(a.coef, pow10(scale - a.scale), &x) &&
+            !__builtin_mul_overflow(b.coef, pow10(scale - b.scale), &y) && !__builtin_add_overflow(x, y, &n.coef))
+            return normalized(n);
     }
     const double v = toDouble(a) + toDouble(b);
     return std::isfinite(v) ? std::optional<Num>(inexact(v)) : std::nullopt;
