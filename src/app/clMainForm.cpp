@@ -14,6 +14,7 @@
 #include "platform/text/UserError.h"
 #include "platform/widgets/Editors.h"
 #include "platform/widgets/EnterAsTab.h"
+#include "platform/widgets/NamePanel.h"
 #include "platform/widgets/Placement.h"
 #include "platform/widgets/StatusHints.h"
 
@@ -34,6 +35,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <stdexcept>
 
 #ifndef MIR_VERSION
@@ -274,10 +276,12 @@ void TfrmMainForm::buildWindow() {
     right->addWidget(dxfPictureButton1, 0, Qt::AlignRight);
     columns->addLayout(right, 1);
 
-    // The status bar: the budget (and the hints) on the left, the version on the right.
-    sbPanel1 = new QLabel;
+    // The status bar: the budget (and the hints) on the left, the version on the right. The left
+    // panel's size never follows its text (a long hint or name is cut short with "…"), so the
+    // version always keeps its room.
+    sbPanel1 = new NamePanel(nullptr, kBudgetPanelWidth);
+    sbPanel1->setFrameStyle(QFrame::NoFrame);
     sbPanel1->setObjectName(QStringLiteral("sbPanel1"));
-    sbPanel1->setMinimumWidth(150);
     sbPanel2 = new QLabel;
     sbPanel2->setObjectName(QStringLiteral("sbPanel2"));
     sbPanel2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -441,14 +445,21 @@ void TfrmMainForm::FormActivate() {
     // The program's numbers are always written and read with "." (text::NumberFormat and the
     // editors), so there is no separator to set here.
     sbPanel1->setText(budgAfterSecondDash(settings().BUDG));
-    // The whole name: the window widens when a name needs more room than the panel has.
+    // The whole name: the window widens when a name needs more room than the panel has, as far as
+    // the screen allows; beyond that the name is cut short and the version keeps its place.
     const int needed = sbPanel1->fontMetrics().horizontalAdvance(sbPanel1->text()) + 2 * sbPanel1->margin() + 8;
-    if (sbPanel1->minimumWidth() < needed) {
-        sbPanel1->setMinimumWidth(needed);
-        if (QLayout* l = layout())
-            l->activate();
-        setFixedSize(size().expandedTo(sizeHint()));
-    }
+    if (sbPanel1->minimumWidth() >= needed)
+        return;
+    // What the status bar needs besides the panel: the version, the spacing and the margins.
+    const int besides = sbPanel2->sizeHint().width() + 4 * std::max(0, style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing)) + 24;
+    int widest = QWIDGETSIZE_MAX;
+    if (const QScreen* s = screen())
+        widest = s->availableGeometry().width() - std::max(0, frameGeometry().width() - width());
+    const int windowWidth = std::max(width(), std::min(needed + besides, widest));
+    sbPanel1->setMinimumWidth(std::clamp(needed, kBudgetPanelWidth, std::max(kBudgetPanelWidth, windowWidth - besides)));
+    if (QLayout* l = layout())
+        l->activate();
+    setFixedSize(QSize(windowWidth, height()).expandedTo(minimumSizeHint()));
 }
 
 void TfrmMainForm::showEvent(QShowEvent* event) {

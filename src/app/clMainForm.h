@@ -88,6 +88,7 @@ public:
     ButtonEdit* cxBudget;
     FolderEdit* edDir;
     QToolButton* dxfPictureButton1;
+    static constexpr int kBudgetPanelWidth = 150;
     QLabel* sbPanel1;  // the current budget, and the hints
     QLabel* sbPanel2;  // the version
 

@@ -419,6 +419,13 @@ QString Tdm::checkInBook(MemTable& cache, const QString& column, const QVariant&
     }
 }
 
+QString Tdm::nameInBook(const MemTable& cache, const QString& column, const QVariant& code, const QString& nameColumn) {
+    if (code.isNull() || cache.fieldIndex(column) < 0 || cache.fieldIndex(nameColumn) < 0)
+        return QString();
+    const int row = cache.findRow(column, {code});
+    return row >= 0 ? FixUkrLetters(cache.value(row, nameColumn).toString()) : QString();
+}
+
 void Tdm::closeQueries() { qrSelTPklvkmb.setFields({}); }
 
 QVariant Tdm::budgetValue(const QString& column) const {

@@ -232,6 +232,11 @@ public:
     // The text of a field's check of `code` against the book cache: empty when the book holds it,
     // `missing` when it does not, the unread-book text when the book could not be read.
     QString checkInBook(MemTable& cache, const QString& column, const QVariant& code, const QString& missing) const;
+    // The name (`nameColumn`, through the screen's letter fix-ups) that the book cache gives `code`
+    // in `column`; empty for a null code, a code the book does not hold or a table without the
+    // columns. The cache's current row stays: it is where the user last looked, not the code.
+    static QString nameInBook(const MemTable& cache, const QString& column, const QVariant& code,
+                              const QString& nameColumn);
 
     // --- the current budget -----------------------------------------------------------------
     // A value of the budget cache's current row; null when there is none or no such column.

@@ -538,8 +538,8 @@ void RegisterWindow::pickBank() {
     MemTable& ws = rows();
     const QVariant v = ws.value(QStringLiteral("MFO"));
     const QString code = pick(SelectBNK, v.isNull() ? QStringLiteral("0") : QString::number(v.toLongLong()));
-    MemTable& banks = dm->dxMemR_ZPB;
-    const QString name = banks.currentRow() >= 0 ? FixUkrLetters(banks.text(QStringLiteral("NAZ"))) : QString();
+    // The bank of the code: a cancelled pick leaves the book wherever the user looked last.
+    const QString name = Tdm::nameInBook(dm->dxMemR_ZPB, QStringLiteral("MFO"), code.toLongLong(), QStringLiteral("NAZ"));
     setRowValues(ws, {{QStringLiteral("MFO"), code.toLongLong()}, {QStringLiteral("NAZB"), name}});
     CheckField(QStringLiteral("MFO"), code.toLongLong());
     writeCurrentRecord([&] {

@@ -299,12 +299,9 @@ QString TfrmOrder::cxNlskExit() {
     locateCode(acc, QStringLiteral("Kpol"), number(withoutBlanks(cxKpol->text())));
     const QVariant kpk = acc.value(QStringLiteral("Kpk"));
     cxKfk->setText(programmeCodeText(kpk, settings().VidB == kVidTkvmb));
-    MemTable& kfk = dm->dxMemR_ZPF;
-    if (!kpk.isNull() && kfk.fieldIndex(QStringLiteral("KFK")) >= 0) {
-        const int row = kfk.findRow(QStringLiteral("KFK"), {kpk.toLongLong()});
-        if (row >= 0)
-            Panel3->setText(FixUkrLetters(kfk.value(row, QStringLiteral("Namek")).toString()));
-    }
+    // The programme's name, or none: an earlier account's must not stay beside this one's code.
+    Panel3->setText(kpk.isNull() ? QString()
+                                 : Tdm::nameInBook(dm->dxMemR_ZPF, QStringLiteral("KFK"), kpk.toLongLong(), QStringLiteral("Namek")));
     const QVariant kpol = acc.value(QStringLiteral("Kpol"));
     cxKpol->setText(QString::number(kpol.isNull() ? 0 : kpol.toLongLong()));
     cxCode->setText(acc.text(QStringLiteral("Kokpo")));

@@ -922,7 +922,8 @@ void TfrmR_Distrib::cellPicker(const QString& fieldName) {
                           {{QStringLiteral("paUzl"), intOf(ws.value(QStringLiteral("UZL")))}});
             const QString code = pick(uzl ? SelectUzl : SelectVzl, numberText(uzl ? "UZL" : "VZL"));
             const QString nameCol = uzl ? QStringLiteral("NOB") : QStringLiteral("NRA");
-            const QString name = book.currentRow() >= 0 ? FixUkrLetters(book.text(QStringLiteral("NAMEK"))) : QString();
+            // The name of the code: a cancelled pick leaves the book wherever the user looked last.
+            const QString name = Tdm::nameInBook(book, field, code.toLongLong(), QStringLiteral("NAMEK"));
             distr::setRowValues(ws, {{field, code.toLongLong()}, {nameCol, name}});
             CheckField(field, code.toLongLong());
             writeCurrentRecord([&] {

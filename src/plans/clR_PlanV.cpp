@@ -325,9 +325,12 @@ QString TfrmR_PlanV::cxKekvb() const { return cxKekvbEdit->text().trimmed(); }
 void TfrmR_PlanV::selKekv(const QString& subsetSql) { est::selectKekvSubset(subsetSql); }
 
 void TfrmR_PlanV::showKekvbName() {
-    const MemTable& book = dm->dxMemR_ZPK;
-    const bool known = book.currentRow() >= 0 && book.fieldIndex(QStringLiteral("Namek")) >= 0;
-    lbNameKekvb->setText(known ? FixUkrLetters(book.value(QStringLiteral("Namek")).toString()) : QString());
+    // The name of the code in the field, or none: the list's current row is only where it was
+    // last looked at.
+    bool number = false;
+    const qint64 code = cxKekvbEdit->text().trimmed().toLongLong(&number);
+    lbNameKekvb->setText(number ? Tdm::nameInBook(dm->dxMemR_ZPK, QStringLiteral("Kekv"), code, QStringLiteral("Namek"))
+                                : QString());
 }
 
 void TfrmR_PlanV::FormShow() { selKekv(dmsql::qrSelKEKVpv); }

@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QUrl>
@@ -395,6 +396,37 @@ TEST_F(MainFormTest, TheBudgetFieldShowsTheCodeAndItsHintAndThePanelTheWholeText
     EXPECT_GE(form->sbPanel1->width(), form->sbPanel1->fontMetrics().horizontalAdvance(form->sbPanel1->text()));
     EXPECT_TRUE(ui.shown().isEmpty()) << ui.texts().join('|').toStdString();
     form->close();
+}
+
+// The status bar gives the budget and the version each its own room, on the test platform's screen
+// (narrower than the users' 1366): the budget's text never runs over the version, the window stays
+// on the screen, and the version shows whole whatever the budget or a hint says.
+TEST_F(MainFormTest, TheStatusBarGivesTheBudgetAndTheVersionEachItsRoom) {
+    const QString longest = QString(63, QChar(u'Ш'));  // a name as wide as the book holds
+    const QString hint = QStringLiteral("Довгий опис команди, що показується в рядку стану, ").repeated(4);
+    for (const QString& name : {QStringLiteral("Бюджет міста Калуш"), longest}) {
+        SCOPED_TRACE(name.toStdString());
+        fixture::fillBook(folder, "Budget", {{"1310100000", name, 993, 1, 0, QVariant(), "ТКВМБ"}});
+        writeBudg("1310100000-993-ТКВМБ-" + name);
+        form = std::make_unique<TfrmMainForm>();
+        module = std::make_unique<Tdm>();
+        form->show();
+        QApplication::processEvents();
+        const int screen = form->screen()->availableGeometry().width();
+        const auto check = [&](const char* when) {
+            SCOPED_TRACE(when);
+            const QRect budget = form->sbPanel1->geometry(), version = form->sbPanel2->geometry();
+            EXPECT_LE(form->frameGeometry().width(), screen);
+            EXPECT_LT(budget.right(), version.left());
+            EXPECT_GE(version.width(), form->sbPanel2->fontMetrics().horizontalAdvance(form->sbPanel2->text()));
+            EXPECT_LE(version.right(), form->sbPanel2->parentWidget()->width());
+        };
+        check("shown");
+        form->sbPanel1->setText(hint);
+        QApplication::processEvents();
+        check("hint");
+        form->close();
+    }
 }
 
 TEST_F(MainFormTest, LeavingTheFieldWithAnEmptyBudgetBookKeepsBudg) {

@@ -3,6 +3,7 @@
 // report, the second profile and the help windows.
 
 #include "support/MenuClick.h"
+#include "support/StoredValues.h"
 #include "support/TableFiles.h"
 #include "support/WorkbookCaptions.h"
 #include "ChangesFixture.h"
@@ -571,6 +572,29 @@ TEST_F(ChangesExcel, WritesTheLoadedChangesWithoutTheRecordNumber) {
     EXPECT_EQ(book->cellValue(0, 3, 38), QVariant(3.0));
     EXPECT_EQ(book->cellText(0, 4, 4), "13");
     EXPECT_EQ(book->cellText(0, 6, 1), "Разом");
+}
+
+// The "Разом" row as a program that shows stored values without computing reads it: the sums of
+// the changes written, reductions included.
+TEST_F(ChangesExcel, TotalsReadRightWithoutRecalculation) {
+    Row first = change(5, "12", 2111, 10, 120000);
+    first["SUTV12"] = 3;
+    changes({first, change(6, "13", 2120, 11, 36000), change(7, "14", 2210, 10, -7777.25)});
+    TfrmR_KoshtZm w;
+    w.acExecExecute();
+    EXPECT_TRUE(ia::guarded([&] { w.Excel_ExportExecute(); }));
+    ASSERT_EQ(ui.openedWithShell().size(), 1);
+    const QString made = ui.openedWithShell().first();
+    EXPECT_EQ(stored::wrongTotals(made), QStringList());
+    const auto sheets = stored::read(made);
+    const stored::Sheet& sheet = sheets.at(QStringLiteral("Зміни"));
+    EXPECT_EQ(sheet.at({7, 1}).value, QStringLiteral("Разом"));
+    const std::map<QString, QString> totals = stored::formulaValues(sheet);
+    EXPECT_EQ(totals.size(), 25u);
+    EXPECT_EQ(totals.at(QStringLiteral("N7")), QStringLiteral("148222.75"));
+    EXPECT_EQ(totals.at(QStringLiteral("O7")), QStringLiteral("148222.75"));
+    EXPECT_EQ(totals.at(QStringLiteral("AL7")), QStringLiteral("3"));
+    EXPECT_EQ(totals.at(QStringLiteral("P7")), QStringLiteral("0"));
 }
 
 TEST_F(ChangesExcel, EveryAmountCaptionHeadsItsOwnField) {

@@ -307,6 +307,22 @@ TEST_F(GridEditTest, BankPickerWritesTheChosenBank) {
     EXPECT_EQ(stored(1, "MFO,NAZB"), "300002|Ощадбанк");
 }
 
+// A pick given up keeps the row's bank, and its name is the one the book gives that bank, not that
+// of the bank the picker was left standing on.
+TEST_F(GridEditTest, BankPickerGivenUpKeepsTheBankWithItsOwnName) {
+    makeVdd("Vdd.dbf", {row("12345678", 2110, 1, 0)});
+    fill("Bnk.dbf", {{300001, "Приватбанк", ""}, {300002, "Ощадбанк", ""}});
+    auto w = open();
+    Tdm::load(dm->dxMemR_ZPB, *ndi, dmsql::qrSelBNK);
+    ui.onModal([](QDialog*) {
+        dm->dxMemR_ZPB.locate(QStringLiteral("Mfo"), {300002});  // looked at, then given up
+        return int(QDialog::Rejected);
+    });
+    w->cellPicker("MFO");
+    EXPECT_EQ(shown(0, "MFO,NAZB"), "300001|Приватбанк");
+    EXPECT_EQ(stored(1, "MFO,NAZB"), "300001|Приватбанк");
+}
+
 TEST_F(GridEditTest, AccountPickerOnARowWithoutBankDoesNothing) {
     Row r = row("12345678", 2110, 1, 0);
     r["MFO"] = QVariant();

@@ -393,6 +393,7 @@ TEST_F(RegisterTest, HelpOfEachTabAndTheMainWindowsEntry) {
 
 // The report of the three working sets, read back from the written workbook.
 #include "platform/workbook/Workbook.h"
+#include "support/StoredValues.h"
 #include "xlreport/XlRpt.h"
 
 namespace {
@@ -431,6 +432,39 @@ TEST_F(RegisterReportTest, ThreeSheetsByTheirFieldLists) {
     EXPECT_EQ(book->cellText(1, 3, 3), "5");
     EXPECT_EQ(book->cellText(2, 3, 2), "7");  // the number as the register shows it, not its padding
     EXPECT_EQ(book->cellValue(2, 3, 4).toDouble(), 7.0);
+    EXPECT_TRUE(ui.shown().isEmpty()) << ui.texts().join('\n').toStdString();
+}
+
+// The "Разом" rows of the three sheets as a program that shows stored values without computing
+// reads them: the sums of the amounts written.
+TEST_F(RegisterReportTest, TotalsReadRightWithoutRecalculation) {
+    auto amount = [](QVariantMap row, const char* s) {
+        row["S"] = QVariant::fromValue(Currency::parse(QString::fromLatin1(s)));
+        return row;
+    };
+    fill("URZB.dbf", {amount(commitment(1, QDate(2026, 4, 2)), "120000"), amount(commitment(2, QDate(2026, 4, 3)), "36000"),
+                      amount(commitment(3, QDate(2026, 4, 3)), "7777.77")});
+    fill("FINZB.dbf", {amount(commitment(5, QDate(2026, 4, 2)), "500.05")});
+    fill("QV.dbf", {order(7, QDate(2026, 4, 1)), amount(order(8, QDate(2026, 4, 1)), "0.01")});
+    TfrmR_Docum& w = loaded();
+    w.Excel_Export_3();
+    ASSERT_EQ(ui.openedWithShell().size(), 1);
+    const QString made = ui.openedWithShell().front();
+    EXPECT_EQ(stored::wrongTotals(made), QStringList());
+    const auto sheets = stored::read(made);
+    const struct {
+        const char* sheet;
+        const char* cell;
+        const char* total;
+    } cases[] = {
+        {"Юридичні зобов'язання", "H7", "163777.77"},
+        {"Фінансові зобов'язання", "J5", "500.05"},  // one record: the block is not widened
+        {"Платіжні доручення", "D6", "7.01"},
+    };
+    for (const auto& c : cases) {
+        const std::map<QString, QString> totals = stored::formulaValues(sheets.at(QString::fromUtf8(c.sheet)));
+        EXPECT_EQ(totals, (std::map<QString, QString>{{QString::fromLatin1(c.cell), QString::fromLatin1(c.total)}})) << c.sheet;
+    }
     EXPECT_TRUE(ui.shown().isEmpty()) << ui.texts().join('\n').toStdString();
 }
 

@@ -3,6 +3,7 @@
 // help window and the window as the forms' context.
 
 #include "KoshtUzFixture.h"
+#include "support/StoredValues.h"
 #include "support/TableFiles.h"
 #include "support/WorkbookCaptions.h"
 
@@ -344,6 +345,33 @@ TEST_F(KoshtUzExcel, WritesTheLoadedRowsOnOneSheet) {
     EXPECT_FALSE(book->cellText(0, 3, 37).isEmpty());
     EXPECT_EQ(book->cellText(0, 6, 1), "Разом");
     EXPECT_EQ(book->cellFormula(0, 6, 12), "SUM(L3:L5)");
+}
+
+// The "Разом" row as a program that shows stored values without computing reads it: the sums of
+// the refined rows written (the base with its changes).
+TEST_F(KoshtUzExcel, TotalsReadRightWithoutRecalculation) {
+    makeBase({base(2111, 10, {{"SUTVG", 120000}, {"SUTVR", 120000}}), base(2120, 10, {{"SUTVG", 36000}}),
+              base(2210, 10, {{"SUTVG", 7776.99}, {"SUTV12", 0.5}})});
+    makeChanges(Certificates::Ministry, {change(2210, 10, QDate(2026, 2, 3), {{"SUTVG", 0.01}})});
+    TfrmR_KoshtUz w;
+    run(w, &TfrmR_KoshtUz::acSumAllExecute);
+    run(w, &TfrmR_KoshtUz::acExecExecute);
+    ui.clearShown();
+
+    run(w, &TfrmR_KoshtUz::Excel_Export_1Execute);
+
+    ASSERT_EQ(ui.openedWithShell().size(), 1);
+    const QString made = ui.openedWithShell().first();
+    EXPECT_EQ(stored::wrongTotals(made), QStringList());
+    const auto sheets = stored::read(made);
+    const stored::Sheet& sheet = sheets.at(QStringLiteral("Уточнений кошторис"));
+    EXPECT_EQ(sheet.at({7, 1}).value, QStringLiteral("Разом"));
+    const std::map<QString, QString> totals = stored::formulaValues(sheet);
+    EXPECT_EQ(totals.size(), 25u);
+    EXPECT_EQ(totals.at(QStringLiteral("L7")), QStringLiteral("163777"));
+    EXPECT_EQ(totals.at(QStringLiteral("X7")), QStringLiteral("120000"));
+    EXPECT_EQ(totals.at(QStringLiteral("AJ7")), QStringLiteral("0.5"));
+    EXPECT_EQ(totals.at(QStringLiteral("M7")), QStringLiteral("0"));
 }
 
 TEST_F(KoshtUzExcel, EveryAmountCaptionHeadsItsOwnField) {

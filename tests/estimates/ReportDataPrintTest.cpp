@@ -2,6 +2,7 @@
 // shows) and its Excel report read back from the written workbook.
 
 #include "ReportDataFixture.h"
+#include "support/StoredValues.h"
 #include "support/WorkbookCaptions.h"
 
 #include "data/Settings.h"
@@ -233,6 +234,52 @@ TEST_F(ExcelReport, WritesTheScheduleAndTheEstimateOnTwoSheets) {
     // The totals row moved below the records and sums them.
     EXPECT_EQ(book->cellText(1, 6, 1), "Разом");
     EXPECT_EQ(book->cellFormula(1, 6, 24), "SUM(X3:X5)");
+}
+
+// The "Разом" rows as a program that shows stored values without computing reads them (a
+// spreadsheet program that does not recalculate on open, a viewer, a script): the sums of the rows
+// written, on both sheets.
+TEST_F(ExcelReport, TotalsReadRightWithoutRecalculation) {
+    const schema::TableDef* def = schema::findSuppliedTable(QStringLiteral("Rvdb_26.dbf"));
+    ASSERT_TRUE(def);
+    schema::createTable(*def, path("Rvdb_26.dbf"));
+    {
+        dbf::DbfFile file(path("Rvdb_26.dbf"), dbf::DbfFile::ReadWrite);
+        for (const double amount : {0.1, 0.2}) {
+            const Row schedule{{"BUDGET", "1000000000"}, {"KVK", 220}, {"KPK", 2201010}, {"KFK", 0}, {"KEKV", 2111},
+                               {"SK", 10}, {"SUTVG", amount}, {"SUTVR", amount}, {"SUTV1", amount}};
+            QVariantList values;
+            for (const dbf::Field& f : def->fields)
+                values << schedule.value(f.name);
+            file.append(values);
+        }
+    }
+    makeTable(kZvdb, {row(2201010, 0, 2111, 10, "SUTVG", 120000), row(2201010, 0, 2120, 10, "SUTVG", 36000),
+                      with(row(2201010, 0, 2210, 10, "SUTVG", 7777), {{"SUTVR", 7777}, {"SUTV12", 7777}})});
+    TfrmR_Kosht w;
+    w.acExecExecute();
+    ASSERT_EQ(dm->dxMemZvdb_gg.rowCount(), 3);
+
+    run(est::Excel_Export_2Execute, w);
+
+    ASSERT_EQ(ui.openedWithShell().size(), 1);
+    const QString made = ui.openedWithShell().first();
+    EXPECT_EQ(stored::wrongTotals(made), QStringList());
+    const auto sheets = stored::read(made);
+    // The schedule: two rows, the totals below them.
+    const std::map<QString, QString> schedule = stored::formulaValues(sheets.at(QStringLiteral("Розпис")));
+    EXPECT_EQ(schedule.at(QStringLiteral("H6")), QStringLiteral("0.3"));
+    EXPECT_EQ(schedule.at(QStringLiteral("J6")), QStringLiteral("0.3"));
+    EXPECT_EQ(schedule.at(QStringLiteral("K6")), QStringLiteral("0.3"));
+    EXPECT_EQ(schedule.at(QStringLiteral("V6")), QStringLiteral("0"));
+    // The estimate: three rows of the general fund.
+    const std::map<QString, QString> estimate = stored::formulaValues(sheets.at(QStringLiteral("Кошторис")));
+    EXPECT_EQ(estimate.size(), 25u);
+    EXPECT_EQ(sheets.at(QStringLiteral("Кошторис")).at({7, 1}).value, QStringLiteral("Разом"));
+    EXPECT_EQ(estimate.at(QStringLiteral("L7")), QStringLiteral("163777"));
+    EXPECT_EQ(estimate.at(QStringLiteral("X7")), QStringLiteral("7777"));
+    EXPECT_EQ(estimate.at(QStringLiteral("AJ7")), QStringLiteral("7777"));
+    EXPECT_EQ(estimate.at(QStringLiteral("M7")), QStringLiteral("0"));
 }
 
 TEST_F(ExcelReport, EveryAmountCaptionOfTheEstimateSheetHeadsItsOwnField) {

@@ -255,6 +255,38 @@ TEST_F(RPlanVTest, FieldShowsTheNameOfItsCode) {
     EXPECT_EQ(w->lbNameKekvb->text(), "Капітальні трансферти");
 }
 
+// The name beside the field is the name of the code typed, never that of the list's current row
+// (where the last code looked up left it).
+TEST_F(RPlanVTest, FieldShowsTheNameOfTheCodeTypedOrNone) {
+    const struct {
+        const char* code;
+        bool accepted;
+        const char* name;
+    } cases[] = {
+        {"2210", false, ""},                 // in no book
+        {"2111", false, ""},                 // in the book, but not one of the plan's codes
+        {"4113", true, "Кредити"},
+        {"", false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        auto w = openRegister(QStringLiteral("2281"));
+        ASSERT_TRUE(w->cxKekvbExit());
+        ASSERT_EQ(w->lbNameKekvb->text(), "Дослідження");
+        ui.clearShown();
+        // As it is typed, before the field is left.
+        w->cxKekvbEdit->setText(QString::fromLatin1(c.code));
+        EXPECT_EQ(w->lbNameKekvb->text(), QString::fromUtf8(c.name));
+        EXPECT_EQ(w->cxKekvbExit(), c.accepted);
+        EXPECT_EQ(w->lbNameKekvb->text(), QString::fromUtf8(c.name));
+        const QStringList boxes = boxTexts();
+        if (c.accepted)
+            EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString();
+        else
+            EXPECT_EQ(boxes, QStringList{*c.code ? TfrmR_PlanV::kKekvbUnknown : TfrmR_PlanV::kKekvbMissing});
+    }
+}
+
 TEST_F(RPlanVTest, PickerOffersTheKekvbListAndPutsItsCodeIntoTheField) {
     auto w = openRegister(QStringLiteral("2282"));
     dm->SelKekv(dmsql::qrSelKEKV);

@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -102,5 +103,39 @@ private:
 };
 
 std::string offsetFormula(std::string_view formula, int rowOffset, int columnOffset);
+
+// --- a formula's value, as far as the workbook computes it itself
+
+// What a reference reads from a cell.
+struct CellInput {
+    enum Kind {
+        Empty,
+        Number,   // `number`: the number's text as the cell stores it
+        Text,
+        Bool,     // `number`: "0" or "1"
+        Unknown,  // an error value, or anything else whose number is not known here
+    };
+    Kind kind = Empty;
+    std::string_view number;
+};
+
+// The cells a formula reads from.
+class FormulaCells {
+public:
+    virtual ~FormulaCells() = default;
+    // Calls `each` with every cell of the area that is not empty, row after row, until it returns
+    // false. `sheet` is the sheet as the reference names it (unquoted), empty for the formula's own
+    // sheet. Returns false when there is no such sheet.
+    virtual bool visit(const std::string& sheet, const Area& area,
+                       const std::function<bool(const CellInput&)>& each) const = 0;
+};
+
+// The value of a formula as the text a cell stores it in ("163777", "0.3"). Computed are numbers,
+// references to cells and areas of the workbook's sheets, + - * / with parentheses and signs, and
+// SUM (which, as spreadsheets do, skips texts, booleans and empty cells of the areas it is given).
+// Sums and products are exact in decimal, so amounts add up to the kopeck. std::nullopt for any
+// other formula and for one that ends in an error (a text or an area in arithmetic, a division by
+// zero, an error value read): such a cell is better left without a value than given a wrong one.
+std::optional<std::string> evaluateFormula(std::string_view formula, const FormulaCells& cells);
 
 }  // namespace wb

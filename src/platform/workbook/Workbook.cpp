@@ -1218,6 +1218,17 @@ std::map<QString, std::string> Workbook::Impl::changedParts() {
     else
         calc.append_attribute("fullCalcOnLoad").set_value("1");
     setContentType(bookPart, kWorkbookType);
+    // The program asks for recalculation, but many readers show the stored values as they are
+    // (LibreOffice by default, viewers, scripts): a totals row keeping the template's 0 would read
+    // as 0 there. So every formula cell stores the value it computes to, or none where it cannot
+    // be computed here, which such readers compute themselves.
+    std::vector<NamedSheet> named;
+    for (auto& s : sheets)
+        named.push_back(NamedSheet{s->name, &s->model});
+    const std::vector<bool> computed = storeFormulaValues(named);
+    for (size_t i = 0; i < sheets.size(); ++i)
+        if (computed[i])
+            sheets[i]->dirty = true;
 
     std::map<QString, std::string> out;
     out[bookPart] = writePart(book);
@@ -1569,7 +1580,7 @@ void Workbook::fillDown(int sheet, const Area& area) {
                 continue;
             Cell& c = *(pos + std::ptrdiff_t(k));
             c.x->formula = patterns[k]->at(offset, 0);
-            // The cached result belonged to the source row; the copy is computed on open.
+            // The cached result belonged to the source row; the copy's own is computed at save.
             c.kind = CellKind::Blank;
             c.v.clear();
             for (auto& [name, value] : c.x->fattrs)

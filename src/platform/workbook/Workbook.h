@@ -9,7 +9,10 @@
 //   - an edited XML part keeps its declaration and its single-blank texts and is written raw;
 //   - texts go into cells as inline strings (the template's shared strings stay as they are);
 //   - the calculation chain goes away and the workbook asks for full recalculation on open,
-//     since cells and formulas changed without the values behind them being computed;
+//     since cells and formulas changed;
+//   - every formula cell stores the value it computes to (evaluateFormula), for the readers that
+//     show stored values without computing; a formula computed only by a spreadsheet program
+//     stores no value, never the template's stale one;
 //   - the workbook part's content type is the one of a workbook, never of a template.
 //
 // Rows, columns and sheets are numbered from 1 (rows, columns) and 0 (sheets, in the workbook's

@@ -136,4 +136,15 @@ void readSheetData(pugi::xml_node sheetData, SheetModel& model, const QString& f
 // Writes the rows as the XML that goes inside <sheetData>.
 void writeSheetData(std::string& out, const SheetModel& model);
 
+// One worksheet as formulas of the workbook reach it.
+struct NamedSheet {
+    QString name;
+    SheetModel* model = nullptr;
+};
+
+// Gives every formula cell of the sheets the value its formula computes to (evaluateFormula), or
+// no value where it cannot be computed here, so that a reader that shows the stored values without
+// computing shows the right figures. Returns, for each sheet, whether any of its cells changed.
+std::vector<bool> storeFormulaValues(const std::vector<NamedSheet>& sheets);
+
 }  // namespace wb::detail

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 using namespace wb;
 
 TEST(Formula, ColumnNamesBothWays) {
@@ -101,4 +104,149 @@ TEST(Formula, SheetNamesAreQuotedWhenTheyMustBe) {
     EXPECT_EQ(quoteSheetName(QStringLiteral("It's")), QStringLiteral("'It''s'"));
     EXPECT_EQ(quoteSheetName(QStringLiteral("1st")), QStringLiteral("'1st'"));
     EXPECT_EQ(quoteSheetName(QStringLiteral("AB12")), QStringLiteral("'AB12'"));
+}
+
+namespace {
+
+// Cells of two sheets, "" (the formula's own) and "Другий", by name ("A1") and what they read.
+class MapCells : public FormulaCells {
+public:
+    struct Entry {
+        std::string sheet;
+        const char* cell;
+        CellInput::Kind kind;
+        const char* number;
+    };
+    explicit MapCells(std::vector<Entry> entries) : m_entries(std::move(entries)) {}
+    bool visit(const std::string& sheet, const Area& area, const std::function<bool(const CellInput&)>& each) const override {
+        const QString wanted = QString::fromStdString(sheet);
+        if (!sheet.empty() && wanted.compare(QStringLiteral("Другий"), Qt::CaseInsensitive) != 0)
+            return false;
+        std::vector<std::pair<Area, CellInput>> hits;
+        for (const Entry& e : m_entries) {
+            const bool other = !e.sheet.empty();
+            if (other != !sheet.empty())
+                continue;
+            const Area at = *parseArea(QString::fromLatin1(e.cell));
+            if (area.contains(at.row1, at.col1))
+                hits.push_back({at, CellInput{e.kind, e.number ? std::string_view(e.number) : std::string_view()}});
+        }
+        std::sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) {
+            return std::pair(a.first.row1, a.first.col1) < std::pair(b.first.row1, b.first.col1);
+        });
+        for (const auto& [at, in] : hits)
+            if (!each(in))
+                break;
+        return true;
+    }
+
+private:
+    std::vector<Entry> m_entries;
+};
+
+}  // namespace
+
+TEST(Formula, ComputesSumsAndPlainArithmetic) {
+    const MapCells cells({
+        {"", "A1", CellInput::Number, "120000"},
+        {"", "A2", CellInput::Number, "36000"},
+        {"", "A3", CellInput::Number, "7777"},
+        {"", "A4", CellInput::Text, nullptr},  // a code kept as text
+        {"", "A5", CellInput::Bool, "1"},
+        {"", "B1", CellInput::Number, "0.1"},
+        {"", "B2", CellInput::Number, "0.2"},
+        {"", "B3", CellInput::Number, "-1234567890123.45"},
+        {"", "B4", CellInput::Number, "1.5E3"},
+        {"", "C1", CellInput::Number, "100.25"},
+        {"", "D1", CellInput::Number, "1E-3"},
+        {"Другий", "A1", CellInput::Number, "5"},
+    });
+    const struct {
+        const char* formula;
+        const char* value;
+    } cases[] = {
+        {"SUM(A1:A9)", "163777"},               // the text and the boolean of the area are skipped
+        {"SUM(A1:A2,A3)", "163777"},
+        {"SUM(A4)", "0"},                       // a lone reference is an area too
+        {"SUM(E1:E9)", "0"},                    // nothing there
+        {"SUM($A$1:$A$3)", "163777"},
+        {"SUM(A:A)", "163777"},
+        {"SUM(1:2)", "156100.551"},             // whole rows
+        {"B1+B2", "0.3"},                       // exact in decimal, as the amounts were typed
+        {"SUM(B1:B2)*3", "0.9"},
+        {"B3+B3", "-2469135780246.9"},
+        {"B4", "1500"},
+        {"A1-A2*2", "48000"},
+        {"(A1-A2)*2", "168000"},
+        {"-A1+ +A2", "-84000"},
+        {"A1/4", "30000"},
+        {"C1/4", "25.0625"},
+        {"1/3", "0.3333333333333333"},
+        {"D1*D1", "0.000001"},
+        {"A5+1", "2"},                          // a boolean read in arithmetic
+        {"E1+1", "1"},                          // an empty cell reads 0
+        {"Другий!A1+'Другий'!A1", "10"},
+        {"SUM(Другий!A1:A9)", "5"},
+        {" SUM( A1 : A3 ) ", nullptr},          // blanks inside a reference: not a reference
+        {"SUM( A1:A3 )", "163777"},
+        {"sum(A1:A3)", "163777"},
+        {"2.5E2+.5", "250.5"},
+        {"0.1*0.2", "0.02"},
+    };
+    for (const auto& c : cases) {
+        const std::optional<std::string> v = evaluateFormula(c.formula, cells);
+        if (c.value) {
+            ASSERT_TRUE(v.has_value()) << c.formula;
+            EXPECT_EQ(*v, c.value) << c.formula;
+        } else {
+            EXPECT_FALSE(v.has_value()) << c.formula << " = " << v.value_or("");
+        }
+    }
+}
+
+TEST(Formula, LeavesWithoutValueWhatItDoesNotCompute) {
+    const MapCells cells({
+        {"", "A1", CellInput::Number, "1"},
+        {"", "A2", CellInput::Unknown, nullptr},  // an error value, or a formula not computed
+        {"", "A3", CellInput::Text, nullptr},
+        {"", "B1", CellInput::Number, "0"},
+    });
+    for (const char* formula : {
+             "SUM(A1:A2)",         // an error inside the area
+             "A2+1",
+             "A3+1",               // a text in arithmetic
+             "A1:A2+1",            // an area in arithmetic
+             "A1/B1",              // division by zero
+             "A1/0",
+             "AVERAGE(A1:A1)",     // another function
+             "ROUND(A1,2)",
+             "Data",               // a defined name
+             "TRUE+1",
+             "\"5\"+1",            // a text constant
+             "A1^2",               // other operators
+             "A1&A1",
+             "A1>0",
+             "50%",
+             "#REF!+1",
+             "Третій!A1",          // no such sheet
+             "[1]Другий!A1",       // another workbook
+             "SUM(A1,)",
+             "SUM()",
+             "SUM(A1",
+             "(A1",
+             "A1)",
+             "A1 A1",              // an intersection of areas
+             "A1 + ",
+             "",
+             "1..2",
+             "1E",
+         }) {
+        const std::optional<std::string> v = evaluateFormula(formula, cells);
+        EXPECT_FALSE(v.has_value()) << formula << " = " << v.value_or("");
+    }
+    // Nesting beyond any sensible formula is refused rather than followed down the stack.
+    const std::string deep = std::string(100000, '(') + "1" + std::string(100000, ')');
+    EXPECT_FALSE(evaluateFormula(deep, cells).has_value());
+    const std::string signs = std::string(100000, '-') + "1";
+    EXPECT_FALSE(evaluateFormula(signs, cells).has_value());
 }

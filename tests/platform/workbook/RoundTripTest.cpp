@@ -35,7 +35,8 @@ Template everyKind() {
     s.rows = row(1, {str("A1", "a <b> & \"c\""), QStringLiteral("<c r=\"B1\" t=\"b\"><v>1</v></c>"),
                      QStringLiteral("<c r=\"C1\" t=\"e\"><v>#N/A</v></c>"), sst("D1", 0)}) +
              row(2, {num("A2", "2.5"), QStringLiteral("<c r=\"B2\" t=\"str\"><f>A1&amp;\"x\"</f><v>x &lt;&amp;&gt; y</v></c>"),
-                     QStringLiteral("<c r=\"C2\" t=\"d\"><v>2024-01-31</v></c>")}) +
+                     QStringLiteral("<c r=\"C2\" t=\"d\"><v>2024-01-31</v></c>"),
+                     QStringLiteral("<c r=\"D2\" t=\"str\"><v>x &lt;&amp;&gt; y</v></c>")}) +
              row(3, {blank("A3", kBordered)});
     s.after = QStringLiteral("<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" footer=\"0.3\"/>");
     t.sheets << s;
@@ -141,10 +142,16 @@ TEST_F(RoundTripTest, OpenEditOneCellSaveAndOpenAgain) {
         EXPECT_EQ(r->cellText(0, 3, 1), QStringLiteral("змінено <&>"));
         QStringList after = cellsOf(*r, 0);
         ASSERT_EQ(after.size(), before.size());
-        for (qsizetype i = 0; i < after.size(); ++i)
-            if (!before[i].startsWith(QLatin1String("A3="))) {
+        for (qsizetype i = 0; i < after.size(); ++i) {
+            if (before[i].startsWith(QLatin1String("A3=")))
+                continue;
+            // A text formula is not computed at save: the template's stale text goes.
+            const QString formula = r->cellFormula(0, 2, 2);
+            if (before[i].startsWith(QLatin1String("B2=")) && !formula.isEmpty())
+                EXPECT_EQ(after[i], QStringLiteral("B2=|") + formula);
+            else
                 EXPECT_EQ(after[i], before[i]);
-            }
+        }
     }
 }
 
@@ -160,7 +167,8 @@ TEST_F(RoundTripTest, TextsAndControlCharactersReadBackAsTheTemplateHeldThem) {
     w->save(path("out.xlsx"));
     auto r = Workbook::open(path("out.xlsx"));
     EXPECT_EQ(r->cellText(0, 1, 1), QStringLiteral("a\x01" "b\rcA"));
-    EXPECT_EQ(r->cellText(0, 2, 2), QStringLiteral("x <&> y"));
+    EXPECT_EQ(r->cellText(0, 2, 4), QStringLiteral("x <&> y"));
+    EXPECT_EQ(r->cellText(0, 2, 2), QString());  // a text formula's stale value goes at save
     EXPECT_EQ(r->cellValue(0, 1, 2), QVariant(true));
     EXPECT_EQ(r->cellText(0, 1, 3), QStringLiteral("#N/A"));
 }

@@ -2,6 +2,7 @@
 
 #include "platform/workbook/PackageCheck.h"
 #include "platform/workbook/WorkbookFixture.h"
+#include "support/StoredValues.h"
 
 #include "platform/text/Currency.h"
 
@@ -82,11 +83,14 @@ TEST_F(WorkbookTest, ReadsSheetsNamesAndCells) {
 }
 
 TEST_F(WorkbookTest, SavedWorkbookIsAWorkbookWithoutCalculationChainAndKeepsUntouchedParts) {
-    auto w = openTemplate(registerTemplate());
+    // The other sheet's formula computes to the value it stores, so nothing there changes.
+    Template t = registerTemplate();
+    t.sheets[1].rows = row(1, {fml("A1", "Звіт!C4*2", 0, "0")});
+    auto w = openTemplate(t);
     w->setCellValue(0, 3, 1, QStringLiteral("x"));
     w->save(path("out.xlsx"));
     EXPECT_EQ(pkgcheck::problems(path("out.xlsx")), QStringList());
-    const auto in = templateParts(registerTemplate());
+    const auto in = templateParts(t);
     const auto out = pkgcheck::readZip(path("out.xlsx"));
     for (const char* same : {"docProps/app.xml", "xl/sharedStrings.xml", "xl/styles.xml", "xl/worksheets/sheet2.xml", "_rels/.rels"})
         EXPECT_EQ(out.at(QString::fromLatin1(same)), in.at(QString::fromLatin1(same))) << same;
@@ -175,6 +179,73 @@ TEST_F(WorkbookTest, FillDownCopiesTheFirstRowsFormatsAndFormulas) {
     }
     EXPECT_EQ(r->cellFormula(0, 8, 3), QStringLiteral("SUM(C3:C8)"));
     EXPECT_EQ(r->cellText(0, 8, 1), QStringLiteral("Разом"));
+}
+
+// What a reader that shows stored values sees in the formula cells of a filled register: the
+// values the formulas compute to, wherever fill-down and the moved rows put them; no value where a
+// formula is not computed here, rather than the template's stale one.
+TEST_F(WorkbookTest, FormulaCellsStoreWhatTheyComputeTo) {
+    // Laid out as the program's templates are: a block of one row, an empty row, the totals.
+    Template t;
+    t.sheets << Sheet{QStringLiteral("Звіт"),
+                      row(1, {str("A1", "Реєстр")}) +
+                          row(2, {sst("A2", 0, kBordered), sst("B2", 1, kBordered), sst("C2", 2, kBordered)}) +
+                          row(3, {blank("A3", kBordered), blank("B3", kDateStyle), blank("C3", kMoneyStyle), fml("D3", "C3*2", 0, "0")}) +
+                          row(5, {str("A5", "Разом"), fml("B5", "C5-Інше!B1", 0, "0"), fml("C5", "SUM(C3:C4)", kMoneyStyle, "0"),
+                                  fml("D5", "SUM(D3:D4)", 0, "0")}),
+                      QString()}
+             << Sheet{QStringLiteral("Інше"),
+                      row(1, {fml("A1", "Звіт!C5", 0, "0"), num("B1", "0.1"), fml("C1", "SUM(Звіт!A2:C3)", 0, "0"),
+                              fml("D1", "E1+1", 0, "5"), fml("E1", "D1+1", 0, "4")}),
+                      QString()};
+    t.shared << QStringLiteral("Номер") << QStringLiteral("Дата") << QStringLiteral("Сума");
+    auto w = openTemplate(t);
+    // Five records, as the report engine lays them out: room below the block, its row filled down.
+    w->insertRows(0, 4, 4);
+    w->fillDown(0, Area{3, 1, 7, 4});
+    const QVariantList amounts = {QVariant::fromValue(Currency::parse("120000")), 36000, 7777.01, QStringLiteral("2210"), QVariant()};
+    for (int i = 0; i < amounts.size(); ++i)
+        w->setCellValue(0, 3 + i, 3, amounts[i]);
+    w->save(path("out.xlsx"));
+    EXPECT_EQ(pkgcheck::problems(path("out.xlsx")), QStringList());
+
+    const auto sheets = stored::read(path("out.xlsx"));
+    EXPECT_EQ(stored::formulaValues(sheets.at(QStringLiteral("Звіт"))),
+              (std::map<QString, QString>{
+                  {"D3", "240000"}, {"D4", "72000"}, {"D5", "15554.02"},
+                  {"D6", "(none)"},     // a text doubled
+                  {"D7", "0"},          // an empty cell doubled
+                  {"C9", "163777.01"},  // the total: the text is skipped, as spreadsheets sum
+                  {"B9", "163776.91"},  // the total less a number of the other sheet
+                  {"D9", "(none)"},     // a sum over a cell without value
+              }));
+    EXPECT_EQ(stored::formulaValues(sheets.at(QStringLiteral("Інше"))),
+              (std::map<QString, QString>{
+                  {"A1", "163777.01"},  // the total, read from the other sheet
+                  {"C1", "120000"},     // the shared strings of the header are skipped
+                  {"D1", "(none)"}, {"E1", "(none)"},  // each computes from the other
+              }));
+    EXPECT_TRUE(sheets.at(QStringLiteral("Звіт")).at({9, 3}).number);
+    // The formulas stay, and the workbook still asks for recalculation on open.
+    auto r = Workbook::open(path("out.xlsx"));
+    EXPECT_EQ(r->cellFormula(0, 9, 3), QStringLiteral("SUM(C3:C8)"));
+    EXPECT_EQ(r->cellValue(0, 9, 3), QVariant(163777.01));
+    EXPECT_EQ(r->cellStyle(0, 9, 3), kMoneyStyle);
+    EXPECT_TRUE(pkgcheck::readZip(path("out.xlsx")).at(QStringLiteral("xl/workbook.xml")).contains("fullCalcOnLoad=\"1\""));
+}
+
+// A template saved with no cell written still has its totals computed: its own stored 0 may be
+// stale.
+TEST_F(WorkbookTest, TotalsOfATemplateSavedAsItIsAreComputedToo) {
+    Template t;
+    t.sheets << Sheet{QStringLiteral("S"),
+                      row(1, {num("A1", "1.25"), num("B1", "-3")}) + row(2, {num("A2", "2")}) +
+                          row(3, {fml("A3", "SUM(A1:A2)", 0, "0"), fml("B3", "SUM(A1:B2)/2", 0, "0")}),
+                      QString()};
+    auto w = openTemplate(t);
+    w->save(path("out.xlsx"));
+    EXPECT_EQ(stored::formulaValues(stored::read(path("out.xlsx")).at(QStringLiteral("S"))),
+              (std::map<QString, QString>{{"A3", "3.25"}, {"B3", "0.125"}}));
 }
 
 TEST_F(WorkbookTest, SharedFormulasBecomeOrdinaryOnes) {
