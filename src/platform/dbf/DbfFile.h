@@ -329,7 +329,8 @@ public:
     // what a change of the run can find there is a file another program renamed over the table,
     // or none. Appends, undoWrites() and finish() of the run go under the lock held. No other copy
     // of the program appends to the table, changes it in place or replaces it while a run holds
-    // it, so a run is kept to one statement. Outside a run every write takes the lock for itself.
+    // it, so a run is kept to one statement, and what its first write finds (see setDamageTeller)
+    // is told once the run lets go. Outside a run every write takes the lock for itself.
     void holdLock();
     void releaseLock() noexcept;
     // Ends a run of writes: the date of last update becomes today and 0x1A follows the last record.
