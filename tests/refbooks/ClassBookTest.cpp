@@ -17,6 +17,7 @@
 #include "refbooks/clVzl.h"
 
 #include "platform/widgets/Editors.h"
+#include "support/BoxOpen.h"
 #include "platform/widgets/EntryButtons.h"
 
 #include <QApplication>
@@ -33,6 +34,7 @@
 #include <QLineEdit>
 
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -294,6 +296,50 @@ TEST_F(ItemsAddTest, AddAndEditKeepTableAndCacheEqual) {
     EXPECT_EQ(ui.shown()[0].kind, ia::BoxKind::AppError);
     EXPECT_EQ(cache.rowCount(), 2);
     EXPECT_EQ(add.code->text(), "55555");
+}
+
+// A user changes a function in its book while the book ends in a record a crash left cut short:
+// the change is stored and the user told of the damage in a box. While that box is open, another
+// copy of the program adds a function to the same book: it does not wait for the box to be closed.
+TEST_F(ItemsAddTest, AnotherCopyAddsToTheBookWhileTheBoxOfAChangeIsOpen) {
+    fill("Klvid", {{11111, "Перша", "", ""}, {33333, "Друга", "", ""}});
+    load(module->dxMemR_ZPF, dmsql::qrSelKFK);
+    {
+        QFile book(ndiPath("Klvid.dbf"));
+        ASSERT_TRUE(book.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(book.resize(book.size() - 1));  // the end byte
+        ASSERT_TRUE(book.seek(book.size()));
+        ASSERT_EQ(book.write(" 4444"), 5);  // and a record never written whole
+    }
+    MemTable& cache = module->dxMemR_ZPF;
+    settings().FormMode = 1;
+    TfrmItemsAddKfk add(cache);
+    add.code->setText("22222");
+    add.Namek->setText("Нова");
+    settings().FormMode = 0;
+    cache.first();
+    TfrmItemsAddKfk edit(cache);
+    edit.fillFromCache();
+    edit.Namek->setText("Перша змінена");
+
+    const boxopen::Outcome o = boxopen::whileTheBoxIsOpen(
+        [&] {
+            settings().FormMode = 0;
+            edit.BitBtn2Click();
+            if (ui.texts() != QStringList{"Зміни в дані про функцію внесено!"})
+                throw std::runtime_error("the change was not stored");
+        },
+        [&] {
+            settings().FormMode = 1;
+            add.BitBtn2Click();
+            if (ui.texts() != QStringList{"Функцію внесено в довідник!"})
+                throw std::runtime_error("the function was not added");
+        });
+    ASSERT_TRUE(o.boxShown) << "the damage was not told";
+    EXPECT_TRUE(o.secondDoneMeanwhile) << "the other copy waited for the box";
+    EXPECT_TRUE(o.firstEndedWell);
+    EXPECT_TRUE(o.secondEndedWell);
+    EXPECT_EQ(klvid(), (QStringList{"11111|Перша зм" "i" "нена||", "33333|Друга||", "22222|Нова||"}));
 }
 
 TEST_F(ItemsAddTest, LocalProgrammeComposesItsCode) {

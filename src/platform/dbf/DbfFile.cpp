@@ -1,4 +1,5 @@
 #include "platform/dbf/DbfFile.h"
+#include "platform/dbf/HeldLocks.h"
 #include "platform/dbf/SaveLock.h"
 
 #include "platform/files/FileOps.h"
@@ -577,12 +578,16 @@ int lockHeader(int fd, short type) {
     if (r < 0)
         return -1;
     g_tableLocks.fetch_add(1, std::memory_order_relaxed);
+    noteTableLockTaken();
     return command;
 }
 
+// Lets go of a lock lockHeader() took; what was put off while this thread held table locks is
+// told once it holds none (see tellOfBody).
 void unlockHeader(int fd, int command) {
     struct flock fl = headerRegion(F_UNLCK);
     ::fcntl(fd, command, &fl);
+    noteTableLockLetGo();
 }
 
 [[noreturn]] void cannotLock(const QString& path, int e) {
@@ -1212,7 +1217,7 @@ std::optional<QString> settleBody(int fd, const QString& path, bool refuseBroken
 }
 
 // A box that fails must not fail the write the user asked for: the copy is made already.
-void tellOfBody(const QString& text) noexcept {
+void tellNow(const QString& text) noexcept {
     try {
         if (g_teller) {
             g_teller(text);
@@ -1221,6 +1226,17 @@ void tellOfBody(const QString& text) noexcept {
     } catch (...) {
     }
     qWarning().noquote() << text;
+}
+
+// A box waits for a person, and another copy of the program would wait with it for a lock this
+// thread holds (a statement's run of changes, a save, a replacement): the text is told once the
+// thread holds no table lock.
+void tellOfBody(const QString& text) noexcept {
+    try {
+        afterTableLocks([text] { tellNow(text); });
+    } catch (...) {
+        qWarning().noquote() << text;
+    }
 }
 
 // The check of a table about to be replaced whole, made before the locks of the replacement are

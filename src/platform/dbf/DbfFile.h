@@ -150,8 +150,10 @@ quint64 tableLocksTaken();
 // backup.
 //
 // The text is given to the teller set here; the program sets one that shows it in a warning box
-// (ia::Interaction::warning). Without one it goes to the log. The teller is called with no lock
-// of the table held, so another copy of the program never waits for the user to read the box.
+// (ia::Interaction::warning). Without one it goes to the log. The teller is called only while this
+// thread holds no table lock (of any table: a statement's run of changes, a save, a replacement);
+// a text found while one is held is told once the last goes (see HeldLocks.h), so another copy of
+// the program never waits for the user to read the box.
 using DamageTeller = std::function<void(const QString& text)>;
 void setDamageTeller(DamageTeller teller);
 
@@ -164,7 +166,7 @@ void setDamageTeller(DamageTeller teller);
 // high in a file that ends in its end byte is no cut: the file is as its writer left it.
 //
 // Tells `text` (a cutShortText()) through the teller of setDamageTeller, unless the same text was
-// told by this function in this run. Call it with no lock of the table held.
+// told by this function in this run; under a table lock, once the last is let go.
 void tellCutShortOnce(const QString& text);
 
 // Keeps the file at `path` as it stands in a file beside it, named as the copy above is named
@@ -327,7 +329,8 @@ public:
     // what a change of the run can find there is a file another program renamed over the table,
     // or none. Appends, undoWrites() and finish() of the run go under the lock held. No other copy
     // of the program appends to the table, changes it in place or replaces it while a run holds
-    // it, so a run is kept to one statement. Outside a run every write takes the lock for itself.
+    // it, so a run is kept to one statement, and what its first write finds (see setDamageTeller)
+    // is told once the run lets go. Outside a run every write takes the lock for itself.
     void holdLock();
     void releaseLock() noexcept;
     // Ends a run of writes: the date of last update becomes today and 0x1A follows the last record.

@@ -1,6 +1,7 @@
 #include "platform/dbf/SaveLock.h"
 
 #include "platform/dbf/DbfFile.h"
+#include "platform/dbf/HeldLocks.h"
 #include "platform/files/FileOps.h"
 
 #include <QDir>
@@ -131,6 +132,7 @@ void release(const Key& key) {
             unlockSaveByte(it->fd, it->command);
             ::close(it->fd);
             t_held.erase(it);
+            noteTableLockLetGo();
         }
         return;
     }
@@ -186,6 +188,7 @@ std::optional<Key> acquire(const QString& path, bool* taken) {
         const bool gone = !found && errno == ENOENT;
         if (found && keyOf(named) == key) {
             t_held.push_back({key, fd, command, 1});
+            noteTableLockTaken();
             *taken = true;
             return key;
         }

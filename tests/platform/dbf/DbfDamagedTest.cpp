@@ -4,6 +4,7 @@
 
 #include "DbfTestUtil.h"
 
+#include "platform/dbf/HeldLocks.h"
 #include "platform/dbf/SaveLock.h"
 #include "platform/dbf/TableReplacement.h"
 #include "platform/files/FileOps.h"
@@ -39,6 +40,7 @@ struct Told {
     QStringList texts;
     bool headerFree = true;
     bool saveLockFree = true;
+    bool noLockHeld = true;  // of any table, by this run
 };
 
 // Whether another copy of the program could take the header lock of the table now.
@@ -64,6 +66,7 @@ protected:
             m_told.texts << text;
             m_told.headerFree = m_told.headerFree && headerLockFree(m_path);
             m_told.saveLockFree = m_told.saveLockFree && !SaveLock::heldHere(m_path);
+            m_told.noLockHeld = m_told.noLockHeld && !tableLocksHeldHere();
         });
     }
     void TearDown() override { setDamageTeller(nullptr); }
@@ -171,6 +174,104 @@ TEST_F(DbfDamagedTest, AReplacementTellsBeforeItsLocksAndOncePerFinding) {
     ASSERT_EQ(m_told.texts.size(), 2);
     EXPECT_TRUE(m_told.texts.back().contains(QStringLiteral("заголовок каже 1002 записи, у файлі 2"))) << m_told.texts.back();
     EXPECT_EQ(readAll(m_path + QStringLiteral(".damaged-2")), other);
+}
+
+// A box waits for a person, and another copy of the program would wait with it for any table lock
+// this run holds: what a write finds while one is held (its own statement's run of changes, a
+// save, a replacement, of this table or another) is told once the last one goes, once, and then
+// with nothing locked.
+TEST_F(DbfDamagedTest, WhatIsFoundUnderAnyTableLockIsToldOnceTheLastOneGoes) {
+    const QString keep = m_path;
+    const auto writeTable = [this] {
+        DbfFile f(m_path, DbfFile::ReadWrite);
+        f.updateFields(0, {0}, {QStringLiteral("z")});
+    };
+    const auto nothingYet = [this] { EXPECT_TRUE(m_told.texts.isEmpty()) << m_told.texts.join(u'\n').toStdString(); };
+    QString other;
+    const struct {
+        const char* label;
+        std::function<void()> run;
+    } holders[] = {
+        {"the table's own run of changes",
+         [&] {
+             DbfFile f(m_path, DbfFile::ReadWrite);
+             f.holdLock();
+             f.updateFields(0, {0}, {QStringLiteral("z")});
+             f.setDeleted(1, true);
+             nothingYet();
+             f.releaseLock();
+         }},
+        {"the table's save lock",
+         [&] {
+             const SaveLock lock(QStringList{m_path});
+             writeTable();
+             nothingYet();
+         }},
+        {"another table's save lock",
+         [&] {
+             const SaveLock lock(QStringList{other});
+             writeTable();
+             nothingYet();
+         }},
+        {"another table's replacement",
+         [&] {
+             const TableLock lock(other);
+             writeTable();
+             nothingYet();
+         }},
+        {"another table's run of changes",
+         [&] {
+             DbfFile o(other, DbfFile::ReadWrite);
+             o.holdLock();
+             o.updateFields(0, {0}, {QStringLiteral("p")});
+             writeTable();
+             nothingYet();
+             o.releaseLock();
+         }},
+        {"locks within locks",
+         [&] {
+             const SaveLock outer(QStringList{other});
+             {
+                 const TableLock inner(other);
+                 writeTable();
+             }
+             nothingYet();
+         }},
+    };
+    for (const auto& h : holders) {
+        SCOPED_TRACE(h.label);
+        QTemporaryDir dir;
+        m_path = dir.filePath(QStringLiteral("T.dbf"));
+        other = dir.filePath(QStringLiteral("O.dbf"));
+        DbfFile::create(other, sampleLayout());
+        DbfFile(other, DbfFile::ReadWrite).append({QStringLiteral("o")});
+        m_told = {};
+        cutTable();
+        h.run();
+        ASSERT_EQ(m_told.texts.size(), 1);
+        EXPECT_TRUE(m_told.texts.front().startsWith(QString::fromUtf8(kCutText).arg(m_path))) << m_told.texts.front();
+        EXPECT_TRUE(m_told.headerFree);
+        EXPECT_TRUE(m_told.saveLockFree);
+        EXPECT_TRUE(m_told.noLockHeld);
+        EXPECT_FALSE(tableLocksHeldHere());
+    }
+    m_path = keep;
+
+    // A table found cut short is told alike.
+    m_told = {};
+    {
+        QTemporaryDir dir;
+        other = dir.filePath(QStringLiteral("O.dbf"));
+        DbfFile::create(other, sampleLayout());
+        const QString cut = QStringLiteral("Таблицю %1 обірвано.").arg(other);
+        {
+            const TableLock lock(other);
+            tellCutShortOnce(cut);
+            nothingYet();
+        }
+        EXPECT_EQ(m_told.texts, QStringList{cut});
+        EXPECT_TRUE(m_told.noLockHeld);
+    }
 }
 
 // Only a header that counts records the file does not hold whole, or bytes after the whole records

@@ -1,11 +1,12 @@
 // The table's lock that changes of records in place go under: a statement takes it once for all
 // the records it changes, whatever their number, and lets it go when it ends, well or not, so that
 // another copy of the program may append to the table, change it or replace it between two
-// statements of one transaction.
+// statements of one transaction, and while the user reads what the statement found.
 
 #include "platform/dbf/DbfFile.h"
 #include "platform/dbf/DbfTestUtil.h"
 #include "platform/sql/Query.h"
+#include "support/BoxOpen.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -49,6 +50,16 @@ bool headerLocked(const QString& path) {
     const bool locked = ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
     ::close(fd);
     return locked;
+}
+
+QStringList rows(const QString& folder) {
+    sql::Connection c(folder);
+    sql::Query q(c, QStringLiteral("SELECT NAME, CNT FROM T"));
+    q.exec();
+    QStringList out;
+    for (const QVariantList& r : q.rows())
+        out << QStringLiteral("%1 %2").arg(r[0].toString(), r[1].toString());
+    return out;
 }
 
 class StatementLockTest : public ::testing::Test {
@@ -106,6 +117,49 @@ TEST_F(StatementLockTest, BetweenTheStatementsOfATransactionTheTableIsNotLocked)
     q.exec();
     EXPECT_EQ(q.value(0, 0).toLongLong(), 515);
     EXPECT_EQ(q.value(0, 1).toLongLong(), 5);
+}
+
+// A statement's first write finds the table damaged after a crash (a record cut short after the
+// last one) and the user is told in a box. While the box of that copy of the program is open,
+// another copy appends to the table, changes a record in place and replaces it (as a compaction
+// would): none of it waits for the user to close the box.
+TEST_F(StatementLockTest, AnotherCopyWritesTheTableWhileTheBoxOfAStatementIsOpen) {
+    const struct {
+        const char* statement;
+        QStringList after;  // the table once both copies are done
+    } cases[] = {
+        {"UPDATE T SET CNT = CNT + 100 WHERE NAME = 'r1'", {"r1 101", "r2 20", "r3 3", "r4 4", "b 7"}},
+        {"DELETE FROM T WHERE NAME = 'r1'", {"r2 20", "r3 3", "r4 4", "b 7"}},
+        // The box comes before the record goes in.
+        {"INSERT INTO T (NAME, CNT) VALUES ('a', 9)", {"r1 1", "r2 20", "r3 3", "r4 4", "b 7", "a 9"}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.statement);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("T.dbf"));
+        makeTable(path, 4);
+        QByteArray crashed = readAll(path);
+        crashed.chop(1);                                    // the end byte
+        crashed.append(QByteArray(" r5").leftJustified(13));  // and a record never written whole
+        dbftest::writeAll(path, crashed);
+
+        const boxopen::Outcome o = boxopen::whileTheBoxIsOpen(
+            [&] {
+                sql::Connection c(dir.path());
+                run(c, QString::fromLatin1(k.statement));
+            },
+            [&] {
+                sql::Connection c(dir.path());
+                run(c, QStringLiteral("INSERT INTO T (NAME, CNT) VALUES ('b', 7)"));
+                run(c, QStringLiteral("UPDATE T SET CNT = 20 WHERE NAME = 'r2'"));
+                const dbf::TableLock replacement(path);
+            });
+        ASSERT_TRUE(o.boxShown) << "the first copy never told of the damage";
+        EXPECT_TRUE(o.secondDoneMeanwhile) << "the second copy waited for the first one's box";
+        EXPECT_TRUE(o.firstEndedWell);
+        EXPECT_TRUE(o.secondEndedWell);
+        EXPECT_EQ(rows(dir.path()), k.after);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,28 @@
+#pragma once
+// The table locks this thread holds: the header locks of appends, changes in place and
+// replacements (a statement's run of changes included), and the save locks. Another copy of the
+// program that writes one of those tables waits as long as one is held, so nothing that waits for
+// a person may run meanwhile: what a lock holder has to tell the user (a table found damaged at
+// its first write, a table cut short) is put off until the thread holds no table lock any more,
+// and is then told in its order. Nothing put off is dropped.
+//
+// A process forked from this one is another copy of the program: it holds none of these locks,
+// and what this one put off is not its to tell.
+
+#include <functional>
+
+namespace dbf {
+
+// Counted by whoever takes and lets go of a table lock (DbfFile, TableLock, SaveLock). The last
+// lock let go runs what was put off meanwhile (see afterTableLocks), before this returns.
+void noteTableLockTaken() noexcept;
+void noteTableLockLetGo() noexcept;
+
+// Whether this thread holds any table lock now.
+bool tableLocksHeldHere() noexcept;
+
+// Runs `tell` now when this thread holds no table lock, else once the last one it holds is let
+// go. `tell` must not throw; a failure of it is swallowed.
+void afterTableLocks(std::function<void()> tell);
+
+}  // namespace dbf
