@@ -368,18 +368,19 @@ QLabel* noticeOf(QWidget* window, bool make) {
     return notice;
 }
 
-// The height `window` wants at `width` for every item of its layout to have the room it asks for.
-int wantedHeight(QWidget* window, int width) {
-    QLayout* layout = window->layout();
-    const int least = layout->totalMinimumSize().height();
-    return layout->hasHeightForWidth() ? qMax(least, layout->totalHeightForWidth(width)) : least;
+// The height `window` wants at `width` for every item of its layout to have at least the room it
+// must have, the notice line wrapped to the width it then gets.
+int wantedHeight(QWidget* window, const QLabel* notice, int width) {
+    const int least = window->layout()->totalMinimumSize().height();
+    const int noticeWidth = qMax(1, notice->width() + width - window->width());
+    return least + qMax(0, notice->heightForWidth(noticeWidth) - notice->minimumSizeHint().height());
 }
 
 // The notice line may run to several lines in a narrow window. The window then makes room for it
 // rather than squeeze its fields under it (a radio group cut in half, buttons over each other):
 // it grows as tall as it needs, and where the screen has not the height, wider, so that the line
 // takes fewer lines.
-void makeRoom(QWidget* window) {
+void makeRoom(QWidget* window, QLabel* notice) {
     QLayout* layout = window->layout();
     // A window not shown yet takes the size its contents ask for when it is.
     if (!layout || !window->isVisible() || window->isMaximized() || window->isFullScreen())
@@ -387,10 +388,10 @@ void makeRoom(QWidget* window) {
     layout->activate();
     const QSize most = screenfit::maxClientSize(window).expandedTo(window->size());
     int width = window->width();
-    int height = wantedHeight(window, width);
+    int height = wantedHeight(window, notice, width);
     while (height > most.height() && width < most.width()) {
         width = qMin(most.width(), width + 40);
-        height = wantedHeight(window, width);
+        height = wantedHeight(window, notice, width);
     }
     const QSize wanted(width, qMin(most.height(), qMax(height, window->height())));
     if (wanted != window->size())
@@ -418,7 +419,7 @@ void showStop(QWidget* window, const SaveStop& stop) {
     QLabel* notice = noticeOf(window, true);
     notice->setText(text);
     notice->show();
-    makeRoom(window);
+    makeRoom(window, notice);
 #if QT_CONFIG(accessibility)
     QAccessibleEvent alert(notice, QAccessible::Alert);
     QAccessible::updateAccessibility(&alert);
