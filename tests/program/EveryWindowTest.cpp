@@ -4,6 +4,8 @@
 // button of the window or of its tool bar, shows every command of its tool bars on the bar on each
 // of its tabs, a click on a drop-down command opens its menu, Enter moves on from every radio group
 // of an entry window as from any field, and no text field keeps a tab or line break pasted into it.
+// A click on a value panel or a read-only field takes the keys, and typing then changes nothing; a
+// stopped save's longest line leaves every field its room and names each field by its own caption.
 #include "RegisterParts.h"
 #include "app/EntryPoints.h"
 #include "app/clClear.h"
