@@ -183,6 +183,10 @@ TfrmNastr::TfrmNastr(QWidget* parent) : QDialog(parent) {
     unitForm->addRow(QStringLiteral("Виконавець (прізв.,ініціали)"), vik);
     unitForm->addRow(QStringLiteral("Посада керівника установи"), pkeru);
     unitForm->addRow(QStringLiteral("Прізвище,ініціали"), keru);
+    // Three names go by one caption on the screen: a stopped save names each by whose it is.
+    ker->setAccessibleName(QStringLiteral("Прізвище, ініціали керівника відомства"));
+    buh->setAccessibleName(QStringLiteral("Прізвище, ініціали головного бухгалтера"));
+    keru->setAccessibleName(QStringLiteral("Прізвище, ініціали керівника установи"));
 
     auto* body = new QGroupBox(QStringLiteral("Орган Варнейства"));
     auto* bodyForm = new QFormLayout(body);

@@ -22,6 +22,7 @@
 #include "platform/widgets/EnterAsTab.h"
 #include "platform/widgets/EntryButtons.h"
 #include "platform/widgets/FocusCheck.h"
+#include "platform/widgets/ReadOnlyLook.h"
 #include "platform/widgets/StatusHints.h"
 #include "refbooks/clBNK.h"
 #include "refbooks/clKEKVn.h"
@@ -165,9 +166,7 @@ void TfrmCommitFin::build() {
     auto* gReg = new QGroupBox(QStringLiteral("Дані зобов\"язання та реєстрації "), this);
     auto* g1 = new QGridLayout(gReg);
     OperDate = new DateEdit(gReg);
-    OperDate->setReadOnly(true);
-    OperDate->button()->setEnabled(false);
-    OperDate->setFocusPolicy(Qt::NoFocus);
+    ReadOnlyLook::showOnly(OperDate);
     BaseNum = new QSpinBox(gReg);
     BaseNum->setRange(0, 999999);
     BaseNum->setFocusPolicy(Qt::ClickFocus);  // Tab passes it by
@@ -638,7 +637,7 @@ void TfrmCommitFin::prepareEdit() {
         laBal->setVisible(true);
         aBal->setVisible(true);
 
-        BaseNum->setEnabled(false);
+        ReadOnlyLook::showOnly(BaseNum);
         OperDate->setDate(today());
         BaseNum->setValue(int(t.integer(QStringLiteral("NREE"))));
         aName->setText(settings().NameR);
@@ -688,7 +687,7 @@ void TfrmCommitFin::prepareAdd() {
     dm->dxMemR_ZPB.first();
 
     aAccount->setText(reg ? reg->Account : QString());
-    BaseDate->setEnabled(false);
+    ReadOnlyLook::showOnly(BaseDate);
     OperDate->setDate(today());
     const QDate day = reg && reg->Period == docs::PeriodKind::Day ? reg->stDa : today();
     BaseDate->setDate(day);

@@ -20,6 +20,7 @@
 #include "platform/widgets/EnterAsTab.h"
 #include "platform/widgets/Editors.h"
 #include "platform/widgets/FocusCheck.h"
+#include "platform/widgets/ReadOnlyLook.h"
 #include "platform/widgets/StatusHints.h"
 #include "refbooks/clKEKVn.h"
 #include "schema/Schema.h"
@@ -118,7 +119,7 @@ void TfrmCommitUr::build() {
     setWindowTitle(kCaption);
 
     OperDate = dateEdit("OperDate");
-    OperDate->setEnabled(false);
+    ReadOnlyLook::showOnly(OperDate);
     BaseNum = new QSpinBox;
     BaseNum->setObjectName(QStringLiteral("BaseNum"));
     BaseNum->setRange(0, 999999);
@@ -332,7 +333,7 @@ void TfrmCommitUr::prepareEdit() {
         laBal->show();
         aBal->show();
         showBalance();
-        BaseNum->setEnabled(false);
+        ReadOnlyLook::showOnly(BaseNum);
         BaseNum->setValue(int(t.integer(QStringLiteral("NREE"))));
         aName->setText(settings().NameR);
         BaseDate->setDate(t.date(QStringLiteral("DATER")));
@@ -383,7 +384,7 @@ void TfrmCommitUr::prepareAdd() {
     aBal->hide();
     const QString account = reg ? reg->Account : QString();
     aAccount->setText(account);
-    BaseDate->setEnabled(false);
+    ReadOnlyLook::showOnly(BaseDate);
     const QDate day = reg && reg->Period == docs::PeriodKind::Day ? reg->stDa : today();
     BaseDate->setDate(day);
     DateDoc->setDate(day);

@@ -16,6 +16,7 @@
 #include "platform/widgets/EnterAsTab.h"
 #include "platform/widgets/Editors.h"
 #include "platform/widgets/FocusCheck.h"
+#include "platform/widgets/ReadOnlyLook.h"
 #include "platform/widgets/StatusHints.h"
 #include "platform/widgets/ToolBars.h"
 #include "refbooks/clKEKVn.h"
@@ -123,7 +124,7 @@ void TfrmR_ZalDoc::build(int level) {
 
     OperDate = new DateEdit;
     OperDate->setObjectName(QStringLiteral("OperDate"));
-    OperDate->setEnabled(false);
+    ReadOnlyLook::showOnly(OperDate);
     OperDate->setDate(m_date);
     aAccount = new QLabel(m_account);
     aAccount->setObjectName(QStringLiteral("aAccount"));

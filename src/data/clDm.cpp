@@ -102,6 +102,22 @@ QStringList accDisKrMasks(const QString& vidB) {
     return {"353%", "354%", "907%", "31%", "32%"};
 }
 
+QString accountOutOfBookText(const QString& vidB, const QStringList& masks, const QString& account) {
+    QStringList starts;
+    for (const QString& m : masks) {
+        const QString start = QString(m).remove(u'%');
+        if (account.startsWith(start))
+            return {};
+        if (!starts.contains(start))
+            starts << start;
+    }
+    const QString last = starts.isEmpty() ? QString() : starts.takeLast();
+    const QString list = starts.isEmpty() ? last : starts.join(QStringLiteral(", ")) + QStringLiteral(" або ") + last;
+    const QString kind = vidB.trimmed().isEmpty() ? QString() : QStringLiteral(" для бюджету виду «%1»").arg(vidB.trimmed());
+    return QStringLiteral("Рахунок %1 не буде видно в довіднику!\nДовідник%2 показує рахунки, що починаються з %3.")
+        .arg(account, kind, list);
+}
+
 QString vzlRegion(const QString& cxObl) {
     const int trimmed = int(cxObl.trimmed().size());
     if (trimmed == 1 || trimmed == 2)

@@ -136,6 +136,10 @@ void tellBookNotLoaded(const sql::Connection& connection, const QString& file, c
 // (five) for a budget of kind `vidB`.
 QStringList accountMasks(const QString& vidB);
 QStringList accDisKrMasks(const QString& vidB);
+// Why an account book read through `masks` for a budget of kind `vidB` refuses `account`: the book
+// would store the row and then never show it, so that it could be neither seen nor deleted. Empty
+// when the book shows it. The refusal names the beginnings the book shows.
+QString accountOutOfBookText(const QString& vidB, const QStringList& masks, const QString& account);
 
 // The regional department whose district departments go into dxMemR_Vzl, from cxObl: a code of
 // one or two characters (after trimming) is taken as it stands, a longer one is padded on the left

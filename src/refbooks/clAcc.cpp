@@ -22,6 +22,13 @@ namespace {
 const QStringList kExempt = {QStringLiteral("37"), QStringLiteral("3144"), QStringLiteral("44"), QStringLiteral("32")};
 
 bool is(const QString& field, const char16_t* name) { return field.compare(QString::fromUtf16(name), Qt::CaseInsensitive) == 0; }
+
+// The book shows the accounts of the budget's kind only: another is refused rather than stored unseen.
+void checkShown(const QString& account) {
+    const QString refusal = accountOutOfBookText(settings().VidB, accountMasks(settings().VidB), account);
+    if (!refusal.isEmpty())
+        throw BookCheckError(refusal);
+}
 }  // namespace
 
 const QString TfrmAcc::qrInACC = dmsql::qrInACC;
@@ -100,6 +107,7 @@ void TfrmAcc::CheckRow() {
     const MemTable& c = cache();
     const QString account = c.text(QStringLiteral("Account")).trimmed();
     checkAccount(settings().MFOA, account);
+    checkShown(account);
     const bool exempt = startsWithAny(kExempt);
     if (c.integer(QStringLiteral("Sk")) == 0 && !exempt)
         throw BookCheckError(QStringLiteral("Не вказано код коштів!"));
@@ -125,6 +133,7 @@ void TfrmAcc::CheckValue(const QString& field, const QVariant& value) {
     const QString text = value.isNull() ? QString() : value.toString();
     if (is(field, u"Account")) {
         checkAccount(settings().MFOA, text.trimmed());
+        checkShown(text.trimmed());
     } else if (is(field, u"Sk")) {
         if (text == u"0" && !startsWithAny(kExempt))
             throw BookCheckError(QStringLiteral("Не вказано код коштів!"));

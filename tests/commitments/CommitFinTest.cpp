@@ -44,7 +44,8 @@ TEST_F(CommitFinTest, AddingFillsFromTheRegisterAndNumbersTheRegister) {
         EXPECT_EQ(w->Daterz->date(), kToday());
         EXPECT_TRUE(w->Note->date().isNull());
         EXPECT_EQ(w->BaseNum->value(), c.nree);
-        EXPECT_FALSE(w->BaseDate->isEnabled());
+        EXPECT_TRUE(w->BaseDate->isReadOnly());
+        EXPECT_TRUE(w->BaseDate->isEnabled());
         EXPECT_EQ(w->aAccount->text(), kAcc);
         EXPECT_EQ(w->aName->text(), "Ліцей");
         EXPECT_EQ(w->aCode->text(), "12345678");
@@ -513,7 +514,8 @@ TEST_F(CommitFinTest, EditShowsWhatThePaymentOrdersLeftOfTheCommitment) {
         EXPECT_TRUE(w->aBal->isVisibleTo(w.get()));
         EXPECT_EQ(w->aBal->text(), c.shown);
         EXPECT_EQ(w->aBal->styleSheet().contains("red"), c.red);
-        EXPECT_FALSE(w->BaseNum->isEnabled());
+        EXPECT_TRUE(w->BaseNum->isReadOnly());
+        EXPECT_TRUE(w->BaseNum->isEnabled());
         EXPECT_EQ(w->nDocF->text(), "F-1");
         EXPECT_EQ(w->bAccount->text(), creditorAcc);
         EXPECT_EQ(w->NPRZ->text(), "1");

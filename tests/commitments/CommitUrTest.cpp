@@ -129,8 +129,14 @@ TEST_F(CommitUrTest, AddingTakesTheRegistersDayOrTodayAndTheEndOfItsMonth) {
             EXPECT_EQ(d->date(), c.day) << d->objectName().toStdString();
         EXPECT_EQ(w.DateTerm->date(), c.end);
         EXPECT_EQ(w.OperDate->date(), kToday);
-        EXPECT_FALSE(w.BaseDate->isEnabled());
+        // The register date shows the register's day: read-only, not disabled, so that a click on it
+        // takes the keys to it.
+        EXPECT_TRUE(w.BaseDate->isReadOnly());
+        EXPECT_TRUE(w.BaseDate->isEnabled());
+        EXPECT_TRUE(w.OperDate->isReadOnly());
+        EXPECT_TRUE(w.OperDate->isEnabled());
         EXPECT_TRUE(w.BaseNum->isEnabled());
+        EXPECT_FALSE(w.BaseNum->isReadOnly());
         EXPECT_EQ(w.BaseNum->focusPolicy(), Qt::ClickFocus);
         EXPECT_TRUE(w.aBal->isHidden());
         EXPECT_EQ(w.aAccount->text(), kAcc);
@@ -386,8 +392,9 @@ TEST_F(CommitUrTest, EditShowsTheRemainderAndSkipsTheDuplicateTestForTheSameKey)
     EXPECT_FALSE(w->aBal->isHidden());
     EXPECT_EQ(w->balanceText(), "-200.00");
     EXPECT_TRUE(w->aBal->styleSheet().contains("red"));
-    EXPECT_FALSE(w->BaseNum->isEnabled());
-    EXPECT_TRUE(w->BaseDate->isEnabled());
+    EXPECT_TRUE(w->BaseNum->isReadOnly());
+    EXPECT_TRUE(w->BaseNum->isEnabled());
+    EXPECT_FALSE(w->BaseDate->isReadOnly());
     EXPECT_EQ(w->Np->text(), "1");
     EXPECT_EQ(w->nDoc->text(), "Д-1");
     EXPECT_EQ(w->Amount->value(), whole(500));

@@ -17,6 +17,7 @@
 #include "support/TwoCopies.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QScrollBar>
@@ -490,6 +491,26 @@ RefusedEdit refusedNoteEdit(ia::ScriptedInteraction& ui, DataGrid& grid, int row
     return out;
 }
 
+// The user's edit of the note in row `row` of `grid` by keys: the cell made current, F2, `text`
+// typed and Enter. What the user was told.
+QStringList typedNoteEdit(ia::ScriptedInteraction& ui, DataGrid& grid, int row, const QString& text) {
+    QTableView* view = grid.view();
+    view->setFocus(Qt::OtherFocusReason);
+    view->setCurrentIndex(view->model()->index(grid.shownRowOf(row), grid.columnOf(QStringLiteral("NAZ"))));
+    ui.clearShown();
+    pressKey(Qt::Key_F2);
+    typeText(text);
+    pressKey(Qt::Key_Return);
+    QCoreApplication::processEvents();
+    return ui.texts();
+}
+
+// The widget with the keys is the grid or its editor.
+bool keysInGrid(const DataGrid& grid) {
+    const QWidget* focused = QApplication::focusWidget();
+    return focused && (focused == &grid || grid.isAncestorOf(focused));
+}
+
 // B deleted the first of four rows and compacted Vdd.dbf, so that each row after it lies a record
 // earlier. A's edit of the third row's note finds its record holding the fourth row and is refused:
 // A shows the table again and stands on that row where it now is (the second), in the note's column,
@@ -511,6 +532,29 @@ TEST_F(DistribChangedCopy, ARefusedCellEditStandsOnTheRowItWasOnAndKeepsTheGridS
     EXPECT_EQ(dm->dxMemR_DR.currentRow(), 1);
     EXPECT_EQ(a->cxGrid1->currentColumn(), a->cxGrid1->columnOf("NAZ"));
     EXPECT_EQ(a->cxGrid1->view()->horizontalScrollBar()->value(), edit.scrolled);
+}
+
+// After the refusal the keys stay in the grid, on the row where it now is: F2, the note typed and
+// Enter store the note in that row's record, as the user meant.
+TEST_F(DistribChangedCopy, AfterARefusedCellEditTheKeysStayInTheGrid) {
+    makeVdd({p1(), p2(), distribRow(2, "3333333333", "30.00"), distribRow(2, "4444444444", "40.00")});
+    auto a = openRegister();
+    a->resize(520, 400);
+    ASSERT_TRUE(showActive(a.get()));
+    const twocopies::Copy b = inAnotherCopy([&] { return changeInB(Elsewhere::DeletedAndCompacted); });
+    ASSERT_EQ(b.status, 0) << b.shown.join(u'/').toStdString();
+
+    EXPECT_EQ(typedNoteEdit(ui, *a->cxGrid1, 2, "нова"), QStringList{TfrmR_Distrib::kRecordChanged});
+    EXPECT_TRUE(keysInGrid(*a->cxGrid1)) << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "");
+    ASSERT_EQ(dm->dxMemR_DR.currentRow(), 1);
+    ui.clearShown();
+    pressKey(Qt::Key_F2);
+    typeText("Ще");
+    pressKey(Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join('/').toStdString();
+    EXPECT_TRUE(columnsOf("Vdd", "KOKPO, NAZ").contains("3333333333|Ще")) << columnsOf("Vdd", "KOKPO, NAZ").join(' ').toStdString();
+    EXPECT_TRUE(keysInGrid(*a->cxGrid1));
 }
 
 class OrderTwoCopies : public order_test::OrderEntryTest {
@@ -686,6 +730,29 @@ TEST_F(OrderChangedCopy, ARefusedCellEditStandsOnTheRowItWasOnAndKeepsTheGridScr
     EXPECT_EQ(dm->dxMemR_OR.value(1, "KOKPO").toString(), "333");
     EXPECT_EQ(a->cxGrid1->currentColumn(), a->cxGrid1->columnOf("NAZ"));
     EXPECT_EQ(a->cxGrid1->view()->horizontalScrollBar()->value(), edit.scrolled);
+}
+
+// As above in the orders register.
+TEST_F(OrderChangedCopy, AfterARefusedCellEditTheKeysStayInTheGrid) {
+    makeOrders({orderRow({{"KOKPO", "111"}}), orderRow({{"KOKPO", "222"}}), orderRow({{"KOKPO", "333"}}),
+                orderRow({{"KOKPO", "444"}})});
+    auto a = loadSeven();
+    a->resize(520, 400);
+    ASSERT_TRUE(showActive(a.get()));
+    const twocopies::Copy b = inAnotherCopy([&] { return changeInB(Elsewhere::DeletedAndCompacted); });
+    ASSERT_EQ(b.status, 0) << b.shown.join(u'/').toStdString();
+
+    EXPECT_EQ(typedNoteEdit(ui, *a->cxGrid1, 2, "нова"), QStringList{TfrmR_Order::kRecordChanged});
+    EXPECT_TRUE(keysInGrid(*a->cxGrid1)) << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "");
+    ASSERT_EQ(dm->dxMemR_OR.value(dm->dxMemR_OR.currentRow(), "KOKPO").toString(), "333");
+    ui.clearShown();
+    pressKey(Qt::Key_F2);
+    typeText("Ще");
+    pressKey(Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join('/').toStdString();
+    EXPECT_TRUE(stored("KOKPO, NAZ").contains("333|Ще")) << stored("KOKPO, NAZ").join(u' ').toStdString();
+    EXPECT_TRUE(keysInGrid(*a->cxGrid1));
 }
 
 }  // namespace

@@ -312,6 +312,38 @@ TEST_F(KoshtDialogTest, TheSpecialFundAndItsTotalsFollowAnIncomeLineAndF4StoresW
     }
 }
 
+// The names beside КЕКВ, КПК and КВК are read as read-only fields are: a click on one takes the
+// keys to it, and digits typed then go nowhere, not into the general fund whose caret was left at
+// its start (Home): F4 stores the 1000 the field shows.
+TEST_F(KoshtDialogTest, DigitsTypedAfterAClickOnANameBesideACodeGoNowhere) {
+    auto w = addingWithCodes();
+    ASSERT_TRUE(showActive(w.get()));
+    w->cxSUTVG->setFocus(Qt::OtherFocusReason);
+    w->cxSUTVG->selectAll();
+    typeText("1000");
+    pressKey(Qt::Key_Home);
+    const struct {
+        QLabel* name;
+        const char* typed;
+    } clicks[] = {{w->Panel4, "9"}, {w->Panel3, "8"}, {w->Panel8, "7"}};
+    for (const auto& c : clicks) {
+        SCOPED_TRACE(c.name->objectName().toStdString());
+        const QString shown = c.name->text();
+        support::clickAsUser(c.name);
+        EXPECT_EQ(QApplication::focusWidget(), c.name);
+        typeText(c.typed);
+        EXPECT_EQ(c.name->text(), shown);
+        EXPECT_EQ(amount(w->cxSUTVG), 1000);
+        // Tab still passes the names by.
+        EXPECT_FALSE(c.name->focusPolicy() & Qt::TabFocus);
+    }
+    ui.clearShown();
+    pressKey(Qt::Key_F4);
+    EXPECT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
+    EXPECT_EQ(storedRows("KEKV, SUTVG"), QStringList{"2240|1000"});
+    w->hide();
+}
+
 TEST_F(KoshtDialogTest, WithNoStoredRowsTheGeneralFundIsEveryGeneralTotal) {
     auto w = addingWithCodes();
     w->cxSUTVG->setValue(whole(500));

@@ -51,14 +51,22 @@ TEST_F(PayTest, NewOrderOpensWithTheRegistersNumberDateAndPayerAndTheKindsRecipi
         EXPECT_EQ(w->apMFO->text(), "ГУДКСУ у м.Києві");
         EXPECT_EQ(w->aCode->text(), "02147345");
         EXPECT_EQ(w->aName->text(), "Школа №1");
-        EXPECT_FALSE(w->aName->isEnabled());
+        // The payer's fields show the settings: read-only, not disabled, so that a click on one
+        // takes the keys to it.
+        for (QLineEdit* e : {w->aMfo, w->aCode, w->aName}) {
+            EXPECT_TRUE(e->isReadOnly()) << e->objectName().toStdString();
+            EXPECT_TRUE(e->isEnabled()) << e->objectName().toStdString();
+        }
         EXPECT_TRUE(w->acClear->isEnabled());
         if (c.treasury) {
             EXPECT_EQ(w->bMFO->text(), paytest::kTreasuryMfo);
             EXPECT_EQ(w->bpMFO->text(), "ГУДКСУ у м.Києві");
             EXPECT_EQ(w->bCode->text(), paytest::kTreasuryCode);
             EXPECT_EQ(w->bName->text(), "УДКСУ у районі");
-            EXPECT_TRUE(w->bCode->isReadOnly());
+            for (QLineEdit* e : {static_cast<QLineEdit*>(w->bMFO), w->bCode, w->bName}) {
+                EXPECT_TRUE(e->isReadOnly()) << e->objectName().toStdString();
+                EXPECT_TRUE(e->isEnabled()) << e->objectName().toStdString();
+            }
         } else {
             EXPECT_EQ(w->bMFO->text(), "");
             EXPECT_EQ(dm->dxMemR_OTR.isEmpty(), c.recipientsEmptied);
@@ -516,7 +524,10 @@ TEST_F(PayTest, EditorsTakeNoMoreThanTheirColumnsHold) {
         if (k == Kind::Cash) {
             // The treasury's code and name come from the settings, never from typing.
             EXPECT_TRUE(w->bName->isReadOnly());
-            EXPECT_TRUE(w->bCode->isReadOnly());
+            for (QLineEdit* e : {static_cast<QLineEdit*>(w->bMFO), w->bCode, w->bName}) {
+                EXPECT_TRUE(e->isReadOnly()) << e->objectName().toStdString();
+                EXPECT_TRUE(e->isEnabled()) << e->objectName().toStdString();
+            }
         } else {
             EXPECT_EQ(w->bName->maxLength(), 38) << kindName(k);
             EXPECT_EQ(w->bCode->maxLength(), 14);

@@ -5,6 +5,9 @@
 
 #include "PayBaseFixture.h"
 
+#include "support/KeyPress.h"
+#include "support/MouseClick.h"
+
 #include <QApplication>
 
 namespace {
@@ -14,6 +17,44 @@ const QString kPassport =
 }  // namespace
 
 class PayOrder : public PayTest {};
+
+// The panels that show the order's codes and total, and the payer's fields, are read as read-only
+// fields are: a click on one takes the keys to it, and digits typed then go nowhere, not into the
+// slot's amount whose caret was left at its start (Home) nor into the purpose. F4 stores the total
+// «Заг.сума» shows.
+TEST_F(PayOrder, DigitsTypedAfterAClickOnAValuePanelOrAPayersFieldGoNowhere) {
+    auto w = window(Kind::Expenditure);
+    fillValid(*w, "100.00");
+    ASSERT_TRUE(showActive(w.get()));
+    const QString purpose = w->Notes->toPlainText();
+    const auto shownText = [](QWidget* p) {
+        if (auto* line = qobject_cast<QLineEdit*>(p))
+            return line->text();
+        return qobject_cast<QLabel*>(p)->text();
+    };
+    for (QWidget* shown : std::initializer_list<QWidget*>{w->Amount, w->KPK, w->kvk, w->Kpol, w->aMfo, w->apMFO,
+                                                          w->aAccount, w->aCode, w->aName, w->OperDate}) {
+        SCOPED_TRACE(shown->objectName().toStdString());
+        ASSERT_TRUE(shown->isVisible());
+        const QString before = shownText(shown);
+        for (QWidget* typedIn : {static_cast<QWidget*>(w->cS[0]), static_cast<QWidget*>(w->Notes)}) {
+            typedIn->setFocus(Qt::OtherFocusReason);
+            pressKey(Qt::Key_Home);
+            support::clickAsUser(shown);
+            EXPECT_EQ(QApplication::focusWidget(), shown);
+            typeText("2");
+            EXPECT_EQ(w->cS[0]->value(), Currency::parse("100"));
+            EXPECT_EQ(w->Notes->toPlainText(), purpose);
+            EXPECT_EQ(shownText(shown), before);
+        }
+        EXPECT_FALSE(shown->focusPolicy() & Qt::TabFocus);
+    }
+    EXPECT_EQ(w->Amount->text(), "100.00");
+    ui.clearShown();
+    pressKey(Qt::Key_F4);
+    EXPECT_EQ(rows("SELECT S, S1 FROM QV"), QStringList{"100|100"}) << ui.texts().join('/').toStdString();
+    w->hide();
+}
 
 TEST_F(PayOrder, SaveChecksRunInTheirOrderWithTheirTextsAndFocus) {
     // The number 7 is taken this year.

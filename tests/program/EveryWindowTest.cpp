@@ -4,6 +4,8 @@
 // button of the window or of its tool bar, shows every command of its tool bars on the bar on each
 // of its tabs, a click on a drop-down command opens its menu, Enter moves on from every radio group
 // of an entry window as from any field, and no text field keeps a tab or line break pasted into it.
+// A click on a value panel or a read-only field takes the keys, and typing then changes nothing; a
+// stopped save's longest line leaves every field its room and names each field by its own caption.
 #include "RegisterParts.h"
 #include "app/EntryPoints.h"
 #include "app/clClear.h"
@@ -27,11 +29,13 @@
 #include "platform/ini/IniFile.h"
 #include "platform/interaction/ScriptedInteraction.h"
 #include "support/MainWindowFixture.h"
+#include "support/MouseClick.h"
 #include "platform/widgets/Editors.h"
 #include "platform/widgets/EnterAsTab.h"
 #include "platform/widgets/EntryButtons.h"
 #include "platform/widgets/FocusCheck.h"
 #include "platform/widgets/NamePanel.h"
+#include "platform/widgets/ReadOnlyLook.h"
 #include "platform/text/Printable.h"
 #include "platform/widgets/ToolBars.h"
 #include "refbooks/clNDI.h"
@@ -46,6 +50,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QGroupBox>
+#include <QLayout>
 #include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
@@ -242,8 +248,12 @@ protected:
         if (d->findChild<EnterAsTab*>(QString(), Qt::FindDirectChildrenOnly))
             checkRadioGroups(d, name);
         checkPastes(d, name);
-        if (kSaveStepWindows.contains(name))
+        if (kSaveStepWindows.contains(name)) {
             checkSaveStop(d, name);
+            checkRoomForTheLongestSaveLine(d, name);
+            checkSaveCaptions(d, name);
+        }
+        checkValuePanels(d, name);
         // A field that takes no typing looks it (the window's colour, not an editable field's
         // white) and takes the focus on a click, so that typing after the click goes nowhere.
         for (QLineEdit* e : d->findChildren<QLineEdit*>()) {
@@ -330,6 +340,176 @@ protected:
         clearSaveNotice(d);
         const QSignalBlocker quiet(target);
         target->setText(kept);
+    }
+
+    // The fields a user may type in: shown, enabled, not read-only, not the line of a spin or combo box.
+    static QList<QLineEdit*> typedFields(QDialog* d) {
+        QList<QLineEdit*> out;
+        for (QLineEdit* e : d->findChildren<QLineEdit*>())
+            if (e->isVisibleTo(d) && e->isEnabled() && !e->isReadOnly() &&
+                !qobject_cast<QAbstractSpinBox*>(e->parentWidget()) && !qobject_cast<QComboBox*>(e->parentWidget()))
+                out << e;
+        return out;
+    }
+
+    // True when a layout of its parent places `w`.
+    static bool laidOut(const QWidget* w) {
+        const std::function<bool(const QLayout*)> places = [&](const QLayout* l) {
+            if (!l)
+                return false;
+            if (l->indexOf(w) >= 0)
+                return true;
+            for (int i = 0; i < l->count(); ++i)
+                if (places(l->itemAt(i)->layout()))
+                    return true;
+            return false;
+        };
+        return w->parentWidget() && places(w->parentWidget()->layout());
+    }
+
+    // A check that fills in every field the user types in stops the save with the longest line it
+    // can show. The window makes room for it: no field, button or caption of the window is then
+    // smaller than it needs to be read (a radio button cut in half), nor laid over another.
+    void checkRoomForTheLongestSaveLine(QDialog* d, const QString& name) {
+        const QList<QLineEdit*> fields = typedFields(d);
+        if (fields.isEmpty())
+            return;
+        QStringList kept;
+        for (QLineEdit* e : fields)
+            kept << e->text();
+        auto* probe = new QLineEdit(d);
+        probe->setAccessibleName(QStringLiteral("Пробне поле"));
+        probe->show();
+        FocusCheck::attach(probe, [&fields] {
+            for (QLineEdit* e : fields) {
+                const QSignalBlocker quiet(e);
+                e->setText(e->text() == u"7" ? QStringLiteral("8") : QStringLiteral("7"));
+            }
+            return QString();
+        });
+        probe->setFocus(Qt::OtherFocusReason);
+        QAction* f4 = nullptr;
+        for (QAction* a : d->actions())
+            if (a->shortcuts().contains(QKeySequence(Qt::Key_F4)))
+                f4 = a;
+        if (f4) {
+            f4->trigger();
+        } else {
+            for (QPushButton* b : d->findChildren<QPushButton*>())
+                if (b->isVisibleTo(d) && !FocusCheck::isExempt(b)) {
+                    b->click();
+                    break;
+                }
+        }
+        settle();
+        if (saveNoticeText(d).isEmpty())
+            faults << name + QStringLiteral(": the longest save line is not shown");
+        const QRect frame = d->frameGeometry();
+        if (frame.width() > kScreenWidth || frame.height() + kTitleBar > kWorkHeight)
+            faults << QStringLiteral("%1 with the longest save line: %2x%3").arg(name).arg(frame.width()).arg(frame.height());
+        QList<QWidget*> seen;
+        for (QWidget* w : d->findChildren<QWidget*>()) {
+            if (w == probe || !w->isVisibleTo(d) || w->window() != d || !laidOut(w))
+                continue;
+            const bool plain = qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) ||
+                               qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
+                               qobject_cast<QGroupBox*>(w) ||
+                               (qobject_cast<QLabel*>(w) && !qobject_cast<QLabel*>(w)->wordWrap());
+            const QSize least = w->minimumSizeHint().expandedTo(w->minimumSize());
+            if (plain && least.isValid() && (w->height() < least.height() || w->width() < least.width()))
+                faults << QStringLiteral("%1 with the longest save line: %2 \"%3\" is squeezed to %4x%5 (it needs %6x%7)")
+                              .arg(name, QString::fromLatin1(w->metaObject()->className()), w->objectName())
+                              .arg(w->width())
+                              .arg(w->height())
+                              .arg(least.width())
+                              .arg(least.height());
+            for (QWidget* other : seen)
+                if (other->parentWidget() == w->parentWidget() && other->geometry().intersects(w->geometry()))
+                    faults << QStringLiteral("%1 with the longest save line: %2 and %3 lie over each other")
+                                  .arg(name, w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName(),
+                                       other->objectName().isEmpty() ? QString::fromLatin1(other->metaObject()->className()) : other->objectName());
+            seen << w;
+        }
+        delete probe;
+        clearSaveNotice(d);
+        for (int i = 0; i < fields.size(); ++i) {
+            const QSignalBlocker quiet(fields[i]);
+            fields[i]->setText(kept[i]);
+        }
+    }
+
+    // A stopped save names each field it speaks of by a caption of its own: two fields of one group
+    // never go by one caption (a bank's name by the caption of the bank's code beside it).
+    void checkSaveCaptions(QDialog* d, const QString& name) {
+        QHash<QPair<const QWidget*, QString>, const QWidget*> taken;
+        for (const auto& [w, caption] : savedFieldCaptions(d)) {
+            if (caption.isEmpty())
+                continue;
+            const QPair<const QWidget*, QString> key{w->parentWidget(), caption};
+            if (const QWidget* other = taken.value(key))
+                faults << QStringLiteral("%1: the save line names %2 and %3 alike, «%4»")
+                              .arg(name, other->objectName(), w->objectName(), caption);
+            else
+                taken.insert(key, w);
+        }
+    }
+
+    // Every panel that shows a value the way a field does, and every read-only field, behaves as
+    // one: a click gives it the keys, and what is typed then changes nothing in the window (the
+    // field the user was in before keeps its text). A field that only shows a value is not
+    // disabled, where a click would leave the keys where they were.
+    void checkValuePanels(QDialog* d, const QString& name) {
+        // The field the user was in: one of our own, whose leaving runs no check of the window.
+        auto* typing = new QLineEdit(d);
+        typing->setObjectName(QStringLiteral("typing"));
+        FocusCheck::setExempt(typing);
+        typing->show();
+        const auto texts = [d] {
+            QStringList out;
+            for (QWidget* w : d->findChildren<QWidget*>()) {
+                if (auto* e = qobject_cast<QLineEdit*>(w))
+                    out << e->text();
+                else if (auto* l = qobject_cast<QLabel*>(w))
+                    out << l->text();
+                else if (auto* m = qobject_cast<MemoEdit*>(w))
+                    out << m->text();
+            }
+            return out;
+        };
+        for (QWidget* w : d->findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(d) || w->window() != d)
+                continue;
+            auto* line = qobject_cast<QLineEdit*>(w);
+            const bool inBox = qobject_cast<QAbstractSpinBox*>(w->parentWidget()) || qobject_cast<QComboBox*>(w->parentWidget());
+            if (line && !inBox && !line->isEnabled() && !line->text().trimmed().isEmpty() &&
+                d->findChildren<QToolBar*>().isEmpty())
+                faults << QStringLiteral("%1: field %2 shows «%3» disabled, a click on it leaves the keys where they were")
+                              .arg(name, w->objectName(), line->text());
+            const bool panel = ReadOnlyLook::isValuePanel(w) || (line && !inBox && line->isReadOnly());
+            if (!panel || !w->isEnabled())
+                continue;
+            if (w == typing)
+                continue;
+            ++valuePanels;
+            typing->setFocus(Qt::OtherFocusReason);
+            settle();
+            support::clickAsUser(w);
+            settle();
+            // (A field may show its value otherwise while it has the focus: an amount unformatted.)
+            const QStringList before = texts();
+            if (QApplication::focusWidget() != w) {
+                faults << QStringLiteral("%1: a click on %2 leaves the keys in %3")
+                              .arg(name, w->objectName(),
+                                   QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QStringLiteral("nothing"));
+                continue;
+            }
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_9, Qt::NoModifier, QStringLiteral("9"));
+            QApplication::sendEvent(w, &key);
+            settle();
+            if (texts() != before)
+                faults << QStringLiteral("%1: typing after a click on %2 changed the window").arg(name, w->objectName());
+        }
+        delete typing;
     }
 
     // Pastes a tab, a line break, DEL, a line separator, a zero-width space and an emoji into every
@@ -514,6 +694,7 @@ protected:
     int pastedFields = 0;
     QSet<QString> probedSaves;
     int readOnlyFields = 0;
+    int valuePanels = 0;
     QStringList opened, faults, missed;
     QHash<QString, QString> captions;  // "<window class>/<command name>" -> caption
 };
@@ -584,6 +765,7 @@ TEST_F(EveryWindowTest, EveryWindowFitsALaptopAndKeepsItsCommandsAndKeys) {
     EXPECT_GT(radioGroups, 0);
     EXPECT_GT(pastedFields, 0);
     EXPECT_GT(readOnlyFields, 0);
+    EXPECT_GT(valuePanels, 0);
     QStringList unprobed;
     for (const QString& w : kSaveStepWindows)
         if (!probedSaves.contains(w))

@@ -74,12 +74,20 @@ TEST_F(AccTest, TheCodeOfAnAccountShowsAtTheWidthOfItsBook) {
 TEST_F(AccTest, RowChecksInTheirOrderByKindOfBudget) {
     const QString plain = "35219000000001";
     ASSERT_TRUE(IsAccountKeyValid("123456", plain));
+    // An account of a local budget, which a state budget's book does not show, and the reverse.
+    const QString local = validAccount("3544");
+    const auto unseen = [](const QString& account, const char* kind, const char* starts) {
+        return QString("Рахунок %1 не буде видно в довіднику!\nДовідник%2 показує рахунки, що починаються з %3.")
+            .arg(account, *kind ? QString(" для бюджету виду «%1»").arg(kind) : QString(), starts);
+    };
+    const char* stateStarts = "351, 352, 37, 31 або 44";
+    const char* localStarts = "353, 354, 37, 31, 44 або 32";
     ASSERT_FALSE(IsAccountKeyValid("123456", "35218000000001"));
     const struct {
         const char* vidB;
         QString account;
         int sk, kpk;
-        const char* message;  // "" : stored
+        QString message;  // empty: stored
     } cases[] = {
         {"ДБ", "12345", 1, 1011010, "Не повністю заданий рахунок!"},
         {"ДБ", "  12345  ", 1, 1011010, "Не повністю заданий рахунок!"},
@@ -91,16 +99,22 @@ TEST_F(AccTest, RowChecksInTheirOrderByKindOfBudget) {
         {"ДБ", validAccount("44"), 0, 0, "Не вірний код програмної класифікації!"},
         {"ДБ", validAccount("37"), 0, 0, ""},
         {"ДБ", plain, 1, 1011010, ""},
-        {"ТКВМБ", plain, 1, 1011010, "Не вірний код тимчасової класифікації видатків та кредитування місцевих бюджетів!"},
-        {"ТКВМБ", plain, 1, 1010, ""},
+        // The book would store it and never show it again.
+        {"ДБ", local, 1, 1011010, unseen(local, "ДБ", stateStarts)},
+        {"ДБ", validAccount("3534"), 1, 1011010, unseen(validAccount("3534"), "ДБ", stateStarts)},
+        {"ТКВМБ", plain, 1, 1010, unseen(plain, "ТКВМБ", localStarts)},
+        {"ПКВМБ", plain, 1, 1011020, unseen(plain, "ПКВМБ", localStarts)},
+        {"", plain, 1, 5, unseen(plain, "", localStarts)},
+        {"ТКВМБ", local, 1, 1011010, "Не вірний код тимчасової класифікації видатків та кредитування місцевих бюджетів!"},
+        {"ТКВМБ", local, 1, 1010, ""},
         {"ТКВМБ", validAccount("3144"), 0, 0, ""},
         {"ТКВМБ", validAccount("32"), 0, 0, ""},
-        {"ПКВМБ", plain, 1, 1011010, "Не вірний код програмної класифікації видатків та кредитування місцевих бюджетів!"},
-        {"ПКВМБ", plain, 1, 1011020, ""},
+        {"ПКВМБ", local, 1, 1011010, "Не вірний код програмної класифікації видатків та кредитування місцевих бюджетів!"},
+        {"ПКВМБ", local, 1, 1011020, ""},
         {"ПКВМБ", validAccount("44"), 0, 0, ""},
         {"ПКВМБ", validAccount("37"), 0, 0, ""},
-        {"", plain, 1, 5, ""},
-        {"", plain, 0, 5, "Не вказано код коштів!"},
+        {"", local, 1, 5, ""},
+        {"", local, 0, 5, "Не вказано код коштів!"},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.account.toStdString() + " " + k.vidB);
@@ -117,9 +131,9 @@ TEST_F(AccTest, RowChecksInTheirOrderByKindOfBudget) {
         acc().post();
         w.BitBtn2Click();
         ASSERT_EQ(ui.shown().size(), 1);
-        if (*k.message) {
+        if (!k.message.isEmpty()) {
             EXPECT_EQ(ui.shown()[0].kind, ia::BoxKind::AppError);
-            EXPECT_EQ(ui.shown()[0].text, QString::fromUtf8(k.message));
+            EXPECT_EQ(ui.shown()[0].text, k.message);
             EXPECT_TRUE(table().isEmpty());
             EXPECT_EQ(w.currentState(), 50);
         } else {
@@ -131,10 +145,11 @@ TEST_F(AccTest, RowChecksInTheirOrderByKindOfBudget) {
 
 TEST_F(AccTest, DuplicatesAndDeleteByAccount) {
     settings().VidB = "";
-    book({{1, "35219000000001", "Перший", 5, 0}});
+    const QString local = validAccount("3544");  // a local budget's: the book of no kind shows others
+    book({{1, local, "Перший", 5, 0}});
     TfrmAcc w;
     w.acInsertItem4Click();
-    acc().setValue("Account", "35219000000001");
+    acc().setValue("Account", local);
     acc().setValue("Sk", 1);
     acc().setValue("Kpk", 5);
     acc().post();
@@ -166,6 +181,10 @@ TEST_F(AccTest, CellEditsAndPickedValuesOfStoredRows) {
     EXPECT_EQ(ui.shown().last().text, QString::fromUtf8("Не вказано назву рахунка!"));
     EXPECT_FALSE(editCell(w, 1, "Account", "35218000000001"));
     EXPECT_EQ(ui.shown().last().text, QString::fromUtf8("Помилка значення рахунку!"));
+    // Re-keyed to a local budget's account, the row would drop out of sight.
+    const QString local = validAccount("3544");
+    EXPECT_FALSE(editCell(w, 1, "Account", local));
+    EXPECT_TRUE(ui.shown().last().text.startsWith("Рахунок " + local + " не буде видно в довіднику!"));
     // Re-keying onto another stored account is refused.
     EXPECT_FALSE(editCell(w, 1, "Account", a3144));
     EXPECT_EQ(ui.shown().last().text, QString::fromUtf8("Рахунок раніше вже внесено в довідник рахунків !"));

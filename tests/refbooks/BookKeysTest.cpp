@@ -20,9 +20,9 @@
 namespace {
 
 // An account of the bank 123456 ending in `tail` with a right key digit.
-QString account(const QString& tail) {
+QString account(const QString& tail, const QString& prefix = QStringLiteral("3521")) {
     for (int d = 0; d < 10; ++d) {
-        const QString acc = QStringLiteral("3521") + QString::number(d) + tail.rightJustified(9, u'0');
+        const QString acc = prefix + QString::number(d) + tail.rightJustified(9, u'0');
         if (IsAccountKeyValid("123456", acc))
             return acc;
     }
@@ -94,7 +94,8 @@ TEST_F(BookKeysTest, TrailingBlanksOfKeysAreDroppedBeforeTheTestAndTheStatement)
     settings().VidB = "ІНШЕ";  // no existence test of the programme code
     fill("Rsk", {{1, "Загальний", 0}});
     load(module->dxMemR_SK, dmsql::qrSelRSK);
-    const QString stored = account("1"), other = account("2"), third = account("3");
+    // Accounts of a local budget: the book of a budget of another kind than the state's shows those.
+    const QString stored = account("1", "3541"), other = account("2", "3541"), third = account("3", "3541");
     fill("Accounts", {{1, stored, "Рахунок", 1011010, 0}});
     load(acc(), "SELECT Sk, Account, Naz, Kpk, Tag FROM Accounts");
     const QString kept = "1|" + stored + "|Рахунок|1011010|0";

@@ -31,3 +31,19 @@ inline void pressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) 
     QKeyEvent up(QEvent::KeyRelease, key, modifiers);
     QApplication::sendEvent(focused, &up);
 }
+
+// Types `text` in the focused widget of the active window, a key for each character.
+inline void typeText(const QString& text) {
+    for (const QChar c : text) {
+        QWidget* focused = QApplication::focusWidget();
+        if (!focused)
+            return;
+        const int key = c.isDigit() ? Qt::Key_0 + c.digitValue() : c.toUpper().unicode();
+        if (qt_sendShortcutOverrideEvent(focused, 0, key, Qt::NoModifier, QString(c), false, 1))
+            continue;
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(focused, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(focused, &up);
+    }
+}

@@ -21,6 +21,7 @@
 #include "platform/widgets/Editors.h"
 #include "platform/widgets/EnterAsTab.h"
 #include "platform/widgets/FocusCheck.h"
+#include "platform/widgets/ReadOnlyLook.h"
 #include "platform/widgets/ScreenFit.h"
 #include "platform/widgets/StatusHints.h"
 
@@ -239,8 +240,7 @@ void TfrmPayBase::build() {
     BaseDate->setObjectName(QStringLiteral("BaseDate"));
     OperDate = new DateEdit(this);
     OperDate->setObjectName(QStringLiteral("OperDate"));
-    OperDate->setEnabled(false);
-    OperDate->setFocusPolicy(Qt::NoFocus);
+    ReadOnlyLook::showOnly(OperDate);
     header->addWidget(new QLabel(QStringLiteral("№ докум."), this));
     header->addWidget(cxBaseNum);
     header->addWidget(new QLabel(QStringLiteral("від"), this));
@@ -263,6 +263,8 @@ void TfrmPayBase::build() {
     aAccount->setObjectName(QStringLiteral("aAccount"));
     aCode->setObjectName(QStringLiteral("aCode"));
     aName->setObjectName(QStringLiteral("aName"));
+    // Beside the bank's code: a stopped save names it by its own caption, not by the code's.
+    apMFO->setAccessibleName(QStringLiteral("Назва банку"));
     SpeedButton1 = new QToolButton(this);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setText(QStringLiteral("…"));
@@ -287,6 +289,8 @@ void TfrmPayBase::build() {
     bMFO->setDigitsMask(6);
     bpMFO = panel(recipient);
     bpMFO->setObjectName(QStringLiteral("bpMFO"));
+    // Beside the bank's code: a stopped save names it by its own caption, not by the code's.
+    bpMFO->setAccessibleName(QStringLiteral("Назва банку"));
     bAccount = new ButtonEdit(recipient);
     bAccount->setObjectName(QStringLiteral("bAccount"));
     bAccount->setDigitsMask(14);
@@ -418,6 +422,10 @@ void TfrmPayBase::build() {
     }
     if (m_kind.slots == 1)
         cS[0]->setToolTip(QStringLiteral("Сума по КЕКВ1"));
+    else
+        // Every slot's amount is captioned "Сума" on the screen: a stopped save names each by its slot.
+        for (int i = 0; i < m_kind.slots; ++i)
+            cS[i]->setAccessibleName(QStringLiteral("Сума по КЕКВ%1").arg(i + 1));
     Amount = valuePanel(extra);
     Amount->setObjectName(QStringLiteral("Amount"));
     Amount->setText(QStringLiteral("0.00"));
@@ -656,8 +664,6 @@ void TfrmPayBase::fillNew() {
     apMFO->setText(s.NameA);
     aName->setText(s.NameR);
     aCode->setText(s.EDRPOU);
-    for (QLineEdit* e : {aMfo, aCode, aName})
-        e->setEnabled(false);
     if (m_kind.codes) {
         kvk->setText(dm->budgetText(QStringLiteral("Kvk")));
         Kpol->setText(dm->budgetText(QStringLiteral("Kpol")));
@@ -675,8 +681,6 @@ void TfrmPayBase::fillNew() {
         bpMFO->setText(s.NameA);
         bCode->setText(s.EdrpouK);
         bName->setText(s.NameK);
-        for (QLineEdit* e : {static_cast<QLineEdit*>(bMFO), bCode, bName})
-            e->setEnabled(false);
     }
 }
 

@@ -754,11 +754,22 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent), m_moneyFormat(kopecksForm
         updateFooter();
         followTable();
     });
-    connect(m_proxy, &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_cells.cancel(); });
+    connect(m_proxy, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        const QWidget* focused = QApplication::focusWidget();
+        m_keysBeforeReset = focused && (focused == this || isAncestorOf(focused));
+        m_cells.cancel();
+    });
     connect(m_proxy, &QAbstractItemModel::modelReset, this, [this] {
         fieldsMayHaveChanged();
         updateFooter();
         followTable();
+        // The rows read again (a refused edit shows what the table now holds) drop the open editor,
+        // and the toolkit hands the keys to the next widget of the window, a tool bar's button
+        // where F2, digits and Enter do nothing. The user goes on typing in the grid.
+        const QWidget* focused = QApplication::focusWidget();
+        if (m_keysBeforeReset && !(focused && (focused == this || isAncestorOf(focused))) && m_view->isVisible())
+            m_view->setFocus(Qt::OtherFocusReason);
+        m_keysBeforeReset = false;
     });
     connect(m_proxy, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this](const QModelIndex&, int first, int last) {
         if (!m_cells.isEditing())

@@ -174,6 +174,7 @@ private:
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     bool m_syncing = false;
     bool m_committing = false;
+    bool m_keysBeforeReset = false;  // the grid or its editor had the keys when its rows were reset
     bool m_footerFitPending = false;
 
     datagrid::GridModel* m_model = nullptr;

@@ -3,6 +3,7 @@
 #include "platform/interaction/Interaction.h"
 #include "platform/widgets/Editors.h"
 #include "platform/widgets/FocusCheck.h"
+#include "platform/widgets/ScreenFit.h"
 #include "platform/widgets/StatusHints.h"
 
 #include <QAbstractButton>
@@ -367,6 +368,36 @@ QLabel* noticeOf(QWidget* window, bool make) {
     return notice;
 }
 
+// The height `window` wants at `width` for every item of its layout to have at least the room it
+// must have, the notice line wrapped to the width it then gets.
+int wantedHeight(QWidget* window, const QLabel* notice, int width) {
+    const int least = window->layout()->totalMinimumSize().height();
+    const int noticeWidth = qMax(1, notice->width() + width - window->width());
+    return least + qMax(0, notice->heightForWidth(noticeWidth) - notice->minimumSizeHint().height());
+}
+
+// The notice line may run to several lines in a narrow window. The window then makes room for it
+// rather than squeeze its fields under it (a radio group cut in half, buttons over each other):
+// it grows as tall as it needs, and where the screen has not the height, wider, so that the line
+// takes fewer lines.
+void makeRoom(QWidget* window, QLabel* notice) {
+    QLayout* layout = window->layout();
+    // A window not shown yet takes the size its contents ask for when it is.
+    if (!layout || !window->isVisible() || window->isMaximized() || window->isFullScreen())
+        return;
+    layout->activate();
+    const QSize most = screenfit::maxClientSize(window).expandedTo(window->size());
+    int width = window->width();
+    int height = wantedHeight(window, notice, width);
+    while (height > most.height() && width < most.width()) {
+        width = qMin(most.width(), width + 40);
+        height = wantedHeight(window, notice, width);
+    }
+    const QSize wanted(width, qMin(most.height(), qMax(height, window->height())));
+    if (wanted != window->size())
+        window->resize(wanted);
+}
+
 void showStop(QWidget* window, const SaveStop& stop) {
     if (!window || !stop.stopped)
         return;
@@ -388,6 +419,7 @@ void showStop(QWidget* window, const SaveStop& stop) {
     QLabel* notice = noticeOf(window, true);
     notice->setText(text);
     notice->show();
+    makeRoom(window, notice);
 #if QT_CONFIG(accessibility)
     QAccessibleEvent alert(notice, QAccessible::Alert);
     QAccessible::updateAccessibility(&alert);
@@ -497,6 +529,21 @@ bool recheckCodes(const std::vector<CodeRecheck>& codes) {
     }
     showStop(stoppedWindow, stop);
     return !stop.stopped;
+}
+
+std::vector<std::pair<const QWidget*, QString>> savedFieldCaptions(QWidget* window) {
+    std::vector<std::pair<const QWidget*, QString>> out;
+    if (!window)
+        return out;
+    for (const auto& [w, value] : fieldValues(window, nullptr)) {
+        QString caption;
+        if (const auto* button = qobject_cast<const QAbstractButton*>(w))
+            caption = captionText(button->text());
+        if (caption.isEmpty())
+            caption = captionOf(w);
+        out.emplace_back(w, caption);
+    }
+    return out;
 }
 
 QString saveNoticeText(const QWidget* window) {

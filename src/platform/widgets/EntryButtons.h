@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 class QAction;
@@ -62,6 +63,10 @@ bool entrySaveChecks(QWidget* window);
 // changes another field the save stores, or asks anything, stops the save as the first step does,
 // with the window as it now is once every code has been looked up, and says so in the notice line. True when the save may go on.
 bool recheckCodes(const std::vector<CodeRecheck>& codes);
+
+// The fields the save of `window` compares (those the user can see), each with the caption a
+// stopped save's line names it by.
+std::vector<std::pair<const QWidget*, QString>> savedFieldCaptions(QWidget* window);
 
 // The text of the notice line of a stopped save, empty when none is shown.
 QString saveNoticeText(const QWidget* window);

@@ -5,8 +5,10 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QToolButton>
 
 namespace {
 
@@ -40,7 +42,37 @@ bool ReadOnlyLook::isField(const QWidget* widget) {
            qobject_cast<const MemoEdit*>(widget);
 }
 
+bool ReadOnlyLook::isValuePanel(const QWidget* widget) {
+    const auto* label = qobject_cast<const QLabel*>(widget);
+    return label && label->frameShape() != QFrame::NoFrame && label->frameShape() != QFrame::HLine &&
+           label->frameShape() != QFrame::VLine && label->frameShadow() == QFrame::Sunken;
+}
+
+void ReadOnlyLook::showOnly(QWidget* field) {
+    if (!field)
+        return;
+    if (auto* line = qobject_cast<QLineEdit*>(field))
+        line->setReadOnly(true);
+    else if (auto* spin = qobject_cast<QAbstractSpinBox*>(field))
+        spin->setReadOnly(true);
+    else if (auto* memo = qobject_cast<MemoEdit*>(field))
+        memo->setReadOnly(true);
+    if (auto* edit = qobject_cast<ButtonEdit*>(field))
+        edit->button()->setEnabled(false);
+    field->setEnabled(true);
+    field->setFocusPolicy(Qt::NoFocus);
+    apply(field);
+}
+
 void ReadOnlyLook::apply(QWidget* w) {
+    if (w && isValuePanel(w)) {
+        // A label takes no keys: focused, it passes them to its window, which has no use for a digit.
+        if (w->focusPolicy() == Qt::NoFocus) {
+            w->setFocusPolicy(Qt::ClickFocus);
+            w->setProperty(kClickFocus, true);
+        }
+        return;
+    }
     if (!w || !isField(w))
         return;
     const bool ro = readOnly(w);

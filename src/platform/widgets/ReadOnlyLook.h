@@ -9,6 +9,10 @@
 // before (the caret of that field would otherwise stay where it was, unseen, and take the digits).
 // Tab and Enter still pass it by.
 //
+// A value panel (a sunken label that shows a value the way a field does: a name beside its code,
+// a code or a total the window fills in) is read the same way: a click gives it the focus, and
+// what is typed then goes nowhere. It keeps out of the Tab order as before.
+//
 // Installed once for the application, the rule reaches every field of every window as it is made
 // read-only or first shown; documents shown for reading (the help, a log) are not fields and keep
 // their look.
@@ -26,6 +30,13 @@ public:
     static void apply(QWidget* widget);
     // True when `widget` is a field the rule applies to.
     static bool isField(const QWidget* widget);
+    // True when `widget` is a value panel: a label framed as a sunken panel.
+    static bool isValuePanel(const QWidget* widget);
+    // Makes `field` one that only shows its value: read-only (a picker's button with it), kept out of
+    // the Tab order, and taking the focus on a click. A field that shows a value the user may not
+    // change is made so rather than disabled: a click on a disabled field leaves the keys in the
+    // field the user was in before, and what is typed next lands there unseen.
+    static void showOnly(QWidget* field);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
