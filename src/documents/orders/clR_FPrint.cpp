@@ -1,5 +1,6 @@
 #include "documents/orders/clR_FPrint.h"
 
+#include "data/CutShortNote.h"
 #include "data/Helpers.h"
 #include "data/Settings.h"
 #include "data/clDm.h"
@@ -94,7 +95,7 @@ void TCommitRegisterForm::setDataSet(MemTable& rows) {
 
 void TCommitRegisterForm::preview() const {
     const report::Document doc = layout();
-    ia::ui().showPreview(doc, 100);
+    cutnote::preview(doc, 100);
 }
 
 kit::Value TCommitRegisterForm::text(const QString& column) const {
