@@ -95,6 +95,8 @@ void TCommitRegisterForm::setDataSet(MemTable& rows) {
 
 void TCommitRegisterForm::preview() const {
     const report::Document doc = layout();
+    if (m_rows)
+        cutnote::takeRows(*m_rows);  // rows loaded from a table cut short: the print says so
     cutnote::preview(doc, 100);
 }
 

@@ -384,6 +384,7 @@ void TfrmR_ZPDPrint::preview() {
 
 void PrintPayOrder(MemTable& order) {
     ia::guarded([&order] {
+        cutnote::takeRows(order);  // the order read from QV.dbf cut short: the print says so
         TfrmR_ZPDPrint form;
         form.setDataSet(order, QStringLiteral("QV.dbf"));
         form.preview();
