@@ -385,11 +385,12 @@ void Query::exec() {
                 d->appendFile = d->conn->lastAppendFile;
                 d->append = d->conn->lastAppend;
             }
-            // Tables cut short that the statement read, told now that nothing of it runs; a
-            // statement that wrote told at its first write (dbf::setDamageTeller).
+            // What the run read cut short, for what is made of its rows (CutShortWatch).
             d->cutReads = std::exchange(d->conn->cutReads, {});
             for (const CutShortRead& read : d->cutReads)
                 CutShortWatch::noteRead(read);
+            // Tables cut short that the statement read, told now that nothing of it runs; a
+            // statement that wrote told at its first write (dbf::setDamageTeller).
             const QStringList cut = std::exchange(d->conn->cutShort, {});
             if (sqlite3_stmt_readonly(stmt))
                 for (const QString& text : cut)
