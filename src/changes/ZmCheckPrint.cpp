@@ -2,6 +2,7 @@
 #include "data/CodeDisplay.h"
 
 #include "changes/ZmCheck.h"
+#include "data/CutShortNote.h"
 #include "data/Helpers.h"
 #include "data/Settings.h"
 #include "data/clDm.h"
@@ -62,7 +63,7 @@ void preview(const std::function<bool()>& open, const std::function<report::Docu
         return;
     }
     try {
-        ia::ui().showPreview(document, 100);
+        cutnote::preview(document, 100);
     } catch (const std::exception&) {
         ia::ui().appError(kCheckPrintFailed);
     }

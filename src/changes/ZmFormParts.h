@@ -2,6 +2,7 @@
 // What the print forms of the registers of changes and of the certificates share: captions of the
 // column tables, the date as the registers write it, and the opener's steps around a form.
 
+#include "data/CutShortNote.h"
 #include "data/Helpers.h"
 #include "data/clDm.h"
 #include "estimates/KoshtFormParts.h"
@@ -104,7 +105,7 @@ void runOpener(Form& form, const OpenerSteps& steps) {
     }
     // The copy goes once the preview is closed, also when the preview failed.
     try {
-        ui.showPreview(doc, 100);
+        cutnote::preview(doc, 100);
     } catch (...) {
         if (steps.deletesUzl)
             est::forms::deleteUzl(folder);

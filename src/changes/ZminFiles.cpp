@@ -10,6 +10,7 @@
 #include "platform/memdata/MemTable.h"
 #include "platform/sql/Connection.h"
 #include "platform/text/UserError.h"
+#include "platform/sql/CutShort.h"
 #include "refbooks/clKpol.h"
 
 #include "changes/clNDov.h"
@@ -69,6 +70,8 @@ void acSaveZminfExecute(ChangesWriter& reg) {
         return;
     }
     const QString table = tableOf(reg);
+    // A change table cut short makes a file of its whole records, and the message says so.
+    sql::CutShortWatch cut;
     // Every certificate of the table, not only those loaded.
     MemTable& marks = dm->dxMemNDov;
     files::loadCertificates(marks, dm->data(), table, false);
@@ -91,7 +94,7 @@ void acSaveZminfExecute(ChangesWriter& reg) {
     // The offered name is the change table's own: the data folder must not take it.
     checkExportTarget(target);
     est::files::copyTableFile(dataPath(made), target);
-    ia::ui().message(names.formed.arg(QDir::toNativeSeparators(target)));
+    ia::ui().message(cut.told(names.formed.arg(QDir::toNativeSeparators(target))));
 }
 
 void acAddllAllExecute(ChangesWriter& reg) {
@@ -153,6 +156,7 @@ void acPartAllExecute(ChangesWriter& reg) {
         return;
     }
     const QString table = tableOf(reg);
+    sql::CutShortWatch cut;
     // The spending units of the change table, each with its name from the network of the data folder.
     MemTable units;
     Tdm::load(units, dm->data(),
@@ -176,7 +180,7 @@ void acPartAllExecute(ChangesWriter& reg) {
         throw est::files::FilesError(QStringLiteral("%1: no such folder").arg(temp),
                                      QStringLiteral("Неможливо створити файл %1").arg(QDir::toNativeSeparators(copy)));
     est::files::copyTableFile(dataPath(individual), copy);
-    ia::ui().message(kZminSplitFormed.arg(QDir::toNativeSeparators(copy)));
+    ia::ui().message(cut.told(kZminSplitFormed.arg(QDir::toNativeSeparators(copy))));
 }
 
 }  // namespace chg

@@ -3,6 +3,7 @@
 #include "commitments/CommitSql.h"
 #include "commitments/clR_ZalZFPr.h"
 #include "commitments/clR_ZalZPr.h"
+#include "data/CutShortNote.h"
 #include "data/Helpers.h"
 #include "data/Settings.h"
 #include "data/clDm.h"
@@ -19,6 +20,7 @@
 #include "platform/widgets/ReadOnlyLook.h"
 #include "platform/widgets/StatusHints.h"
 #include "platform/widgets/ToolBars.h"
+#include "platform/sql/CutShort.h"
 #include "refbooks/clKEKVn.h"
 #include "schema/Schema.h"
 
@@ -251,6 +253,9 @@ void TfrmR_ZalDoc::acZalZExecute() {
     }
     const bool legal = legalTabActive();
     bool found = false;
+    // The remainders are worked out in a scratch table: what it was filled from cut short, its
+    // print says.
+    sql::CutShortWatch cut;
     try {
         found = legal ? buildLegal(m_account, k.toLongLong(), m_date) : buildFinancial(m_account, k.toLongLong(), m_date);
     } catch (const std::exception& e) {
@@ -268,6 +273,7 @@ void TfrmR_ZalDoc::acZalZExecute() {
                                      QStringLiteral(" КЕКВ ") + k);
         return;
     }
+    (legal ? qrUrzbTmp1 : qrFinzbTmp).addCutShortReads(cut.reads());
     acPrintZal->setVisible(true);
 }
 
@@ -390,10 +396,12 @@ bool TfrmR_ZalDoc::buildFinancial(const QString& account, qint64 kekv, const QDa
 void TfrmR_ZalDoc::acPrintZalExecute() {
     if (legalTabActive()) {
         if (qrUrzbTmp1.rowCount() > 0) {
+            cutnote::takeRows(qrUrzbTmp1);
             closeGrid(qrUrzbTmp1);
             PreviewR_ZalZPr();
         }
     } else if (qrFinzbTmp.rowCount() > 0) {
+        cutnote::takeRows(qrFinzbTmp);
         closeGrid(qrFinzbTmp);
         PreviewR_ZalZFPr();
     }

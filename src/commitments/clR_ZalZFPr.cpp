@@ -1,6 +1,7 @@
 #include "commitments/clR_ZalZFPr.h"
 
 #include "commitments/clR_ZalZPr.h"
+#include "data/CutShortNote.h"
 #include "data/Settings.h"
 #include "data/clDm.h"
 #include "platform/interaction/Interaction.h"
@@ -77,5 +78,5 @@ void TfrmR_ZalZFPr::build() {
 
 void PreviewR_ZalZFPr() {
     TfrmR_ZalZFPr form;
-    ia::ui().showPreview(form.layout(), 100);
+    cutnote::preview(form.layout(), 100);
 }

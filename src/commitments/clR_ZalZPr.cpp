@@ -1,5 +1,6 @@
 #include "commitments/clR_ZalZPr.h"
 
+#include "data/CutShortNote.h"
 #include "data/Helpers.h"
 #include "data/Settings.h"
 #include "data/clDm.h"
@@ -161,5 +162,5 @@ void TfrmR_ZalZPr::build() {
 
 void PreviewR_ZalZPr() {
     TfrmR_ZalZPr form;
-    ia::ui().showPreview(form.layout(), 100);
+    cutnote::preview(form.layout(), 100);
 }

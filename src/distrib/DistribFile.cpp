@@ -132,7 +132,8 @@ bool writeMarkedRows(MemTable& t, const QVector<int>& marked, const std::functio
     return true;
 }
 
-void offerFile(const QString& working, const QString& offered, const QString& account, const QString& formed) {
+void offerFile(const QString& working, const QString& offered, const QString& account, const QString& formed,
+               const sql::CutShortReads& cut) {
     const QString chosen = ia::ui().saveFileName(kSaveCaption, QStringLiteral("a:\\"), QString(), offered);
     if (chosen.isEmpty())
         return;
@@ -147,7 +148,9 @@ void offerFile(const QString& working, const QString& offered, const QString& ac
         ia::ui().appError(text::userMessageOf(e));
         return;
     }
-    ia::ui().message(formed.arg(QDir::toNativeSeparators(target)));
+    sql::CutShortWatch watch;
+    watch.add(cut);
+    ia::ui().message(watch.told(formed.arg(QDir::toNativeSeparators(target))));
 }
 
 void acSaveVddExecute(DistribContext& reg) {
@@ -190,7 +193,7 @@ void acSaveVddExecute(DistribContext& reg) {
         return;
 
     const QString offered = QStringLiteral("vdd_") + dm->budgetText(QStringLiteral("Kpol")) + QStringLiteral(".dbf");
-    offerFile(working, offered, account, QStringLiteral("Файл розподілу асигнувань %1 зформовано!"));
+    offerFile(working, offered, account, QStringLiteral("Файл розподілу асигнувань %1 зформовано!"), t.cutShortReads());
 }
 
 }  // namespace distr

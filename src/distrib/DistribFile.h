@@ -1,6 +1,8 @@
 #pragma once
 // The exchange file of the marked distribution rows, written record by record in the DOS code page.
 
+#include "platform/sql/CutShort.h"
+
 #include <QString>
 #include <QVector>
 
@@ -34,5 +36,8 @@ bool writeMarkedRows(MemTable& t, const QVector<int>& marked, const std::functio
 // Offers the `working` file under the name `offered` and copies it to the chosen folder (see
 // accountTarget); `formed` with "%1" for the target is shown when it is there. A target in the
 // data folder or in NDI is refused (checkExportTarget) before anything is written.
-void offerFile(const QString& working, const QString& offered, const QString& account, const QString& formed);
+// `cut`: the tables the file's rows were read from cut short (MemTable::cutShortReads), which the
+// message names, saying that the file lacks their missing records.
+void offerFile(const QString& working, const QString& offered, const QString& account, const QString& formed,
+               const sql::CutShortReads& cut = {});
 }  // namespace distr

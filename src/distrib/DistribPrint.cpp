@@ -2,6 +2,7 @@
 
 #include "data/CodeChecks.h"
 #include "data/CodeDisplay.h"
+#include "data/CutShortNote.h"
 #include "data/Helpers.h"
 #include "data/Settings.h"
 #include "data/clDm.h"
@@ -84,7 +85,7 @@ void previewChosenFile(const QString& caption, const QString& filter,
         ia::ui().appError(kPrintLoadError);
         return;
     }
-    ia::ui().showPreview(doc, 100);
+    cutnote::preview(doc, 100);
 }
 
 bool sameKind(char fieldType, const QString& columnType) {

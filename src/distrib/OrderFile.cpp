@@ -70,7 +70,8 @@ void acSaveOrderFile(OrderContext& reg) {
     if (!distr::writeMarkedRows(t, marked, write, t.rowCount() - 1))
         return;
 
-    distr::offerFile(working, name, reg.cxAccount(), QStringLiteral("Файл розпорядження на виділення коштів %1 зформовано!"));
+    distr::offerFile(working, name, reg.cxAccount(), QStringLiteral("Файл розпорядження на виділення коштів %1 зформовано!"),
+                      t.cutShortReads());
 }
 
 }  // namespace ord

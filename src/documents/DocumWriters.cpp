@@ -594,6 +594,9 @@ bool TDocumWriters::openPrintOrder(MemTable& target) {
     case Now::Gone: refuse(DocTab::Orders, read, at, docstr::GoneNotPrinted.arg(documentName(DocTab::Orders, read)));
     }
     Tdm::load(target, data(), docsql::qrSelR_ZP1, {{QStringLiteral("paRec"), read.rec}});
+    // Read under the save lock, which tells nothing of a table cut short: the register's rows
+    // were read from it, and so is the order its print says so of.
+    target.addCutShortReads(t.cutShortReads());
     return !target.isEmpty();
 }
 

@@ -1,5 +1,6 @@
 #include "estimates/KoshtCheckPrint.h"
 
+#include "data/CutShortNote.h"
 #include "data/Settings.h"
 #include "data/clDm.h"
 #include "estimates/KoshtChecks.h"
@@ -30,6 +31,6 @@ bool openQuery(MemTable& query, const QString& sqlText) {
     return true;
 }
 
-void preview(const report::Document& document) { ia::ui().showPreview(document, 100); }
+void preview(const report::Document& document) { cutnote::preview(document, 100); }
 
 }  // namespace est::checkprint

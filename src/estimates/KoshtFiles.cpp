@@ -11,6 +11,7 @@
 #include "platform/interaction/Interaction.h"
 #include "platform/memdata/MemTable.h"
 #include "platform/sql/Connection.h"
+#include "platform/sql/CutShort.h"
 #include "platform/text/UserError.h"
 #include "refbooks/clKpol.h"
 
@@ -58,6 +59,8 @@ void acSaveZvdbExecute(TfrmR_Kosht& reg) {
     }
     const QString base = baseName(reg);
     const QString table = base + QStringLiteral(".dbf");
+    // A year table cut short makes a file of its whole records, and the message says so.
+    sql::CutShortWatch cut;
     const QString problems = files::exportSumCheck(dm->data(), table, reg.kind());
     if (!problems.isEmpty() &&
         !ia::ui().warningYesNo(QStringLiteral("Виявлено помилки:\r") + problems +
@@ -82,7 +85,7 @@ void acSaveZvdbExecute(TfrmR_Kosht& reg) {
     // The offered name is the year table's own: the data folder must not take it.
     checkExportTarget(target);
     files::copyTableFile(dataPath(made), target);
-    ia::ui().message(kExportFormed.arg(QDir::toNativeSeparators(target)));
+    ia::ui().message(cut.told(kExportFormed.arg(QDir::toNativeSeparators(target))));
 }
 
 void acAddllAllExecute(TfrmR_Kosht& reg) {
@@ -135,6 +138,7 @@ void acPartAllExecute(TfrmR_Kosht& reg) {
     }
     const QString base = baseName(reg);
     const QString table = base + QStringLiteral(".dbf");
+    sql::CutShortWatch cut;
     // The spending units of the year table, each with its name from the network of the data folder.
     MemTable units;
     Tdm::load(units, dm->data(),
@@ -156,7 +160,7 @@ void acPartAllExecute(TfrmR_Kosht& reg) {
     CheckDirectory(temp, true);
     const QString copy = QDir(temp).filePath(base + QStringLiteral(".dbf"));
     files::copyTableFile(dataPath(individual), copy);
-    ia::ui().message(kSplitFormed.arg(QDir::toNativeSeparators(copy)));
+    ia::ui().message(cut.told(kSplitFormed.arg(QDir::toNativeSeparators(copy))));
 }
 
 }  // namespace est

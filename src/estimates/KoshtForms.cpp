@@ -1,5 +1,6 @@
 #include "estimates/KoshtForms.h"
 
+#include "data/CutShortNote.h"
 #include "data/Helpers.h"
 #include "data/clDm.h"
 #include "estimates/KoshtFormCons.h"
@@ -56,7 +57,7 @@ bool runOpener(Form& form, const FormSource& source, const OpenerSteps& steps) {
     }
     // The copy goes once the preview is closed, also when the preview failed.
     try {
-        ui.showPreview(doc, steps.zoom);
+        cutnote::preview(doc, steps.zoom);
     } catch (const std::exception& e) {
         if (steps.deletesUzl)
             forms::deleteUzl(folder);

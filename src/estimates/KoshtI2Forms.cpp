@@ -1,6 +1,7 @@
 #include "estimates/KoshtI2Forms.h"
 
 #include "data/CodeChecks.h"
+#include "data/CutShortNote.h"
 #include "data/Helpers.h"
 #include "data/Settings.h"
 #include "data/clDm.h"
@@ -488,7 +489,7 @@ void runI2(TfrmR_i2Form& form, bool tellsEmpty, qint64 kpk, qint64 kfk) {
         ErrorMessage(kFormLoadError);
         return;
     }
-    ui.showPreview(doc, 80);
+    cutnote::preview(doc, 80);
 }
 
 }  // namespace

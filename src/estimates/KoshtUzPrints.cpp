@@ -1,5 +1,6 @@
 #include "estimates/KoshtUzPrints.h"
 
+#include "data/CutShortNote.h"
 #include "data/Helpers.h"
 #include "data/Settings.h"
 #include "data/clDm.h"
@@ -63,7 +64,7 @@ void runOpener(KoshtUzForm::Scope scope, KoshtUzForm::Variant variant, const Ste
     // From here on the print has begun: the copy goes when it ends, also when it fails.
     try {
         doc = form.layout();
-        ui.showPreview(doc, steps.zoom);
+        cutnote::preview(doc, steps.zoom);
     } catch (const std::exception&) {
         if (steps.deletesUzl)
             forms::deleteUzl(folder);

@@ -17,6 +17,7 @@
 #include "platform/widgets/EnterAsTab.h"
 #include "platform/widgets/StatusHints.h"
 #include "platform/widgets/ToolBars.h"
+#include "platform/sql/CutShort.h"
 #include "xlreport/Comm.h"
 #include "xlreport/XlRpt.h"
 
@@ -272,10 +273,12 @@ void TfrmR_KoshtUz::acSumAllExecute() {
         return;
     }
     // A failure escapes to the action's guard: shown with its own text, and no completion message.
+    // Tables read cut short make a table of their whole records, and the message says so.
+    sql::CutShortWatch cut;
     const est::uz::BuildResult built = est::uz::buildRefined(dm->data(), k, now);
     if (built.negatives)
         ia::ui().message(kNegatives);
-    ia::ui().message(kFormed.arg(QDir::toNativeSeparators(built.refinedPath)));
+    ia::ui().message(cut.told(kFormed.arg(QDir::toNativeSeparators(built.refinedPath))));
 }
 
 void TfrmR_KoshtUz::print(const std::function<void()>& consolidated, const std::function<void()>& individual) {

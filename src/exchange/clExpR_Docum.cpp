@@ -430,7 +430,10 @@ QString writeMarked(Page page, const QString& accountText) {
         ia::ui().appError(text::userMessageOf(e));
         return {};
     }
-    ia::ui().message(writtenText(page).arg(QDir::toNativeSeparators(dest)));
+    // Rows loaded from a table cut short make a file without its missing records: it says so.
+    sql::CutShortWatch cut;
+    cut.add(t.cutShortReads());
+    ia::ui().message(cut.told(writtenText(page).arg(QDir::toNativeSeparators(dest))));
     return dest;
 }
 

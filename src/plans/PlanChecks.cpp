@@ -16,6 +16,7 @@
 #include "platform/sql/Query.h"
 #include "platform/text/Currency.h"
 #include "platform/text/UserError.h"
+#include "platform/sql/CutShort.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -119,6 +120,9 @@ void exportPlan() {
         ia::ui().message(kNotLoaded);
         return;
     }
+    // A year table cut short makes a file of its whole records, and the message says so.
+    sql::CutShortWatch cut;
+    cut.add(ws.cutShortReads());
     if (!differingKvks().isEmpty() && !ia::ui().warningYesNo(kSumsDiffer))
         return;
     writeExchangeFile();
@@ -131,7 +135,7 @@ void exportPlan() {
     // The offered name is the year table's own: the data folder must not take it.
     checkExportTarget(target);
     est::files::copyTableFile(dataPath(exchangeFileName(today())), target);
-    ia::ui().message(kExportFormed.arg(QDir::toNativeSeparators(target)));
+    ia::ui().message(cut.told(kExportFormed.arg(QDir::toNativeSeparators(target))));
 }
 
 }  // namespace plans

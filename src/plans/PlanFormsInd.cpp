@@ -3,6 +3,7 @@
 #include "estimates/FormBands.h"
 
 #include "data/CodeChecks.h"
+#include "data/CutShortNote.h"
 #include "data/Helpers.h"
 #include "data/Progress.h"
 #include "data/Settings.h"
@@ -376,7 +377,7 @@ void runOpener(PlanForm& form, const Opener& o) {
                 files::deleteFile(folder + u'/' + book);
     };
     try {
-        ui.showPreview(doc, 100);
+        cutnote::preview(doc, 100);
     } catch (...) {
         cleanUp();
         throw;

@@ -1,5 +1,6 @@
 #include "xlreport/XlRpt.h"
 
+#include "data/CutShortNote.h"
 #include "data/CodeDisplay.h"
 
 #include "platform/files/FileOps.h"
@@ -349,6 +350,8 @@ void TExcelReport::executeSteps() {
         openOwnDataSet();
     }
     // 7, 8. The rows.
+    if (DataSet)
+        cutnote::takeRows(*DataSet);  // loaded from a table cut short: the workbook says so
     if (DataSet && DataSet->rowCount() >= 1 && DataSet->fieldCount() >= 1) {
         if (OwnFlags & ofDataSet)
             openedHere = true;
@@ -676,6 +679,8 @@ void TExcelReport::releaseWorkbook() {
             break;
     }
     writeReport(*book->Book, path);
+    // A workbook filled from a table cut short says so before the desktop shows it.
+    cutnote::tellPrint();
     // The workbook is written whether or not the desktop can show it: say where it lies.
     if (!ia::ui().openWithShell(path))
         ia::ui().appError(QStringLiteral("Звіт записано у файл %1, але відкрити його не вдалося").arg(QDir::toNativeSeparators(path)));

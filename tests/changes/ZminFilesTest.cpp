@@ -127,6 +127,26 @@ TEST_F(ZminFilesTest, ExportWritesTheRowsOfTheMarkedCertificatesFromEveryUnit) {
     EXPECT_EQ(dm->dxMemNDov.findRow(QStringLiteral("Op"), {4}), -1);
 }
 
+// The change table cut short inside its last record: the export still writes the whole records of
+// the marked certificates, and its message says that the file lacks the record the header counts.
+TEST_F(ZminFilesTest, ExportFromAChangeTableCutShortSaysWhatItLacks) {
+    changes({change(1, "1", 2111, 10, 100), change(2, "2", 2111, 10, 200), change(3, "1", 2110, 11, 300)});
+    ASSERT_TRUE(tablefile::cutTable(path(kTable), 2, 9));
+    open();
+    mark({"1"}, true, nullptr);
+    const QString target = medium + QStringLiteral("/Zminv_26.dbf");
+    ui.giveFileName(target);
+    reg->acExport->trigger();
+    EXPECT_EQ(ui.texts(),
+              QStringList{"Файл змін річного кошторису та помісячного плану за довідками Мінфіну " + target +
+                          " зформовано!\r\nТаблицю " + QDir::toNativeSeparators(path(kTable)) +
+                          " обірвано: заголовок каже 3 записи, а цілими у файлі є 2.\r\n"
+                          "У файлі лише записи, що є в таблиці цілими: решти записів, що їх рахує заголовок, у ньому "
+                          "немає.\r\n"
+                          "Якщо записів має бути більше, відновіть таблицю з архівної копії й сформуйте файл знову."});
+    EXPECT_EQ(fileRows(target).size(), 1);
+}
+
 TEST_F(ZminFilesTest, ExportNamesFollowTheRegisterTheKindAndTheIndividualEstimate) {
     struct Case {
         const chg::RegisterProfile* profile;

@@ -89,6 +89,33 @@ TEST_F(OrderFileTest, MarkedRowsGoInWithLatinIAndTheCopyIsFormed) {
                                       " зформовано!"});
 }
 
+// Order.dbf cut short inside its third record: the order loads its two whole rows, and the file
+// made of them says that it lacks the record the header counts, naming the table.
+TEST_F(OrderFileTest, AFileMadeFromOrdersCutShortSaysWhatItLacks) {
+    makeOrders({orderRow({{"KOKPO", "111"}}), orderRow({{"KOKPO", "222"}}), orderRow({{"KOKPO", "333"}})});
+    ASSERT_TRUE(tablefile::cutTable(folder + "/Order.dbf", 2, 20));
+    TfrmR_Order& w = openOrder("7");
+    ASSERT_EQ(dm->dxMemR_OR.rowCount(), 2);
+    for (int r : {0, 1}) {
+        dm->dxMemR_OR.setCurrentRow(r);
+        w.acEnabledExecute();
+    }
+    const QString target = dir.filePath("out");
+    QDir().mkpath(target);
+    ui.clearShown();
+    ui.giveFileName(target + "/fr010326.dbf");
+    w.acSaveVddExecute();
+    const QString copy = target + "/31420000000001/fr010326.dbf";
+    EXPECT_EQ(fileRows(copy, "KOKPO"), "111/222");
+    EXPECT_EQ(ui.texts(),
+              QStringList{"Файл розпорядження на виділення коштів " + QDir::toNativeSeparators(copy) + " зформовано!\r\n" +
+                          "Таблицю " + QDir::toNativeSeparators(folder + "/Order.dbf") +
+                          " обірвано: заголовок каже 3 записи, а цілими у файлі є 2.\r\n"
+                          "У файлі лише записи, що є в таблиці цілими: решти записів, що їх рахує заголовок, у ньому "
+                          "немає.\r\n"
+                          "Якщо записів має бути більше, відновіть таблицю з архівної копії й сформуйте файл знову."});
+}
+
 TEST_F(OrderFileTest, AnotherExportOfTheSameDateReplacesTheWorkingFile) {
     makeOrders({orderRow({{"KOKPO", "111"}}), orderRow({{"KOKPO", "222"}})});
     TfrmR_Order& w = openOrder("7");

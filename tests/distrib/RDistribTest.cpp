@@ -3,6 +3,7 @@
 // record, the marks and the signers.
 
 #include "app/Maintenance.h"
+#include "data/ExportTarget.h"
 #include "data/Helpers.h"
 #include "distrib/DistribContext.h"
 #include "distrib/clR_DistrHlp.h"
@@ -226,6 +227,47 @@ TEST_F(RDistribTest, CurrentTableCutShortIsNamedWhenTheRegisterOpens) {
     w->acExitExecute();
     w.reset();
     EXPECT_EQ(tablefile::bytesOf(path("Vdd.dbf")), cut);
+}
+
+// After the warning of the load, "Записати" still makes the treasury file of the rows the table
+// holds whole (the user's way to them), and its message says that the file lacks the records the
+// header counts, naming the table and what puts it right.
+TEST_F(RDistribTest, AFileMadeFromTheCurrentTableCutShortSaysWhatItLacks) {
+    // Rows whole enough for the treasury's file.
+    const auto complete = [](Row r) {
+        r.insert({{"KOBL", 1}, {"KRAJ", 2}, {"KSEL", 3}, {"KTER", 0}, {"KEKVD", 2240}, {"KFKD", 0}, {"NOB", "ГУ"}});
+        return r;
+    };
+    makeVdd(QStringLiteral("Vdd.dbf"),
+            {complete(row(5, "11111111", 2240, 100, 0, 4)), complete(row(5, "22222222", 2240, 50, 0, 4))});
+    ASSERT_TRUE(tablefile::cutTable(path("Vdd.dbf"), 1, 9));
+    const QByteArray cut = tablefile::bytesOf(path("Vdd.dbf"));
+    dbf::setDamageTeller([](const QString& text) { ia::ui().warning(text); });
+    auto w = open();
+    ASSERT_EQ(dm->dxMemR_DR.rowCount(), 1);
+    ui.clearShown();
+    const QString chosen = dir.filePath(QStringLiteral("medium/vdd.dbf"));
+    ui.giveFileName(chosen);
+    w->acSaveVdd->trigger();
+    dbf::setDamageTeller(nullptr);
+    const QString target = accountTarget(chosen, QStringLiteral("35110000000001"));
+    ASSERT_EQ(ui.shown().size(), 1) << ui.texts().join(u'\n').toStdString();
+    const QString text = ui.shown().front().text;
+    EXPECT_EQ(text, QStringLiteral("Файл розподілу асигнувань %1 зформовано!\r\n"
+                                   "Таблицю %2 обірвано: заголовок каже 2 записи, а цілими у файлі є 1.\r\n"
+                                   "У файлі лише записи, що є в таблиці цілими: решти записів, що їх рахує заголовок, у "
+                                   "ньому немає.\r\n"
+                                   "Якщо записів має бути більше, відновіть таблицю з архівної копії й сформуйте файл "
+                                   "знову.")
+                        .arg(QDir::toNativeSeparators(target), QDir::toNativeSeparators(path("Vdd.dbf"))))
+        << text.toStdString();
+    // The file holds the one whole row, 100.00 of the 150.00 the table held.
+    dbf::DbfFile made(target, dbf::DbfFile::ReadOnly);
+    ASSERT_EQ(made.recordCount(), 1);
+    EXPECT_EQ(made.readValues(0).at(made.fieldIndex(QStringLiteral("S0"))).toDouble(), 100.0);
+    w->acExitExecute();
+    w.reset();
+    EXPECT_EQ(tablefile::bytesOf(path("Vdd.dbf")), cut) << "the table is left for the user to restore";
 }
 
 TEST_F(RDistribTest, UnreadableCurrentTableIsShownAndTheRegisterOpensEmpty) {

@@ -161,6 +161,42 @@ TEST_F(FilesTest, ExportWritesEveryRowAndCopiesItWhereTheUserSays) {
     EXPECT_EQ(made.signature(), dbf::DbfFile::signatureOf(yearFields()));
 }
 
+// The year table cut short inside its last record: the register warns at its load, and "Запис" and
+// the individual estimate still make their files of the whole records, each saying that its file
+// lacks the records the header counts.
+TEST_F(FilesTest, FilesMadeFromAYearTableCutShortSayWhatTheyLack) {
+    writeTable(path(kYear), {row(123, 2110, 10, 100, 101, 26), row(123, 2111, 10, 200, 101, 26),
+                             row(123, 2112, 10, 300, 101, 26)});
+    ASSERT_TRUE(tablefile::cutTable(path(kYear), 2, 13));
+    fixture::fillBook(folder, QStringLiteral("Fpo.dbf"), {{1, 0, 101, 0, 0, 0, 123, 26, 1, 3, 0, "Школа", "Школа №1", "", ""}});
+    const QString note = QStringLiteral("\r\nТаблицю %1 обірвано: заголовок каже 3 записи, а цілими у файлі є 2.\r\n"
+                                        "У файлі лише записи, що є в таблиці цілими: решти записів, що їх рахує "
+                                        "заголовок, у ньому немає.\r\n"
+                                        "Якщо записів має бути більше, відновіть таблицю з архівної копії й сформуйте "
+                                        "файл знову.")
+                             .arg(QDir::toNativeSeparators(path(kYear)));
+    open();
+    ASSERT_EQ(dm->dxMemZvdb_gg.rowCount(), 2);
+
+    ui.answer(true);  // the sums of the plan, which the year table lacks
+    const QString target = medium + QStringLiteral("/Zvdb_26.dbf");
+    ui.giveFileName(target);
+    est::acSaveZvdbExecute(*reg);
+    ASSERT_FALSE(ui.texts().isEmpty());
+    EXPECT_EQ(ui.texts().back(), "Файл річного кошторису та помісячного плану " + target + " зформовано!" + note);
+    EXPECT_EQ(fileRows(target).size(), 2);
+
+    ui.clearShown();
+    ui.onModal([&](QDialog* d) {
+        static_cast<TBookFrame*>(d)->BitBtn2->click();
+        return d->result();
+    });
+    est::acPartAllExecute(*reg);
+    const QString copy = folder + QStringLiteral("/TEMP/Zvdb_26.dbf");
+    EXPECT_EQ(ui.texts(), QStringList{"Індивідуальний кошторис " + QDir::toNativeSeparators(copy) + " зформовано!" + note});
+    EXPECT_EQ(fileRows(copy).size(), 2);
+}
+
 TEST_F(FilesTest, ExportNamesFollowTheKindAndTheIndividualEstimate) {
     struct Case {
         int kind;

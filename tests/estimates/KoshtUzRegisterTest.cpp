@@ -86,6 +86,24 @@ TEST_F(KoshtUzRegister, BuildReportsCompletionAndNegativesAndTouchesNotTheGrid) 
                                         box(ia::BoxKind::Message, formed)}));
 }
 
+// The year table the refined estimate is summed from cut short inside its last record: the
+// refined table is made of its whole records, and the message of its making says so.
+TEST_F(KoshtUzRegister, ARefinedEstimateSummedFromATableCutShortSaysWhatItLacks) {
+    makeBase({base(2111, 10, {{"SUTVG", 100}}), base(2112, 10, {{"SUTVG", 200}}), base(2113, 10, {{"SUTVG", 300}})});
+    const QString year = path(est::uz::baseTable(1, kToday));
+    ASSERT_TRUE(tablefile::cutTable(year, 2, 11));
+    TfrmR_KoshtUz w;
+    ui.clearShown();
+    run(w, &TfrmR_KoshtUz::acSumAllExecute);
+    ASSERT_EQ(ui.shown().size(), 1) << ui.texts().join(u'\n').toStdString();
+    EXPECT_EQ(ui.shown().front().text,
+              TfrmR_KoshtUz::kFormed.arg(QDir::toNativeSeparators(path("UZvdb_26.dbf"))) + "\r\nТаблицю " +
+                  QDir::toNativeSeparators(year) + " обірвано: заголовок каже 3 записи, а цілими у файлі є 2.\r\n"
+                  "У файлі лише записи, що є в таблиці цілими: решти записів, що їх рахує заголовок, у ньому немає.\r\n"
+                  "Якщо записів має бути більше, відновіть таблицю з архівної копії й сформуйте файл знову.");
+    EXPECT_EQ(read(QStringLiteral("UZvdb_26.dbf"), QStringLiteral("KEKV")).size(), 2);
+}
+
 TEST_F(KoshtUzRegister, BuildFailuresAreShownWithoutACompletionMessage) {
     TfrmR_KoshtUz w;
     w.cxNrglBox->setCurrentIndex(1);

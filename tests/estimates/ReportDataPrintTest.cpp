@@ -3,8 +3,10 @@
 
 #include "ReportDataFixture.h"
 #include "support/StoredValues.h"
+#include "support/TableFiles.h"
 #include "support/WorkbookCaptions.h"
 
+#include "data/CutShortNote.h"
 #include "data/Settings.h"
 #include "estimates/KoshtPrints.h"
 #include "estimates/KoshtReportData.h"
@@ -115,6 +117,50 @@ TEST_F(PrintMenu, EveryEntryBuildsThenPreviewsItsFormsInBothModes) {
         EXPECT_EQ(ui.previews().size() - seen, c.previews);
         seen = ui.previews().size();
         EXPECT_FALSE(ui.messageWindowVisible());
+    }
+}
+
+// What a print says of the tables its action read cut short, with the program's watch of every
+// action on.
+const QString kCutPrintTail = QStringLiteral(
+    "\r\nУ друці лише записи, що є в таблиці цілими: решти записів, що їх рахує заголовок, у ньому немає.\r\n"
+    "Якщо записів має бути більше, відновіть таблицю з архівної копії й надрукуйте знову.");
+
+struct WatchEveryAction {
+    WatchEveryAction() { cutnote::watchEveryAction(); }
+    ~WatchEveryAction() { ia::setActionScope(nullptr); }
+};
+
+// The year table cut short inside its last record: every print of the register still previews
+// the whole records, after a warning naming the table and saying that the print lacks the
+// records its header counts. A sound table prints without a word.
+TEST_F(PrintMenu, APrintMadeFromAYearTableCutShortSaysWhatItLacks) {
+    const WatchEveryAction watch;
+    const QList<Row> rows{with(row(2201010, 0, 2111, 10, "SUTVG", 5), {{"SUTVSG", 2}}), row(2201010, 0, 2111, 11, "SUTVR", 6),
+                          row(2201010, 0, 2111, 12, "SUTVR", 7), row(2201010, 0, 2112, 10, "SUTVG", 9)};
+    makeTable(kZvdb, rows);
+    ASSERT_TRUE(tablefile::cutTable(path(kZvdb), 3, 17));
+    const QString warning = QStringLiteral("Таблицю %1 обірвано: заголовок каже 4 записи, а цілими у файлі є 3.")
+                                .arg(QDir::toNativeSeparators(path(kZvdb))) +
+                            kCutPrintTail;
+    TfrmR_Kosht w;
+    for (const bool cut : {true, false}) {
+        if (!cut)
+            makeTable(kZvdb, rows);
+        for (auto action : {est::acPrintKoshtExecute, est::acPrintPlanZFExecute, est::acPrintPlanSFExecute}) {
+            SCOPED_TRACE(cut ? "cut short" : "sound");
+            ui.clearShown();
+            const int seen = int(ui.previews().size());
+            run(action, w);
+            EXPECT_GT(int(ui.previews().size()), seen);
+            if (cut) {
+                ASSERT_EQ(ui.shown().size(), 1) << ui.texts().join(u'\n').toStdString();
+                EXPECT_EQ(ui.shown().front().kind, ia::BoxKind::WarningNote);
+                EXPECT_EQ(ui.shown().front().text, warning);
+            } else {
+                EXPECT_TRUE(ui.shown().isEmpty()) << ui.texts().join(u'\n').toStdString();
+            }
+        }
     }
 }
 
@@ -280,6 +326,26 @@ TEST_F(ExcelReport, TotalsReadRightWithoutRecalculation) {
     EXPECT_EQ(estimate.at(QStringLiteral("X7")), QStringLiteral("7777"));
     EXPECT_EQ(estimate.at(QStringLiteral("AJ7")), QStringLiteral("7777"));
     EXPECT_EQ(estimate.at(QStringLiteral("M7")), QStringLiteral("0"));
+}
+
+// The register loaded from a year table cut short: the workbook made of its rows is written and
+// opened as before, after the same warning.
+TEST_F(ExcelReport, AWorkbookMadeFromAYearTableCutShortSaysWhatItLacks) {
+    const WatchEveryAction watch;
+    makeTable(kZvdb, {row(2201010, 0, 2111, 10, "SUTVG", 100), row(2201020, 0, 2120, 11, "SUTVR", 4),
+                      row(2201030, 0, 2130, 11, "SUTVR", 8)});
+    ASSERT_TRUE(tablefile::cutTable(path(kZvdb), 2, 5));
+    TfrmR_Kosht w;
+    w.acExecExecute();
+    ASSERT_EQ(dm->dxMemZvdb_gg.rowCount(), 2);
+    ui.clearShown();
+    run(est::Excel_Export_2Execute, w);
+    ASSERT_EQ(ui.shown().size(), 1) << ui.texts().join(u'\n').toStdString();
+    EXPECT_EQ(ui.shown().front().kind, ia::BoxKind::WarningNote);
+    EXPECT_EQ(ui.shown().front().text, QStringLiteral("Таблицю %1 обірвано: заголовок каже 3 записи, а цілими у файлі є 2.")
+                                           .arg(QDir::toNativeSeparators(path(kZvdb))) +
+                                           kCutPrintTail);
+    ASSERT_EQ(ui.openedWithShell(), QStringList{dir.filePath(QStringLiteral("Звіти/Zvdb1.xlsx"))});
 }
 
 TEST_F(ExcelReport, EveryAmountCaptionOfTheEstimateSheetHeadsItsOwnField) {

@@ -10,6 +10,7 @@
 #include "platform/widgets/DataGrid.h"
 
 #include "platform/files/FileOps.h"
+#include "support/TableFiles.h"
 
 #include <QApplication>
 #include <QFile>
@@ -373,6 +374,52 @@ TEST_F(ExportTest, ThreePagesGoIntoThreeFilesEachWithItsOwnRows) {
         if (name.compare("fplat.dbf", Qt::CaseInsensitive) == 0)
             plat << name;
     EXPECT_EQ(plat.size(), 1);
+}
+
+// Each page's table cut short inside its last record: the load reads the whole ones, and the file
+// made of them says that it lacks the records the header counts, naming the table.
+TEST_F(ExportTest, AFileMadeFromATableCutShortSaysWhatItLacks) {
+    fill("URZB.dbf", {commitment(1), commitment(2), commitment(3), commitment(4), commitment(5), commitment(6)});
+    fill("FINZB.dbf", {commitment(1), commitment(2), commitment(3)});
+    fill("QV.dbf", {order(1), order(2)});
+    const struct {
+        Page page;
+        const char* table;
+        int whole;
+        QList<int> marks;
+        const char* offered;
+        const char* what;
+        const char* counted;
+        const char* column;
+        QStringList rows;
+    } cases[] = {
+        {Page::Legal, "URZB.dbf", 5, {0, 1, 2, 3, 4}, "Fu0012305032009.dbf", "Файл юридичних зобов\"язань",
+         "заголовок каже 6 записів, а цілими у файлі є 5", "NP", {"1", "2", "3", "4", "5"}},
+        {Page::Financial, "FINZB.dbf", 2, {0, 1}, "Ff0012305032009.dbf", "Файл фінансових зобов\"язань",
+         "заголовок каже 3 записи, а цілими у файлі є 2", "NP", {"1", "2"}},
+        {Page::Orders, "QV.dbf", 1, {0}, "Fp0012305032009.dbf", "Файл платіжних доручень",
+         "заголовок каже 2 записи, а цілими у файлі є 1", "TRIM(ND)", {"1"}},
+    };
+    for (const auto& c : cases)
+        ASSERT_TRUE(tablefile::cutTable(folder + "/" + c.table, c.whole, 11)) << c.table;
+    TfrmExpR_Docum& w = loaded();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        onPage(w, c.page);
+        mark(w, c.marks);
+        ui.clearShown();
+        ui.giveFileName(medium + "/" + c.offered);
+        w.acSaveFplatExecute();
+        ASSERT_EQ(ui.shown().size(), 1);
+        const QString text = ui.shown().front().text;
+        EXPECT_TRUE(text.startsWith(QString::fromUtf8(c.what) + " " + onMedium(c.offered) + " зформовано!\r\nТаблицю " +
+                                    QDir::toNativeSeparators(folder + "/" + c.table) + " обірвано: " +
+                                    QString::fromUtf8(c.counted) + ".\r\n"))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains("решти записів, що їх рахує заголовок, у ньому немає")) << text.toStdString();
+        EXPECT_TRUE(text.endsWith("відновіть таблицю з архівної копії й сформуйте файл знову.")) << text.toStdString();
+        EXPECT_EQ(fileRows(onMedium(c.offered), c.column), c.rows);
+    }
 }
 
 TEST_F(ExportTest, TheNameCarriesTheDateOfTheFirstMarkedRow) {

@@ -3,8 +3,10 @@
 
 #include "documents/DocFixture.h"
 #include "support/PrintChecks.h"
+#include "support/TableFiles.h"
 
 #include "data/CodeChecks.h"
+#include "data/CutShortNote.h"
 #include "documents/clR_Docum.h"
 #include "documents/orders/Register.h"
 #include "documents/orders/clR_ZPDPrint.h"
@@ -662,6 +664,44 @@ TEST_F(PrintTest, TheRegisterPrintsTheChosenOrderOfItsYearOnly) {
             EXPECT_EQ(textOf(doc, 0, "c2.S"), c.amount);
         }
     }
+}
+
+// QV.dbf cut short inside its last record: the register shows the whole ones, and the print of one
+// of them previews it after a warning naming the table and what it lacks.
+TEST_F(PrintTest, ThePrintOfAnOrderReadFromATableCutShortSaysWhatItLacks) {
+    setToday(QDate(2026, 4, 10));
+    docs::registerCommands() = docs::RegisterCommands();
+    registerPayOrders();
+    cutnote::watchEveryAction();
+    struct Unwatch {
+        ~Unwatch() { ia::setActionScope(nullptr); }
+    } unwatch;
+    fill("Rsk.dbf", {{{"SK", 1}, {"NSK", "Загальний"}, {"TAG", 0}}});
+    fill("Accounts.dbf", {{{"SK", 1}, {"ACCOUNT", kAcc}, {"NAZ", "Рахунок"}, {"TAG", 0}}});
+    fill("QV.dbf", {stored(docs::padDocNo(7), QDate(2026, 4, 1), "200.00"), stored(docs::padDocNo(8), QDate(2026, 4, 2), "300.00"),
+                    stored(docs::padDocNo(9), QDate(2026, 4, 3), "400.00")});
+    ASSERT_TRUE(tablefile::cutTable(folder + "/QV.dbf", 2, 30));
+    TfrmR_Docum w;
+    w.FormShow();
+    w.cbPeriod->setCurrentIndex(int(docs::PeriodKind::Free));
+    w.stDaEdit->setDate(QDate(2026, 1, 1));
+    w.FinDAEdit->setDate(QDate(2026, 12, 31));
+    w.aAccount->setText(kAcc);
+    w.acExecExecute();
+    w.cxGrid1->setCurrentIndex(2);
+    ASSERT_EQ(dm->dxMemR_ZP.rowCount(), 2);
+    ASSERT_TRUE(dm->dxMemR_ZP.locate("ND;DA", {docs::padDocNo(8), QDate(2026, 4, 2)}));
+    ia::ScriptedInteraction own;
+    w.acPrintPd->trigger();
+    ASSERT_EQ(own.shown().size(), 1) << own.texts().join('\n').toStdString();
+    EXPECT_EQ(own.shown().front().kind, ia::BoxKind::WarningNote);
+    EXPECT_EQ(own.shown().front().text,
+              "Таблицю " + QDir::toNativeSeparators(folder + "/QV.dbf") +
+                  " обірвано: заголовок каже 3 записи, а цілими у файлі є 2.\r\n"
+                  "У друці лише записи, що є в таблиці цілими: решти записів, що їх рахує заголовок, у ньому немає.\r\n"
+                  "Якщо записів має бути більше, відновіть таблицю з архівної копії й надрукуйте знову.");
+    ASSERT_EQ(own.previews().size(), 1);
+    EXPECT_EQ(textOf(own.previews().front().document, 0, "c2.S"), "300,00");
 }
 
 }  // namespace

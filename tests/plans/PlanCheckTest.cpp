@@ -7,6 +7,7 @@
 #include "plans/clPvZfCheckPr.h"
 #include "platform/files/FileOps.h"
 #include "platform/interaction/Interaction.h"
+#include "support/TableFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -304,6 +305,34 @@ TEST_F(PlanCheckTest, ExportAimedAtALiveTableIsRefused) {
                                           ", її таблиці експорт не замінює. Виберіть іншу папку.");
         EXPECT_EQ(bytesOf(c.file), before);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The plan's year table cut short inside its last record: the register loads the whole rows, and
+// the file made of them says that it lacks the record the header counts, naming the table.
+TEST_F(PlanCheckTest, AnExportFromAYearTableCutShortSaysWhatItLacks) {
+    setToday(QDate(2024, 11, 5));
+    makeYear({row(2281, 2120, 10, 100), row(2281, 2120, 11, 100), row(2281, 2130, 10, 200)});
+    ASSERT_TRUE(tablefile::cutTable(path("Pvdb_24.dbf"), 2, 15));
+    auto w = openRegister(QStringLiteral("2281"));
+    w->acExecExecute();
+    ui.clearShown();
+    const QString target = dir.filePath(QStringLiteral("out/Pvdb_24.dbf"));
+    QDir().mkpath(dir.filePath("out"));
+    ui.answer(true);  // the plan without its lost row may not match its year: the export goes on
+    ui.giveFileName(target);
+    w->acSavePvdbExecute();
+    ASSERT_FALSE(ui.texts().isEmpty());
+    EXPECT_EQ(ui.texts().back(),
+              plans::kExportFormed.arg(target) + "\r\nТаблицю " + QDir::toNativeSeparators(path("Pvdb_24.dbf")) +
+                  " обірвано: заголовок каже 3 записи, а цілими у файлі є 2.\r\n"
+                  "У файлі лише записи, що є в таблиці цілими: решти записів, що їх рахує заголовок, у ньому немає.\r\n"
+                  "Якщо записів має бути більше, відновіть таблицю з архівної копії й сформуйте файл знову.");
+    sql::Connection medium(dir.filePath("out"), sql::Connection::ReadOnly);
+    EXPECT_EQ(textRows(medium, "SELECT KEKV FROM " + sql::Connection::fileTableName("Pvdb_24.dbf")).size(), 2);
 }
 
 }  // namespace

@@ -76,6 +76,23 @@ inline bool headerLengthPlus(const QString& path, int more) {
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
+// Cuts the table file at `path` short as a copy or a disk that stopped would: it keeps its header
+// (which still counts every record), its first `whole` records and `partBytes` bytes of the next
+// one, and no end byte. The program reads it as its `whole` records.
+inline bool cutTable(const QString& path, int whole, int partBytes = 0) {
+    QByteArray bytes = bytesOf(path);
+    if (bytes.size() < 12)
+        return false;
+    const int headerLength = quint8(bytes[8]) | quint8(bytes[9]) << 8;
+    const int recordLength = quint8(bytes[10]) | quint8(bytes[11]) << 8;
+    const int size = headerLength + whole * recordLength + partBytes;
+    if (size >= bytes.size())
+        return false;
+    bytes.truncate(size);
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
 // The damage a table file (a template, a book) is given by hand, each one a header that no reader
 // of the program takes: the header length one byte too high, the record length one byte too high,
 // the 0x0D after the field descriptors replaced, the first field of no length.

@@ -1,5 +1,6 @@
 #include "documents/orders/clR_FPrint.h"
 
+#include "data/CutShortNote.h"
 #include "data/Helpers.h"
 #include "data/Settings.h"
 #include "data/clDm.h"
@@ -94,7 +95,9 @@ void TCommitRegisterForm::setDataSet(MemTable& rows) {
 
 void TCommitRegisterForm::preview() const {
     const report::Document doc = layout();
-    ia::ui().showPreview(doc, 100);
+    if (m_rows)
+        cutnote::takeRows(*m_rows);  // rows loaded from a table cut short: the print says so
+    cutnote::preview(doc, 100);
 }
 
 kit::Value TCommitRegisterForm::text(const QString& column) const {

@@ -1,6 +1,7 @@
 #include "documents/orders/clR_ZPDPrint.h"
 
 #include "data/CodeChecks.h"
+#include "data/CutShortNote.h"
 #include "data/Helpers.h"
 #include "data/Settings.h"
 #include "data/clDm.h"
@@ -375,7 +376,7 @@ report::Document TfrmR_ZPDPrint::layout() { return qrR_ZPD.layout(); }
 void TfrmR_ZPDPrint::preview() {
     // Laid out whole before the preview opens, so a row that cannot print shows nothing at all.
     const report::Document doc = layout();
-    ia::ui().showPreview(doc, 100);
+    cutnote::preview(doc, 100);
 }
 
 
@@ -383,6 +384,7 @@ void TfrmR_ZPDPrint::preview() {
 
 void PrintPayOrder(MemTable& order) {
     ia::guarded([&order] {
+        cutnote::takeRows(order);  // the order read from QV.dbf cut short: the print says so
         TfrmR_ZPDPrint form;
         form.setDataSet(order, QStringLiteral("QV.dbf"));
         form.preview();

@@ -2,6 +2,7 @@
 
 #include "documents/orders/clR_ZPDPrint.h"
 
+#include "data/CutShortNote.h"
 #include "data/Settings.h"
 #include "platform/dbf/DbfFile.h"
 #include "platform/interaction/Interaction.h"
@@ -341,7 +342,7 @@ report::Document TfrmR_ZPRPrint::layout() const { return report::layout({&qrR_ZP
 void TfrmR_ZPRPrint::preview() const {
     // Laid out whole before the preview opens: a row that cannot print shows nothing at all.
     const report::Document doc = layout();
-    ia::ui().showPreview(doc, 100);
+    cutnote::preview(doc, 100);
 }
 
 // --- the entry -----------------------------------------------------------------------------------

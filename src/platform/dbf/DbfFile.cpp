@@ -1533,17 +1533,22 @@ std::optional<BodyFinding> cutFinding(int fd, const QString& path) {
 
 }  // namespace
 
-QString DbfFile::cutShortText() const {
+std::optional<DbfFile::CutShort> DbfFile::cutShort() const {
     if (m_fd < 0 || m_header.storedCount <= m_header.recordCount)
-        return QString();
+        return std::nullopt;
     const std::optional<BodyFinding> found = cutFinding(m_fd, m_path);
     if (!found)
-        return QString();
+        return std::nullopt;
     QStringList lines{foundText(m_path, *found)};
     lines << QStringLiteral("Файл обірвано: програма читає лише записи, що є в ньому цілими, тож у вікнах, друці й "
                             "файлах, зроблених з цієї таблиці, решти записів немає.");
     lines << QStringLiteral("Якщо записів має бути більше, відновіть таблицю з архівної копії.");
-    return lines.join(QStringLiteral("\r\n"));
+    return CutShort{found->stored, found->held, lines.join(QStringLiteral("\r\n"))};
+}
+
+QString DbfFile::cutShortText() const {
+    const std::optional<CutShort> found = cutShort();
+    return found ? found->text : QString();
 }
 
 void DbfFile::requireNotCut() const {

@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -363,6 +364,14 @@ public:
     // is looked at, and then under the table's lock, so an append in progress in another copy of
     // the program is not taken for a cut. Writes nothing.
     QString cutShortText() const;
+    // The same finding as counts, for whoever makes a file or a print of the table's records and
+    // must say what it lacks: none for a table that is not cut short.
+    struct CutShort {
+        qint64 stored = 0;  // records the header counts
+        qint64 held = 0;    // records the file holds whole
+        QString text;       // as cutShortText() gives it
+    };
+    std::optional<CutShort> cutShort() const;
     // Throws DbfError (Fault::Damaged, naming the file and what was found) for a table cut short.
     void requireNotCut() const;
 

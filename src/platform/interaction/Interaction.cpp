@@ -75,8 +75,15 @@ QString appErrorText(const QString& text) {
     return text;
 }
 
+namespace {
+std::function<std::shared_ptr<void>()> g_actionScope;
+}  // namespace
+
+void setActionScope(std::function<std::shared_ptr<void>()> scope) { g_actionScope = std::move(scope); }
+
 bool guarded(const std::function<void()>& handler) {
     try {
+        const std::shared_ptr<void> scope = g_actionScope ? g_actionScope() : nullptr;
         handler();
         return true;
     } catch (const SilentAbort&) {

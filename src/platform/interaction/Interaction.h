@@ -9,6 +9,7 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 class QDialog;
@@ -153,5 +154,11 @@ QString appErrorText(const QString& text);
 // error box with its text for the user (text::userMessageOf: a layer's Ukrainian text, never its
 // technical one). SilentAbort shows nothing. Returns false when the handler threw.
 bool guarded(const std::function<void()>& handler);
+
+// What the program keeps for the length of one action of the user: `scope` is called before
+// guarded() runs a handler, and what it gives is dropped when the handler is done. The program sets
+// one that notes the tables an action reads cut short, so that a print made of them can say so.
+// Null (the default) for none.
+void setActionScope(std::function<std::shared_ptr<void>()> scope);
 
 }  // namespace ia

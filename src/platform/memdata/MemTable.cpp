@@ -35,6 +35,7 @@ void MemTable::resetRows() {
     m_state = State::Browse;
     m_buffer.clear();
     m_beforeAppend = -1;
+    m_cutShort.clear();
     if (m_markedCount) {
         m_markedCount = 0;
         Q_EMIT marksChanged();

@@ -9,6 +9,7 @@
 // Bool -> bool; NULL is an invalid QVariant. Values written are converted to the column's type;
 // what cannot be converted raises MemTableError and changes nothing.
 
+#include "platform/sql/CutShort.h"
 #include "platform/text/Currency.h"
 
 #include <QDate>
@@ -74,6 +75,14 @@ public:
     // The same, running the query itself and reading the rows straight from the statement, with
     // no copy of the result in between: the way to load anything big.
     void load(sql::Query& query);
+    // The tables the rows were loaded from while they were cut short (see sql::CutShortWatch):
+    // a file or a print made of these rows says what they lack. Cleared with the rows.
+    const sql::CutShortReads& cutShortReads() const { return m_cutShort; }
+    // For rows made from tables read cut short by other statements (a work table filled from them).
+    void addCutShortReads(const sql::CutShortReads& reads) {
+        for (const sql::CutShortRead& r : reads)
+            sql::addCutShort(m_cutShort, r);
+    }
     const QVector<MemField>& fields() const { return m_fields; }
     int fieldCount() const { return int(m_fields.size()); }
     int fieldIndex(const QString& name) const;  // without regard to case; -1 when none
@@ -197,4 +206,5 @@ private:
     int m_markedCount = 0;
     int m_frozen = 0;
     MemTableModel* m_model = nullptr;
+    sql::CutShortReads m_cutShort;
 };

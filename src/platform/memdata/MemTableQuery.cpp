@@ -97,6 +97,7 @@ void MemTable::loadFrom(const sql::Query& query) {
             store->set(row, i, convert(fields[i], i < r.size() ? r[i] : QVariant()));
     }
     replaceRows(std::move(fields), std::move(store));
+    m_cutShort = query.cutShortReads();
 }
 
 namespace {
@@ -319,4 +320,5 @@ void MemTable::load(sql::Query& query) {
         loader.begin({});  // not a statement giving rows
     loader.finish();
     replaceRows(std::move(loader.fields), std::move(loader.store));
+    m_cutShort = query.cutShortReads();
 }

@@ -852,8 +852,11 @@ int xFilter(sqlite3_vtab_cursor* vc, int idxNum, const char* idxStr, int argc, s
             // lock held) reads its whole records and tells at its write.
             if (t->conn->refusesCut)
                 c->file->requireNotCut();
-            else if (const QString text = c->file->cutShortText(); !text.isEmpty() && !t->conn->cutShort.contains(text))
-                t->conn->cutShort << text;
+            else if (const std::optional<dbf::DbfFile::CutShort> cut = c->file->cutShort()) {
+                if (!t->conn->cutShort.contains(cut->text))
+                    t->conn->cutShort << cut->text;
+                addCutShort(t->conn->cutReads, {t->path, cut->stored, cut->held});
+            }
         }
         noteScanned(t, c->file->fileKey());
         c->count = c->file->recordCount();

@@ -35,6 +35,7 @@ struct Query::Impl : detail::StatementOwner {
     detail::RowReader* reader = nullptr;  // while exec(RowSink&) runs
     detail::FileState* appendFile = nullptr;  // the last record the last run appended
     quint64 append = 0;
+    CutShortReads cutReads;  // of the last run
 
     void connectionClosing() override {
         finalize();
@@ -314,6 +315,8 @@ void Query::exec() {
         d->conn->lastAppendFile = nullptr;
         d->conn->clearFault();
         d->conn->cutShort.clear();
+        d->conn->cutReads.clear();
+        d->cutReads.clear();
         sqlite3_stmt* stmt = d->stmt;
         const int n = sqlite3_column_count(stmt);
         const bool* dateColumn = d->dateColumn.constData();
@@ -382,6 +385,10 @@ void Query::exec() {
                 d->appendFile = d->conn->lastAppendFile;
                 d->append = d->conn->lastAppend;
             }
+            // What the run read cut short, for what is made of its rows (CutShortWatch).
+            d->cutReads = std::exchange(d->conn->cutReads, {});
+            for (const CutShortRead& read : d->cutReads)
+                CutShortWatch::noteRead(read);
             // Tables cut short that the statement read, told now that nothing of it runs; a
             // statement that wrote told at its first write (dbf::setDamageTeller).
             const QStringList cut = std::exchange(d->conn->cutShort, {});
@@ -449,6 +456,8 @@ QVariant Query::value(int row, const QString& name) const {
 }
 
 const QVector<QVariantList>& Query::rows() const { return d->rows; }
+const CutShortReads& Query::cutShortReads() const { return d->cutReads; }
+
 qint64 Query::rowsAffected() const { return d->affected; }
 
 qint64 Query::lastInsertRecord() const {

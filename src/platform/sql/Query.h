@@ -3,6 +3,7 @@
 // A SELECT is read whole into rows of QVariant, with the columns' names and declared types.
 
 #include "platform/sql/Connection.h"
+#include "platform/sql/CutShort.h"
 
 #include <QHash>
 #include <QString>
@@ -55,6 +56,10 @@ public:
     QVariant value(int row, const QString& name) const;
     const QVector<QVariantList>& rows() const;
     qint64 rowsAffected() const;  // of the last INSERT, UPDATE or DELETE
+    // The tables the last run read cut short (see Connection::setRefusesCutTables): what a grid
+    // loaded from it keeps (MemTable::cutShortReads), so that a file or a print made of its rows
+    // says what it lacks. Empty when the run failed or read none.
+    const CutShortReads& cutShortReads() const;
     // The record the last run appended (the last one when it appended several), as the rowid
     // names it: its 1-based record number, so `UPDATE ... WHERE rowid = :rec` changes exactly it.
     // -1 when the run appended nothing. Asking writes the table's pending appends first, and the

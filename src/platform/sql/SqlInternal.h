@@ -4,6 +4,7 @@
 
 #include "platform/dbf/DbfFile.h"
 #include "platform/sql/Connection.h"
+#include "platform/sql/CutShort.h"
 
 #include <QHash>
 #include <QSet>
@@ -187,6 +188,8 @@ struct Connection::Impl {
     bool refusesCut = false;
     // What the running statement read of tables cut short, told when it is done (cutShortText).
     QStringList cutShort;
+    // The same as counts, for what is made of the statement's rows (Query::cutShortReads).
+    CutShortReads cutReads;
     QHash<QString, detail::DbfTable*> tables;         // tableKey() -> live virtual table
     std::unordered_map<std::string, std::shared_ptr<detail::FileState>> files;
     QSet<detail::StatementOwner*> owners;

@@ -7,6 +7,7 @@
 #include "platform/dbf/DbfFile.h"
 #include "platform/sql/Query.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -279,6 +280,52 @@ TEST_F(MemTableLoad, AValueItsColumnCannotHoldLeavesTheTableAsItWas) {
     sql::Query bad(db, "SELECT * FROM Missing");
     EXPECT_THROW(t.load(bad), sql::SqlError);
     EXPECT_EQ(t.rowCount(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Rows loaded from a table cut short keep which table and what it lacked, both ways of loading,
+// until the rows go; a sound table leaves nothing.
+TEST_F(MemTableLoad, RowsLoadedFromATableCutShortKeepWhatTheTableLacked) {
+    const QString path = dir.filePath("Pay.dbf");
+    QByteArray bytes;
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        bytes = f.readAll();
+    }
+    const int headerLength = quint8(bytes[8]) | quint8(bytes[9]) << 8;
+    const int recordLength = quint8(bytes[10]) | quint8(bytes[11]) << 8;
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes.left(headerLength + 3 * recordLength + 4));  // 3 whole records of 5, no end byte
+    }
+    MemTable copied, streamed;
+    loadBoth(QStringLiteral("SELECT K, NAME FROM Pay"), copied, streamed);
+    const sql::CutShortReads expected{{path, 5, 3}};
+    for (MemTable* t : {&copied, &streamed}) {
+        EXPECT_EQ(t->rowCount(), 3);
+        EXPECT_EQ(t->cutShortReads(), expected);
+    }
+    copied.clear();
+    EXPECT_TRUE(copied.cutShortReads().isEmpty());
+    streamed.setFields({});
+    EXPECT_TRUE(streamed.cutShortReads().isEmpty());
+
+    // Loaded again from a sound table, the rows lack nothing.
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    MemTable again, streamedAgain;
+    again.addCutShortReads(expected);
+    loadBoth(QStringLiteral("SELECT K FROM Pay"), again, streamedAgain);
+    EXPECT_TRUE(again.cutShortReads().isEmpty());
+    EXPECT_TRUE(streamedAgain.cutShortReads().isEmpty());
 }
 
 }  // namespace
