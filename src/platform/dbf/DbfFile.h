@@ -106,6 +106,12 @@ CodePage codePageOf(quint8 language, CodePage unsaid);
 // replacement (TableLock) keeps no copy of it and tells nothing of it (see setDamageTeller).
 Header parseHeader(const QByteArray& bytes, qint64 fileSize, const QString& fileName);
 
+// The header of the file open on `fd`, read and judged as parseHeader judges it, with the file's
+// size and, where the header length is in doubt, the records that follow it: every reader of the
+// program that keeps a descriptor of its own (the exchange file writers) holds a header alike.
+// Throws DbfError naming `fileName` (Fault::CannotRead when the file cannot be read).
+Header readHeader(int fd, const QString& fileName);
+
 // Identity of a file on disk, to notice that another program replaced or rewrote it.
 struct FileIdentity {
     quint64 device = 0, inode = 0;
