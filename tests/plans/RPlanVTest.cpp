@@ -198,7 +198,7 @@ TEST_F(RPlanVTest, LoadOfABrokenTableSaysSoInOneBoxAndFails) {
             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
             f.write("garbage");
         } else {
-            ASSERT_TRUE(tablefile::damageTable(path(table()), tablefile::Damage::HeaderLengthPlusOne));
+            ASSERT_TRUE(tablefile::damageTable(path(table()), tablefile::Damage::HeaderLengthTooHigh));
         }
         ui.clearShown();
         EXPECT_FALSE(ia::guarded([&] { w->acExecExecute(); }));
