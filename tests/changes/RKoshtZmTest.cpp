@@ -217,7 +217,7 @@ TEST_F(ChangesTest, ABadTableIsToldInOneBoxNamingItAndTheSetsStayClosed) {
             QFile::remove(path("Dvdmv_26.dbf"));
             ASSERT_TRUE(QFile::copy(path("Zdvdm.Dbf"), path("Dvdmv_26.dbf")));
             changes({change(5, "12", 2111, 10, 1)});
-            ASSERT_TRUE(tablefile::damageTable(path(table), tablefile::Damage::HeaderLengthTooHigh));
+            ASSERT_TRUE(tablefile::damageTable(path(table), tablefile::Damage::HeaderLengthPlusOne));
         }
         ui.clearShown();
         EXPECT_FALSE(ia::guarded([&] { w.acExecExecute(); }));

@@ -316,7 +316,7 @@ TEST_F(RDistribTest, ADamagedArchiveStopsNewAndLoadInOneBoxNamingIt) {
         makeVdd("VddArh.dbf", {row(3, "31", 2110, 1)});
         makeVdd("Vdd.dbf", {row(4, "111", 2110, 10)});
         auto w = open();
-        ASSERT_TRUE(tablefile::damageTable(path("VddArh.dbf"), tablefile::Damage::HeaderLengthTooHigh));
+        ASSERT_TRUE(tablefile::damageTable(path("VddArh.dbf"), tablefile::Damage::HeaderLengthPlusOne));
         ui.clearShown();
         EXPECT_FALSE(ia::guarded([&] { c.act(*w); }));
         // One refusal, one box: the register's words, then the file and what is wrong with it.

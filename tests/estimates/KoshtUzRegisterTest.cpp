@@ -155,7 +155,7 @@ TEST_F(KoshtUzRegister, LoadOfAnEmptyOrBrokenRefinedTableIsReported) {
 
     // A table whose header is damaged: the same one box.
     makeTableAt(path("UZvdb_26.dbf"), est::uz::kRefinedTemplate, {});
-    ASSERT_TRUE(tablefile::damageTable(path("UZvdb_26.dbf"), tablefile::Damage::HeaderLengthTooHigh));
+    ASSERT_TRUE(tablefile::damageTable(path("UZvdb_26.dbf"), tablefile::Damage::HeaderLengthPlusOne));
     ui.clearShown();
     run(w, &TfrmR_KoshtUz::acExecExecute);
     ASSERT_EQ(ui.shown().size(), 1) << ui.texts().join(" | ").toStdString();

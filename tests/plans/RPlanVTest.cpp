@@ -198,7 +198,7 @@ TEST_F(RPlanVTest, LoadOfABrokenTableSaysSoInOneBoxAndFails) {
             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
             f.write("garbage");
         } else {
-            ASSERT_TRUE(tablefile::damageTable(path(table()), tablefile::Damage::HeaderLengthTooHigh));
+            ASSERT_TRUE(tablefile::damageTable(path(table()), tablefile::Damage::HeaderLengthPlusOne));
         }
         ui.clearShown();
         EXPECT_FALSE(ia::guarded([&] { w->acExecExecute(); }));

@@ -88,17 +88,17 @@ inline bool headerLengthPlus(const QString& path, int more) {
 }
 
 // The damage a table file (a template, a book) is given by hand, each one a header that no reader
-// of the program takes: the header length too high (by one byte over the first record's deletion
-// mark; in a table of no records past its end byte, since a header that counts the end byte of an
-// empty table is read empty by every reader), the record length one byte too high, the 0x0D after
+// of the program takes: the header length one byte too high (over the first record's deletion
+// mark; in a table of no records two bytes, past its end byte, since a header that counts the end
+// byte of an empty table is read empty by every reader), the record length one byte too high, the 0x0D after
 // the field descriptors replaced, the first field of no length, the first field of a type no
 // reader knows ('X').
-enum class Damage { HeaderLengthTooHigh, RecordLengthPlusOne, NoTerminator, ZeroLengthField, UnknownType };
-inline const Damage kDamages[] = {Damage::HeaderLengthTooHigh, Damage::RecordLengthPlusOne, Damage::NoTerminator,
+enum class Damage { HeaderLengthPlusOne, RecordLengthPlusOne, NoTerminator, ZeroLengthField, UnknownType };
+inline const Damage kDamages[] = {Damage::HeaderLengthPlusOne, Damage::RecordLengthPlusOne, Damage::NoTerminator,
                                   Damage::ZeroLengthField, Damage::UnknownType};
 inline const char* damageName(Damage how) {
     switch (how) {
-    case Damage::HeaderLengthTooHigh: return "header length too high";
+    case Damage::HeaderLengthPlusOne: return "header length +1";
     case Damage::RecordLengthPlusOne: return "record length +1";
     case Damage::NoTerminator: return "0x0D replaced";
     case Damage::ZeroLengthField: return "a field of zero length";
@@ -116,7 +116,7 @@ inline bool damageTable(const QString& path, Damage how) {
         bytes[at + 1] = char((v >> 8) & 0xFF);
     };
     switch (how) {
-    case Damage::HeaderLengthTooHigh: add16(8, bytes[4] || bytes[5] || bytes[6] || bytes[7] ? 1 : 2); break;
+    case Damage::HeaderLengthPlusOne: add16(8, bytes[4] || bytes[5] || bytes[6] || bytes[7] ? 1 : 2); break;
     case Damage::RecordLengthPlusOne: add16(10, 1); break;
     case Damage::NoTerminator: {
         int at = 32;
