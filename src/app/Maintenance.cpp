@@ -156,6 +156,16 @@ void compactTable(sql::Connection& connection, const QString& table, const QStri
     dbf::TableReplacement::removeLeftovers(sourcePath);
     // A template that does not read is named as itself, not as the work table made from it.
     dbf::copyTemplate(pathIn(folder, templ), workPath);
+    // A compaction that stops leaves no work table in the folder: it would be listed among the
+    // tables and taken for one.
+    struct WorkTable {
+        QString path;
+        bool placed = false;
+        ~WorkTable() {
+            if (!placed)
+                files::deleteFile(path);
+        }
+    } made{workPath};
 
     // Deleted records are never read, so the work table gets the live rows only, in their order.
     const QString targetPath = files::resolve(workPath);
@@ -182,6 +192,7 @@ void compactTable(sql::Connection& connection, const QString& table, const QStri
     files::copyFile(pathIn(folder, table), pathIn(folder, bakName(table)));
     // One rename: whoever looks finds the old table or the new one, never a part of either.
     files::replaceFile(files::resolve(workPath), pathIn(folder, table));
+    made.placed = true;
 }
 
 void CompressDocuments(sql::Connection& data) {

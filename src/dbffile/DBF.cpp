@@ -192,9 +192,10 @@ void TDBF::readHeader() {
         if (!readAt(m_fd, bytes.data(), headerLength, 0))
             unreadable(QString());
     }
+    // Judged with the file's size and the records that follow the header, as every other reader does.
     dbf::Header h;
     try {
-        h = dbf::parseHeader(bytes, st.st_size, shown);
+        h = dbf::readHeader(m_fd, shown);
     } catch (const dbf::DbfError& e) {
         unreadable(e.userMessage());
     }

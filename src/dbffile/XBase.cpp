@@ -153,13 +153,11 @@ void TXBase::readHeader() {
     // The header as every reader of the program holds it: descriptors ended by 0x0D, records
     // where its length says they begin, a record length that is the sum of the fields. A file
     // that fails is named as damaged, in the user's words, and nothing is written into it.
+    // It is judged with the file's size and the records that follow it, as every other reader does.
     const QString shown = QDir::toNativeSeparators(Filename());
-    QByteArray header(std::max(m_headerLength, 32), '\0');
-    if (m_headerLength > st.st_size || !readAt(m_fd, header.data(), header.size(), 0))
-        header = m_header;  // parseHeader names what is missing
     dbf::Header h;
     try {
-        h = dbf::parseHeader(header, st.st_size, shown);
+        h = dbf::readHeader(m_fd, shown);
     } catch (const dbf::DbfError& e) {
         throw EXBaseException(QString::fromLatin1(kReadHeader), e.userMessage());
     }

@@ -371,6 +371,7 @@ TEST_F(MaintenanceTest, ATemplateThatCannotHoldTheTableLeavesTheTableAsItWas) {
 
         EXPECT_EQ(bytesOf(inNdi("Rsk.dbf")), old);
         EXPECT_FALSE(files::exists(inNdi("Rsk.Bak")));
+        EXPECT_FALSE(files::exists(inNdi("RskTmp.Dbf")));  // no work table is left in the folder
         EXPECT_TRUE(files::exists(inNdi("Budget.Bak")));  // the next group ran
         ASSERT_EQ(run.shown().size(), 1);
         EXPECT_EQ(run.shown()[0].kind, ia::BoxKind::Message);
@@ -643,48 +644,77 @@ TEST_F(MaintenanceTest, AClearingWithADamagedTemplateNamesItAndKeepsTablesAndBac
 
 // A table that does not read is cleared (it is the way back), but never copied over its backup:
 // the backup keeps what it held, the damaged file is kept beside the table as found and named,
-// and the new table reads back.
+// and the new table reads back. A table whose count is lower than its records is such a table:
+// every reader but this program reads it short, so a backup of it would read short.
 TEST_F(MaintenanceTest, ClearingADamagedTableKeepsItsBackupAndTheFileAsFound) {
-    fillTable(inData("URZB.dbf"), "URZB.dbf", 6);
-    fillTable(inData("URZB.Bak"), "URZB.dbf", 4);
-    ASSERT_TRUE(tablefile::damageTable(inData("URZB.dbf"), tablefile::Damage::RecordLengthPlusOne));
-    const QByteArray damaged = bytesOf(inData("URZB.dbf"));
-    const QByteArray backup = bytesOf(inData("URZB.Bak"));
-    TfrmClear window(folder);
-    window.cxCheckBox1->setChecked(true);
-    ui.answer(true);
+    const struct {
+        const char* name;
+        std::function<bool(const QString&)> damage;
+        QString says;
+    } cases[] = {
+        {"record length +1",
+         [](const QString& p) { return tablefile::damageTable(p, tablefile::Damage::RecordLengthPlusOne); }, {}},
+        {"a field typed X", [](const QString& p) { return tablefile::damageTable(p, tablefile::Damage::UnknownType); },
+         "має в заголовку файлу тип «X»"},
+        {"a count 2 too low", [](const QString& p) { return tablefile::countLess(p, 2); },
+         "її заголовок каже 4 записи, а у файлі їх 6"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(inData("URZB.dbf.damaged"));
+        fillTable(inData("URZB.dbf"), "URZB.dbf", 6);
+        fillTable(inData("URZB.Bak"), "URZB.dbf", 4);
+        ASSERT_TRUE(c.damage(inData("URZB.dbf")));
+        const QByteArray damaged = bytesOf(inData("URZB.dbf"));
+        const QByteArray backup = bytesOf(inData("URZB.Bak"));
+        ia::ScriptedInteraction run;
+        TfrmClear window(folder);
+        window.cxCheckBox1->setChecked(true);
+        run.answer(true);
 
-    window.btOKClick();
+        window.btOKClick();
 
-    EXPECT_EQ(bytesOf(inData("URZB.dbf")), bytesOf(inData("Zurzb1.Dbf")));
-    EXPECT_EQ(bytesOf(inData("URZB.Bak")), backup);
-    EXPECT_EQ(bytesOf(inData("URZB.dbf.damaged")), damaged);
-    ASSERT_EQ(ui.shown().size(), 2);
-    const QString text = ui.shown()[1].text;
-    EXPECT_TRUE(text.startsWith("Бази документів \r\nURZB.dbf \r\nочищено від записів!\r\nТаблицю ")) << text.toStdString();
-    EXPECT_TRUE(text.contains("Копію " + QDir::toNativeSeparators(inData("URZB.Bak")) + " не замінено")) << text.toStdString();
-    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(inData("URZB.dbf.damaged")))) << text.toStdString();
-    EXPECT_TRUE(recordsOf(inData("URZB.dbf"), false).isEmpty());
+        EXPECT_EQ(bytesOf(inData("URZB.dbf")), bytesOf(inData("Zurzb1.Dbf")));
+        EXPECT_EQ(bytesOf(inData("URZB.Bak")), backup);
+        EXPECT_EQ(bytesOf(inData("URZB.dbf.damaged")), damaged);
+        ASSERT_EQ(run.shown().size(), 2);
+        const QString text = run.shown()[1].text;
+        EXPECT_TRUE(text.startsWith("Бази документів \r\nURZB.dbf \r\nочищено від записів!\r\nТаблицю ")) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.says)) << text.toStdString();
+        EXPECT_TRUE(text.contains("Копію " + QDir::toNativeSeparators(inData("URZB.Bak")) + " не замінено")) << text.toStdString();
+        EXPECT_TRUE(text.contains(QDir::toNativeSeparators(inData("URZB.dbf.damaged")))) << text.toStdString();
+        EXPECT_TRUE(recordsOf(inData("URZB.dbf"), false).isEmpty());
+    }
 }
 
 // The compaction's work table is made from the template: one that does not read is named, not
-// the work table, and the table stays as it was.
+// the work table, no work table is left, and the table stays as it was.
 TEST_F(MaintenanceTest, ACompactionWithADamagedTemplateNamesTheTemplate) {
     fillTable(inData("URZB.dbf"), "URZB.dbf", 3, {2});
     const QByteArray old = bytesOf(inData("URZB.dbf"));
-    ASSERT_TRUE(tablefile::damageTable(inData("Zurzb1.Dbf"), tablefile::Damage::HeaderLengthPlusOne));
-    ia::ScriptedInteraction run;
+    const QByteArray sound = bytesOf(inData("Zurzb1.Dbf"));
+    for (tablefile::Damage how : tablefile::kDamages) {
+        SCOPED_TRACE(tablefile::damageName(how));
+        {
+            QFile f(inData("Zurzb1.Dbf"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(sound);
+        }
+        ASSERT_TRUE(tablefile::damageTable(inData("Zurzb1.Dbf"), how));
+        ia::ScriptedInteraction run;
 
-    CompressDocuments(*data);
+        CompressDocuments(*data);
 
-    EXPECT_EQ(bytesOf(inData("URZB.dbf")), old);
-    QStringList texts;
-    for (const Shown& s : run.shown())
-        texts << s.text;
-    ASSERT_EQ(texts.size(), 1) << texts.join(" / ").toStdString();
-    EXPECT_TRUE(texts[0].startsWith("Не вдалося прочитати шаблон " + QDir::toNativeSeparators(inData("Zurzb1.Dbf"))))
-        << texts[0].toStdString();
-    EXPECT_FALSE(texts[0].contains("UrzbTmp", Qt::CaseInsensitive)) << texts[0].toStdString();
+        EXPECT_EQ(bytesOf(inData("URZB.dbf")), old);
+        QStringList texts;
+        for (const Shown& s : run.shown())
+            texts << s.text;
+        ASSERT_EQ(texts.size(), 1) << texts.join(" / ").toStdString();
+        EXPECT_TRUE(texts[0].startsWith("Не вдалося прочитати шаблон " + QDir::toNativeSeparators(inData("Zurzb1.Dbf"))))
+            << texts[0].toStdString();
+        EXPECT_FALSE(texts[0].contains("UrzbTmp", Qt::CaseInsensitive)) << texts[0].toStdString();
+        EXPECT_TRUE(spellings(folder, "UrzbTmp.Dbf").isEmpty());
+    }
 }
 
 // Another copy of the program inserts rows one by one while this one compacts the table: the

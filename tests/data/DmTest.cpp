@@ -367,7 +367,7 @@ using tablefile::Broken;
 // emptied) or never; once the book reads again, the checks find their codes.
 TEST_F(DmTest, ChecksAgainstABookThatCouldNotBeReadNameTheBook) {
     const QString unread = "Не вдалося прочитати довідник Klstt.dbf.\r\nПеревірте цей файл у папці ...\\NDI";
-    for (const Broken how : {Broken::Empty, Broken::Garbage, Broken::WrongHeaderLength}) {
+    for (const Broken how : {Broken::Empty, Broken::Garbage, Broken::WrongHeaderLength, Broken::UnknownType}) {
         for (const bool readBefore : {false, true}) {
             SCOPED_TRACE(std::string(tablefile::brokenName(how)) + (readBefore ? ", read before" : ", never read"));
             fixture::fillBook(folder, "Budget", kBudgets);

@@ -230,15 +230,43 @@ TEST_F(DBFTest, BrokenFileRefusedOnOpen) {
     putLe(recordLength, 10, 7, 2);
     QByteArray noTerminator = makeTable({{"A", 'C', 5}}, {});
     noTerminator[64] = ' ';
-    QByteArray headerLength = makeTable({{"A", 'C', 5}}, {});
+    // One byte too high over a record, its deletion mark taken for the header's; a field typed X;
+    // records that read from two starts.
+    QByteArray headerLength = makeTable({{"A", 'C', 5}}, {" abcde"});
     putLe(headerLength, 8, 66, 2);
-    for (const QByteArray& bytes : {recordLength, noTerminator, headerLength}) {
+    QByteArray unknownType = makeTable({{"A", 'C', 5}}, {});
+    unknownType[32 + 11] = 'X';
+    QByteArray twoStarts = makeTable({{"A", 'C', 5}, {"B", 'C', 20}},
+                                     {" a0   r0                  ", " a1   r1                  ", " a2   r2                  "},
+                                     3, false);
+    putLe(twoStarts, 8, 32 * 2 + 33 + 10, 2);
+    for (const QByteArray& bytes : {recordLength, noTerminator, headerLength, unknownType, twoStarts}) {
         writeFile(path(), bytes);
         const QString text = errorOf([&] { t.Open(); });
         EXPECT_TRUE(text.startsWith("Не вдалося прочитати заголовок таблиці " + path() + ":\r\nТаблицю " + path() +
                                     " пошкоджено"))
             << text.toStdString();
         EXPECT_FALSE(t.IsOpen());
+        EXPECT_EQ(readFile(path()), bytes);
+    }
+}
+
+// The header is judged with the file, as every other reader of the program judges it: 0x0D 0x0A
+// after the descriptors (the line feed counted in the header) and an empty table whose header
+// counts its end byte are opened.
+TEST_F(DBFTest, TheHeaderIsJudgedWithTheFile) {
+    QByteArray lineFeed = makeTable({{"A", 'C', 5}}, {" abcde", " fghij"});
+    lineFeed.insert(65, '\n');
+    putLe(lineFeed, 8, 66, 2);
+    QByteArray endByte = makeTable({{"A", 'C', 5}}, {});
+    putLe(endByte, 8, 66, 2);
+    for (const QByteArray& bytes : {lineFeed, endByte}) {
+        writeFile(path(), bytes);
+        TDBF t;
+        t.setTableName(path());
+        EXPECT_EQ(errorOf([&] { t.Open(); }), "<no error>");
+        EXPECT_TRUE(t.IsOpen());
+        t.Close();
         EXPECT_EQ(readFile(path()), bytes);
     }
 }

@@ -446,9 +446,12 @@ TEST_F(XBaseTest, AHeaderTheProgramsReaderRefusesIsNamedAsDamaged) {
     putLe(recordLength, 10, 42, 2);  // the fields make 41
     QByteArray noTerminator = makeTable(kExportFields, {});
     noTerminator[32 + 32 * 3] = ' ';
-    QByteArray headerLength = makeTable(kExportFields, {});
+    // One byte too high over a record: its deletion mark taken for the header's last byte.
+    QByteArray headerLength = makeTable(kExportFields, {" " + QByteArray(40, ' ')});
     putLe(headerLength, 8, 32 * 3 + 34, 2);
-    for (const QByteArray& bytes : {recordLength, noTerminator, headerLength}) {
+    QByteArray unknownType = makeTable(kExportFields, {});
+    unknownType[32 + 11] = 'X';
+    for (const QByteArray& bytes : {recordLength, noTerminator, headerLength, unknownType}) {
         writeFile(path(), bytes);
         TXBase x;
         x.setFilename(path());
@@ -462,6 +465,53 @@ TEST_F(XBaseTest, AHeaderTheProgramsReaderRefusesIsNamedAsDamaged) {
         EXPECT_FALSE(x.Active());
         EXPECT_EQ(readFile(path()), bytes);
     }
+}
+
+// The header is judged as every other reader of the program judges it, with the file's size and
+// the records after it: a template whose descriptors are followed by 0x0D 0x0A (the line feed
+// counted in the header) takes records where its header says; an empty one whose header counts
+// its end byte is empty; one whose records read from two starts is named and left as it is.
+TEST_F(XBaseTest, TheHeaderIsJudgedWithTheFile) {
+    const int headerLength = 32 * 3 + 33;
+    QByteArray lineFeed = makeTable(kExportFields, {" " + QByteArray("old").leftJustified(20) + "        1.00" + "20240101"});
+    lineFeed.insert(headerLength, '\n');
+    putLe(lineFeed, 8, headerLength + 1, 2);
+    QByteArray endByte = makeTable(kExportFields, {});
+    putLe(endByte, 8, headerLength + 1, 2);
+    for (const QByteArray& bytes : {lineFeed, endByte}) {
+        writeFile(path(), bytes);
+        const int records = int(quint8(bytes[4]));
+        TXBase x;
+        open(x);
+        EXPECT_EQ(x.RecordCount(), records);
+        x.Append();
+        x.GotoRecord(x.RecordCount());
+        x.SetFieldByName("NAME", QByteArray("new"));
+        x.Post();
+        x.setActive(false);
+        const QStringList rows = readWithDbfread(path(), "cp1251");
+        ASSERT_EQ(rows.size(), records + 1);
+        EXPECT_TRUE(rows.back().startsWith("new|")) << rows.back().toStdString();
+    }
+
+    QByteArray twoStarts = makeTable({{"A", 'C', 5}, {"B", 'C', 20}},
+                                     {" a0   r0                  ", " a1   r1                  ", " a2   r2                  "},
+                                     3, false);
+    putLe(twoStarts, 8, 32 * 2 + 33 + 10, 2);
+    writeFile(path(), twoStarts);
+    TXBase x;
+    x.setFilename(path());
+    try {
+        x.setActive(true);
+        ADD_FAILURE() << "opened";
+    } catch (const EXBaseException& e) {
+        EXPECT_EQ(e.message(), "Error Reading Header Info.");
+        EXPECT_TRUE(e.userMessage().startsWith("Таблицю " + path() + " пошкоджено: за її заголовком записи починаються "
+                                               "після 107 байтів"))
+            << e.userMessage().toStdString();
+    }
+    EXPECT_FALSE(x.Active());
+    EXPECT_EQ(readFile(path()), twoStarts);
 }
 
 TEST_F(XBaseTest, FailedAppendKeepsTheRaisedCount) {

@@ -222,6 +222,32 @@ TEST_F(RKoshtTest, MissingTemplateEndsTheKindChangeAndKeepsTheRows) {
     EXPECT_EQ(ui.shown()[0].kind, ia::BoxKind::AppError);
 }
 
+// A template that does not read (a field of a type no reader knows among the damages) makes no
+// year table: the template is named, and the table of the kind is not made of it.
+TEST_F(RKoshtTest, ADamagedTemplateMakesNoYearTableAndIsNamed) {
+    makeTable(kZvdb, {row(123, 2111, 10, 1, 5)});
+    const QString templ = ::files::resolve(path("Zzdb.Dbf"));
+    const QByteArray sound = tablefile::bytesOf(templ);
+    for (const tablefile::Damage how : tablefile::kDamages) {
+        SCOPED_TRACE(tablefile::damageName(how));
+        {
+            QFile f(templ);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(sound);
+        }
+        TfrmR_Kosht w;
+        w.acExecExecute();
+        ASSERT_TRUE(tablefile::damageTable(templ, how));
+        ui.clearShown();
+        w.cxNrgl->setCurrentIndex(2);
+        EXPECT_FALSE(files::exists(path("Zpdb_26.dbf")));
+        ASSERT_EQ(ui.shown().size(), 1) << ui.texts().join(" | ").toStdString();
+        EXPECT_TRUE(ui.shown()[0].text.startsWith("Не вдалося прочитати шаблон " + QDir::toNativeSeparators(templ)))
+            << ui.shown()[0].text.toStdString();
+        EXPECT_EQ(QDir(folder).entryList({".*"}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    }
+}
+
 TEST_F(RKoshtTest, MissingEconomicBookIsShownAndTheWorkGoesOn) {
     QFile::remove(ndiPath("Klstt.dbf"));
     TfrmR_Kosht w;

@@ -534,6 +534,15 @@ TEST_F(ExportFailure, TemplateThatIsNotATable) {
     EXPECT_FALSE(files::exists(folder + "/fplat.dbf"));
 }
 
+// A template whose header the program reads but no other reader does (a field of a type no reader
+// knows) is the file at fault: named, and nothing is made of it.
+TEST_F(ExportFailure, TemplateWithAFieldOfATypeNoReaderKnows) {
+    ASSERT_TRUE(tablefile::damageTable(folder + "/Zplat.Dbf", tablefile::Damage::UnknownType));
+    writeExpectingFailure("Не вдалося прочитати шаблон " + folder + "/Zplat.Dbf, тож із нього нічого не створено");
+    EXPECT_FALSE(files::exists(folder + "/fplat.dbf"));
+    EXPECT_FALSE(ui.shown().front().text.contains("fplat")) << ui.shown().front().text.toStdString();
+}
+
 TEST_F(ExportFailure, MissingTemplate) {
     QFile::remove(folder + "/Zplat.Dbf");
     writeExpectingFailure("Неможливо відкрити файл " + folder + "/Zplat.Dbf");

@@ -454,6 +454,8 @@ TEST_F(NdiTest, ASoundBookGoesInOverADamagedOne) {
              QFile f(p);
              return f.resize(f.size() - 5);
          }},
+        {"a field typed X", [](const QString& p) { return tablefile::damageTable(p, tablefile::Damage::UnknownType); }},
+        {"a count lower than its records", [](const QString& p) { return tablefile::countLess(p, 1); }},
     };
     QStringList told;
     dbf::setDamageTeller([&](const QString& text) { told << text; });

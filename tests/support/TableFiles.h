@@ -38,17 +38,28 @@ inline QStringList hiddenFiles(const QString& folder) {
     return QDir(folder).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
 
-// The ways a table file can fail to be read: empty, not a table at all, or with a header whose
-// length reaches past the end of the file.
-enum class Broken { Empty, Garbage, WrongHeaderLength };
+// The ways a table file can fail to be read: empty, not a table at all, with a header whose
+// length reaches past the end of the file, or with a field of a type no reader knows ('X').
+enum class Broken { Empty, Garbage, WrongHeaderLength, UnknownType };
 inline const char* brokenName(Broken how) {
-    return how == Broken::Empty ? "empty" : how == Broken::Garbage ? "garbage" : "wrong header length";
+    switch (how) {
+    case Broken::Empty: return "empty";
+    case Broken::Garbage: return "garbage";
+    case Broken::WrongHeaderLength: return "wrong header length";
+    case Broken::UnknownType: return "a field typed X";
+    }
+    return "";
 }
 // Breaks the table file at `path` (a wrong header length keeps the rest of its bytes).
 inline bool breakTable(const QString& path, Broken how) {
     QFile f(path);
     QByteArray bytes;
-    if (how == Broken::WrongHeaderLength) {
+    if (how == Broken::UnknownType) {
+        bytes = bytesOf(path);
+        if (bytes.size() < 44)
+            return false;
+        bytes[32 + 11] = 'X';
+    } else if (how == Broken::WrongHeaderLength) {
         bytes = bytesOf(path);
         if (bytes.size() < 12)
             return false;
@@ -94,17 +105,21 @@ inline bool cutTable(const QString& path, int whole, int partBytes = 0) {
 }
 
 // The damage a table file (a template, a book) is given by hand, each one a header that no reader
-// of the program takes: the header length one byte too high, the record length one byte too high,
-// the 0x0D after the field descriptors replaced, the first field of no length.
-enum class Damage { HeaderLengthPlusOne, RecordLengthPlusOne, NoTerminator, ZeroLengthField };
+// of the program takes: the header length one byte too high (over the first record's deletion
+// mark; in a table of no records two bytes, past its end byte, since a header that counts the end
+// byte of an empty table is read empty by every reader), the record length one byte too high, the 0x0D after
+// the field descriptors replaced, the first field of no length, the first field of a type no
+// reader knows ('X').
+enum class Damage { HeaderLengthPlusOne, RecordLengthPlusOne, NoTerminator, ZeroLengthField, UnknownType };
 inline const Damage kDamages[] = {Damage::HeaderLengthPlusOne, Damage::RecordLengthPlusOne, Damage::NoTerminator,
-                                  Damage::ZeroLengthField};
+                                  Damage::ZeroLengthField, Damage::UnknownType};
 inline const char* damageName(Damage how) {
     switch (how) {
     case Damage::HeaderLengthPlusOne: return "header length +1";
     case Damage::RecordLengthPlusOne: return "record length +1";
     case Damage::NoTerminator: return "0x0D replaced";
     case Damage::ZeroLengthField: return "a field of zero length";
+    case Damage::UnknownType: return "a field typed X";
     }
     return "";
 }
@@ -118,7 +133,7 @@ inline bool damageTable(const QString& path, Damage how) {
         bytes[at + 1] = char((v >> 8) & 0xFF);
     };
     switch (how) {
-    case Damage::HeaderLengthPlusOne: add16(8, 1); break;
+    case Damage::HeaderLengthPlusOne: add16(8, bytes[4] || bytes[5] || bytes[6] || bytes[7] ? 1 : 2); break;
     case Damage::RecordLengthPlusOne: add16(10, 1); break;
     case Damage::NoTerminator: {
         int at = 32;
@@ -130,7 +145,24 @@ inline bool damageTable(const QString& path, Damage how) {
         break;
     }
     case Damage::ZeroLengthField: bytes[32 + 16] = '\0'; break;
+    case Damage::UnknownType: bytes[32 + 11] = 'X'; break;
     }
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+// The header's record count of the table file at `path` made `fewer` lower than the records the
+// file holds: the program reads every record, every other reader only those counted.
+inline bool countLess(const QString& path, int fewer) {
+    QByteArray bytes = bytesOf(path);
+    if (bytes.size() < 12)
+        return false;
+    const quint32 count = quint32(quint8(bytes[4])) | quint32(quint8(bytes[5])) << 8 | quint32(quint8(bytes[6])) << 16 |
+                          quint32(quint8(bytes[7])) << 24;
+    if (count < quint32(fewer))
+        return false;
+    for (int i = 0; i < 4; ++i)
+        bytes[4 + i] = char(((count - quint32(fewer)) >> (8 * i)) & 0xFF);
     QFile f(path);
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }

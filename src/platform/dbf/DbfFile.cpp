@@ -177,8 +177,20 @@ bool knownVersion(quint8 v) {
     }
 }
 
+// The field types this program reads (C, N, F, D and L by their values, the others as the bytes
+// they hold) that the standard readers read as well: dBase's and FoxPro's own, memo, binary,
+// general and picture blocks, integers, currency, date-times, doubles, autoincrements and the
+// null flags. Any other byte is a descriptor gone wrong, and a file no other reader opens: a
+// table of one is never read, made from, cleared or installed over. FoxPro's varchar (V) is left
+// out, as its length is kept apart from its bytes.
 bool knownType(char t) {
-    return (t >= 'A' && t <= 'Z') || t == '@' || t == '+' || t == '0';
+    switch (t) {
+    case 'C': case 'N': case 'F': case 'D': case 'L':
+    case 'M': case 'B': case 'G': case 'P': case 'I': case 'Y': case 'T': case 'O': case '@': case '+': case '0':
+        return true;
+    default:
+        return false;
+    }
 }
 
 QString layoutText(const Field& f) {
@@ -669,12 +681,15 @@ constexpr qint64 kPaddedTail = 4096;
 // Whether the stated header length and the count give the file's size: the counted records end
 // with the file, or with an end byte, after which a tail padded to a block (more end bytes or
 // NULs) may follow. A last record that ends in an end byte is none: the header's length is one
-// too high and the file's end byte is taken for the last record's (for an empty table, for the
-// header's own last byte).
+// too high and the file's end byte is taken for the last record's. An empty table whose header
+// counts an end byte after its 0x0D has no record to read shifted: every reader reads it empty,
+// and a record appended goes after the header as it says.
 bool sizeAgrees(const Header& h, qint64 fileSize, const ReadAt& read) {
     const qint64 end = qint64(h.headerLength) + h.storedCount * h.recordLength;
     if (fileSize < end)
         return false;
+    if (fileSize == end && h.storedCount == 0)
+        return true;
     const int before = byteAt(read, end - 1);
     if (before < 0)
         return false;
@@ -777,6 +792,11 @@ void checkHeaderLength(const Header& h, const char* p, int terminator, qint64 fi
             data = i;
     // Where the counted records would begin to end with the file, with its end byte or without.
     int begin = -1;
+    // Without the end byte, records may read as records both from there and from the stated
+    // length (a text field's trailing blanks taken for a deletion mark and blank fields). Where
+    // the bytes the header would count as its own from there are a record's, not padding, the
+    // file leaves two starts possible, and either would give other values: it is not read.
+    bool twoStarts = false;
     const qint64 body = h.storedCount * h.recordLength;
     if (h.storedCount > 0 && fileSize - body - 1 < h.headerLength) {
         const int last = byteAt(read, fileSize - 1);
@@ -785,12 +805,22 @@ void checkHeaderLength(const Header& h, const char* p, int terminator, qint64 fi
                 continue;
             if (start == fileSize - body - 1 && last >= 0 && last != quint8(kEndOfFile))
                 continue;
-            if (start == fileSize - body &&
-                (!recordsFrom(start, h, fileSize, read) || recordsFrom(h.headerLength, h, fileSize, read)))
-                continue;
             bool blanks = true;
-            for (qint64 i = start + 1; i < h.headerLength && blanks; ++i)
-                blanks = p[i] == ' ';
+            bool recordBytes = p[start] == '*';
+            for (qint64 i = start + 1; i < h.headerLength; ++i) {
+                blanks = blanks && p[i] == ' ';
+                recordBytes = recordBytes || !isHeaderPadding(p[i]);
+            }
+            if (start == fileSize - body) {
+                if (!recordsFrom(start, h, fileSize, read))
+                    continue;
+                if (recordsFrom(h.headerLength, h, fileSize, read)) {
+                    // Padding up to the stated length is what writers leave: a file cut short.
+                    if (!recordBytes)
+                        continue;
+                    twoStarts = true;
+                }
+            }
             if (blanks || data >= 0) {
                 begin = int(start);
                 break;
@@ -805,6 +835,25 @@ void checkHeaderLength(const Header& h, const char* p, int terminator, qint64 fi
     const auto bytesBefore = [](qint64 n) {
         return text::counted(n, QStringLiteral("байта"), QStringLiteral("байтів"), QStringLiteral("байтів"));
     };
+    if (twoStarts)
+        throw DbfError(Fault::Damaged, fileName,
+                       QStringLiteral("broken header: header length %1, but the %2 records it counts end with the "
+                                      "file from byte %3 as well, and read as records from either start")
+                           .arg(h.headerLength)
+                           .arg(h.storedCount)
+                           .arg(begin),
+                       QStringLiteral("Таблицю %1 пошкоджено: за її заголовком записи починаються після %2 "
+                                      "файлу, але всі %3, які він зазначає, закінчуються разом із файлом, якщо "
+                                      "починаються після %4, і тоді %5 першого запису заголовок зараховує собі. "
+                                      "Записи читаються як записи з обох місць, і з кожного мали б інші значення, "
+                                      "тож невідомо, де вони насправді починаються. %6")
+                           .arg(shown, bytesBefore(h.headerLength),
+                                text::counted(h.storedCount, QStringLiteral("запис"), QStringLiteral("записи"),
+                                              QStringLiteral("записів")),
+                                QString::number(begin))
+                           .arg(text::counted(h.headerLength - begin, QStringLiteral("байт"), QStringLiteral("байти"),
+                                              QStringLiteral("байтів")),
+                                advice));
     if (begin >= 0)
         throw DbfError(Fault::Damaged, fileName,
                        QStringLiteral("broken header: header length %1, but the records begin after %2 bytes "
@@ -897,9 +946,19 @@ Header parseDescriptors(const QByteArray& bytes, qint64 fileSize, const QString&
         Field f;
         f.name = text::fromCp1251(d, nameLength);
         f.type = d[11];
-        if (!knownType(f.type))
-            fail(QStringLiteral("broken field descriptor %1 (%2): unknown type byte 0x%3")
-                     .arg(number).arg(f.name).arg(quint8(f.type), 2, 16, QLatin1Char('0')));
+        if (!knownType(f.type)) {
+            const QString shownType = quint8(f.type) > 0x20 && quint8(f.type) < 0x7F
+                                          ? QStringLiteral("«%1»").arg(QChar::fromLatin1(f.type))
+                                          : QStringLiteral("з кодом %1").arg(quint8(f.type));
+            throw DbfError(Fault::Damaged, fileName,
+                           QStringLiteral("broken field descriptor %1 (%2): unknown type byte 0x%3")
+                               .arg(number)
+                               .arg(f.name)
+                               .arg(quint8(f.type), 2, 16, QLatin1Char('0')),
+                           QStringLiteral("Таблицю %1 пошкоджено: поле %2 має в заголовку файлу тип %3, якого не "
+                                          "читає жодна програма для таблиць dBase.")
+                               .arg(fileName, f.name, shownType));
+        }
         f.length = quint8(d[16]);
         f.decimals = quint8(d[17]);
         switch (f.type) {
@@ -921,7 +980,17 @@ Header parseDescriptors(const QByteArray& bytes, qint64 fileSize, const QString&
         }
         if (f.length <= 0)
             fail(QStringLiteral("broken field descriptor %1 (%2): zero length").arg(number).arg(f.name));
-        if ((f.type == 'D' && f.length != 8) || (f.type == 'L' && f.length != 1))
+        // Binary values are read at their one width by every reader that knows them: an integer or
+        // an autoincrement in 4 bytes; currency, a date-time, a double (Visual FoxPro's B as well) in 8.
+        int width = 0;
+        switch (f.type) {
+        case 'D': case 'Y': case 'T': case '@': case 'O': width = 8; break;
+        case 'L': width = 1; break;
+        case 'I': case '+': width = 4; break;
+        case 'B': width = hasBacklink(h.version) ? 8 : 0; break;
+        default: break;
+        }
+        if (width > 0 && f.length != width)
             fail(QStringLiteral("broken field descriptor %1 (%2): type %3 of length %4")
                      .arg(number).arg(f.name).arg(QChar::fromLatin1(f.type)).arg(f.length));
         f.offset = offset;
@@ -1471,6 +1540,47 @@ void DbfFile::writeBytes(const char* data, qint64 size, qint64 offset, int* writ
         g_writeHook(++*writes);
 }
 
+namespace {
+
+[[noreturn]] void cannotReadHeader(const QString& path, int e) {
+    throw DbfError(Fault::CannotRead, path, QStringLiteral("cannot read: %1").arg(errnoText(e)),
+                   QStringLiteral("Не вдається прочитати файл %1: %2.").arg(path, files::reasonOf(e)));
+}
+
+// The header of the file on `fd` of `size` bytes, judged with the bytes that follow it.
+Header headerOf(int fd, qint64 size, const QString& path) {
+    QByteArray bytes(int(std::min<qint64>(size, kHeaderFixed)), Qt::Uninitialized);
+    qint64 got = preadAll(fd, bytes.data(), bytes.size(), 0);
+    if (got < 0)
+        cannotReadHeader(path, errno);
+    bytes.truncate(got);
+    if (bytes.size() == kHeaderFixed) {
+        const int headerLength = le16(bytes.constData() + 8);
+        const int wanted = int(std::min<qint64>(size, headerLength));
+        if (wanted > kHeaderFixed) {
+            bytes.resize(wanted);
+            got = preadAll(fd, bytes.data() + kHeaderFixed, wanted - kHeaderFixed, kHeaderFixed);
+            if (got < 0)
+                cannotReadHeader(path, errno);
+            bytes.truncate(kHeaderFixed + got);
+        }
+    }
+    int terminator = 0;
+    Header h = parseDescriptors(bytes, size, path, &terminator);
+    checkHeaderLength(h, bytes.constData(), terminator, size,
+                      [fd](qint64 offset, qint64 n, char* dest) { return preadAll(fd, dest, n, offset); }, path);
+    return h;
+}
+
+}  // namespace
+
+Header readHeader(int fd, const QString& fileName) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        cannotReadHeader(fileName, errno);
+    return headerOf(fd, st.st_size, fileName);
+}
+
 void DbfFile::refresh() {
     if (m_fd < 0)
         fail(QStringLiteral("the file is not open"));
@@ -1481,26 +1591,7 @@ void DbfFile::refresh() {
         fail(Fault::NotATable, QStringLiteral("not a file"), QStringLiteral("%1 не є файлом таблиці.").arg(m_path));
     m_fileKey = {quint64(st.st_dev), quint64(st.st_ino)};
     const qint64 size = st.st_size;
-    QByteArray bytes(int(std::min<qint64>(size, kHeaderFixed)), Qt::Uninitialized);
-    qint64 got = preadAll(m_fd, bytes.data(), bytes.size(), 0);
-    if (got < 0)
-        failErrno(Fault::CannotRead, errno, QStringLiteral("cannot read"));
-    bytes.truncate(got);
-    if (bytes.size() == kHeaderFixed) {
-        const int headerLength = le16(bytes.constData() + 8);
-        const int wanted = int(std::min<qint64>(size, headerLength));
-        if (wanted > kHeaderFixed) {
-            bytes.resize(wanted);
-            got = preadAll(m_fd, bytes.data() + kHeaderFixed, wanted - kHeaderFixed, kHeaderFixed);
-            if (got < 0)
-                failErrno(Fault::CannotRead, errno, QStringLiteral("cannot read"));
-            bytes.truncate(kHeaderFixed + got);
-        }
-    }
-    int terminator = 0;
-    Header h = parseDescriptors(bytes, size, m_path, &terminator);
-    checkHeaderLength(h, bytes.constData(), terminator, size,
-                      [this](qint64 offset, qint64 n, char* dest) { return preadAll(m_fd, dest, n, offset); }, m_path);
+    Header h = headerOf(m_fd, size, m_path);
     // A normal file ends one end byte after the counted records: nothing to look at then.
     if (h.recordCount == h.storedCount && size >= h.headerLength + (h.recordCount + 1) * h.recordLength) {
         m_header = h;  // committedCount() reads the layout from the member

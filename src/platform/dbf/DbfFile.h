@@ -100,12 +100,24 @@ CodePage codePageOf(quint8 language, CodePage unsaid);
 // writer pads with), with the file's end byte, or without it where records read as records from
 // there and not from the stated length — a header length too high by a few bytes that fall on a
 // record's first fields; or bytes no writer pads with stand there and records do not read as
-// records from the stated length. A file cut short inside a record, whatever its padding, keeps
+// records from the stated length. Where, without the end byte, records read as records both from
+// such an earlier start and from the stated length, and the bytes between are a record's rather
+// than padding, the file leaves two starts possible, each giving other values: damage too. An
+// empty table whose header counts bytes after the 0x0D (an end byte) is read empty: there is no
+// record to read shifted. A field type outside those this program and the standard readers read
+// (C N F D L M B G P I Y T O @ + and FoxPro's null flags 0), or a binary type at another width
+// than its readers read it in, is a descriptor gone wrong (Fault::Damaged, naming the field). A file cut short inside a record, whatever its padding, keeps
 // its header (see DbfFile::cutShortText). A damaged table is neither read (every record would be
 // read shifted, the first bytes of each taken for the one before) nor written (a write would go
 // over the last record): opening it throws, so every reader and writer names it, and a whole
 // replacement (TableLock) keeps no copy of it and tells nothing of it (see setDamageTeller).
 Header parseHeader(const QByteArray& bytes, qint64 fileSize, const QString& fileName);
+
+// The header of the file open on `fd`, read and judged as parseHeader judges it, with the file's
+// size and, where the header length is in doubt, the records that follow it: every reader of the
+// program that keeps a descriptor of its own (the exchange file writers) holds a header alike.
+// Throws DbfError naming `fileName` (Fault::CannotRead when the file cannot be read).
+Header readHeader(int fd, const QString& fileName);
 
 // Identity of a file on disk, to notice that another program replaced or rewrote it.
 struct FileIdentity {

@@ -49,6 +49,15 @@ QString unreadableText(const QString& path) {
                      text::counted(file.header().storedCount, QStringLiteral("запис"), QStringLiteral("записи"),
                                    QStringLiteral("записів")),
                      QString::number(file.recordCount()));
+        // Records past the count are read by this program, but by no other reader: a copy of the
+        // file would read short everywhere else.
+        if (file.recordCount() > file.header().storedCount)
+            return QStringLiteral("Таблицю %1 пошкоджено: її заголовок каже %2, а у файлі їх %3, тож інші програми "
+                                  "прочитали б із неї лише %4.")
+                .arg(QDir::toNativeSeparators(path),
+                     text::counted(file.header().storedCount, QStringLiteral("запис"), QStringLiteral("записи"),
+                                   QStringLiteral("записів")),
+                     QString::number(file.recordCount()), QString::number(file.header().storedCount));
         return QString();
     } catch (const DbfError& e) {
         if (e.fault() == Fault::CannotRead || e.fault() == Fault::Missing)

@@ -41,8 +41,9 @@ void makeFromTemplate(const QString& templatePath, const QString& target,
                       files::WorkName name = files::WorkName::Hidden);
 
 // ---- a table replaced whole (cleared, a book installed) ----------------------------------------
-// Why the table at `path` does not read: its header and descriptors, or records it counts that
-// the file does not hold whole; in the user's words, naming it. Empty when it reads. A file that
+// Why the table at `path` does not read: its header and descriptors, records it counts that the
+// file does not hold whole, or whole records past its count, which every other reader leaves out;
+// in the user's words, naming it. Empty when it reads. A file that
 // cannot be opened at all (no permission, missing) is no fault of the table: that is thrown.
 QString unreadableText(const QString& path);
 

@@ -657,6 +657,109 @@ TEST_F(DbfFileTest, BrokenFilesRaiseDbfErrorNamingTheFile) {
     EXPECT_THROW(DbfFile(m_dir.path(), DbfFile::ReadWrite), DbfError);
 }
 
+// A field type is one that this program reads (C, N, F, D and L by value, the rest as the bytes
+// they hold) and that the standard readers read; at the one width their readers read a binary
+// value in. Any other byte is a descriptor gone wrong: the table is damaged, named with the field,
+// and left as it is. dbfread, a reader that owes nothing to this one, agrees on every case but
+// FoxPro's varchar, whose length it does not read from where FoxPro keeps it.
+TEST_F(DbfFileTest, FieldTypesAreThoseEveryReaderReads) {
+    const QString python = pythonWithDbfread();
+    ASSERT_FALSE(python.isEmpty()) << "python3 with dbfread (python3-dbfread) is needed";
+    const struct {
+        char type;
+        int length;
+        quint8 version;
+        bool read;
+    } cases[] = {
+        {'C', 10, 0x03, true}, {'N', 5, 0x03, true},  {'F', 8, 0x03, true},  {'D', 8, 0x03, true},
+        {'L', 1, 0x03, true},  {'M', 10, 0x83, true}, {'B', 10, 0x8B, true}, {'B', 8, 0x30, true},
+        {'G', 10, 0x83, true}, {'P', 4, 0x30, true},  {'I', 4, 0x30, true},  {'Y', 8, 0x30, true},
+        {'T', 8, 0x30, true},  {'O', 8, 0x8B, true},  {'@', 8, 0x8B, true},  {'+', 4, 0x8B, true},
+        {'0', 1, 0x30, true},
+        // Letters no reader knows, FoxPro's varchar, a small letter, a digit, a blank, a NUL.
+        {'X', 5, 0x03, false}, {'A', 5, 0x03, false}, {'E', 5, 0x03, false}, {'H', 5, 0x03, false},
+        {'J', 5, 0x03, false}, {'K', 5, 0x03, false}, {'Q', 5, 0x03, false}, {'R', 5, 0x03, false},
+        {'S', 5, 0x03, false}, {'U', 5, 0x03, false}, {'W', 5, 0x03, false}, {'Z', 5, 0x03, false},
+        {'V', 5, 0x30, false}, {'c', 5, 0x03, false}, {'1', 5, 0x03, false}, {' ', 5, 0x03, false},
+        {'\0', 5, 0x03, false},
+        // Binary values at another width than their readers read.
+        {'I', 5, 0x30, false}, {'+', 2, 0x8B, false}, {'Y', 4, 0x30, false}, {'T', 10, 0x30, false},
+        {'@', 4, 0x8B, false}, {'O', 4, 0x8B, false}, {'B', 10, 0x30, false},
+    };
+    QStringList files;
+    for (const auto& c : cases) {
+        const QString label = QStringLiteral("%1 (0x%2) of %3 in version 0x%4")
+                                  .arg(QChar::fromLatin1(c.type))
+                                  .arg(quint8(c.type), 2, 16, QLatin1Char('0'))
+                                  .arg(c.length)
+                                  .arg(c.version, 2, 16, QLatin1Char('0'));
+        SCOPED_TRACE(label.toStdString());
+        // NAME C(10), then the field of the case; no record.
+        QByteArray b(32, '\0');
+        b[0] = char(c.version);
+        setLe16(b, 8, 32 + 2 * 32 + 1);
+        setLe16(b, 10, quint16(1 + 10 + c.length));
+        QByteArray d(32, '\0');
+        d.replace(0, 4, "NAME");
+        d[11] = 'C';
+        d[16] = 10;
+        b += d;
+        d.fill('\0');
+        d.replace(0, 5, "VALUE");
+        d[11] = c.type;
+        d[16] = char(c.length);
+        b += d;
+        b += '\x0D';
+        b += '\x1A';
+        const QString p = pathOf(QStringLiteral("type%1.dbf").arg(files.size()));
+        writeAll(p, b);
+        files << p;
+        if (c.read) {
+            const DbfFile f(p, DbfFile::ReadOnly);
+            EXPECT_EQ(f.fields().value(1).type, c.type);
+            EXPECT_EQ(f.fields().value(1).length, c.length);
+            continue;
+        }
+        try {
+            DbfFile f(p, DbfFile::ReadOnly);
+            ADD_FAILURE() << "opened";
+        } catch (const DbfError& e) {
+            EXPECT_EQ(e.fault(), Fault::Damaged) << e.what();
+            EXPECT_EQ(e.file(), p);
+            EXPECT_TRUE(e.what_().startsWith(QStringLiteral("broken field descriptor 2 (VALUE): "))) << e.what();
+            EXPECT_TRUE(e.userMessage().startsWith(QStringLiteral("Таблицю %1 пошкоджено: ").arg(p)))
+                << e.userMessage().toStdString();
+        }
+        EXPECT_THROW(parseHeader(b, b.size(), p), DbfError);
+        EXPECT_EQ(readAll(p), b);
+    }
+    // What dbfread makes of each: "ok" or the error it raises.
+    QProcess py;
+    py.start(python, QStringList{"-c",
+                                 "import sys, json, dbfread\n"
+                                 "out = []\n"
+                                 "for p in sys.argv[1:]:\n"
+                                 "    try:\n"
+                                 "        list(dbfread.DBF(p, ignore_missing_memofile=True))\n"
+                                 "        out.append('ok')\n"
+                                 "    except Exception as e:\n"
+                                 "        out.append(type(e).__name__)\n"
+                                 "print(json.dumps(out))\n"} +
+                     files);
+    ASSERT_TRUE(py.waitForFinished(60000));
+    const QJsonArray read = QJsonDocument::fromJson(py.readAllStandardOutput()).array();
+    ASSERT_EQ(read.size(), qsizetype(std::size(cases))) << py.readAllStandardError().toStdString();
+    for (qsizetype i = 0; i < read.size(); ++i) {
+        const auto& c = cases[i];
+        const bool varchar = c.type == 'V' && c.length == 5;
+        // FoxPro's B of 10 bytes and the widths dbfread does not check read as nothing in an empty table.
+        if (c.read || varchar)
+            EXPECT_EQ(read[i].toString(), "ok") << c.type << c.length;
+        else if (c.length == 5 || c.type == 'I')
+            EXPECT_NE(read[i].toString(), "ok") << c.type;
+    }
+}
+
 TEST_F(DbfFileTest, WritersThatDifferAreRead) {
     const QString p = sample();
     {

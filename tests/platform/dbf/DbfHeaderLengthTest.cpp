@@ -106,14 +106,16 @@ const LengthCase kCases[] = {
          setLe16(b, 8, quint16(kHeaderLength + 263 + 7));
      },
      true},
-    {"an empty table, 1 too many: its end byte taken for the header's", false,
+    // An empty table whose header counts the end byte after its 0x0D: its size agrees, and there
+    // is no record to read shifted; every reader reads it empty.
+    {"an empty table whose header counts its end byte", false,
      [](QByteArray& b) {
          b.truncate(kHeaderLength);
          b += '\x1A';
          setLe32(b, 4, 0);
          lengthPlus(b, 1);
      },
-     true},
+     false},
     {"7 too many without the end byte", false,
      [](QByteArray& b) {
          b.chop(1);
@@ -261,6 +263,12 @@ const Layout kLayouts[] = {
      [](QByteArray& b) {
          b.truncate(kHeaderLength + 1);
          b += '\x1A';
+         setLe32(b, 4, 0);
+     },
+     0},
+    {"0x0D 0x1A counted, an empty table without the end byte", 0x03, "\x1A",
+     [](QByteArray& b) {
+         b.truncate(kHeaderLength + 1);
          setLe32(b, 4, 0);
      },
      0},
@@ -440,6 +448,165 @@ TEST_F(DbfHeaderLengthTest, AHeaderSpoiledAfterTheOpeningRefusesTheFirstWrite) {
         EXPECT_EQ(m_told, QStringList());
         EXPECT_FALSE(QFile::exists(m_path + QStringLiteral(".damaged")));
     }
+}
+
+// ---- two starts ---------------------------------------------------------------------------------
+
+// A file without its end byte whose header length is too high by bytes of its first record, where
+// the records read as records both from there and from where the header says: text fields end in
+// blanks, and blanks read as a deletion mark and empty fields. Read from the stated length, every
+// record would lose its first bytes and take the next one's (a number read blank, one record
+// fewer); so the table is refused, named, and left as it is, by every reader and writer.
+struct TwoStarts {
+    QString label;
+    QVector<Field> layout;
+    int records;
+    std::function<QVariantList(int)> row;
+    int more;  // bytes the header length says too many
+};
+
+QVector<TwoStarts> twoStartCases() {
+    QVector<TwoStarts> cases;
+    cases.append({QStringLiteral("A C(5), B C(20), 3 records, 10 too many"),
+                  {field("A", 'C', 5), field("B", 'C', 20)},
+                  3,
+                  [](int i) { return QVariantList{QStringLiteral("a%1").arg(i), QStringLiteral("r%1").arg(i)}; },
+                  10});
+    for (int more = 48; more <= 104; ++more)
+        cases.append({QStringLiteral("N(4) + C(100), 21 records, %1 too many").arg(more),
+                      {field("NUM", 'N', 4), field("NAME", 'C', 100)},
+                      21,
+                      [](int i) { return QVariantList{i + 1, QStringLiteral("name %1").arg(i)}; },
+                      more});
+    return cases;
+}
+
+TEST_F(DbfHeaderLengthTest, AFileThatLeavesTwoStartsPossibleIsNotRead) {
+    for (const TwoStarts& c : twoStartCases()) {
+        SCOPED_TRACE(c.label.toStdString());
+        m_told.clear();
+        QFile::remove(m_path);
+        DbfFile::create(m_path, c.layout);
+        {
+            DbfFile f(m_path, DbfFile::ReadWrite);
+            for (int i = 0; i < c.records; ++i)
+                f.append(c.row(i));
+        }
+        QByteArray bytes = readAll(m_path);
+        const int headerLength = 32 + 32 * int(c.layout.size()) + 1;
+        bytes.chop(1);  // no end byte
+        setLe16(bytes, 8, quint16(headerLength + c.more));
+        writeAll(m_path, bytes);
+
+        for (const DbfFile::Mode mode : {DbfFile::ReadOnly, DbfFile::ReadWrite}) {
+            try {
+                DbfFile f(m_path, mode);
+                ADD_FAILURE() << "opened, " << f.recordCount() << " records";
+            } catch (const DbfError& e) {
+                EXPECT_EQ(e.fault(), Fault::Damaged) << e.what();
+                EXPECT_EQ(e.file(), m_path);
+                EXPECT_TRUE(e.what_().startsWith("broken header: header length ")) << e.what();
+                EXPECT_TRUE(e.userMessage().startsWith("Таблицю " + m_path +
+                                                       " пошкоджено: за її заголовком записи починаються після "))
+                    << e.userMessage();
+                EXPECT_TRUE(e.userMessage().endsWith("Програма не читає і не змінює таку таблицю: відновіть її з "
+                                                     "архівної копії."))
+                    << e.userMessage();
+            }
+        }
+        EXPECT_THROW(parseHeader(bytes, bytes.size(), m_path), DbfError);
+        { const TableLock lock(m_path); }
+        EXPECT_EQ(m_told, QStringList());
+        EXPECT_FALSE(QFile::exists(m_path + QStringLiteral(".damaged")));
+        EXPECT_EQ(readAll(m_path), bytes);
+    }
+}
+
+// The message names both starts and what the header takes of the first record.
+TEST_F(DbfHeaderLengthTest, TwoStartsAreNamed) {
+    DbfFile::create(m_path, {field("A", 'C', 5), field("B", 'C', 20)});
+    {
+        DbfFile f(m_path, DbfFile::ReadWrite);
+        for (int i = 0; i < 3; ++i)
+            f.append({QStringLiteral("a%1").arg(i), QStringLiteral("r%1").arg(i)});
+    }
+    QByteArray bytes = readAll(m_path);
+    bytes.chop(1);
+    setLe16(bytes, 8, quint16(97 + 10));
+    writeAll(m_path, bytes);
+    try {
+        DbfFile f(m_path, DbfFile::ReadOnly);
+        ADD_FAILURE() << "opened";
+    } catch (const DbfError& e) {
+        EXPECT_EQ(e.userMessage(),
+                  "Таблицю " + m_path +
+                      " пошкоджено: за її заголовком записи починаються після 107 байтів файлу, але всі 3 записи, "
+                      "які він зазначає, закінчуються разом із файлом, якщо починаються після 97, і тоді 10 байтів "
+                      "першого запису заголовок зараховує собі. Записи читаються як записи з обох місць, і з кожного "
+                      "мали б інші значення, тож невідомо, де вони насправді починаються. Програма не читає і не "
+                      "змінює таку таблицю: відновіть її з архівної копії.");
+    }
+}
+
+// The same tables with their headers right, and cut short by the blanks a writer padded the
+// header with: one start only, where the header says; the whole records are read and the table
+// is named as cut.
+TEST_F(DbfHeaderLengthTest, OneStartIsRead) {
+    for (const TwoStarts& c : twoStartCases()) {
+        SCOPED_TRACE(c.label.toStdString());
+        QFile::remove(m_path);
+        DbfFile::create(m_path, c.layout);
+        {
+            DbfFile f(m_path, DbfFile::ReadWrite);
+            for (int i = 0; i < c.records; ++i)
+                f.append(c.row(i));
+        }
+        QByteArray bytes = readAll(m_path);
+        bytes.chop(1);
+        writeAll(m_path, bytes);
+        {
+            DbfFile f(m_path, DbfFile::ReadOnly);
+            ASSERT_EQ(f.recordCount(), c.records);
+            for (int i = 0; i < c.records; ++i)
+                EXPECT_EQ(f.readValues(i), c.row(i));
+        }
+    }
+    // Blanks after the 0x0D, counted in the header, and the file cut by as many bytes.
+    QByteArray bytes = threeRecords(m_path, 0x03, QByteArray(4, ' '));
+    bytes.chop(1 + 4);
+    writeAll(m_path, bytes);
+    DbfFile f(m_path, DbfFile::ReadOnly);
+    ASSERT_EQ(f.recordCount(), 2);
+    EXPECT_EQ(f.readValues(0), (QVariantList{1, QStringLiteral("r0")}));
+    EXPECT_EQ(f.readValues(1), (QVariantList{2, QStringLiteral("r1")}));
+    EXPECT_TRUE(f.cutShortText().contains(QStringLiteral("заголовок каже 3 записи, у файлі 2"))) << f.cutShortText();
+}
+
+// An empty table whose header counts the end byte after its 0x0D is read empty, takes a record
+// where its header says, and reads as the program wrote it to dbfread.
+TEST_F(DbfHeaderLengthTest, AnEmptyTableWhoseHeaderCountsItsEndByteTakesRecords) {
+    const QString python = pythonWithDbfread();
+    ASSERT_FALSE(python.isEmpty()) << "python3 with dbfread (python3-dbfread) is needed";
+    QByteArray bytes = sixRecords(m_path, false);
+    bytes.truncate(kHeaderLength);
+    bytes += '\x1A';
+    setLe32(bytes, 4, 0);
+    lengthPlus(bytes, 1);
+    writeAll(m_path, bytes);
+    EXPECT_EQ(DbfFile(m_path, DbfFile::ReadOnly).recordCount(), 0);
+    EXPECT_EQ(namesByDbfread(python, {m_path}).value(m_path), QStringList());
+    {
+        DbfFile f(m_path, DbfFile::ReadWrite);
+        f.append({1, QStringLiteral("r0")});
+        f.append({2, QStringLiteral("r1")});
+    }
+    EXPECT_EQ(m_told, QStringList());
+    const QByteArray after = readAll(m_path);
+    EXPECT_EQ(after.left(kHeaderLength + 1).mid(12), bytes.mid(12));  // the header as it was, bar the count
+    DbfFile f(m_path, DbfFile::ReadOnly);
+    ASSERT_EQ(f.recordCount(), 2);
+    EXPECT_EQ(f.readValues(1), (QVariantList{2, QStringLiteral("r1")}));
+    EXPECT_EQ(namesByDbfread(python, {m_path}).value(m_path), (QStringList{"r0", "r1"}));
 }
 
 }  // namespace
