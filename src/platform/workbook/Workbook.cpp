@@ -737,6 +737,11 @@ void Workbook::Impl::load() {
         auto s = std::make_unique<SheetRec>();
         s->name = name;
         s->part = resolveTarget(bookPart, fromUtf8(rel.attribute("Target").value()));
+        // Two sheets over one part would each write it at a save, the later over the earlier's
+        // changes: no spreadsheet program makes such a book.
+        for (const auto& other : sheets)
+            if (other->part.compare(s->part, Qt::CaseInsensitive) == 0)
+                fail(QStringLiteral("sheets \"%1\" and \"%2\" name one part, %3").arg(other->name, name, s->part));
         s->node = n;
         worksheetAt.push_back(int(sheets.size()));
         sheets.push_back(std::move(s));

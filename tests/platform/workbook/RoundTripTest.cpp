@@ -239,6 +239,11 @@ TEST_F(RoundTripTest, RepeatedOrStrayEntriesAreRefusedAtOpen) {
              part(p, "xl/workbook.xml").replace("</sheets>", "<sheet name=\"Ланцюг\" sheetId=\"9\" r:id=\"rId4\"/></sheets>");
          },
          "names a part that is no sheet"},
+        {"two sheets over one part",
+         [](Parts& p) {
+             part(p, "xl/workbook.xml").replace("</sheets>", "<sheet name=\"Копія\" sheetId=\"9\" r:id=\"rId1\"/></sheets>");
+         },
+         "name one part, xl/worksheets/sheet1.xml"},
         {"two lists of defined names",
          [](Parts& p) {
              part(p, "xl/workbook.xml").replace("<calcPr", "<definedNames/><definedNames/><calcPr");
