@@ -126,6 +126,14 @@ bool IsFixedBookName(const QString& bookFile, const QString& field) {
     return false;
 }
 
+QString ShownBookName(const QString& bookFile, const QString& field, const QString& stored) {
+    return IsFixedBookName(bookFile, field) ? FixUkrLetters(stored) : stored;
+}
+
+QString KeptBookName(const QString& bookFile, const QString& field, const QString& typed) {
+    return IsFixedBookName(bookFile, field) ? StoredUkrLetters(typed) : typed;
+}
+
 QString sameCodes(const QStringList& columns) {
     QStringList parts;
     for (const QString& c : columns)

@@ -46,6 +46,10 @@ QString StoredUkrLetters(const QString& typed);
 // as Tdm::bookFileOf names it) through the fix-ups: such a name is shown through FixUkrLetters in
 // the book's own window and kept through StoredUkrLetters when it is typed there.
 bool IsFixedBookName(const QString& bookFile, const QString& field);
+// A name of the column `field` of `bookFile` as the windows show it (through FixUkrLetters when the
+// column is read through the fix-ups), and a typed one as the book keeps it (StoredUkrLetters then).
+QString ShownBookName(const QString& bookFile, const QString& field, const QString& stored);
+QString KeptBookName(const QString& bookFile, const QString& field, const QString& typed);
 
 // Ukrainian "І" and "і" as the Latin "I" and "i", as the document tables store them.
 QString UkrIToLatin(const QString& text);

@@ -93,15 +93,12 @@ QString bookFile(const ItemsAddMember& member) { return member.table + QStringLi
 }  // namespace
 
 QString TItemsAddBase::shownText(const QString& field) const {
-    const QString text = m_cache.text(field);
-    return IsFixedBookName(bookFile(m_member), field) ? FixUkrLetters(text) : text;
+    return ShownBookName(bookFile(m_member), field, m_cache.text(field));
 }
 
 QVariant TItemsAddBase::keptText(const QLineEdit* edit, const QString& field) const {
     const QVariant kept = TGridBook::storedText(edit->text());
-    if (kept.isNull() || !IsFixedBookName(bookFile(m_member), field))
-        return kept;
-    return StoredUkrLetters(kept.toString());
+    return kept.isNull() ? kept : QVariant(KeptBookName(bookFile(m_member), field, kept.toString()));
 }
 
 QString TItemsAddBase::codeText() const { return code->text().trimmed(); }

@@ -99,9 +99,7 @@ void TfrmItemsAddBnk::BitBtn2Click() {
     // The texts as the table keeps them, without trailing blanks; the cache takes the bank only
     // once the table holds it.
     // The name in the bytes the windows' letter fix-ups read back as typed.
-    QVariant storedNaz = TGridBook::storedText(naz);
-    if (!storedNaz.isNull() && IsFixedBookName(QStringLiteral("Bnk.dbf"), QStringLiteral("Naz")))
-        storedNaz = StoredUkrLetters(storedNaz.toString());
+    const QVariant storedNaz = TGridBook::storedText(KeptBookName(QStringLiteral("Bnk.dbf"), QStringLiteral("Naz"), naz));
     const QVariant storedNcks = TGridBook::storedText(Ncks->text());
     try {
         Tdm::execute(dm->ndi(), qrInBnk,
