@@ -100,13 +100,15 @@ QString StoredUkrLetters(const QString& typed) {
 
 bool IsFixedBookName(const QString& bookFile, const QString& field) {
     // The books whose names some window, print or file of the program reads through the fix-ups
-    // (a name read only raw everywhere is kept as typed).
+    // (a name read only raw everywhere is kept as typed). Every reader of these names reads them
+    // through the fix-ups (ShownBookName), so that one name reads alike everywhere.
     struct Book {
         const char* file;
         const char* fields[4];
     };
     static const Book kBooks[] = {
         {"Bnk.dbf", {"Naz"}},
+        {"Budget.dbf", {"NaVk"}},
         {"Klvid.dbf", {"Namek", "Namep"}},
         {"Pklvid.dbf", {"Namek", "Namep"}},
         {"PklvidMB.dbf", {"Namek", "Namep"}},

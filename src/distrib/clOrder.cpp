@@ -152,7 +152,7 @@ void TfrmOrder::prefill() {
     cxKpol->setText(dm->budgetText(QStringLiteral("KPOL")));
 
     // The department's name: the budget's own, else the book of local departments, else the unit's.
-    const QString naVk = dm->budgetText(QStringLiteral("NaVk"));
+    const QString naVk = ShownBookName(QStringLiteral("Budget.dbf"), QStringLiteral("NaVk"), dm->budgetText(QStringLiteral("NaVk")));
     if (!naVk.trimmed().isEmpty()) {
         Panel7->setText(naVk);
     } else {

@@ -58,7 +58,7 @@ QString kvkNameOf(bool byProgramme, const QVariant& kvk) {
         const int row = zpp.findRow(QStringLiteral("KPK"), {k * 10000});
         return row < 0 ? QString() : FixUkrLetters(zpp.value(row, QStringLiteral("Namek")).toString());
     }
-    const QString naVk = dm->budgetText(QStringLiteral("NaVk"));
+    const QString naVk = ShownBookName(QStringLiteral("Budget.dbf"), QStringLiteral("NaVk"), dm->budgetText(QStringLiteral("NaVk")));
     if (!naVk.isEmpty())
         return naVk;
     const MemTable& local = dm->qrSelKVK_MB;

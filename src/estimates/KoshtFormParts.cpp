@@ -118,7 +118,7 @@ QString mainUnitName(const QVariant& kvk, bool stateBudget, bool preferNaVk, con
         return settings().NameR;
     }
     if (preferNaVk) {
-        const QString naVk = dm->budgetText(QStringLiteral("NaVk"));
+        const QString naVk = ShownBookName(QStringLiteral("Budget.dbf"), QStringLiteral("NaVk"), dm->budgetText(QStringLiteral("NaVk")));
         if (!naVk.trimmed().isEmpty())
             return naVk;
     }

@@ -158,6 +158,35 @@ void TItemsAddBase::showEvent(QShowEvent* event) {
     focusFirstField();
 }
 
+QVariantMap TItemsAddBase::untouchedNames(const QVariant& oldKey) const {
+    // The names whose fields still show what the row held when the dialog was filled, by their
+    // statement parameters, with the values the table holds for them.
+    QStringList params;
+    QStringList columns;
+    const auto take = [&](const QLineEdit* edit, const QString& field, const QString& param) {
+        if (edit && edit->text() == shownText(field)) {
+            params << param;
+            columns << field;
+        }
+    };
+    take(Namek, QStringLiteral("Namek"), QStringLiteral("NAMEK"));
+    take(Namep, m_member.fullField, m_member.fullParam);
+    take(Prim, QStringLiteral("Prim"), QStringLiteral("PRIM"));
+    QVariantMap names;
+    if (columns.isEmpty() || !oldKey.isValid())
+        return names;
+    sql::Query q(dm->ndi(), QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :old")
+                                .arg(columns.join(QStringLiteral(", ")), m_member.table, m_member.keyField));
+    q.bind(QStringLiteral("old"), oldKey);
+    q.exec();
+    // No such row (changed or deleted meanwhile): the UPDATE finds none either and says so.
+    if (q.rowCount() == 0)
+        return names;
+    for (int i = 0; i < params.size(); ++i)
+        names.insert(params[i], q.value(0, i));
+    return names;
+}
+
 void TItemsAddBase::store() {
     const bool adding = settings().FormMode == 1;
     const QString typed = codeText();
@@ -172,15 +201,20 @@ void TItemsAddBase::store() {
             ErrorMessage(m_member.duplicate);
             return;
         }
+        // A name the user left as it was keeps the bytes the table holds: read through the letter
+        // fix-ups and kept again it could come back otherwise (the treasury's "ї" on the byte of
+        // "ї" reads as "є"), and the table's Latin or Cyrillic "і" stays as it is.
+        const QVariantMap untouched = adding ? QVariantMap() : untouchedNames(oldKey);
         // The texts go in as the table keeps them, without trailing blanks.
-        const auto statementText = [this](const QLineEdit* edit, const QString& field) {
-            return UkrIToLatin(keptText(edit, field).toString());
+        const auto statementText = [&](const QLineEdit* edit, const QString& field, const QString& param) {
+            const auto kept = untouched.constFind(param);
+            return kept != untouched.cend() ? *kept : QVariant(UkrIToLatin(keptText(edit, field).toString()));
         };
         QVariantMap params{{m_member.codeParam, codeValue},
-                           {QStringLiteral("NAMEK"), statementText(Namek, QStringLiteral("Namek"))},
-                           {m_member.fullParam, statementText(Namep, m_member.fullField)}};
+                           {QStringLiteral("NAMEK"), statementText(Namek, QStringLiteral("Namek"), QStringLiteral("NAMEK"))},
+                           {m_member.fullParam, statementText(Namep, m_member.fullField, m_member.fullParam)}};
         if (Prim)
-            params.insert(QStringLiteral("PRIM"), statementText(Prim, QStringLiteral("Prim")));
+            params.insert(QStringLiteral("PRIM"), statementText(Prim, QStringLiteral("Prim"), QStringLiteral("PRIM")));
         addParams(params);
         if (adding) {
             Tdm::execute(dm->ndi(), m_member.inSql, params);
@@ -200,11 +234,15 @@ void TItemsAddBase::store() {
     if (adding)
         m_cache.append();
     m_cache.setValue(m_member.keyField, codeValue);
-    // The cache holds what the table holds.
-    m_cache.setValue(QStringLiteral("Namek"), keptText(Namek, QStringLiteral("Namek")));
-    m_cache.setValue(m_member.fullField, keptText(Namep, m_member.fullField));
+    // The cache holds what the table holds; a name left as it was keeps its value there too.
+    const auto cacheText = [&](const QLineEdit* edit, const QString& field) {
+        if (adding || edit->text() != shownText(field))
+            m_cache.setValue(field, keptText(edit, field));
+    };
+    cacheText(Namek, QStringLiteral("Namek"));
+    cacheText(Namep, m_member.fullField);
     if (Prim)
-        m_cache.setValue(QStringLiteral("Prim"), keptText(Prim, QStringLiteral("Prim")));
+        cacheText(Prim, QStringLiteral("Prim"));
     setCacheExtra();
     m_cache.post();
 }

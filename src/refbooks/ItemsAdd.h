@@ -87,6 +87,9 @@ private:
     // True when a row other than the cache's current one (in edit mode) has `code`: in the cache
     // or in the table, which may hold more than the cache.
     bool isDuplicate(qint64 code, bool skipCurrent) const;
+    // In edit mode, the names the user left as they were (the field shows what the cache's row
+    // holds), by their statement parameters, with the values the table's row `oldKey` holds.
+    QVariantMap untouchedNames(const QVariant& oldKey) const;
     void store();
 
     MemTable& m_cache;

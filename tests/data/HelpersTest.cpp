@@ -128,7 +128,8 @@ TEST(IsFixedBookName, TheNamesThatTheWindowsReadThroughTheFixUps) {
         {"Klvid.dbf", "Namep", true},      {"Pklvid.dbf", "Namek", true},     {"Pklvid.dbf", "Namep", true},
         {"PklvidMb.dbf", "Namep", true},   {"Klstt.dbf", "Na", true},         {"Klstt.dbf", "Namek", true},
         {"Klstt.dbf", "Prim", false},      {"Kvk_Mb.dbf", "Namek", true},     {"Kvk_mb.dbf", "Namep", true},
-        {"TPklvkmb.dbf", "Prim", true},    {"Uzl.dbf", "Namek", true},
+        {"TPklvkmb.dbf", "Prim", true},    {"Uzl.dbf", "Namek", true},        {"Budget.dbf", "NaVk", true},
+        {"BUDGET.DBF", "NAVK", true},
         // Read as they stand everywhere: kept as typed.
         {"Otrim.dbf", "Polut", false},     {"Accounts.dbf", "Naz", false},    {"AccDistr.dbf", "Naz", false},
         {"Bnp.dbf", "Nap", false},         {"Budget.dbf", "Name", false},     {"", "Naz", false},

@@ -8,6 +8,9 @@
 #include "data/Helpers.h"
 #include "documents/orders/clR_FPrint.h"
 #include "documents/orders/clR_ZPrint.h"
+#include "platform/report/Painter.h"
+
+#include <QProcess>
 
 #include <functional>
 
@@ -314,6 +317,32 @@ TEST_F(RegPrintCommit, BothRegistersPrintTheLongestNamesWholeAndKeepTheirSignatu
         ASSERT_NE(doc, nullptr) << own.texts().join('\n').toStdString();
         printcheck::expectHandedOverWhole(*doc, {unit, position});
         printcheck::expectWholeWherePrinted(*doc, {recipient, note});
+    }
+}
+
+// The spending unit's name of a local budget typed into the budgets book, kept as the book keeps it:
+// the paper of both commitment registers, read back with pdftotext, names it as typed.
+TEST_F(RegPrintCommit, ATypedUnitNamePrintsAsTyped) {
+    const QString typed = QStringLiteral("Відділ Їжакової Київщини Об'єднання");
+    const QString kept = UkrIToLatin(KeptBookName(QStringLiteral("Budget.dbf"), QStringLiteral("NaVk"), typed));
+    fill("Budget.dbf", {{{"CODE", "1234567890"}, {"NAME", "Бюджет міста"}, {"KVK", 7}, {"KPOL", 123}, {"TAG", 0},
+                         {"NAVK", kept}, {"VIDB", "ПКВМБ"}}});
+    loadCaches();
+    for (const Kind k : kKinds) {
+        SCOPED_TRACE(k == Kind::Legal ? "legal" : "financial");
+        ia::ScriptedInteraction own;
+        const report::Document* doc = printRows(k, {row(k, 1)}, own);
+        ASSERT_NE(doc, nullptr);
+        const QString pdf = dir.filePath(QStringLiteral("unit.pdf"));
+        QString error;
+        ASSERT_TRUE(report::writePdf(*doc, pdf, &error)) << error.toStdString();
+        QProcess text;
+        text.start("pdftotext", {"-layout", pdf, "-"});
+        ASSERT_TRUE(text.waitForFinished(30000));
+        const QString out = QString::fromUtf8(text.readAllStandardOutput());
+        // The book keeps "і" as the Latin "i", which the paper shows alike.
+        EXPECT_TRUE(out.contains(UkrIToLatin(typed))) << out.toStdString();
+        EXPECT_FALSE(out.contains(QStringLiteral("Єжаковоє"))) << out.toStdString();
     }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/widgets/Editors.h"
 #include "refbooks/clAccKr.h"
 #include "refbooks/clBNK.h"
+#include "refbooks/clBudg.h"
 #include "refbooks/clItemsAddBnk.h"
 #include "refbooks/clItemsAddKfk.h"
 #include "refbooks/clItemsAddKpk.h"
@@ -23,7 +24,9 @@
 #include "refbooks/clKvkmb.h"
 #include "refbooks/clTPKlVKMB.h"
 #include "refbooks/clUzl.h"
+#include "schema/Schema.h"
 #include "support/GridTyping.h"
+#include "support/TableFiles.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -144,6 +147,13 @@ TEST_F(BookNamesTest, ANameTypedIntoABookReadsBackAsTyped) {
              ASSERT_TRUE(gridtyping::typeIntoCell(*w.cxGrid1, 0, "Naz", kTyped));
          },
          [] { return std::make_unique<TfrmAccKr>(); }, cellEditor("Naz")},
+        {"budgets, the spending unit's name in a cell of the grid", &module->dxMemR_ZPBudg, "NaVk",
+         "SELECT NaVk FROM Budget WHERE Code = '0910100000'", true,
+         [this] {
+             TfrmBudg w;
+             ASSERT_TRUE(gridtyping::typeIntoCell(*w.cxGrid1, 0, "NaVk", kTyped));
+         },
+         [] { return std::make_unique<TfrmBudg>(); }, cellEditor("NaVk")},
         {"functions", &zpf, "Namek", "SELECT Namek || '|' || Namep FROM Klvid WHERE Kfk = 12345", true,
          [&] {
              TfrmItemsAddKfk d(zpf);
@@ -250,9 +260,130 @@ TEST_F(BookNamesTest, TheTreasurysNamesShowAsTheWindowsReadThem) {
     EXPECT_EQ(d.Namep->text(), "Заробітна плата України");
     d.BitBtn2Click();
     EXPECT_EQ(ui.texts().last(), "Зміни в дані про КЕКВ внесено!");
-    EXPECT_EQ(value("SELECT Na FROM Klstt WHERE Kekv = 2111"),
-              QString("Заробiтна плата Укра") + text::cp1251Char(0xB7) + "ни");
+    EXPECT_EQ(value("SELECT Na FROM Klstt WHERE Kekv = 2111"), treasury("Заробітна плата України"));
     EXPECT_EQ(FixUkrLetters(zpk.text("Na")), "Заробітна плата України");
+}
+
+// The bytes of the column `field` of the record `record` of the table file at `path`, as they lie
+// in the file.
+QByteArray fieldBytes(const QString& path, int record, const char* field) {
+    const QByteArray file = tablefile::bytesOf(path);
+    if (file.size() < 32)
+        return {};
+    const auto word = [&](int at) { return int(quint8(file[at])) | int(quint8(file[at + 1])) << 8; };
+    const int headerLength = word(8);
+    const int recordLength = word(10);
+    int offset = 1;  // the deletion mark
+    for (int at = 32; at + 32 <= headerLength && file[at] != '\r'; at += 32) {
+        const QByteArray name = file.mid(at, 11).split('\0').first();
+        const int length = quint8(file[at + 16]);
+        if (name.compare(field, Qt::CaseInsensitive) == 0)
+            return file.mid(headerLength + record * recordLength + offset, length);
+        offset += length;
+    }
+    return {};
+}
+
+// An older row's names hold bytes that no typing gives back: the treasury's "·" and "ў", a "ї" on
+// its own byte (read as "є"), a Cyrillic and a Latin "і". Each dialog and grid of the books, with one
+// of the row's fields changed: the table keeps the bytes of every other field exactly.
+TEST_F(BookNamesTest, ChangingOneFieldOfARowKeepsTheBytesOfTheOthers) {
+    const QString odd = QStringLiteral("Об") + text::cp1251Char(0xBF) + QStringLiteral("кт ") + text::cp1251Char(0xB3) +
+                        QStringLiteral(" i Укра") + text::cp1251Char(0xB7) + QStringLiteral("на ") + text::cp1251Char(0xA2);
+    const QString changed = QStringLiteral("Нова назва Їжакова");
+    struct Case {
+        const char* book;
+        const char* table;
+        std::function<void()> fillRow;
+        QStringList fields;  // the table's text columns
+        std::function<void(const QString& field)> change;
+    };
+    // The edit dialog on the cache's only row, the field's text replaced, then "OK".
+    const auto inDialog = [&](MemTable& cache, auto make) {
+        return [&cache, make, changed](const QString& field) {
+            cache.setCurrentRow(0);
+            auto d = make(cache);
+            settings().FormMode = 0;
+            d->fillFromCache();
+            // The full name's field is "Namep" in every dialog, whatever the table calls it.
+            QLineEdit* edit = d->template findChild<QLineEdit*>(field == u"Na" ? QStringLiteral("Namep") : field);
+            ASSERT_NE(edit, nullptr) << field.toStdString();
+            edit->setText(changed);
+            d->BitBtn2Click();
+        };
+    };
+    MemTable& zpf = module->dxMemR_ZPF;
+    MemTable& zpp = module->dxMemR_ZPP;
+    MemTable& zppMb = module->dxMemR_ZppMb;
+    MemTable& zpk = module->dxMemR_ZPK;
+    MemTable& kvk = module->dxMemKvkMB;
+    const Case cases[] = {
+        {"functions", "Klvid",
+         [&] {
+             fill("Klvid", {{12345, odd, odd, odd}});
+             load(zpf, dmsql::qrSelKFK);
+         },
+         {"Namek", "Namep", "Prim"},
+         inDialog(zpf, [](MemTable& c) { return std::make_unique<TfrmItemsAddKfk>(c); })},
+        {"programmes", "Pklvid",
+         [&] {
+             fill("Pklvid", {{7500010, 11111, odd, odd, odd}});
+             load(zpp, dmsql::qrSelKPK, {{"paKpk", "75%"}});
+         },
+         {"Namek", "Namep", "Prim"},
+         inDialog(zpp, [](MemTable& c) { return std::make_unique<TfrmItemsAddKpk>(c); })},
+        {"programmes of local budgets", "PklvidMb",
+         [&] {
+             fill("PklvidMb", {{7510160, odd, odd, odd}});
+             load(zppMb, dmsql::qrSelKpkMb);
+         },
+         {"Namek", "Namep", "Prim"},
+         inDialog(zppMb, [](MemTable& c) { return std::make_unique<TfrmItemsAddKpkMb>(c); })},
+        {"economic codes", "Klstt",
+         [&] {
+             fill("Klstt", {{2110, odd, odd, odd}});
+             load(zpk, dmsql::qrSelKEKV);
+         },
+         {"Namek", "Na", "Prim"},
+         inDialog(zpk, [](MemTable& c) { return std::make_unique<TfrmItemsAddkekv>(c); })},
+        {"departments of local budgets", "Kvk_mb",
+         [&] {
+             fill("Kvk_mb", {{75, odd, odd}});
+             load(kvk, dmsql::qrSelKVK_MB);
+         },
+         {"Namek", "Namep"},
+         inDialog(kvk, [](MemTable& c) { return std::make_unique<TfrmItemsAddKvkMb>(c); })},
+        {"budgets, a cell of the grid", "Budget",
+         [&] {
+             fill("Budget", {{"0910100000", odd, 75, 1, 0, odd, "ПКВМБ"}});
+             load(module->dxMemR_ZPBudg, dmsql::qrSelBudg);
+         },
+         {"Name", "NaVk"},
+         [this, changed](const QString& field) {
+             TfrmBudg w;
+             ASSERT_TRUE(gridtyping::typeIntoCell(*w.cxGrid1, 0, field, changed));
+         }},
+    };
+    for (const Case& c : cases) {
+        const QString path = schema::tablePath(*schema::findTable(c.table), folder);
+        for (const QString& edited : c.fields) {
+            SCOPED_TRACE(std::string(c.book) + ", " + edited.toStdString());
+            c.fillRow();
+            QMap<QString, QByteArray> before;
+            for (const QString& f : c.fields)
+                before.insert(f, fieldBytes(path, 0, f.toLatin1().constData()));
+            ASSERT_FALSE(before.first().trimmed().isEmpty());
+            ui.clearShown();
+            c.change(edited);
+            for (const QString& f : c.fields) {
+                const QByteArray after = fieldBytes(path, 0, f.toLatin1().constData());
+                if (f == edited)
+                    EXPECT_NE(after, before.value(f)) << "the changed field is stored";
+                else
+                    EXPECT_EQ(after, before.value(f)) << f.toStdString();
+            }
+        }
+    }
 }
 
 }  // namespace

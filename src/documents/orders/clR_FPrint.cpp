@@ -51,7 +51,7 @@ QString kvkName(const QVariant& kvk) {
                            : lookUp(dm->dxMemR_ZPP, QStringLiteral("Kpk"), kvk.toLongLong() * 10000, QStringLiteral("Namek"));
     const QString navk = dm->budgetText(QStringLiteral("NaVk")).trimmed();
     if (!navk.isEmpty())
-        return FixUkrLetters(navk);
+        return ShownBookName(QStringLiteral("Budget.dbf"), QStringLiteral("NaVk"), navk);
     return isNull(kvk) ? QString()
                        : lookUp(dm->qrSelKVK_MB, QStringLiteral("Kvk"), kvk.toLongLong(), QStringLiteral("Namek"));
 }
