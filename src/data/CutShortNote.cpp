@@ -1,5 +1,6 @@
 #include "data/CutShortNote.h"
 
+#include "platform/dbf/HeldLocks.h"
 #include "platform/interaction/Interaction.h"
 #include "platform/memdata/MemTable.h"
 #include "platform/sql/CutShort.h"
@@ -17,8 +18,10 @@ struct ActionWatch;
 thread_local std::vector<ActionWatch*> t_actions;
 
 // One action's watch, and how many of its tables a print of the action has told already: an action
-// that previews two forms warns once, unless the second read another table cut short.
+// that previews two forms warns once, unless the second read another table cut short. A table's
+// damage is told once in it too, whether a read or a write of it came upon it first.
 struct ActionWatch {
+    dbf::FindingsOfAction findings;  // each table's damage told once in the action
     sql::CutShortWatch watch;
     qsizetype told = 0;
     ActionWatch() { t_actions.push_back(this); }

@@ -15,8 +15,8 @@ class Document;
 namespace cutnote {
 
 // Every action of the user (ia::guarded) keeps a sql::CutShortWatch while it runs, so that a print
-// knows the tables the action read cut short, also through a work table it filled from them. Set at
-// start.
+// knows the tables the action read cut short, also through a work table it filled from them, and
+// tells each table found damaged once (dbf::FindingsOfAction). Set at start.
 void watchEveryAction();
 
 // What is being made takes the rows of `rows`, loaded before: the tables they were read from cut

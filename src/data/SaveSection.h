@@ -18,6 +18,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace sql {
 class Connection;
 }
@@ -28,8 +30,16 @@ public:
     // another copy's save to them to end. Throws dbf::DbfError when a table cannot be locked.
     SaveSection(const sql::Connection& connection, const QStringList& tables);
 
+    // Lets go of the lock, then shows the boxes held: first what was found of the tables while
+    // they were locked (a table cut short, damaged at its first write: told once the last table
+    // lock goes, in the words true after the write), then the section's own, its "stored" among
+    // them. Every save that holds back its boxes ends here.
+    ~SaveSection();
+    SaveSection(const SaveSection&) = delete;
+    SaveSection& operator=(const SaveSection&) = delete;
+
 private:
     // Made first and gone last: the held boxes come out once the lock is let go.
     ia::HeldBoxes m_boxes;
-    dbf::SaveLock m_lock;
+    std::optional<dbf::SaveLock> m_lock;
 };

@@ -270,6 +270,60 @@ TEST_F(RDistribTest, AFileMadeFromTheCurrentTableCutShortSaysWhatItLacks) {
     EXPECT_EQ(tablefile::bytesOf(path("Vdd.dbf")), cut) << "the table is left for the user to restore";
 }
 
+
+// The register opened on a whole Vdd.dbf, which is then found cut (its header counts two records
+// more than the file holds, with no end byte): "Завантажити" reloads under the save lock of the
+// distribution's tables and says so once the lock goes; a second reload says nothing more, and the
+// treasury file made after it says what it lacks.
+TEST_F(RDistribTest, AReloadThatFindsTheCurrentTableCutSaysSoAndTheFileMadeAfterCarriesTheNote) {
+    const auto complete = [](Row r) {
+        r.insert({{"KOBL", 1}, {"KRAJ", 2}, {"KSEL", 3}, {"KTER", 0}, {"KEKVD", 2240}, {"KFKD", 0}, {"NOB", "ГУ"}});
+        return r;
+    };
+    QList<Row> rows;
+    for (int i = 0; i < 5; ++i)
+        rows << complete(row(5, QByteArray::number(11111111 + i).constData(), 2240, 10 * (i + 1), 0, 4));
+    makeVdd(QStringLiteral("Vdd.dbf"), rows);
+    dbf::setDamageTeller([](const QString& text) { ia::ui().warning(text); });
+    auto w = open();
+    ASSERT_EQ(dm->dxMemR_DR.rowCount(), 5);
+    ASSERT_TRUE(ui.shown().isEmpty()) << ui.texts().join(u'\n').toStdString();
+    {
+        QByteArray bytes = tablefile::bytesOf(path("Vdd.dbf"));
+        ASSERT_EQ(bytes.back(), '\x1A');
+        bytes.chop(1);
+        bytes[4] = char(7);
+        QFile f(path("Vdd.dbf"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+    const QByteArray cut = tablefile::bytesOf(path("Vdd.dbf"));
+    w->acExecExecute(0);
+    ASSERT_EQ(ui.shown().size(), 1) << ui.texts().join(u'\n').toStdString();
+    EXPECT_EQ(ui.shown().front().kind, ia::BoxKind::WarningNote);
+    EXPECT_TRUE(ui.shown().front().text.startsWith(QStringLiteral("Таблицю %1 пошкоджено: заголовок каже 7 записів, у файлі 5.")
+                                                       .arg(QDir::toNativeSeparators(path("Vdd.dbf")))))
+        << ui.shown().front().text.toStdString();
+    EXPECT_EQ(dm->dxMemR_DR.rowCount(), 5);
+    ui.clearShown();
+    w->acExecExecute(0);
+    EXPECT_TRUE(ui.shown().isEmpty()) << ui.texts().join(u'\n').toStdString();
+
+    const QString chosen = dir.filePath(QStringLiteral("medium/vdd.dbf"));
+    ui.giveFileName(chosen);
+    w->acSaveVdd->trigger();
+    dbf::setDamageTeller(nullptr);
+    ASSERT_EQ(ui.shown().size(), 1) << ui.texts().join(u'\n').toStdString();
+    const QString text = ui.shown().front().text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Файл розподілу асигнувань %1 зформовано!\r\n"
+                                               "Таблицю %2 обірвано: заголовок каже 7 записів, а цілими у файлі є 5.")
+                                    .arg(QDir::toNativeSeparators(accountTarget(chosen, QStringLiteral("35110000000001"))),
+                                         QDir::toNativeSeparators(path("Vdd.dbf")))))
+        << text.toStdString();
+    w->acExitExecute();
+    w.reset();
+    EXPECT_EQ(tablefile::bytesOf(path("Vdd.dbf")), cut) << "the table is left for the user to restore";
+}
 TEST_F(RDistribTest, UnreadableCurrentTableIsShownAndTheRegisterOpensEmpty) {
     for (const QByteArray& bytes : {QByteArray("garbage bytes, not a table"), QByteArray("\x03\x7a\x01", 3)}) {
         {

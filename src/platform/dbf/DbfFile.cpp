@@ -1238,20 +1238,38 @@ QString foundText(const QString& path, const BodyFinding& f) {
     return found + u'.';
 }
 
-QString bodyText(const QString& path, const BodyFinding& f, const QString& copy) {
+// What the user is told of a finding, in two tenses: `written` when it is told after the write
+// that put the header right (the write ran under a lock, and the box waited for the last lock to
+// go), else before that write.
+QString bodyText(const QString& path, const BodyFinding& f, const QString& copy, bool written) {
     QStringList lines{foundText(path, f)};
-    lines << QStringLiteral("Записи, що є у файлі цілими, лишаються в таблиці, а її заголовок буде виправлено.");
+    lines << (written ? QStringLiteral("Записи, що є у файлі цілими, лишилися в таблиці, а її заголовок виправлено.")
+                      : QStringLiteral("Записи, що є у файлі цілими, лишаються в таблиці, а її заголовок буде виправлено."));
     if (!copy.isEmpty())
-        lines << QStringLiteral("Файл у тому вигляді, в якому його знайдено, збережено як %1, бо байти поза цілими "
-                                "записами буде перезаписано.")
+        lines << (written ? QStringLiteral("Перед записом файл у тому вигляді, в якому його знайдено, збережено як %1, "
+                                           "бо байти поза цілими записами запис міг перезаписати.")
+                          : QStringLiteral("Файл у тому вигляді, в якому його знайдено, збережено як %1, бо байти поза "
+                                           "цілими записами буде перезаписано."))
                      .arg(shownFile(copy));
     if (f.stored > f.held)
         lines << QStringLiteral("Якщо записів має бути більше, відновіть таблицю з архівної копії.");
     return lines.join(QStringLiteral("\r\n"));
 }
 
+// A finding to tell: its first line (the file and what was found, alike in the words of a read
+// that found a table cut short), and the text before and after the write.
+struct BodyTold {
+    QString finding;
+    QString before;
+    QString after;
+};
+
+// The first line of a finding's text: what names it.
+QString findingOf(const QString& text) { return text.section(QStringLiteral("\r\n"), 0, 0); }
+
 std::mutex g_toldMutex;
 QSet<QString> g_told;  // the findings told in this run
+QSet<QString> g_toldFindings;  // their first lines, for a read that finds the same cut (tellCutShortOnce)
 DamageTeller g_teller;
 
 // Holds the table on `fd` (the file at `path`) against its header, with the table's lock held:
@@ -1261,7 +1279,7 @@ DamageTeller g_teller;
 // A header whose length does not match where the records begin is no finding a write could put
 // right: with `refuseBroken` (a write to come) it is thrown (DbfError, Fault::Damaged, naming the
 // file and what was found), else left to whoever reads the table, with nothing kept or told.
-std::optional<QString> settleBody(int fd, const QString& path, bool refuseBroken) {
+std::optional<BodyTold> settleBody(int fd, const QString& path, bool refuseBroken) {
     const std::optional<BodyFinding> found = examineBody(fd, path);
     if (found && found->broken) {
         if (refuseBroken)
@@ -1282,7 +1300,8 @@ std::optional<QString> settleBody(int fd, const QString& path, bool refuseBroken
         return std::nullopt;
     const QString copy = found->loose > 0 ? keepAsFound(fd, path, found->size) : QString();
     g_told.insert(finding);
-    return bodyText(path, *found, copy);
+    g_toldFindings.insert(foundText(path, *found));
+    return BodyTold{foundText(path, *found), bodyText(path, *found, copy, false), bodyText(path, *found, copy, true)};
 }
 
 // A box that fails must not fail the write the user asked for: the copy is made already.
@@ -1299,12 +1318,14 @@ void tellNow(const QString& text) noexcept {
 
 // A box waits for a person, and another copy of the program would wait with it for a lock this
 // thread holds (a statement's run of changes, a save, a replacement): the text is told once the
-// thread holds no table lock.
-void tellOfBody(const QString& text) noexcept {
+// thread holds no table lock. Told at once, it comes before the write that puts the header right;
+// put off, after it, and says so.
+void tellOfBody(const BodyTold& told) noexcept {
     try {
-        afterTableLocks([text] { tellNow(text); });
+        const QString text = tableLocksHeldHere() ? told.after : told.before;
+        afterTableLocks(told.finding, [text] { tellNow(text); });
     } catch (...) {
-        qWarning().noquote() << text;
+        qWarning().noquote() << told.before;
     }
 }
 
@@ -1315,7 +1336,7 @@ void checkBeforeReplacement(const QString& path) {
     const int fd = openPath(path, O_RDONLY | O_NONBLOCK);  // whatever the path names, nothing waits here
     if (fd < 0)
         return;
-    std::optional<QString> text;
+    std::optional<BodyTold> text;
     const int command = lockHeader(fd, F_RDLCK);
     if (command >= 0) {
         try {
@@ -1349,13 +1370,20 @@ QSet<QString> g_toldCut;  // the cut tables told by tellCutShortOnce() in this r
 void tellCutShortOnce(const QString& text) {
     if (text.isEmpty())
         return;
+    // A write's finding of the same cut, waiting or told, says more (the header put right, the copy
+    // kept): the cut is not told beside it.
+    const QString finding = findingOf(text);
     {
         const std::lock_guard<std::mutex> guard(g_toldMutex);
-        if (g_toldCut.contains(text))
+        if (g_toldCut.contains(text) || g_toldFindings.contains(finding))
             return;
         g_toldCut.insert(text);
     }
-    tellOfBody(text);
+    try {
+        afterTableLocks(finding, [text] { tellNow(text); });
+    } catch (...) {
+        qWarning().noquote() << text;
+    }
 }
 
 void DbfFile::checkBody() {
@@ -1369,7 +1397,7 @@ void DbfFile::checkBody() {
         m_checked = file;
         return;
     }
-    std::optional<QString> text;
+    std::optional<BodyTold> text;
     {
         const WriteLock lock(*this);
         text = settleBody(m_fd, m_path, true);

@@ -166,7 +166,9 @@ quint64 tableLocksTaken();
 // (ia::Interaction::warning). Without one it goes to the log. The teller is called only while this
 // thread holds no table lock (of any table: a statement's run of changes, a save, a replacement);
 // a text found while one is held is told once the last goes (see HeldLocks.h), so another copy of
-// the program never waits for the user to read the box.
+// the program never waits for the user to read the box. It is then told in the words true after
+// the write ("заголовок виправлено"), and in the place of a read's word of the same cut waiting
+// with it (tellCutShortOnce); a finding told already in the user's action is not told again.
 using DamageTeller = std::function<void(const QString& text)>;
 void setDamageTeller(DamageTeller teller);
 
@@ -179,7 +181,8 @@ void setDamageTeller(DamageTeller teller);
 // high in a file that ends in its end byte is no cut: the file is as its writer left it.
 //
 // Tells `text` (a cutShortText()) through the teller of setDamageTeller, unless the same text was
-// told by this function in this run; under a table lock, once the last is let go.
+// told by this function in this run, or a write's finding of the same cut was (see above); under a
+// table lock, once the last is let go.
 void tellCutShortOnce(const QString& text);
 
 // Keeps the file at `path` as it stands in a file beside it, named as the copy above is named

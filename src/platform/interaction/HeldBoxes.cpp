@@ -1,5 +1,6 @@
 #include "platform/interaction/HeldBoxes.h"
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 #include <vector>
@@ -10,6 +11,12 @@ namespace ia {
 class HeldBoxes::Holder : public ForwardingInteraction {
 public:
     std::vector<std::function<void(Interaction&)>> takeHeld() { return std::move(m_boxes); }
+    std::size_t heldCount() const { return m_boxes.size(); }
+    // The boxes held from `from` on go before the others.
+    void moveToFront(std::size_t from) {
+        if (from < m_boxes.size())
+            std::rotate(m_boxes.begin(), m_boxes.begin() + std::ptrdiff_t(from), m_boxes.end());
+    }
 
     void errorMessage(const QString& text) override { hold([text](Interaction& i) { i.errorMessage(text); }); }
     void appError(const QString& text) override { hold([text](Interaction& i) { i.appError(text); }); }
@@ -47,6 +54,17 @@ private:
 };
 
 HeldBoxes::HeldBoxes() : m_holder(std::make_unique<Holder>()) {}
+
+void HeldBoxes::first(const std::function<void()>& run) {
+    const std::size_t before = m_holder->heldCount();
+    try {
+        run();
+    } catch (...) {
+        m_holder->moveToFront(before);
+        throw;
+    }
+    m_holder->moveToFront(before);
+}
 
 HeldBoxes::~HeldBoxes() {
     // The holder goes first, so the boxes meet the interaction that was current before it.

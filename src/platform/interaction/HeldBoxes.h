@@ -10,6 +10,7 @@
 
 #include "platform/interaction/Interaction.h"
 
+#include <functional>
 #include <memory>
 
 namespace ia {
@@ -22,6 +23,10 @@ public:
     ~HeldBoxes();
     HeldBoxes(const HeldBoxes&) = delete;
     HeldBoxes& operator=(const HeldBoxes&) = delete;
+
+    // Runs `run`; the boxes it shows come before every box held so far, in their order: what the
+    // work found as its locks went (a table damaged, cut short) is read before its "stored".
+    void first(const std::function<void()>& run);
 
     class Holder;
 

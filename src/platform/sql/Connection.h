@@ -81,11 +81,12 @@ public:
 
     // A table cut short (see dbf::DbfFile::cutShortText) is read as the records it holds whole,
     // and a statement of a ReadWrite or ReadOnly connection that read it tells the user once in
-    // the run, when it is done, naming the file (dbf::tellCutShortOnce); a statement that writes
-    // tells at its write instead (dbf::setDamageTeller). With `refuse` a statement that would read
-    // it fails instead (SqlError::isDamage), as for a folder of books, which are no use short.
-    // Neither while this thread holds the table's save lock: a save or a whole replacement
-    // (compaction, clearing) working on the table reads its whole records and tells at its write.
+    // the run, when it is done, naming the file (dbf::tellCutShortOnce), whatever lock it runs
+    // under (told once the locks go); what a write finds of the same table is told in its place
+    // (dbf::setDamageTeller). With `refuse` a statement that would read it fails instead
+    // (SqlError::isDamage), as for a folder of books, which are no use short; but not while this
+    // thread holds the table's save lock: a save or a whole replacement (compaction, clearing)
+    // working on the table reads its whole records and tells at its write.
     void setRefusesCutTables(bool refuse);
 
     // Runs SQL without parameters or results (BEGIN, COMMIT, ROLLBACK, ...).

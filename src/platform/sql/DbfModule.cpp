@@ -845,12 +845,16 @@ int xFilter(sqlite3_vtab_cursor* vc, int idxNum, const char* idxStr, int argc, s
                 t->checked = now;
             }
         }
+        const bool refused = t->conn->refusesCut;
         if (c->file->header().storedCount > c->file->recordCount() && !t->strict &&
-            !dbf::SaveLock::heldHere(t->path)) {
+            !(refused && dbf::SaveLock::heldHere(t->path))) {
             // A table cut short: refused, or told when the statement is done, not with the box in
-            // the middle of a scan. A save or a replacement that works on the table (its save
-            // lock held) reads its whole records and tells at its write.
-            if (t->conn->refusesCut)
+            // the middle of a scan, whatever lock the statement runs under (a reload under a save's
+            // lock writes nothing that would tell). A save or a replacement that works on the table
+            // (its save lock held) reads its whole records, and what its write finds of the same
+            // cut is told in the place of this (dbf::tellCutShortOnce). A connection that refuses
+            // such tables lets a save or a replacement working on one read its whole records.
+            if (refused)
                 c->file->requireNotCut();
             else if (const std::optional<dbf::DbfFile::CutShort> cut = c->file->cutShort()) {
                 if (!t->conn->cutShort.contains(cut->text))

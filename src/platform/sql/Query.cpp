@@ -389,12 +389,11 @@ void Query::exec() {
             d->cutReads = std::exchange(d->conn->cutReads, {});
             for (const CutShortRead& read : d->cutReads)
                 CutShortWatch::noteRead(read);
-            // Tables cut short that the statement read, told now that nothing of it runs; a
-            // statement that wrote told at its first write (dbf::setDamageTeller).
-            const QStringList cut = std::exchange(d->conn->cutShort, {});
-            if (sqlite3_stmt_readonly(stmt))
-                for (const QString& text : cut)
-                    dbf::tellCutShortOnce(text);
+            // Tables cut short that the statement read, told now that nothing of it runs (once
+            // the locks it runs under go); what its write found of the same table is told instead
+            // (dbf::tellCutShortOnce).
+            for (const QString& text : std::exchange(d->conn->cutShort, {}))
+                dbf::tellCutShortOnce(text);
             return;
         }
         const QString message = d->conn->errorMessage();

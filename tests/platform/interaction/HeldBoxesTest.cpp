@@ -73,3 +73,37 @@ TEST(HeldBoxes, TheWindowsThatPassGoToTheProgramsOwnInteraction) {
     }
     EXPECT_EQ(ia::installedUi(), nullptr);
 }
+
+// What a piece of work shows as its locks go (a table found damaged) comes before the boxes held
+// so far, its "stored" among them, and in its own order; nested holders keep that order too.
+TEST(HeldBoxes, WhatComesAsTheLocksGoIsShownFirst) {
+    ScriptedInteraction ui;
+    {
+        const HeldBoxes held;
+        ia::ui().errorMessage(QStringLiteral("Відмова"));
+        {
+            HeldBoxes inner;
+            ia::ui().information(QStringLiteral("Додано"));
+            inner.first([] {
+                ia::ui().warning(QStringLiteral("Таблицю пошкоджено"));
+                ia::ui().warning(QStringLiteral("Таблицю обірвано"));
+            });
+            ia::ui().message(QStringLiteral("Після"));
+        }
+        EXPECT_TRUE(ui.shown().isEmpty());
+    }
+    EXPECT_EQ(ui.texts(), (QStringList{"Відмова", "Таблицю пошкоджено", "Таблицю обірвано", "Додано", "Після"}));
+    ui.clearShown();
+    {
+        HeldBoxes held;
+        ia::ui().information(QStringLiteral("Додано"));
+        try {
+            held.first([] {
+                ia::ui().warning(QStringLiteral("Таблицю пошкоджено"));
+                throw std::runtime_error("збій");
+            });
+        } catch (const std::runtime_error&) {
+        }
+    }
+    EXPECT_EQ(ui.texts(), (QStringList{"Таблицю пошкоджено", "Додано"}));
+}

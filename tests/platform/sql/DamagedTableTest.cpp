@@ -5,6 +5,7 @@
 
 #include "platform/dbf/DbfFile.h"
 #include "platform/dbf/DbfTestUtil.h"
+#include "platform/dbf/HeldLocks.h"
 #include "platform/dbf/SaveLock.h"
 #include "platform/files/FileOps.h"
 #include "platform/interaction/ScriptedInteraction.h"
@@ -19,6 +20,8 @@
 
 #include <cerrno>
 #include <functional>
+#include <optional>
+#include <vector>
 #include <ostream>
 
 #include <fcntl.h>
@@ -347,23 +350,84 @@ TEST_F(DamagedTableTest, ATableCutShortIsRefusedWhereItsConnectionRefusesThem) {
     EXPECT_FALSE(QFile::exists(path + QStringLiteral(".damaged")));
 }
 
-// A read under the table's save lock (a save that checks, then writes) names nothing: the box
-// would keep other copies waiting, and the save's write tells. The next read outside it names the
-// table.
-TEST_F(DamagedTableTest, AReadUnderTheSaveLockLeavesTheNamingToTheWrite) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("T.dbf"));
-    makeCutTable(path);
+// What reads and writes of a table cut short find, under the table's save lock (a save that checks,
+// then writes; a reload under a save's lock), and in one action of the user: told once the lock
+// goes, each finding once, in words true when they are read. A read alone names the cut; a write
+// tells in its place that the header was put right and where the file as found was kept.
+TEST_F(DamagedTableTest, WhatReadsAndWritesUnderASaveLockFindIsToldOnceAfterIt) {
+    enum Told { Nothing, TheCut, TheWriteDone, TheWriteToCome };
+    const struct {
+        const char* label;
+        bool underLock;
+        bool inAction;
+        std::vector<const char*> statements;  // "read" reads the table
+        std::vector<Told> told;
+    } cases[] = {
+        {"a reload under the lock", true, false, {"read"}, {TheCut}},
+        {"a reload under the lock, in an action", true, true, {"read", "read"}, {TheCut}},
+        {"a check and a write under the lock", true, false, {"read", "INSERT INTO T (NAME, CNT) VALUES ('new', 9)"},
+         {TheWriteDone}},
+        {"a write and a reload under the lock", true, true, {"UPDATE T SET CNT = 5 WHERE NAME = 'r0'", "read"},
+         {TheWriteDone}},
+        {"a check and a write in one action", false, true, {"read", "DELETE FROM T WHERE NAME = 'r1'"}, {TheCut}},
+        {"a write alone", false, false, {"INSERT INTO T (NAME, CNT) VALUES ('new', 9)"}, {TheWriteToCome}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("T.dbf"));
+        makeCutTable(path);
+        const QString found = QStringLiteral("Таблицю %1 пошкоджено: заголовок каже 3 записи, у файлі 2 і ще 5 байтів "
+                                             "поза цілими записами.")
+                                  .arg(path);
 
-    ia::ScriptedInteraction ui;
-    sql::Connection c(dir.path());
-    {
-        const dbf::SaveLock lock(QStringList{path});
-        EXPECT_EQ(names(c), (QStringList{"r0", "r1"}));
+        ia::ScriptedInteraction ui;
+        sql::Connection conn(dir.path());
+        {
+            std::optional<dbf::FindingsOfAction> action;
+            if (c.inAction)
+                action.emplace();
+            std::optional<dbf::SaveLock> lock;
+            if (c.underLock)
+                lock.emplace(QStringList{path});
+            for (const char* statement : c.statements) {
+                if (QByteArray(statement) == "read")
+                    names(conn);
+                else
+                    exec(conn, statement);
+                if (c.underLock)
+                    EXPECT_TRUE(ui.shown().isEmpty()) << "no box while the lock is held: " << ui.texts().join(u'\n');
+            }
+        }
+        ASSERT_EQ(ui.shown().size(), qsizetype(c.told.size())) << ui.texts().join(u'\n');
+        for (qsizetype i = 0; i < ui.shown().size(); ++i) {
+            const QString& text = ui.shown()[i].text;
+            EXPECT_EQ(ui.shown()[i].kind, ia::BoxKind::WarningNote);
+            EXPECT_TRUE(text.startsWith(found)) << text;
+            switch (c.told[i]) {
+            case TheCut:
+                EXPECT_TRUE(text.contains(QStringLiteral("Файл обірвано"))) << text;
+                break;
+            case TheWriteDone:
+                EXPECT_TRUE(text.contains(QStringLiteral("а її заголовок виправлено."))) << text;
+                EXPECT_TRUE(text.contains(QStringLiteral("Перед записом файл у тому вигляді, в якому його знайдено, "
+                                                         "збережено як %1")
+                                              .arg(path + QStringLiteral(".damaged"))))
+                    << text;
+                EXPECT_FALSE(text.contains(QStringLiteral("буде"))) << text;
+                break;
+            case TheWriteToCome:
+                EXPECT_TRUE(text.contains(QStringLiteral("а її заголовок буде виправлено."))) << text;
+                break;
+            case Nothing:
+                break;
+            }
+        }
+        // The next read names nothing more: the table is put right, or its cut told in this run.
+        ui.clearShown();
+        names(conn);
+        EXPECT_TRUE(ui.shown().isEmpty()) << ui.texts().join(u'\n');
     }
-    EXPECT_TRUE(ui.shown().isEmpty()) << ui.texts().join(u'\n');
-    EXPECT_EQ(names(c), (QStringList{"r0", "r1"}));
-    EXPECT_EQ(ui.shown().size(), 1);
 }
 
 // Another copy of the program appending holds the table's lock while the file is not yet whole (here
