@@ -15,6 +15,7 @@
 #include "platform/sql/Connection.h"
 #include "platform/sql/Query.h"
 #include "platform/text/UserError.h"
+#include "schema/Templates.h"
 
 #include <QDir>
 #include <QFile>
@@ -154,6 +155,9 @@ void compactTable(sql::Connection& connection, const QString& table, const QStri
     dbf::removeStaleCopies(tableFolder, work, true);
     // What a killed import left beside the table (its work copy) is as stale under this lock.
     dbf::TableReplacement::removeLeftovers(sourcePath);
+    // The table is judged before it is held against its template, and the template against the
+    // table's layout: each fault is named as the file that has it, and no column is lost.
+    schema::requireKeepsColumns(sourcePath, pathIn(folder, templ));
     // A template that does not read is named as itself, not as the work table made from it.
     dbf::copyTemplate(pathIn(folder, templ), workPath);
     // A compaction that stops leaves no work table in the folder: it would be listed among the

@@ -5,6 +5,7 @@
 #include "platform/dbf/Template.h"
 #include "platform/files/FileOps.h"
 #include "platform/interaction/Interaction.h"
+#include "schema/Templates.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -88,11 +89,19 @@ void TfrmClear::btOKClick() {
 
     const QDir folder(m_dataFolder);
     runGroup([&] {
-        // Every template goes first: one that does not read whole stops the clearing before any
-        // table or backup is touched, and is named.
-        for (const Clearing& c : tables)
-            if (c.box->isChecked())
-                dbf::requireSoundTemplate(folder.filePath(c.templ));
+        // Every template goes first: one that does not read whole, or lacks a column of its
+        // table (or has it of another type or width), stops the clearing before any table or
+        // backup is touched, and is named. So does a table that reads with a column its template
+        // would not give back. A table that does not read is cleared: that is the way back.
+        for (const Clearing& c : tables) {
+            if (!c.box->isChecked())
+                continue;
+            if (files::exists(folder.filePath(c.table)))
+                schema::requireKeepsColumns(folder.filePath(c.table), folder.filePath(c.templ),
+                                            schema::UnreadableTable::Allowed);
+            else
+                schema::requireTemplateFor(folder.filePath(c.templ), c.table);
+        }
         QString list, kept;
         for (const Clearing& c : tables) {
             if (!c.box->isChecked())
@@ -105,15 +114,21 @@ void TfrmClear::btOKClick() {
             if (files::exists(table))
                 lock.emplace(files::resolve(table), dbf::TableLock::Whole);
             // The backup keeps what it holds when the table does not read: that file would take its place.
+            QString why;
             if (!lock)
                 files::copyFile(table, folder.filePath(c.bak));
-            else if (const QString why = dbf::backUpBeforeReplacement(lock->path(), folder.filePath(c.bak));
-                     !why.isEmpty())
-                kept += QStringLiteral("\r\n") + why;
+            else
+                why = dbf::backUpBeforeReplacement(lock->path(), folder.filePath(c.bak));
             // Written beside the table, read back and renamed into place: the table is never found
             // half-copied, nor made of a file that does not read.
-            dbf::copyTemplate(folder.filePath(c.templ), table);
+            schema::copyTemplateFor(folder.filePath(c.templ), table, c.table);
             list += c.line + QStringLiteral("\r\n");
+            // Told once the table is emptied: what was found, what was done with it.
+            if (!why.isEmpty())
+                kept += QStringLiteral("\r\n") + why +
+                        QStringLiteral(" Таблицю %1 очищено із шаблону %2.")
+                            .arg(QDir::toNativeSeparators(files::resolve(table)),
+                                 QDir::toNativeSeparators(files::resolve(folder.filePath(c.templ))));
         }
         ia::ui().message(QStringLiteral("Бази документів \r\n") + list + QStringLiteral("очищено від записів!") + kept);
     });

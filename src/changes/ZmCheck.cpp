@@ -13,6 +13,7 @@
 #include "platform/sql/Query.h"
 #include "platform/text/UserError.h"
 #include "platform/text/Words.h"
+#include "schema/Templates.h"
 
 #include <QStringList>
 
@@ -87,7 +88,7 @@ void renew(const QString& templ, const QString& table) {
     if (!files::exists(dataPath(templ)))
         throw WorkTableError("template missing: " + templ.toStdString(), missingTableText(templ, false));
     try {
-        dbf::copyTemplate(dataPath(templ), dataPath(table));
+        schema::copyTemplateFor(dataPath(templ), dataPath(table));
     } catch (const files::FileError& e) {
         throw WorkTableError(e.what(), QStringLiteral("Не вдалося створити робочу таблицю %1 з шаблону %2.")
                                            .arg(table, templ));

@@ -18,6 +18,7 @@
 #include "platform/sql/Connection.h"
 #include "platform/sql/Query.h"
 #include "schema/Schema.h"
+#include "schema/Templates.h"
 
 #include <QStringList>
 #include <QVector>
@@ -132,7 +133,7 @@ void fill(const Build& b) {
 
     // The code list: the upper level, then the lower, each ascending, so that the first code (the
     // one summed with the short pattern) is the smallest upper-level code.
-    dbf::copyTemplate(dm->ndiDir() + u'/' + est::kZKpkTemplate, dataPath(est::kKpkTmp));
+    schema::copyTemplateFor(dm->ndiDir() + u'/' + est::kZKpkTemplate, dataPath(est::kKpkTmp));
     struct Level {
         QString kpk, kfk, where;
         int length = 0;
@@ -159,7 +160,7 @@ void fill(const Build& b) {
             b.params);
     }
 
-    dbf::copyTemplate(dataPath(b.annual ? kZzminrTemplate : kZzminmTemplate), dataPath(work));
+    schema::copyTemplateFor(dataPath(b.annual ? kZzminrTemplate : kZzminmTemplate), dataPath(work));
 
     QVector<QPair<qint64, qint64>> codes;
     {
@@ -318,7 +319,7 @@ bool ConsolidatedChanges::acFormKoshtZmFV2() {
         // The source: the appropriation changes with the credit-granting ones (kinds 1 and 2
         // alike), or the credit repayments (kind 3), in the change tables' layout.
         const QString tm = sql::Connection::tableName(kZminrTm);
-        dbf::copyTemplate(dataPath(kZminTemplate), dataPath(kZminrTm));
+        schema::copyTemplateFor(dataPath(kZminTemplate), dataPath(kZminrTm));
         QStringList columns;
         for (const dbf::Field& f : schema::findTable(kZminTemplate)->fields)
             columns << f.name;

@@ -12,6 +12,7 @@
 #include "platform/files/FileOps.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/Query.h"
+#include "schema/Templates.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -43,7 +44,7 @@ Scheme individualScheme() {
 }
 
 void recreate(const QString& work, const QString& templ) {
-    dbf::copyTemplate(dataPath(templ), dataPath(work));
+    schema::copyTemplateFor(dataPath(templ), dataPath(work));
 }
 
 // The data folder's copy of an NDI book, brought up to date when NDI holds a newer one (a missing
@@ -333,7 +334,7 @@ void CertificateLines::expenditures() {
         levelSet << (r.kekv / 1000) * 1000 << (r.kekv / 100) * 100 << r.kekv;
     QList<qint64> levels(levelSet.begin(), levelSet.end());
     std::sort(levels.begin(), levels.end());
-    dbf::copyTemplate(dm->ndiDir() + u'/' + kZKekvTemplate, dataPath(kKekvTmp));
+    schema::copyTemplateFor(dm->ndiDir() + u'/' + kZKekvTemplate, dataPath(kKekvTmp));
     QList<QVariantList> kekvRows;
     for (qint64 c : levels)
         kekvRows << QVariantList{c, QVariant()};

@@ -10,6 +10,7 @@
 #include "platform/sql/Query.h"
 #include "platform/text/Printable.h"
 #include "schema/Schema.h"
+#include "schema/Templates.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -171,7 +172,7 @@ void fillScratch(const QString& dataDir, const QString& scratch, const est::file
     dbf::removeStaleCopies(folder, QFileInfo(target).fileName(), true);
     // Filled under a hidden name beside the scratch table, which no picker lists, and renamed onto
     // it when whole.
-    dbf::requireSoundTemplate(templatePath(dataDir));
+    schema::requireTemplateFor(templatePath(dataDir));
     ::files::writeWhole(target, [&](const QString& work) {
         dbf::copyToNewFile(::files::resolve(templatePath(dataDir)), work);
         const QStringList& columns = changeColumns();

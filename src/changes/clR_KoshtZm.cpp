@@ -24,6 +24,7 @@
 #include "xlreport/Comm.h"
 #include "xlreport/WarnMgrStd.h"
 #include "xlreport/XlRpt.h"
+#include "schema/Templates.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -498,7 +499,7 @@ void TfrmR_KoshtZm::cxNrglChange() {
     const QDate now = today();
     const auto makeFrom = [&](const QString& templ, const QString& target) {
         if (!target.isEmpty() && !files::exists(folder + u'/' + target))
-            dbf::copyTemplate(folder + u'/' + templ, folder + u'/' + target);
+            schema::copyTemplateFor(folder + u'/' + templ, folder + u'/' + target);
     };
     if (gridAnnual) {
         cxGrid1->setTabText(annualTabIndex(), m_profile.annualTab[k - 1]);
@@ -527,7 +528,7 @@ void TfrmR_KoshtZm::fillFilter() {
     if (m_profile.keepsCertificates()) {
         // The distinct certificates of the kind's three tables, gathered in the scratch list.
         const QString folder = dm->dataDir();
-        dbf::copyTemplate(folder + u'/' + QStringLiteral("ZDvd.Dbf"), folder + u'/' + kDvdTmp);
+        schema::copyTemplateFor(folder + u'/' + QStringLiteral("ZDvd.Dbf"), folder + u'/' + kDvdTmp);
         const QString tmp = sql::Connection::tableName(kDvdTmp);
         const QString fill = QStringLiteral("INSERT INTO %1 (NOM, DAT) SELECT DISTINCT %2 AS NOM, %3 AS DAT FROM %4");
         Tdm::execute(dm->data(), fill.arg(tmp, QStringLiteral("NMIN"), QStringLiteral("DTSP"),

@@ -27,6 +27,7 @@
 #include "refbooks/clBNK.h"
 #include "refbooks/clKEKVn.h"
 #include "refbooks/clOTRIM.h"
+#include "schema/Templates.h"
 
 #include <QAction>
 #include <QDir>
@@ -790,7 +791,7 @@ void TfrmCommitFin::SpeedButton1Click() {
     try {
         const QString folder = dm->dataDir();
         try {
-            dbf::copyTemplate(QDir(folder).filePath(kTemplate), QDir(folder).filePath(kScratch));
+            schema::copyTemplateFor(QDir(folder).filePath(kTemplate), QDir(folder).filePath(kScratch));
         } catch (const std::exception& e) {
             throw LoadFailure{sql::loadFailureText(e, kLoadError)};
         }

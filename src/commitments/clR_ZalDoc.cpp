@@ -23,6 +23,7 @@
 #include "platform/sql/CutShort.h"
 #include "refbooks/clKEKVn.h"
 #include "schema/Schema.h"
+#include "schema/Templates.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -83,7 +84,7 @@ QVariant cash(Currency c) { return QVariant::fromValue(c); }
 // Copies the empty template over the scratch table of the data folder.
 void copyTemplate(const QString& templ, const QString& scratch) {
     const QString folder = dm->dataDir();
-    dbf::copyTemplate(folder + u'/' + templ, folder + u'/' + scratch);
+    schema::copyTemplateFor(folder + u'/' + templ, folder + u'/' + scratch);
 }
 
 // Binds the account, the KEKV and the end date every query of the statements takes.

@@ -12,6 +12,7 @@
 #include "platform/memdata/MemTable.h"
 #include "platform/text/Currency.h"
 #include "platform/text/UserError.h"
+#include "schema/Templates.h"
 
 #include <QDate>
 #include <QDir>
@@ -166,8 +167,9 @@ void acSaveVddExecute(DistribContext& reg) {
     // every record is in: a row the file refuses leaves no half-written file for the print's
     // picker to offer, and an earlier export's file stays as it was.
     const auto write = [&] {
-        // Made only from a template that reads whole, and in place only once it reads back.
-        dbf::makeFromTemplate(QDir(dm->dataDir()).filePath(QStringLiteral("Zvdd.Dbf")), working, [&](const QString& work) {
+        // Made only from a template that reads whole with every column of a distribution, and in
+        // place only once it reads back.
+        schema::makeFromTemplateFor(QDir(dm->dataDir()).filePath(QStringLiteral("Zvdd.Dbf")), working, [&](const QString& work) {
             {
                 // The template is a table of ours (Windows text); the file carries DOS text and says
                 // so, so that a reader that honours the code-page byte decodes it right.
@@ -187,7 +189,7 @@ void acSaveVddExecute(DistribContext& reg) {
                 file.Post();
             }
             file.setActive(false);
-        }, files::WorkName::TargetsOwn);  // the writer adds ".dbf" to the name it is given
+        }, QString(), files::WorkName::TargetsOwn);  // the writer adds ".dbf" to the name it is given
     };
     if (!writeMarkedRows(t, marked, write, marked.first()))
         return;

@@ -11,6 +11,7 @@
 #include "platform/memdata/MemTable.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/Query.h"
+#include "schema/Templates.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -64,8 +65,8 @@ void acSaveOrderFile(OrderContext& reg) {
     const QString working = QDir(dm->dataDir()).filePath(name);
     // Written under a work name beside the file and put in place only when whole.
     const auto write = [&] {
-        dbf::makeFromTemplate(QDir(dm->dataDir()).filePath(QStringLiteral("Zorder1.Dbf")), working,
-                              [&](const QString& work) { writeOrderRows(QFileInfo(work).fileName(), marked); });
+        schema::makeFromTemplateFor(QDir(dm->dataDir()).filePath(QStringLiteral("Zorder1.Dbf")), working,
+                                    [&](const QString& work) { writeOrderRows(QFileInfo(work).fileName(), marked); });
     };
     if (!distr::writeMarkedRows(t, marked, write, t.rowCount() - 1))
         return;

@@ -28,6 +28,7 @@
 #include "refbooks/clVzl.h"
 #include "refbooks/clBookFrame.h"
 #include "schema/Schema.h"
+#include "schema/Templates.h"
 
 #include <QAction>
 #include <QFormLayout>
@@ -337,8 +338,10 @@ void TfrmR_Distrib::emptyVdd() {
     const QString vdd = files::findTableFile(folder, kVdd);
     if (vdd.isEmpty()) {
         // No table to wait for: the template's checked copy makes it.
-        dbf::copyTemplate(zvdd, folder + u'/' + kVdd);
+        schema::copyTemplateFor(zvdd, folder + u'/' + kVdd, kVdd);
     } else {
+        // Emptied only from a template with every column the table has.
+        schema::requireKeepsColumns(vdd, zvdd, schema::UnreadableTable::Allowed);
         dbf::TableReplacement empty(vdd, QStringLiteral("empty"));
         empty.copyFrom(zvdd);
         empty.commit();

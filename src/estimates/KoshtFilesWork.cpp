@@ -8,6 +8,7 @@
 #include "platform/sql/Query.h"
 #include "platform/text/Currency.h"
 #include "platform/text/Printable.h"
+#include "schema/Templates.h"
 
 #include <QDebug>
 #include <QDir>
@@ -167,8 +168,9 @@ void makeTableFile(const QString& templatePath, const QString& target, const std
     if (!::files::exists(templatePath))
         throw FilesError(QStringLiteral("Cannot open file %1").arg(templatePath),
                          QStringLiteral("Неможливо відкрити файл %1").arg(QDir::toNativeSeparators(templatePath)));
-    // Made only from a template that reads whole, and in place only once it reads back.
-    dbf::makeFromTemplate(templatePath, target, fill);
+    // Made only from a template that reads whole with every column of its layout, and in place
+    // only once it reads back.
+    schema::makeFromTemplateFor(templatePath, target, fill);
 }
 
 const QStringList& amountColumns() {

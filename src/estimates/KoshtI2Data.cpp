@@ -15,6 +15,7 @@
 #include "platform/sql/Query.h"
 #include "platform/text/Currency.h"
 #include "refbooks/clKpol.h"
+#include "schema/Templates.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -210,7 +211,7 @@ QString dataPath(const QString& name) { return dm->dataDir() + u'/' + name; }
 QString ndiPath(const QString& name) { return dm->ndiDir() + u'/' + name; }
 
 void recreate(const QString& work, const QString& templ) {
-    dbf::copyTemplate(dataPath(templ), dataPath(work));
+    schema::copyTemplateFor(dataPath(templ), dataPath(work));
 }
 
 bool dataTableExists(const QString& name) { return files::exists(dataPath(name)); }

@@ -12,6 +12,7 @@
 #include "platform/sql/Connection.h"
 #include "platform/sql/Query.h"
 #include "schema/Schema.h"
+#include "schema/Templates.h"
 
 #include <QStringList>
 #include <QVector>
@@ -205,7 +206,7 @@ void fill(const Build& b) {
     const QStringList columns = kIdentityTargets + amountTargets(b.annual);
 
     // 1, 2: the roll-up codes, the upper level first, then the lower, each ascending.
-    dbf::copyTemplate(dm->ndiDir() + u'/' + kZKpkTemplate, dataPath(kKpkTmp));
+    schema::copyTemplateFor(dm->ndiDir() + u'/' + kZKpkTemplate, dataPath(kKpkTmp));
     Level upper, lower;
     switch (b.scheme) {
     case Scheme::State:
@@ -232,7 +233,7 @@ void fill(const Build& b) {
     }
 
     // 3: the work table from its template.
-    dbf::copyTemplate(dataPath(b.annual ? kZzdbrTemplate : kZzdbmTemplate), dataPath(work));
+    schema::copyTemplateFor(dataPath(b.annual ? kZzdbrTemplate : kZzdbmTemplate), dataPath(work));
 
     // 4: the codes in the order they were written.
     QVector<QPair<qint64, qint64>> codes;
@@ -381,7 +382,7 @@ void acFormKoshtV2(int kind) {
         // The source: Zvdb_gg's appropriations with Zkdb_gg's granted credits (kinds 1, 2) or
         // Zpdb_gg's repaid credits (kind 3), as a table of the year-table layout.
         const QString tm = sql::Connection::tableName(kZdbrTm);
-        dbf::copyTemplate(dataPath(kZzdbTemplate), dataPath(kZdbrTm));
+        schema::copyTemplateFor(dataPath(kZzdbTemplate), dataPath(kZdbrTm));
         QStringList columns;
         for (const dbf::Field& f : schema::findTable(kZzdbTemplate)->fields)
             columns << f.name;

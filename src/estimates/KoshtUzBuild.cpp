@@ -7,6 +7,7 @@
 #include "platform/sql/Connection.h"
 #include "platform/sql/Query.h"
 #include "schema/Schema.h"
+#include "schema/Templates.h"
 
 #include <stdexcept>
 
@@ -88,7 +89,7 @@ BuildResult buildRefined(sql::Connection& data, int kind, const QDate& day) {
         throw std::runtime_error(("the year table " + base + " is missing").toStdString());
 
     // 1. Base rows dated 1 January, then the change rows of both registers where they exist.
-    dbf::copyTemplate(folder + kWorkTemplate, folder + kWorkTable);
+    schema::copyTemplateFor(folder + kWorkTemplate, folder + kWorkTable);
     gather(data, base, QStringLiteral(":rd"), {{QStringLiteral("rd"), QDate(day.year(), 1, 1)}});
     for (Certificates by : {Certificates::Ministry, Certificates::MainUnit}) {
         const QString changes = changeTable(by, kind, day);
@@ -100,7 +101,7 @@ BuildResult buildRefined(sql::Connection& data, int kind, const QDate& day) {
     const QString work = refinedWorkTable(kind, day);
     const QString target = folder + refinedTable(kind, day);
     try {
-        dbf::copyTemplate(folder + kRefinedTemplate, folder + work);
+        schema::copyTemplateFor(folder + kRefinedTemplate, folder + work);
         QStringList select{QStringLiteral("BUDGET"), QStringLiteral("MAX(SRKR)"), QStringLiteral("KVK"),
                            QStringLiteral("KPOL"),   QStringLiteral("UZL"),       QStringLiteral("VZLR"),
                            QStringLiteral("KPK"),    QStringLiteral("KFK"),       QStringLiteral("KEKV"),
@@ -119,7 +120,7 @@ BuildResult buildRefined(sql::Connection& data, int kind, const QDate& day) {
     }
 
     // 3. The rows with a negative amount, kept apart for the user to look at.
-    dbf::copyTemplate(folder + kRefinedTemplate, folder + kNegativeTable);
+    schema::copyTemplateFor(folder + kRefinedTemplate, folder + kNegativeTable);
     QStringList below;
     for (const QString& a : refinedAmounts())
         below << a + QStringLiteral(" < 0");

@@ -24,6 +24,7 @@
 #include "platform/widgets/ToolBars.h"
 #include "refbooks/clBookFrame.h"
 #include "schema/Schema.h"
+#include "schema/Templates.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -433,7 +434,7 @@ void TfrmR_Kosht::cxNrglChange() {
     const QDate now = today();
     const auto makeFrom = [&](const QString& templ, const QString& target) {
         if (!files::exists(folder + u'/' + target))
-            dbf::copyTemplate(folder + u'/' + templ, folder + u'/' + target);
+            schema::copyTemplateFor(folder + u'/' + templ, folder + u'/' + target);
     };
     if (k == 1) {
         cxGrid1->setTabText(0, QStringLiteral("Розпис асигнувань(перегляд)"));

@@ -19,6 +19,7 @@
 #include "platform/widgets/ToolBars.h"
 #include "refbooks/clAcc.h"
 #include "refbooks/clBookFrame.h"
+#include "schema/Templates.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -201,14 +202,46 @@ QString ofPage(Page page, const char* legal, const char* financial, const char* 
 
 QString inFolder(const QString& folder, const QString& name) { return QDir(folder).filePath(name); }
 
+QString tableName(Page page) { return ofPage(page, "URZB.dbf", "FINZB.dbf", "QV.dbf"); }
+
+// The columns of its table a page reads, the state and the date of the load included.
+QStringList sourceColumns(Page page) {
+    QStringList out{QStringLiteral("OP"), page == Page::Orders ? QStringLiteral("DA") : QStringLiteral("DATER")};
+    const Kind k = kindOf(page);
+    for (int i = 0; i < k.count; ++i)
+        if (k.columns[i].rule != Rule::Zero)
+            out << QString::fromLatin1(k.columns[i].name);
+    if (page == Page::Orders)
+        out << QStringLiteral("SK") << QStringLiteral("VZK");
+    out.removeDuplicates();
+    return out;
+}
+
+// A table that lacks a column the page reads or writes would load rows that cannot be written:
+// it is named with the column before anything is loaded from it. The header is judged as the
+// table is opened, so a table that does not read is named too. One that is not there is left to
+// the load.
+void requirePageColumns(Page page) {
+    const QString path = files::resolve(inFolder(dm->dataDir(), tableName(page)));
+    if (!files::exists(path))
+        return;
+    const dbf::DbfFile table(path, dbf::DbfFile::ReadOnly);
+    for (const QString& column : sourceColumns(page))
+        if (table.fieldIndex(column) < 0)
+            throw dbf::DbfError(dbf::Fault::Layout, path, QStringLiteral("no field %1 to export").arg(column),
+                                QStringLiteral("У таблиці %1 немає поля %2, тож її документи не завантажено.")
+                                    .arg(QDir::toNativeSeparators(path), column));
+}
+
 // Copies the page's template to `path` (the working file's work name). The file helpers speak
 // English for the logs; the user reads which file could not be read or made.
 void copyTemplate(Page page, const QString& path, const QString& workingPath) {
     const QString templ = inFolder(dm->dataDir(), templateName(page));
     if (!files::exists(templ))
         throw ExportError(QStringLiteral("Неможливо відкрити файл %1").arg(QDir::toNativeSeparators(templ)));
-    // A template that does not read whole is named, and nothing is made of it.
-    dbf::requireSoundTemplate(templ);
+    // A template that does not read whole, or lacks a column of its table, is named, and nothing
+    // is made of it.
+    schema::requireTemplateFor(templ, tableName(page));
     try {
         files::copyFile(templ, path);
     } catch (const files::FileError& e) {
@@ -328,10 +361,13 @@ MemTable& pageSet(Page page) {
 void loadDocuments(const QDate& date, const QString& account) {
     const QVariantMap params = {{QStringLiteral("stDA"), date.isValid() ? QVariant(date) : QVariant()},
                                 {QStringLiteral("aAccount"), account.trimmed()}};
+    requirePageColumns(Page::Legal);
     Tdm::load(dm->dxMemR_ZU, dm->data(), selectCommitments(QStringLiteral("URZB.dbf")), params);
     dm->dxMemR_ZU.first();
+    requirePageColumns(Page::Financial);
     Tdm::load(dm->dxMemR_ZF, dm->data(), selectCommitments(QStringLiteral("FINZB.dbf")), params);
     dm->dxMemR_ZF.first();
+    requirePageColumns(Page::Orders);
     Tdm::load(dm->dxMemR_ZP, dm->data(), qrSelR_ZP, params);
     dm->dxMemR_ZP.first();
 }
@@ -698,6 +734,10 @@ void TfrmExpR_Docum::acExecExecute() {
     }
     try {
         loadDocuments(stDa->date(), account);
+    } catch (const dbf::DbfError& e) {
+        // A table without a column the export needs is named, as a damaged one is.
+        ia::ui().message(e.fault() == dbf::Fault::Layout ? LoadFailed + QStringLiteral("\r\n") + e.userMessage()
+                                                          : sql::loadFailureText(e, LoadFailed));
     } catch (const std::exception& e) {
         ia::ui().message(sql::loadFailureText(e, LoadFailed));
     }

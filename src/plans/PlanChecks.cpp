@@ -17,6 +17,7 @@
 #include "platform/text/Currency.h"
 #include "platform/text/UserError.h"
 #include "platform/sql/CutShort.h"
+#include "schema/Templates.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -65,7 +66,7 @@ QString exchangeFileName(const QDate& date) { return u'f' + TfrmR_PlanV::yearTab
 
 void fillCheck() {
     const QString source = yearTable();
-    dbf::copyTemplate(dataPath(kCheckTemplate), dataPath(kCheckTable));
+    schema::copyTemplateFor(dataPath(kCheckTemplate), dataPath(kCheckTable));
     const QString target = QStringLiteral("INSERT INTO ") + sql::Connection::tableName(kCheckTable) +
                            QStringLiteral(" (") + kCheckColumns + QStringLiteral(")\n");
     Tdm::execute(dm->data(),

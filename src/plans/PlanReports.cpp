@@ -15,6 +15,7 @@
 #include "platform/interaction/Interaction.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/Query.h"
+#include "schema/Templates.h"
 
 #include <QFileInfo>
 #include <QVector>
@@ -60,7 +61,7 @@ bool stateBudget() { return settings().BudgKind == QStringLiteral("ДБ"); }
 
 // A work table made afresh from its template (of the data folder, or of NDI).
 void fromTemplate(const QString& folder, const QString& templ, const QString& work) {
-    dbf::copyTemplate(folder + u'/' + templ, dataPath(work));
+    schema::copyTemplateFor(folder + u'/' + templ, dataPath(work));
 }
 
 void exec(const QString& text, const QVariantMap& params = {}) {

@@ -234,7 +234,8 @@ TEST_F(ZminFilesTest, AFailedExportLeavesTheEarlierFileAndNoWorkFile) {
     reg->acExport->trigger();
     ASSERT_EQ(fileRows(path("fZmnv_26.dbf")).size(), 2);
     const QByteArray earlier = bytesOf(path("fZmnv_26.dbf"));
-    // A template whose KEKV cannot hold the code.
+    // A template whose KEKV cannot hold the code is not the changes' table: it is named with the
+    // column, and nothing is made of it.
     QFile::remove(::files::resolve(path("Zmin.Dbf")));
     dbf::DbfFile::create(path("Zmin.Dbf"), fieldsChanged("KEKV", 'N', 2, 0));
     open();
@@ -242,7 +243,10 @@ TEST_F(ZminFilesTest, AFailedExportLeavesTheEarlierFileAndNoWorkFile) {
     reg->acExport->trigger();
     ASSERT_EQ(ui.shown().size(), 1) << ui.texts().join(u'\n').toStdString();
     EXPECT_EQ(ui.shown().front().kind, ia::BoxKind::AppError);
-    EXPECT_TRUE(ui.shown().front().text.contains(path("fZmnv_26.dbf"))) << ui.shown().front().text.toStdString();
+    EXPECT_TRUE(ui.shown().front().text.startsWith("Шаблон " + ::files::resolve(path("Zmin.Dbf")) + " не такий"))
+        << ui.shown().front().text.toStdString();
+    EXPECT_TRUE(ui.shown().front().text.contains("поле KEKV має тип і ширину N 2, а має бути N 4"))
+        << ui.shown().front().text.toStdString();
     EXPECT_EQ(ui.fileAsks().size(), 1);
     EXPECT_EQ(bytesOf(path("fZmnv_26.dbf")), earlier);
     EXPECT_EQ(QDir(folder).entryList({".*"}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());

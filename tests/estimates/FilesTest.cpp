@@ -334,7 +334,8 @@ TEST_F(FilesTest, AFailedExportLeavesTheEarlierFileAndNoWorkFile) {
     ASSERT_EQ(fileRows(path("fZvdb_26.dbf")).size(), 2);
     const QByteArray earlier = bytesOf(path("fZvdb_26.dbf"));
 
-    // A template whose KEKV cannot hold the code: the first row fails.
+    // A template whose KEKV cannot hold the code is not the year table's: it is named with the
+    // column, and nothing is made of it.
     QVector<dbf::Field> narrow = yearFields();
     for (dbf::Field& f : narrow)
         if (f.name == u"KEKV")
@@ -346,7 +347,10 @@ TEST_F(FilesTest, AFailedExportLeavesTheEarlierFileAndNoWorkFile) {
     reg->acSaveZvdb->trigger();
     ASSERT_EQ(ui.shown().size(), 1) << ui.texts().join(u'\n').toStdString();
     EXPECT_EQ(ui.shown().front().kind, ia::BoxKind::AppError);
-    EXPECT_TRUE(ui.shown().front().text.contains(path("fZvdb_26.dbf"))) << ui.shown().front().text.toStdString();
+    EXPECT_TRUE(ui.shown().front().text.startsWith("Шаблон " + ::files::resolve(path("Zzdb.Dbf")) + " не такий"))
+        << ui.shown().front().text.toStdString();
+    EXPECT_TRUE(ui.shown().front().text.contains("поле KEKV має тип і ширину N 2, а має бути N 4"))
+        << ui.shown().front().text.toStdString();
     EXPECT_EQ(ui.fileAsks().size(), 1);  // the first export's only
     EXPECT_EQ(bytesOf(path("fZvdb_26.dbf")), earlier);
     EXPECT_EQ(QDir(folder).entryList({".*"}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());

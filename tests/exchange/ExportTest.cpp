@@ -471,9 +471,12 @@ protected:
         ExportTest::SetUp();
         fill("QV.dbf", {order(1), order(2, {{"NAZ", "Довге призначення платежу"}}), order(3), order(4)});
     }
-    // Marks rows 0, 1, 3 and writes; expects a message holding `part` and no dialog.
-    void writeExpectingFailure(const QString& part) {
+    // Marks rows 0, 1, 3 and writes; expects a message holding `part` and no dialog. `loadedRows`
+    // may change the loaded rows first.
+    void writeExpectingFailure(const QString& part, const std::function<void(MemTable&)>& loadedRows = {}) {
         TfrmExpR_Docum& w = loaded();
+        if (loadedRows)
+            loadedRows(dm->dxMemR_ZP);
         onPage(w, Page::Orders);
         mark(w, {0, 1, 3});
         w.acSaveFplatExecute();
@@ -496,31 +499,30 @@ protected:
 };
 
 TEST_F(ExportFailure, TemplateWithoutAColumn) {
+    // The template is named with the column it lacks, not the working file that would lack it.
     templateOf([](QVector<dbf::Field>& f) { f.removeIf([](const dbf::Field& x) { return x.name == u"PRM1"; }); });
-    writeExpectingFailure(folder + "/fplat.dbf");
+    writeExpectingFailure("Шаблон " + folder + "/Zplat.Dbf не відповідає таблиці QV.dbf, тож із нього нічого не "
+                          "створено і нічого не змінено:\r\nнемає поля PRM1 (C 15).");
+    EXPECT_FALSE(ui.shown().front().text.contains("fplat")) << ui.shown().front().text.toStdString();
 }
 
 TEST_F(ExportFailure, ARowThatDoesNotFitAfterOthersWereWritten) {
-    // The second marked row's purpose is longer than the template holds: the first row is already
-    // in the working file, and still gets its mark back.
-    templateOf([](QVector<dbf::Field>& f) {
-        for (dbf::Field& x : f)
-            if (x.name == u"NAZ")
-                x.length = 20;
-    });
+    // The second marked row's bank code is longer than the file holds (the working set does not
+    // hold codes to a width): the first row is already in the working file, and still gets its
+    // mark back.
+    const auto longCode = [](MemTable& t) { t.setValue(1, t.field(QStringLiteral("MFO")), 12345678); };
+    const QString told = "Значення 12345678 не вміщується в поле MFO (N 6.0) таблиці " + folder + "/fplat.dbf.";
     // An earlier export's working file stays as it was: the rows written before the failure went
     // into a work file that is gone.
     QFile::copy(folder + "/Zplat.Dbf", folder + "/fplat.dbf");
     const QByteArray earlier = bytesOf(folder + "/fplat.dbf");
-    writeExpectingFailure("Текст «Довге призначення платежу» (25 символів) не вміщується в поле NAZ (C 20) таблиці " +
-                          folder + "/fplat.dbf.");
+    writeExpectingFailure(told, longCode);
     EXPECT_EQ(bytesOf(folder + "/fplat.dbf"), earlier);
     EXPECT_TRUE(fileRows(folder + "/fplat.dbf", "TRIM(ND)").isEmpty());
     // Without an earlier one, nothing at all is left.
     QFile::remove(folder + "/fplat.dbf");
     ui.clearShown();
-    writeExpectingFailure("Текст «Довге призначення платежу» (25 символів) не вміщується в поле NAZ (C 20) таблиці " +
-                          folder + "/fplat.dbf.");
+    writeExpectingFailure(told, longCode);
     EXPECT_FALSE(files::exists(folder + "/fplat.dbf"));
 }
 

@@ -10,6 +10,7 @@
 #include "platform/sql/Connection.h"
 #include "platform/sql/Query.h"
 #include "platform/text/NumberFormat.h"
+#include "schema/Templates.h"
 
 #include <QDir>
 
@@ -337,7 +338,7 @@ void loadCommitmentChooser(sql::Connection& data, const QString& account, MemTab
                            const std::optional<ChooserFilter>& cash) {
     try {
         const QDir folder(data.folder());
-        dbf::copyTemplate(folder.filePath(kChooserTemplate), folder.filePath(kChooserScratch));
+        schema::copyTemplateFor(folder.filePath(kChooserTemplate), folder.filePath(kChooserScratch));
         const QString scratch = sql::Connection::tableName(kChooserScratch);
         QVariant mfo;
         if (cash) {

@@ -66,6 +66,22 @@ QString unreadableText(const QString& path) {
     }
 }
 
+namespace {
+
+// What the reader says of a table that does not read ends by telling the user that the program
+// leaves such a table alone and how to get it back: of a table about to be replaced whole that
+// would no longer be true by the time it is read. What is wrong with the file stays.
+QString withoutAdviceToRestore(QString why) {
+    const qsizetype at = why.indexOf(QStringLiteral("Програма не читає"));
+    if (at >= 0) {
+        const qsizetype end = why.indexOf(u'.', at);
+        why.remove(at, end < 0 ? why.size() - at : end + 1 - at);
+    }
+    return why.trimmed();
+}
+
+}  // namespace
+
 QString backUpBeforeReplacement(const QString& path, const QString& backup) {
     const QString why = unreadableText(path);
     if (why.isEmpty()) {
@@ -73,8 +89,9 @@ QString backUpBeforeReplacement(const QString& path, const QString& backup) {
         return QString();
     }
     const QString copy = keepDamagedCopy(path);
-    return why + QStringLiteral("\r\nКопію %1 не замінено; файл у тому вигляді, в якому його знайдено, збережено як %2.")
-                     .arg(QDir::toNativeSeparators(files::resolve(backup)), QDir::toNativeSeparators(copy));
+    return withoutAdviceToRestore(why) +
+           QStringLiteral("\r\nКопію %1 не замінено; файл у тому вигляді, в якому його знайдено, збережено як %2.")
+               .arg(QDir::toNativeSeparators(files::resolve(backup)), QDir::toNativeSeparators(copy));
 }
 
 void copyTemplate(const QString& templatePath, const QString& target) { makeFromTemplate(templatePath, target, {}); }
