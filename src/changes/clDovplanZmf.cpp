@@ -9,7 +9,6 @@
 #include "platform/sql/Connection.h"
 #include "platform/sql/Query.h"
 #include "platform/widgets/Editors.h"
-#include "platform/widgets/FocusCheck.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -55,10 +54,6 @@ TfrmDovplanZmf::TfrmDovplanZmf(chg::ChangesWriter& writer, QWidget* parent) : Tf
         const int row = m % 6, col = m < 6 ? 0 : 2;
         ag->addWidget(new QLabel(QString::fromUtf8(kMonthNames[m])), row, col);
         ag->addWidget(cxSUTV[m], row, col + 1);
-        FocusCheck::attach(cxSUTV[m], [this] {
-            monthLeft();
-            return QString();
-        });
     }
     cxSUTVR = amountEdit("cxSUTVR", false);
     ag->addWidget(new QLabel(QStringLiteral("за рік:")), 6, 2);
@@ -71,7 +66,7 @@ TfrmDovplanZmf::TfrmDovplanZmf(chg::ChangesWriter& writer, QWidget* parent) : Tf
 
     layOut(amounts, totals, cxRadioGroup1);
     connect(cxRadioGroup1, &RadioGroup::itemIndexChanged, this, [this] { cxRadioGroup1Change(); });
-    // The year's sum follows the months as they are typed, and the certificate's totals follow it.
+    // The year's sum follows the months as they are changed, and the certificate's totals follow it.
     MoneyEdit::keepSum(cxSUTVR, std::vector<MoneyEdit*>(std::begin(cxSUTV), std::end(cxSUTV)));
     connect(cxSUTVR, &MoneyEdit::valueChanged, this, [this] { yearChanged(); });
 }
@@ -108,15 +103,6 @@ void TfrmDovplanZmf::readTotals(const QVariant& kvk, const QString& nmin) {
     storedR = Currency::fromDouble(q.rowCount() > 0 ? VarNvl(q.value(0, 0), 0).toDouble() : 0);
     yearChanged();
 }
-
-Currency TfrmDovplanZmf::monthsSum() const {
-    Currency sum;
-    for (const MoneyEdit* m : cxSUTV)
-        sum += m->value();
-    return sum;
-}
-
-void TfrmDovplanZmf::monthLeft() { cxSUTVR->setValue(monthsSum()); }
 
 void TfrmDovplanZmf::yearChanged() { cxTotal->setValue(storedR + cxSUTVR->value()); }
 

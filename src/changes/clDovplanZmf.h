@@ -23,8 +23,6 @@ public:
 
     // The fund chosen: the row kind shown and the certificate total of that kind.
     void cxRadioGroup1Change();
-    // Leaving a month: the year is their sum.
-    void monthLeft();
 
     RadioGroup* cxRadioGroup1;
     std::array<MoneyEdit*, 12> cxSUTV{};  // January to December
@@ -43,6 +41,5 @@ protected:
     void callWriter() override;
 
 private:
-    Currency monthsSum() const;
     void yearChanged();
 };

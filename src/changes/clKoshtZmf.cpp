@@ -9,7 +9,6 @@
 #include "platform/interaction/Interaction.h"
 #include "platform/memdata/MemTable.h"
 #include "platform/widgets/Editors.h"
-#include "platform/widgets/FocusCheck.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -89,12 +88,6 @@ void TfrmKoshtZmf::build() {
     amounts().follow();
     MoneyEdit::whenAmountChanges(cxSUTVG, this, [this] { showTotal(m_zs, cxSUTVG->value()); });
     MoneyEdit::whenAmountChanges(cxSUTVSG, this, [this] { showTotal(m_ss, cxSUTVSG->value()); });
-    for (MoneyEdit* e : {cxS101, cxS102, cxS103, cxS104})
-        FocusCheck::attach(e, [this] { cxS101Exit(); return QString(); });
-    for (MoneyEdit* e : {cxS201, cxS202, cxS203})
-        FocusCheck::attach(e, [this] { cxS201Exit(); return QString(); });
-    for (MoneyEdit* e : {cxSUTVS, cxSUTVD, cxSUTVI})
-        FocusCheck::attach(e, [this] { cxSUTVSExit(); return QString(); });
 
     auto* body = new QWidget;
     auto* g = new QGridLayout(body);
@@ -143,12 +136,6 @@ void TfrmKoshtZmf::fillRest(const MemTable& row) {
 est::AmountEdits TfrmKoshtZmf::amounts() const {
     return {cxSUTVG, cxSUTVSG, cxSUTVS, cxS101, cxS102, cxS103, cxS104, cxSUTVD, cxS201, cxS202, cxS203, cxSUTVI};
 }
-
-void TfrmKoshtZmf::cxS101Exit() { amounts().s101Left(); }
-
-void TfrmKoshtZmf::cxS201Exit() { amounts().s201Left(); }
-
-void TfrmKoshtZmf::cxSUTVSExit() { amounts().sutvsLeft(); }
 
 QString TfrmKoshtZmf::duplicateTail() const { return QStringLiteral(" показники змін кошторису раніше внесені в базу!"); }
 

@@ -19,10 +19,6 @@ public:
     TfrmKoshtZmf(MemTable& set, int mode, QWidget* parent = nullptr);
     ~TfrmKoshtZmf() override;
 
-    // Leaving the receipts of services, the own receipts, and the totals of the special fund.
-    void cxS101Exit();
-    void cxS201Exit();
-    void cxSUTVSExit();
     // The other receipts of the row.
     void SpeedButton1Click();
 

@@ -5,7 +5,6 @@
 #include "platform/interaction/Interaction.h"
 #include "platform/memdata/MemTable.h"
 #include "platform/widgets/Editors.h"
-#include "platform/widgets/FocusCheck.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -66,11 +65,10 @@ void TfrmPlanZmf::build() {
 
     connect(cxRadioGroup1, &RadioGroup::itemIndexChanged, this,
             [this] { ia::guarded([this] { cxRadioGroup1PropertiesChange(); }); });
-    // The year's sum follows the months as they are typed, and the certificate's total follows it.
+    // The year's sum follows the months as they are changed, and the certificate's total follows
+    // it; a month entered and left as it was changes nothing.
     MoneyEdit::keepSum(cxSUTVR, std::vector<MoneyEdit*>(std::begin(cxSUTV) + 1, std::end(cxSUTV)));
     connect(cxSUTVR, &MoneyEdit::valueChanged, this, [this] { showTotal(m_total, cxSUTVR->value()); });
-    for (int m = 1; m <= 12; ++m)
-        FocusCheck::attach(cxSUTV[m], [this] { cxSUTV1Exit(); return QString(); });
 
     auto* body = new QWidget;
     auto* g = new QGridLayout(body);

@@ -24,6 +24,7 @@ public:
     static int skOf(int kind, int fund);
 
     void cxRadioGroup1PropertiesChange();
+    // The sum for the year worked out from the months and shown.
     void cxSUTV1Exit();
 
     RadioGroup* cxRadioGroup1;

@@ -26,12 +26,6 @@ void AmountEdits::follow() const {
     MoneyEdit::keepSum(SUTVSG, {SUTVS, SUTVD, SUTVI});
 }
 
-void AmountEdits::s101Left() const { SUTVS->setValue(S101->value() + S102->value() + S103->value() + S104->value()); }
-
-void AmountEdits::s201Left() const { SUTVD->setValue(S201->value() + S202->value() + S203->value()); }
-
-void AmountEdits::sutvsLeft() const { SUTVSG->setValue(SUTVS->value() + SUTVD->value() + SUTVI->value()); }
-
 void AmountEdits::fill(const MemTable& row) const {
     // The parts first: the sums they make are then shown as the row holds them.
     const std::pair<MoneyEdit*, const char*> amounts[] = {

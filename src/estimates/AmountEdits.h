@@ -14,12 +14,9 @@ struct AmountEdits {
     MoneyEdit *SUTVG, *SUTVSG, *SUTVS, *S101, *S102, *S103, *S104, *SUTVD, *S201, *S202, *S203, *SUTVI;
 
     // Makes the sums follow their parts as they change (typed, left or set): SUTVS and SUTVD their
-    // receipts, SUTVSG those two and the other receipts. A window calls it once, on building.
+    // receipts, SUTVSG those two and the other receipts. A window calls it once, on building. Only a
+    // change moves a sum: a part entered and left as it was leaves a stored sum as the row holds it.
     void follow() const;
-    // The sums worked out from their parts and shown.
-    void s101Left() const;   // SUTVS
-    void s201Left() const;   // SUTVD
-    void sutvsLeft() const;  // SUTVSG from SUTVS, SUTVD and SUTVI
     // Every amount from the row's columns of the same names, the sums as the row holds them.
     void fill(const MemTable& row) const;
     // Every amount written into the row's columns as the window shows it (the sums follow their

@@ -4,7 +4,6 @@
 #include "platform/interaction/Interaction.h"
 #include "platform/memdata/MemTable.h"
 #include "platform/widgets/Editors.h"
-#include "platform/widgets/FocusCheck.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -39,14 +38,11 @@ void MonthlyFields::connectMonthFields(QObject* owner, const std::function<void(
                                        const std::function<void()>& yearChanged) {
     QObject::connect(cxRadioGroup1, &RadioGroup::itemIndexChanged, owner,
                      [fundChanged] { ia::guarded(fundChanged); });
-    // The year's sum follows the months as they are typed, and the running totals follow it.
+    // The year's sum follows the months as they are changed (typed, left or set), and the running
+    // totals follow it. A month entered and left as it was changes nothing: a stored year that is
+    // not the sum of its months stays as the row holds it.
     MoneyEdit::keepSum(cxSUTVR, std::vector<MoneyEdit*>(std::begin(cxSUTV) + 1, std::end(cxSUTV)));
     QObject::connect(cxSUTVR, &MoneyEdit::valueChanged, owner, [yearChanged] { ia::guarded(yearChanged); });
-    for (int m = 1; m <= 12; ++m)
-        FocusCheck::attach(cxSUTV[m], [this] {
-            cxSUTV1Exit();
-            return QString();
-        });
 }
 
 void MonthlyFields::addMonthRows(QGridLayout* g, int row, bool hryvnias) {

@@ -18,7 +18,7 @@ class RadioGroup;
 
 class MonthlyFields {
 public:
-    // Leaving a month: the sum for the year.
+    // The sum for the year worked out from the months and shown.
     void cxSUTV1Exit();
 
     // The sum for the year of the edited row as it opened.
@@ -34,8 +34,7 @@ public:
 protected:
     // Creates the fund choice (general first), the months, the year's sum and the totals' fields.
     void createMonthFields();
-    // A change of the fund, of the year's sum and leaving a month run these (the errors shown, but
-    // for leaving a month).
+    // A change of the fund and of the year's sum run these, the errors shown.
     void connectMonthFields(QObject* owner, const std::function<void()>& fundChanged,
                             const std::function<void()>& yearChanged);
     // Lays the months into `g` from `row`, two columns of six ("(грн.)" after each pair when

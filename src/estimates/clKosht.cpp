@@ -10,7 +10,6 @@
 #include "platform/interaction/Interaction.h"
 #include "platform/memdata/MemTable.h"
 #include "platform/widgets/Editors.h"
-#include "platform/widgets/FocusCheck.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -97,12 +96,6 @@ void TfrmKosht::build() {
     amounts().follow();
     MoneyEdit::whenAmountChanges(cxSUTVG, this, [this] { ia::guarded([this] { fundChanged(true); }); });
     MoneyEdit::whenAmountChanges(cxSUTVSG, this, [this] { ia::guarded([this] { fundChanged(false); }); });
-    for (MoneyEdit* e : {cxS101, cxS102, cxS103, cxS104})
-        FocusCheck::attach(e, [this] { cxS101Exit(); return QString(); });
-    for (MoneyEdit* e : {cxS201, cxS202, cxS203})
-        FocusCheck::attach(e, [this] { cxS201Exit(); return QString(); });
-    for (MoneyEdit* e : {cxSUTVS, cxSUTVD, cxSUTVI})
-        FocusCheck::attach(e, [this] { cxSUTVSExit(); return QString(); });
 
     auto* body = new QWidget;
     auto* g = new QGridLayout(body);
@@ -189,12 +182,6 @@ void TfrmKosht::fundChanged(bool general) {
 est::AmountEdits TfrmKosht::amounts() const {
     return {cxSUTVG, cxSUTVSG, cxSUTVS, cxS101, cxS102, cxS103, cxS104, cxSUTVD, cxS201, cxS202, cxS203, cxSUTVI};
 }
-
-void TfrmKosht::cxS101Exit() { amounts().s101Left(); }
-
-void TfrmKosht::cxS201Exit() { amounts().s201Left(); }
-
-void TfrmKosht::cxSUTVSExit() { amounts().sutvsLeft(); }
 
 QString TfrmKosht::duplicateTail() const { return QStringLiteral(" показники кошторису раніше внесені в базу!"); }
 

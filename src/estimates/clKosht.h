@@ -18,10 +18,6 @@ public:
     explicit TfrmKosht(int mode, QWidget* parent = nullptr);
     ~TfrmKosht() override;
 
-    // Leaving the receipt fields: the sums they make up.
-    void cxS101Exit();
-    void cxS201Exit();
-    void cxSUTVSExit();
     // The other receipts of the row.
     void SpeedButton1Click();
 

@@ -7,6 +7,8 @@
 
 #include "changes/Register.h"
 #include "changes/clKoshtZmf.h"
+#include "platform/widgets/EntryButtons.h"
+#include "support/SaveFromField.h"
 #include "support/TwoCopies.h"
 
 #include <QApplication>
@@ -459,6 +461,60 @@ TEST_F(KoshtZmfTest, TheOtherReceiptsButtonFollowsTheScheduleAndWantsTheRowFille
     ui.clearShown();
     w->SpeedButton1->click();
     EXPECT_EQ(errors(), QStringList{"Попередньо потрібно заповнити дані змін кошторису!"});
+}
+
+// A stored change row whose sums are not the sums of their parts (a file of another program or an
+// older copy): a save stores what the window shows, from whatever amount field has the keys (a
+// click or Tab, F4 or «Зберегти»); a part changed takes its sums with it.
+TEST_F(KoshtZmfTest, AStoredRowWhoseSumsAreNotItsPartsIsStoredAsShownWhateverFieldHasTheKeys) {
+    using support::KeysBy;
+    using support::SavedBy;
+    settings().SumK = QStringLiteral("коп.");
+    Row edited = change(123, "7", 2111, 10, 40);
+    edited["S101"] = 100.10;
+    edited["S102"] = 200.20;
+    edited["SUTVS"] = 999.99;
+    edited["S201"] = 10.01;
+    edited["SUTVD"] = 77.77;
+    edited["SUTVSG"] = 5000.0;
+    for (const char* zero : {"S103", "S104", "S202", "S203", "SUTVI"})
+        edited[zero] = 0.0;
+    const QString columns = "SUTVG, S101, S102, S103, S104, SUTVS, S201, S202, S203, SUTVD, SUTVI, SUTVSG";
+    for (const support::SaveFrom& c :
+         support::savesFrom({"cxSUTVG", "cxS101", "cxS102", "cxS103", "cxS104", "cxS201", "cxS202", "cxS203", "cxSUTVI"},
+                            {"cxSUTVS", "cxSUTVD", "cxSUTVSG"})) {
+        SCOPED_TRACE(describe(c));
+        changes({edited});
+        const QStringList asStored = stored("Zminv_26.dbf", columns);
+        openRegister();
+        auto w = window<TfrmKoshtZmf>(0, 0);
+        ASSERT_TRUE(showActive(w.get()));
+        auto* field = w->findChild<MoneyEdit*>(c.field);
+        ASSERT_TRUE(field);
+        ASSERT_TRUE(support::keysInto(field, c.keys));
+        EXPECT_EQ(amount(w->cxSUTVS), 999.99);
+        EXPECT_EQ(amount(w->cxSUTVD), 77.77);
+        EXPECT_EQ(amount(w->cxSUTVSG), 5000);
+        ui.clearShown();
+        support::saveBy(c.saved, w->bSave);
+        EXPECT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
+        EXPECT_EQ(saveNoticeText(w.get()), "");
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_EQ(stored("Zminv_26.dbf", columns), asStored);
+    }
+
+    changes({edited});
+    openRegister();
+    auto w = window<TfrmKoshtZmf>(0, 0);
+    ASSERT_TRUE(showActive(w.get()));
+    ASSERT_TRUE(support::keysInto(w->cxS102, KeysBy::Click));
+    w->cxS102->selectAll();
+    typeText("0");
+    EXPECT_EQ(amount(w->cxSUTVS), 100.10);
+    EXPECT_EQ(amount(w->cxSUTVSG), 177.87);
+    pressKey(Qt::Key_F4);
+    EXPECT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
+    EXPECT_EQ(stored("Zminv_26.dbf", "S102, SUTVS, SUTVD, SUTVSG"), QStringList{"0|100.1|77.77|177.87"});
 }
 
 }  // namespace

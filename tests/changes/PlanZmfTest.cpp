@@ -5,6 +5,8 @@
 #include "KoshtZmfFixture.h"
 
 #include "changes/clPlanZmf.h"
+#include "platform/widgets/EntryButtons.h"
+#include "support/SaveFromField.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -188,6 +190,52 @@ TEST_F(PlanZmfTest, TheMainUnitsRegisterStoresIntoItsOwnTable) {
     EXPECT_EQ(stored("Zmglv_26.dbf", "NOM, SK, SUTVR"), QStringList{"7|11|3"});
     EXPECT_EQ(ui.texts().last(), chg::mainUnitProfile().changeInserted);
     EXPECT_FALSE(QFile::exists(path("Zminv_26.dbf")));
+}
+
+// A stored change row whose year is not the sum of its months: a save stores the year the window
+// shows, from whatever month the keys are in (or the year), by F4 or «Зберегти»; a month changed
+// takes the year with it.
+TEST_F(PlanZmfTest, AStoredYearThatIsNotItsMonthsIsStoredAsShownWhateverFieldHasTheKeys) {
+    using support::KeysBy;
+    settings().SumK = QStringLiteral("коп.");
+    Row edited = change(123, "7", 2110, 11, 0);
+    edited["SUTVR"] = 9999.99;
+    QStringList months;
+    for (int m = 1; m <= 12; ++m) {
+        edited[QStringLiteral("SUTV%1").arg(m)] = 100.01;
+        months << QStringLiteral("cxSUTV%1").arg(m);
+    }
+    const QString columns = "SUTVR, SUTV1, SUTV6, SUTV12";
+    for (const support::SaveFrom& c : support::savesFrom(months, {"cxSUTVR"})) {
+        SCOPED_TRACE(describe(c));
+        changes({edited});
+        const QStringList asStored = stored("Zminv_26.dbf", columns);
+        openRegister();
+        auto w = window<TfrmPlanZmf>(0, 0);
+        ASSERT_TRUE(showActive(w.get()));
+        auto* field = w->findChild<MoneyEdit*>(c.field);
+        ASSERT_TRUE(field);
+        ASSERT_TRUE(support::keysInto(field, c.keys));
+        EXPECT_EQ(amount(w->cxSUTVR), 9999.99);
+        ui.clearShown();
+        support::saveBy(c.saved, w->bSave);
+        EXPECT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
+        EXPECT_EQ(saveNoticeText(w.get()), "");
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_EQ(stored("Zminv_26.dbf", columns), asStored);
+    }
+
+    changes({edited});
+    openRegister();
+    auto w = window<TfrmPlanZmf>(0, 0);
+    ASSERT_TRUE(showActive(w.get()));
+    ASSERT_TRUE(support::keysInto(w->cxSUTV[6], KeysBy::Click));
+    w->cxSUTV[6]->selectAll();
+    typeText("0");
+    EXPECT_EQ(amount(w->cxSUTVR), 1100.11);
+    pressKey(Qt::Key_F4);
+    EXPECT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
+    EXPECT_EQ(stored("Zminv_26.dbf", "SUTVR, SUTV6"), QStringList{"1100.11|0"});
 }
 
 }  // namespace

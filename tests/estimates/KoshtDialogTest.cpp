@@ -10,6 +10,7 @@
 #include "platform/files/FileOps.h"
 #include "support/KeyPress.h"
 #include "support/MouseClick.h"
+#include "support/SaveFromField.h"
 #include "support/TableFiles.h"
 #include "support/TwoCopies.h"
 
@@ -21,6 +22,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QToolButton>
 
 using namespace kosht_test;
@@ -829,6 +831,67 @@ TEST_F(KoshtDialogTest, OfTwoCopiesAddingOneKeyAtOnceOneStoresIt) {
     EXPECT_EQ(at.second.shown, QStringList{"Виявлено помилки:\r\nПо розпоряднику: 00123; КПК: 1011010; КФК: 0; КЕКВ: "
                                            "2240 показники кошторису раніше внесені в базу!"});
     EXPECT_EQ(storedRows("KEKV, SUTVG"), QStringList{"2240|100"});
+}
+
+// A stored row whose sums are not the sums of their parts, as a row from another program, a
+// subordinate unit's file or an older copy may be. The window shows it as stored, and a save stores
+// what the window shows, whatever amount field has the keys (clicked into, or Tab-ed into) and
+// whether F4 or «Зберегти» saves it: a field left as it was changed nothing. A part that is changed
+// takes its sums with it, and the save stores them as then shown.
+TEST_F(KoshtDialogTest, AStoredRowWhoseSumsAreNotItsPartsIsStoredAsShownWhateverFieldHasTheKeys) {
+    using support::KeysBy;
+    using support::SavedBy;
+    settings().SumK = QStringLiteral("коп.");
+    const auto kop = [](const char* v) { return QVariant::fromValue(Currency::parse(QString::fromLatin1(v))); };
+    const QVariantMap amounts{{"SUTVG", kop("40.00")},  {"S101", kop("100.10")}, {"S102", kop("200.20")},
+                              {"S103", kop("0")},       {"S104", kop("0")},      {"SUTVS", kop("999.99")},
+                              {"S201", kop("10.01")},   {"S202", kop("0")},      {"S203", kop("0")},
+                              {"SUTVD", kop("77.77")},  {"SUTVI", kop("0")},     {"SUTVSG", kop("5000.00")}};
+    const QString columns = "SUTVG, S101, S102, S103, S104, SUTVS, S201, S202, S203, SUTVD, SUTVI, SUTVSG";
+    // The testers' case first: a click into 25020100, then F4.
+    std::vector<support::SaveFrom> cases{{"cxS201", KeysBy::Click, SavedBy::F4}};
+    for (const support::SaveFrom& c :
+         support::savesFrom({"cxSUTVG", "cxS101", "cxS102", "cxS103", "cxS104", "cxS201", "cxS202", "cxS203", "cxSUTVI"},
+                            {"cxSUTVS", "cxSUTVD", "cxSUTVSG"}))
+        cases.push_back(c);
+    for (const support::SaveFrom& c : cases) {
+        SCOPED_TRACE(describe(c));
+        makeYearTable({row(10, 2240, amounts)});
+        const QStringList asStored = storedRows(columns);
+        auto w = editing(0);
+        ASSERT_TRUE(showActive(w.get()));
+        EXPECT_EQ(w->cxSUTVS->text(), "999.99");
+        EXPECT_EQ(w->cxSUTVD->text(), "77.77");
+        EXPECT_EQ(w->cxSUTVSG->text(), "5 000.00");
+        auto* field = w->findChild<MoneyEdit*>(c.field);
+        ASSERT_TRUE(field);
+        ASSERT_TRUE(support::keysInto(field, c.keys));
+        // Nothing typed: the window still shows the row as stored.
+        EXPECT_EQ(amount(w->cxSUTVS), 999.99);
+        EXPECT_EQ(amount(w->cxSUTVD), 77.77);
+        EXPECT_EQ(amount(w->cxSUTVSG), 5000);
+        ui.clearShown();
+        support::saveBy(c.saved, w->bSave);
+        EXPECT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
+        EXPECT_EQ(saveNoticeText(w.get()), "");
+        EXPECT_FALSE(w->isVisible());  // the edit stored and closed
+        EXPECT_EQ(storedRows(columns), asStored);
+    }
+
+    // 20.02 typed over 10.01: the own receipts become their parts' sum, the special fund follows
+    // them, and what is then shown is stored.
+    makeYearTable({row(10, 2240, amounts)});
+    auto w = editing(0);
+    ASSERT_TRUE(showActive(w.get()));
+    ASSERT_TRUE(support::keysInto(w->cxS201, KeysBy::Click));
+    w->cxS201->selectAll();
+    typeText("20.02");
+    EXPECT_EQ(amount(w->cxSUTVS), 999.99);
+    EXPECT_EQ(amount(w->cxSUTVD), 20.02);
+    EXPECT_EQ(amount(w->cxSUTVSG), 1020.01);
+    pressKey(Qt::Key_F4);
+    EXPECT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
+    EXPECT_EQ(storedRows("S201, SUTVS, SUTVD, SUTVSG"), QStringList{"20.02|999.99|20.02|1020.01"});
 }
 
 }  // namespace

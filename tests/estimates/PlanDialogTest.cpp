@@ -5,9 +5,12 @@
 #include "KoshtFixture.h"
 
 #include "estimates/clPlan.h"
+#include "platform/widgets/EntryButtons.h"
+#include "support/SaveFromField.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QPushButton>
 
 using namespace kosht_test;
 
@@ -275,6 +278,55 @@ TEST_F(PlanDialogTest, AFailedStoreKeepsTheDialogAndTheWorkingSetAgreesWithTheTa
     EXPECT_EQ(amount(w->cxSUTVR), 55);
     EXPECT_EQ(working("SUTVR, SUTV2"), QStringList{"50|"});
     EXPECT_EQ(storedRows("SUTVR, SUTV2"), QStringList{"50|"});
+}
+
+// A stored row whose year is not the sum of its months (another program's, an older copy's): the
+// window shows its year as stored, and a save stores what it shows, from whatever month the keys
+// are in (clicked or Tab-ed into), or from the year, by F4 or «Зберегти». A month changed takes
+// the year with it, and the year then shown is stored.
+TEST_F(PlanDialogTest, AStoredYearThatIsNotItsMonthsIsStoredAsShownWhateverFieldHasTheKeys) {
+    using support::KeysBy;
+    using support::SavedBy;
+    settings().SumK = QStringLiteral("коп.");
+    QVariantMap amounts{{"SUTVR", QVariant::fromValue(Currency::parse("9999.99"))}};
+    for (int m = 1; m <= 12; ++m)
+        amounts[QStringLiteral("SUTV%1").arg(m)] = QVariant::fromValue(Currency::parse("100.01"));
+    const QString columns = "SUTVR, SUTV1, SUTV6, SUTV12";
+    QStringList months;
+    for (int m = 1; m <= 12; ++m)
+        months << QStringLiteral("cxSUTV%1").arg(m);
+    std::vector<support::SaveFrom> cases{{"cxSUTV1", KeysBy::Click, SavedBy::F4}};  // the testers' case: «Січень», F4
+    for (const support::SaveFrom& c : support::savesFrom(months, {"cxSUTVR"}))
+        cases.push_back(c);
+    for (const support::SaveFrom& c : cases) {
+        SCOPED_TRACE(describe(c));
+        makeYearTable({row(11, 2111, amounts)});
+        const QStringList asStored = storedRows(columns);
+        auto w = editing(0);
+        ASSERT_TRUE(showActive(w.get()));
+        EXPECT_EQ(amount(w->cxSUTVR), 9999.99);
+        auto* field = w->findChild<MoneyEdit*>(c.field);
+        ASSERT_TRUE(field);
+        ASSERT_TRUE(support::keysInto(field, c.keys));
+        EXPECT_EQ(amount(w->cxSUTVR), 9999.99);
+        ui.clearShown();
+        support::saveBy(c.saved, w->bSave);
+        EXPECT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
+        EXPECT_EQ(saveNoticeText(w.get()), "");
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_EQ(storedRows(columns), asStored);
+    }
+
+    makeYearTable({row(11, 2111, amounts)});
+    auto w = editing(0);
+    ASSERT_TRUE(showActive(w.get()));
+    ASSERT_TRUE(support::keysInto(w->cxSUTV[6], KeysBy::Click));
+    w->cxSUTV[6]->selectAll();
+    typeText("0");
+    EXPECT_EQ(amount(w->cxSUTVR), 1100.11);
+    pressKey(Qt::Key_F4);
+    EXPECT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
+    EXPECT_EQ(storedRows("SUTVR, SUTV6"), QStringList{"1100.11|0"});
 }
 
 }  // namespace

@@ -15,11 +15,14 @@
 #include "platform/widgets/Editors.h"
 #include "platform/widgets/FocusCheck.h"
 #include "schema/Schema.h"
+#include "platform/widgets/EntryButtons.h"
+#include "support/SaveFromField.h"
 #include "support/TwoCopies.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <memory>
 #include <ostream>
@@ -565,4 +568,47 @@ TEST_F(VPlanWindowsTest, AnEmptyRowListsEveryMissingCodeAndStoresNothing) {
     EXPECT_EQ(w->cxKpol->text(), "");
     EXPECT_TRUE(reg.calls.empty());
     EXPECT_EQ(dm->dxMemPvdb_gg.rowCount(), 0);
+}
+
+// A stored monthly row whose year is not the sum of its months: a save stores the year the window
+// shows, from whatever month the keys are in (or the year), by F4 or «Зберегти»; a month changed
+// takes the year with it. The annual window keeps no sum of parts: its two funds are typed.
+TEST_F(VPlanWindowsTest, AStoredYearThatIsNotItsMonthsIsStoredAsShownWhateverFieldHasTheKeys) {
+    using support::KeysBy;
+    settings().SumK = QStringLiteral("коп.");
+    QVariantMap amounts{{"SUTVR", QVariant::fromValue(Currency::parse("9999.99"))}};
+    QStringList months;
+    for (int m = 1; m <= 12; ++m) {
+        amounts[QStringLiteral("SUTV%1").arg(m)] = QVariant::fromValue(Currency::parse("100.01"));
+        months << QStringLiteral("cxSUTV%1").arg(m);
+    }
+    const QString columns = "SUTVR, SUTV1, SUTV6, SUTV12";
+    for (const support::SaveFrom& c : support::savesFrom(months, {"cxSUTVR"})) {
+        SCOPED_TRACE(describe(c));
+        makeTable({row(11, 2281, amounts)});
+        const QStringList asStored = stored(columns);
+        auto w = editing<TfrmVPlanm>(0);
+        ASSERT_TRUE(showActive(w.get()));
+        auto* field = w->findChild<MoneyEdit*>(c.field);
+        ASSERT_TRUE(field);
+        ASSERT_TRUE(support::keysInto(field, c.keys));
+        EXPECT_EQ(amount(w->cxSUTVR), 9999.99);
+        ui.clearShown();
+        support::saveBy(c.saved, w->bSave);
+        EXPECT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
+        EXPECT_EQ(saveNoticeText(w.get()), "");
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_EQ(stored(columns), asStored);
+    }
+
+    makeTable({row(11, 2281, amounts)});
+    auto w = editing<TfrmVPlanm>(0);
+    ASSERT_TRUE(showActive(w.get()));
+    ASSERT_TRUE(support::keysInto(w->cxSUTV[6], KeysBy::Click));
+    w->cxSUTV[6]->selectAll();
+    typeText("0");
+    EXPECT_EQ(amount(w->cxSUTVR), 1100.11);
+    pressKey(Qt::Key_F4);
+    EXPECT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
+    EXPECT_EQ(stored("SUTVR, SUTV6"), QStringList{"1100.11|0"});
 }

@@ -3,6 +3,7 @@
 #include "platform/interaction/Interaction.h"
 #include "platform/text/Printable.h"
 #include "platform/widgets/EnterAsTab.h"
+#include "platform/widgets/EntryButtons.h"
 #include "platform/widgets/FocusCheck.h"
 
 #include <QAction>
@@ -358,6 +359,9 @@ void MoneyEdit::whenAmountChanges(MoneyEdit* field, QObject* context, const std:
 }
 
 void MoneyEdit::keepSum(MoneyEdit* sum, const std::vector<MoneyEdit*>& parts) {
+    // The sum is what the row stores for it: a check run by the save that changes it stops the save
+    // as a change of any other stored field does, read-only as the sum is.
+    markStoredDisplay(sum);
     const auto add = [sum, parts] {
         Currency total;
         for (const MoneyEdit* part : parts)

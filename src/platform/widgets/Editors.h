@@ -118,7 +118,11 @@ public:
     // amount follows it this way, so the window shows what its save would store.
     static void whenAmountChanges(MoneyEdit* field, QObject* context, const std::function<void()>& follow);
     // Keeps `sum` showing the sum of `parts` as they change (whenAmountChanges). A sum that is a part
-    // of another sum carries the change on to it.
+    // of another sum carries the change on to it. Only a change of a part moves the sum: a part
+    // entered and left with nothing typed leaves it as it stands, also a sum stored unequal to its
+    // parts (a row from another program or an older copy), which the window shows and stores as it
+    // was read until a part is changed. The sum counts as a field the save stores
+    // (markStoredDisplay), so that a check run at the save that changes it stops the save.
     static void keepSum(MoneyEdit* sum, const std::vector<MoneyEdit*>& parts);
 
     // A mask (text::NumberFormat, e.g. "### ### ##0.00") the amount is shown in while the field

@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -230,6 +231,15 @@ QLayout* layoutPlacing(QLayout* in, const QWidget* w) {
 
 QString captionOf(const QWidget* w, int depth = 0);
 
+// A label that captions a field, not one that shows a value the save stores.
+bool isCaptionLabel(const QWidget* w) {
+    const auto* label = qobject_cast<const QLabel*>(w);
+    if (!label)
+        return false;
+    const QVariant mark = label->property(kStoredProperty);
+    return !(mark.isValid() && mark.toBool());
+}
+
 // The caption of the widget a layout places at `item`: a label's text, or the caption of a field
 // (a name panel beside its code is known by the code's caption).
 QString captionAt(QLayoutItem* item, const QWidget* window, int depth) {
@@ -261,19 +271,35 @@ QString captionOf(const QWidget* w, int depth) {
     } else if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
         int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
         grid->getItemPosition(grid->indexOf(w), &row, &column, &rowSpan, &columnSpan);
-        // The nearest shown widget to its left in its row.
-        int nearest = -1;
+        // The nearest shown widget to its left in its row, and the nearest above it in its column.
+        int nearest = -1, nearestAbove = -1;
         QLayoutItem* before = nullptr;
+        QLayoutItem* above = nullptr;
+        bool labelBefore = false;
         for (int i = 0; i < grid->count(); ++i) {
             int r = 0, c = 0, rs = 0, cs = 0;
             grid->getItemPosition(i, &r, &c, &rs, &cs);
             QWidget* other = grid->itemAt(i)->widget();
-            if (r == row && c < column && c > nearest && other && other->isVisibleTo(window)) {
-                nearest = c;
-                before = grid->itemAt(i);
+            if (!other || other == w || !other->isVisibleTo(window))
+                continue;
+            if (r == row && c < column) {
+                labelBefore = labelBefore || isCaptionLabel(other);
+                if (c > nearest) {
+                    nearest = c;
+                    before = grid->itemAt(i);
+                }
+            }
+            if (r + rs <= row && c <= column && column < c + cs && r > nearestAbove) {
+                nearestAbove = r;
+                above = grid->itemAt(i);
             }
         }
-        caption = captionAt(before, window, depth);
+        // A row of fields with no caption of their own, under a row of labels (the amounts of a
+        // group, each under its code): each field goes by the label over it.
+        if (!labelBefore && above && isCaptionLabel(above->widget()))
+            caption = captionText(static_cast<QLabel*>(above->widget())->text());
+        if (caption.isEmpty())
+            caption = captionAt(before, window, depth);
     } else if (auto* box = qobject_cast<QBoxLayout*>(layout)) {
         const int at = box->indexOf(w);
         for (int i = at - 1; i >= 0 && caption.isEmpty(); --i) {
@@ -317,13 +343,39 @@ QString shownText(const QWidget* w) {
     return u'«' + text + u'»';
 }
 
-// "«Caption» — «value»" for a field a check changed; the caption of a check box is its own text.
-QString filledText(const QWidget* w) {
+// The caption of a field as the window shows it: a check box's own text, else captionOf.
+QString ownCaption(const QWidget* w) {
     QString caption;
     if (const auto* button = qobject_cast<const QAbstractButton*>(w))
         caption = captionText(button->text());
-    if (caption.isEmpty())
-        caption = captionOf(w);
+    return caption.isEmpty() ? captionOf(w) : caption;
+}
+
+// The titled group box `w` sits in within its window, or none.
+const QGroupBox* titledGroupOf(const QWidget* w) {
+    const QWidget* window = w->window();
+    for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+        if (const auto* box = qobject_cast<const QGroupBox*>(p); box && !captionText(box->title()).isEmpty())
+            return box;
+    return nullptr;
+}
+
+// The caption a stopped save names `w` by: its own, and where a field of another group of the
+// window goes by the same one (the "Всього" of two groups of amounts), its group's title after it.
+QString fieldCaption(const QWidget* w) {
+    const QString caption = ownCaption(w);
+    const QGroupBox* group = caption.isEmpty() ? nullptr : titledGroupOf(w);
+    if (!group)
+        return caption;
+    for (const auto& [other, value] : fieldValues(const_cast<QWidget*>(w->window()), nullptr))
+        if (other != w && titledGroupOf(other) != group && ownCaption(other) == caption)
+            return QStringLiteral("%1 (%2)").arg(caption, captionText(group->title()));
+    return caption;
+}
+
+// "«Caption» — «value»" for a field a check changed.
+QString filledText(const QWidget* w) {
+    const QString caption = fieldCaption(w);
     const QString value = shownText(w);
     return caption.isEmpty() ? value : u'«' + caption + QStringLiteral("» — ") + value;
 }
@@ -450,7 +502,7 @@ bool checkKeepsWindow(QWidget* window, const QWidget* field, const std::function
     stop.stopped = true;
     stop.asked = stop.asked || asks > 0;
     if (field) {
-        const QString caption = captionOf(field);
+        const QString caption = fieldCaption(field);
         if (!caption.isEmpty() && !stop.checked.contains(caption))
             stop.checked << caption;
         // The field's own value counts when its check put another in, not when it only tidied it.
@@ -535,14 +587,8 @@ std::vector<std::pair<const QWidget*, QString>> savedFieldCaptions(QWidget* wind
     std::vector<std::pair<const QWidget*, QString>> out;
     if (!window)
         return out;
-    for (const auto& [w, value] : fieldValues(window, nullptr)) {
-        QString caption;
-        if (const auto* button = qobject_cast<const QAbstractButton*>(w))
-            caption = captionText(button->text());
-        if (caption.isEmpty())
-            caption = captionOf(w);
-        out.emplace_back(w, caption);
-    }
+    for (const auto& [w, value] : fieldValues(window, nullptr))
+        out.emplace_back(w, fieldCaption(w));
     return out;
 }
 

@@ -39,8 +39,9 @@ struct CodeRecheck {
 // A display of the window whose text the save stores (a panel with a code, a bank's name, a sum):
 // the save's checks compare it before and after as they compare the fields the user types in.
 // Fields that take input and read-only editors count without it; panels, labels and read-only
-// amounts (running totals the save does not store) only when marked. `stored` false leaves a
-// read-only editor out. A display or field the window hides counts for nothing, marked or not.
+// amounts (running totals the save does not store) only when marked; a sum kept of its parts
+// (MoneyEdit::keepSum) is marked so. `stored` false leaves a read-only editor out. A display or
+// field the window hides counts for nothing, marked or not.
 void markStoredDisplay(QWidget* display, bool stored = true);
 void markStoredDisplay(std::initializer_list<QWidget*> displays);
 
@@ -55,7 +56,9 @@ void markStoredDisplay(std::initializer_list<QWidget*> displays);
 // cannot see (hidden by the window, or in a hidden group) never stops a save, and the window's
 // notice line (above its buttons) says in one line what the check filled in, each field by its
 // caption with the value it now shows, and that the next F4 (or the window's "OK") stores it. The
-// line stays until the next save starts.
+// line stays until the next save starts. A field's caption is the label beside it, or over it in a
+// row of fields under a row of labels; where two groups of the window caption a field alike, the
+// group's title follows.
 bool entrySaveChecks(QWidget* window);
 // A later step, once the save has named the row's empty fields: each code of the row is looked up
 // again, since the book row a field's exit once found may no longer be the one the row's code

@@ -340,6 +340,47 @@ TEST(MoneyEdit, AKeptSumFollowsItsPartsAsTheyAreTypedSetAndLeft) {
                                        money("26.5"), money("21.5")}));
 }
 
+// A sum stored unequal to its parts (a row from another program) stays as it stands while its parts
+// are only entered and left, by Tab and by the program's focus, each shown through its mask and
+// back: nothing typed is no change. The first part changed makes the sum the sum of its parts.
+TEST(MoneyEdit, AKeptSumMovesOnlyWhenAPartChanges) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* a = new MoneyEdit;
+    auto* b = new MoneyEdit;
+    auto* sum = new MoneyEdit;
+    auto* after = new MoneyEdit;
+    for (MoneyEdit* e : {a, b, sum, after}) {
+        e->setDisplayFormat(QStringLiteral(",0.00;-,0.00"));
+        layout->addWidget(e);
+    }
+    sum->setReadOnly(true);
+    sum->setFocusPolicy(Qt::ClickFocus);
+    MoneyEdit::keepSum(sum, {a, b});
+    a->setValue(money("100.10"));
+    b->setValue(money("200.20"));
+    sum->setValue(money("999.99"));
+    ASSERT_TRUE(activate(&window));
+    int moves = 0;
+    QObject::connect(sum, &MoneyEdit::valueChanged, [&] { ++moves; });
+    a->setFocus(Qt::TabFocusReason);
+    pressTab(a);
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), b);
+    pressTab(b);
+    settle();
+    sum->setFocus(Qt::MouseFocusReason);
+    a->setFocus(Qt::OtherFocusReason);
+    pressEnter(a);
+    settle();
+    EXPECT_EQ(sum->value(), money("999.99"));
+    EXPECT_EQ(moves, 0);
+    a->selectAll();
+    type(a, "1");
+    EXPECT_EQ(sum->value(), money("201.20"));
+    EXPECT_EQ(moves, 1);
+}
+
 TEST(MoneyEdit, KopecksShownAsWholeHryvniasAreNotLost) {
     MoneyEdit edit;
     edit.setDecimals(0);

@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -345,6 +346,76 @@ TEST_F(SaveNoticeTest, AWindowSavedByItsButtonNamesTheButtonAndALookUpNamesItsFi
     EXPECT_EQ(saveNoticeText(&window),
               "Не збережено: перевірка полів «МФО», «Рахунок» заповнила «Назва банку» — «Інший банк», «Примітка» — «Оплата». "
               "Перевірте і натисніть «OK» ще раз, щоб зберегти.");
+    EXPECT_TRUE(ui.scriptDone());
+}
+
+// A sum kept of its parts is what the row stores for it, read-only as it is: a check run at the save
+// that works it out again stops the save, and the line names it by the label over it (the amounts
+// of a group stand under their codes), with its group's title where another group has a field of
+// the same caption. A running total the save does not store stops nothing, and the next save
+// takes the window as it then stands.
+TEST(SaveNoticeOfSums, ACheckThatChangesAKeptSumStopsTheSaveAndNamesItByTheLabelOverIt) {
+    ia::ScriptedInteraction ui;
+    QDialog window;
+    auto* main = new QVBoxLayout(&window);
+    const auto group = [main](const QString& title, const QString& code, MoneyEdit* part, MoneyEdit* sum) {
+        auto* box = new QGroupBox(title);
+        auto* grid = new QGridLayout(box);
+        grid->addWidget(new QLabel(code), 0, 0);
+        grid->addWidget(part, 1, 0);
+        grid->addWidget(new QLabel("Всього"), 0, 1);
+        grid->addWidget(sum, 1, 1);
+        main->addWidget(box);
+    };
+    auto* services = new MoneyEdit;
+    auto* servicesSum = new MoneyEdit;
+    auto* own = new MoneyEdit;
+    auto* ownSum = new MoneyEdit;
+    auto* total = new MoneyEdit;  // a running total
+    group("Плата за послуги", "25010100", services, servicesSum);
+    group("Інші джерела", "25020100", own, ownSum);
+    auto* totals = new QHBoxLayout;
+    totals->addWidget(new QLabel("по КВК"));
+    totals->addWidget(total);
+    main->addLayout(totals);
+    for (MoneyEdit* e : {servicesSum, ownSum, total})
+        e->setReadOnly(true);
+    auto* f4 = new QAction(&window);
+    f4->setShortcut(QKeySequence(Qt::Key_F4));
+    window.addAction(f4);
+    MoneyEdit::keepSum(servicesSum, {services});
+    MoneyEdit::keepSum(ownSum, {own});
+    // A row stored with its sums unequal to their parts.
+    services->setValue(Currency::parse("100.10"));
+    servicesSum->setValue(Currency::parse("999.99"));
+    own->setValue(Currency::parse("10.01"));
+    ownSum->setValue(Currency::parse("77.77"));
+    std::function<void()> checkOfOwn = [] {};
+    FocusCheck::attach(own, [&checkOfOwn] { return checkOfOwn(), QString(); });
+    own->setFocus();
+    const auto captions = savedFieldCaptions(&window);
+    const auto captionOf = [&](const QWidget* w) {
+        for (const auto& [field, caption] : captions)
+            if (field == w)
+                return caption;
+        return QStringLiteral("(not compared)");
+    };
+    EXPECT_EQ(captionOf(services), "25010100");
+    EXPECT_EQ(captionOf(servicesSum), "Всього (Плата за послуги)");
+    EXPECT_EQ(captionOf(ownSum), "Всього (Інші джерела)");
+    EXPECT_EQ(captionOf(total), "(not compared)");
+
+    checkOfOwn = [&] {
+        total->setValue(Currency::parse("5"));
+        ownSum->setValue(own->value());
+    };
+    EXPECT_FALSE(entrySaveChecks(&window));
+    EXPECT_EQ(saveNoticeText(&window), "Не збережено: перевірка поля «25020100» заповнила «Всього (Інші джерела)» — "
+                                       "«10.01». Перевірте і натисніть F4 ще раз, щоб зберегти.");
+    EXPECT_TRUE(entrySaveChecks(&window));
+    EXPECT_EQ(saveNoticeText(&window), "");
+    checkOfOwn = [&] { total->setValue(Currency::parse("7")); };
+    EXPECT_TRUE(entrySaveChecks(&window));
     EXPECT_TRUE(ui.scriptDone());
 }
 
