@@ -46,11 +46,12 @@ TEST_F(BookNewRowTest, ANewRowOfEveryGridBookStartsOnItsFirstEditableCell) {
             auto* w = static_cast<TGridBook*>(d);
             MemTable& cache = w->cache();
             DataGrid* grid = w->cxGrid1;
-            // A stored row the cursor stands on, in its last column: the row a user has just
-            // typed to its end.
+            // A stored row the cursor stands on, away from the first cell: in its last column (the
+            // row a user has just typed to its end), or before the first cell where that is last.
             cache.append();
             cache.post();
-            const int last = grid->columns().size() - 1;
+            const int first = grid->columnOf(QString::fromLatin1(b.first));
+            const int last = first == grid->columns().size() - 1 ? first - 1 : grid->columns().size() - 1;
             grid->view()->setCurrentIndex(grid->view()->model()->index(grid->shownRowOf(cache.currentRow()), last));
             EXPECT_EQ(grid->currentColumn(), last);
             QToolButton* add = addButton(w);
@@ -60,14 +61,14 @@ TEST_F(BookNewRowTest, ANewRowOfEveryGridBookStartsOnItsFirstEditableCell) {
             add->click();
             EXPECT_EQ(cache.rowCount(), 2);
             EXPECT_EQ(cache.currentRow(), 1);
-            EXPECT_EQ(grid->currentColumn(), grid->columnOf(QString::fromLatin1(b.first)));
+            EXPECT_EQ(grid->currentColumn(), first);
             // And again from a new row left in another column.
             cache.last();
             grid->view()->setCurrentIndex(grid->view()->model()->index(grid->shownRowOf(cache.currentRow()), last));
             ui.clearShown();
             add->click();  // the new row is refused as it stands, or stored: either way the cursor
             if (cache.rowCount() == 3)  // is on the first cell of a new row when there is one
-                EXPECT_EQ(grid->currentColumn(), grid->columnOf(QString::fromLatin1(b.first)));
+                EXPECT_EQ(grid->currentColumn(), first);
             ui.clearShown();
             // The blank rows are dropped again, so the cache holds what the table holds.
             while (cache.rowCount() > 0) {
