@@ -242,7 +242,14 @@ QAction* TBookFrame::addDeleteEntry(const QString& name) {
 void TBookFrame::wireEditCommands(QToolButton* addButton, QAction* addEntry, const std::function<void()>& add,
                                   QToolButton* deleteButton, QAction* deleteEntry, const std::function<void()>& del,
                                   QToolButton* helpButton, const std::function<void()>& help) {
-    const auto guardedAdd = [add] { bookGuarded(add); };
+    // A row the command added starts on its first cell the user may type in, wherever the cursor
+    // stood in the row before (the name of the row stored just now), and the keys go to the grid.
+    const auto guardedAdd = [this, add] {
+        const int before = m_cache.rowCount();
+        bookGuarded(add);
+        if (m_cache.rowCount() > before && cxGrid1->toFirstEditableCell() && isVisible())
+            cxGrid1->view()->setFocus(Qt::OtherFocusReason);
+    };
     const auto guardedDel = [del] { bookGuarded(del); };
     connect(addButton, &QToolButton::clicked, this, guardedAdd);
     connect(addEntry, &QAction::triggered, this, guardedAdd);

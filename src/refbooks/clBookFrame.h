@@ -64,7 +64,8 @@ public:
     QAction* addInsertEntry(const QString& name);
     QAction* addDeleteEntry(const QString& name);
     // Runs the add and delete commands from their tool button and menu entry, and the help from
-    // its button, each through the application's standard error box.
+    // its button, each through the application's standard error box. A row the add command
+    // appended starts on its first editable cell, with the keys in the grid.
     void wireEditCommands(QToolButton* addButton, QAction* addEntry, const std::function<void()>& add,
                           QToolButton* deleteButton, QAction* deleteEntry, const std::function<void()>& del,
                           QToolButton* helpButton, const std::function<void()>& help);

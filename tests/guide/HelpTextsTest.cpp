@@ -24,6 +24,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTabWidget>
+#include <QToolBar>
 
 #include <algorithm>
 
@@ -141,6 +142,87 @@ TEST_F(HelpTextsTest, EveryNameInBoldIsACommandOfItsWindow) {
                 unknown << name;
         EXPECT_EQ(unknown.join(" | ").toStdString(), "");
     }
+}
+
+// The commands a user presses on a window: its buttons (a tool button by its text, its hint without
+// the key in brackets, and the name a screen reader gives it) and the commands of its tool bars;
+// a command only the grid's popup menu has is none of them.
+QSet<QString> buttonNames(const QWidget* window) {
+    QSet<QString> out;
+    const auto add = [&out](QString text) {
+        text.remove(u'&');
+        if (const qsizetype key = text.lastIndexOf(QStringLiteral(" (")); key > 0 && text.endsWith(u')'))
+            text.truncate(key);
+        text = text.trimmed();
+        if (!text.isEmpty())
+            out << text;
+    };
+    for (const QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+        add(b->text());
+        add(b->toolTip());
+        add(b->accessibleName());
+    }
+    for (const QToolBar* bar : window->findChildren<QToolBar*>())
+        for (const QAction* a : bar->actions())
+            add(a->text());
+    return out;
+}
+
+// Every command the guide quotes beside a book of "Довідники" is a button of that book's window: a
+// name another book's button or menu has ("Додати запис" where the window's button is "Додати")
+// would send the user looking for a button the window does not show.
+TEST_F(HelpTextsTest, EveryCommandTheGuideQuotesForABookIsAButtonOfItsWindow) {
+    startProgram();
+    TfrmMainForm& f = *form;
+    ui.clearShown();
+    // Each book of the menu as it opens from there, by the menu's name.
+    QHash<QString, QSet<QString>> buttons;
+    QSet<QString> commands;  // every command of every book window, its popup menu's too
+    for (QAction* book : f.books) {
+        ui.onModal([&](QDialog* d) {
+            buttons[book->text()] = buttonNames(d);
+            commands += buttonNames(d);
+            for (const QAction* a : d->findChildren<QAction*>()) {
+                QString text = a->text();
+                commands << text.remove(u'&').trimmed();
+            }
+            return int(QDialog::Rejected);
+        });
+        book->trigger();
+        ui.clearShown();
+    }
+    QFile file(QStringLiteral(MIR_SOURCE_DIR "/resources/help/help.html"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QString html = QString::fromUtf8(file.readAll());
+    html.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
+    // A book's passage runs from its menu path to the next book's or the end of its list item.
+    const QRegularExpression path(QStringLiteral("«Довідники → ([^»]+)»"));
+    const QRegularExpression quoted(QStringLiteral("«([^«»]+)»"));
+    QStringList wrong;
+    int checked = 0;
+    for (auto it = path.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString book = m.captured(1);
+        ASSERT_TRUE(buttons.contains(book)) << book.toStdString();
+        qsizetype end = html.size();
+        for (const QString& stop : {QStringLiteral("«Довідники →"), QStringLiteral("<li>"), QStringLiteral("</li>"),
+                                    QStringLiteral("<h2>"), QStringLiteral("<p>")}) {
+            const qsizetype e = html.indexOf(stop, m.capturedEnd());
+            if (e >= 0)
+                end = std::min(end, e);
+        }
+        const QString passage = html.mid(m.capturedEnd(), end - m.capturedEnd());
+        for (auto q = quoted.globalMatch(passage); q.hasNext();) {
+            const QString name = q.next().captured(1);
+            if (!commands.contains(name))
+                continue;  // a field, a caption or a message
+            ++checked;
+            if (!buttons[book].contains(name))
+                wrong << book + QStringLiteral(": ") + name;
+        }
+    }
+    EXPECT_GT(checked, 0);
+    EXPECT_EQ(wrong.join(QStringLiteral(" | ")).toStdString(), "");
 }
 
 // The help lists the order's fields in the order Enter and Tab take them in the window.
@@ -326,10 +408,31 @@ TEST(HelpGuideTest, TheGuideSaysHowTheStepsANewUserMissedGo) {
           "програма сама код не вписує", "допишіть його в текст"}},
         {"Суми в друкованих формах.",
          {"копійки лише в тих сумах, що їх мають", "друкується як 1 200.50", "а 1200 грн — як 1 200, без нулів копійок"}},
+        {"Суми в друкованих формах уточненого кошторису.",
+         {"друкуються за видом кошторису", "індивідуальні форми", "«Уточнені зведені показники спеціального фонду» з датою в тому самому рядку",
+          "лише в сумах, що їх мають: 5 000 і 30 000.25", "Зведені форми", "з датою в окремому рядку",
+          "кожну суму з двома знаками після крапки", "у рядках — без пробілів між розрядами (5000.00, 30000.25)",
+          "у підсумках «Разом …» — з пробілами (5 000.00, 30 000.25; порожня графа — 0.00)",
+          "зведені форми друкують усі суми в цілих гривнях", "підсумки «Разом по …» з двома знаками після крапки"}},
         {"Назви, введені в довідники.",
          {"записує в тому самому кодуванні Казначейства", "«Банки»", "«Рахунки (розподіл-кредит)»",
           "точно такою, як її введено, з літерами ї та Ї", "Вікна довідників і вибору показують назви так, як їх показують документи"}},
         {"Кошторис.", {"змінюються вже під час введення", "записує саме ті суми, які показано у вікні"}},
+        {"Фонди.",
+         {"кнопка «Додати» (Ins)", "новий рядок починається з клітинки «Код кошт.»", "Enter, назву",
+          "попередній рядок записується, а новий знову починається з коду", "у кожному довіднику, що редагується в самій таблиці"}},
+        {"Платіжне доручення.",
+         {"Номер фінансового зобов'язання (крок 9) потрібен кожному дорученню за видатками", "крім доручень з КЕКВ 2620 чи 3220",
+          "«Не вказано номер фінансового зобов\"язання.»", "не може перевищувати того, що лишилося від цього зобов'язання"}},
+        {"Номер доручення.",
+         {"лічаться разом", "доручення за виплатою готівки — окремо", "всі доручення рахунку за рік мають спільні номери",
+          "раніше введено в базу документів!»", "вікно виплати готівки пропонує №1", "введіть у поле «№ докум.» наступний вільний номер",
+          "на одиницю більший", "коли вікно доручення за видатками пропонує номер, уже даний дорученню виплати готівки"}},
+        {"Очищення бази документів.",
+         {"очищає відмічені таблиці документів цілком", "за всі роки й усі рахунки, а не лише за один рік",
+          "кожне наступне платіжне доручення за видатками потребує фінансового зобов'язання, внесеного заново",
+          "як копія з розширенням .Bak", "«Сервіс → Зберегти базу документів в архів»", "підпапку ARCHIVE",
+          "закрийте програму, скопіюйте файли з ARCHIVE у папку бази даних", "замініть саме наявний файл"}},
     };
     for (const auto& item : items) {
         SCOPED_TRACE(item.heading);

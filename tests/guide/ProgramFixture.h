@@ -5,6 +5,7 @@
 
 #include "RegisterParts.h"
 #include "app/EntryPoints.h"
+#include "app/Maintenance.h"
 #include "app/clMainForm.h"
 #include "data/Settings.h"
 #include "data/clDm.h"
@@ -29,7 +30,9 @@ class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
         resetSettings();
+        // The table as main() finds it: the main window's own maintenance commands, then every part.
         entryPoints() = MainEntryPoints();
+        installMaintenance(entryPoints());
         registerEveryPart();
         setToday(QDate(2026, 3, 10));
         // The program folder as the build leaves it: the empty database of the skeleton tool.

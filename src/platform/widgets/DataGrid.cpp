@@ -1315,6 +1315,26 @@ QString DataGrid::footerText(int column) const {
 
 int DataGrid::currentColumn() const { return m_view->currentIndex().column(); }
 
+bool DataGrid::toFirstEditableCell() {
+    if (!m_table || m_mode != Mode::Edit || !commitEdit())
+        return false;
+    const int row = m_table->currentRow();
+    const int shown = shownRowOf(row);
+    if (shown < 0)
+        return false;
+    for (int c = 0; c < columns().size(); ++c) {
+        if (!m_cells.canEditCell(row, c) || m_view->isColumnHidden(c))
+            continue;
+        const QModelIndex index = shownIndex(shown, c);
+        m_syncing = true;
+        m_view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::NoUpdate);
+        m_syncing = false;
+        m_view->scrollTo(index);
+        return true;
+    }
+    return false;
+}
+
 void DataGrid::followTable() { tableCurrentChanged(m_table ? m_table->currentRow() : -1); }
 
 void DataGrid::tableCurrentChanged(int row) {

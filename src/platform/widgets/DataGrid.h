@@ -115,6 +115,10 @@ public:
     bool commitEdit();
     void cancelEdit();
     int currentColumn() const;
+    // Makes the first cell of the table's current row that may be edited the current cell, as a
+    // row the user has just added starts there (whatever column the cursor stood in before). False
+    // when the row has no such cell.
+    bool toFirstEditableCell();
 
     QTableView* view() const;
 
