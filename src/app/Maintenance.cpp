@@ -108,6 +108,58 @@ struct Compaction {
 
 QString yearTable(const QString& stem, const QString& gg) { return stem + gg + QStringLiteral(".dbf"); }
 
+// The copies of one archive command: each table is copied only when it reads whole, under its
+// lock (dbf::copyTableUnderLock); one that does not, or that cannot be copied, is left out with
+// the reason and its earlier archive copy stays as it was, while the others are still copied.
+class ArchiveCopies {
+public:
+    void copy(const QString& table, const QString& copy, const QString& shown) {
+        QString why;
+        try {
+            why = dbf::copyTableUnderLock(table, copy);
+        } catch (const std::exception& e) {
+            why = text::userMessageOf(e);
+        }
+        if (why.isEmpty())
+            m_saved << shown;
+        else
+            m_leftOut << why;
+    }
+    bool allSaved() const { return m_leftOut.isEmpty(); }
+    const QStringList& saved() const { return m_saved; }
+    // The tables left out, each with why; to follow the first line of the box.
+    QString leftOutText() const {
+        return QStringLiteral("\r\nНе збережено:\r\n") + m_leftOut.join(QStringLiteral("\r\n")) +
+               QStringLiteral("\r\nЇхні копії, збережені в архіві раніше, залишено без змін.");
+    }
+
+private:
+    QStringList m_saved, m_leftOut;
+};
+
+// What the compactions of one command had to say of the backups they did not replace (a table
+// that did not read): told after the command's success message, in its box, or, when there is
+// none, in a box of its own at the end.
+class KeptBackups {
+public:
+    void add(const QString& text) {
+        if (!text.isEmpty())
+            m_texts << text;
+    }
+    void tellAfter(const QString& success) {
+        ia::ui().message(QStringList(QStringList{success} + m_texts).join(QStringLiteral("\r\n")));
+        m_texts.clear();
+    }
+    void tellRest() {
+        if (!m_texts.isEmpty())
+            ia::ui().message(m_texts.join(QStringLiteral("\r\n")));
+        m_texts.clear();
+    }
+
+private:
+    QStringList m_texts;
+};
+
 const QString kIndividual = QStringLiteral("інд.");
 
 }  // namespace
@@ -136,8 +188,8 @@ QString dayFolderName(const QDate& date) {
     return QString::number(date.dayOfWeek() % 7 + 1);
 }
 
-void compactTable(sql::Connection& connection, const QString& table, const QString& templ, const QString& work,
-                  const QString& where) {
+QString compactTable(sql::Connection& connection, const QString& table, const QString& templ, const QString& work,
+                     const QString& where) {
     const QString folder = connection.folder();
     const QString workPath = pathIn(folder, work);
     const QString sourcePath = files::resolve(pathIn(folder, table));
@@ -193,10 +245,13 @@ void compactTable(sql::Connection& connection, const QString& table, const QStri
         sql::Query(connection, text).exec();
     }
 
-    files::copyFile(pathIn(folder, table), pathIn(folder, bakName(table)));
+    // The backup is the way back: a table that does not read never takes its place, but is kept
+    // beside itself as found.
+    const QString kept = dbf::backUpBeforeReplacement(sourcePath, pathIn(folder, bakName(table)));
     // One rename: whoever looks finds the old table or the new one, never a part of either.
     files::replaceFile(files::resolve(workPath), pathIn(folder, table));
     made.placed = true;
+    return kept;
 }
 
 void CompressDocuments(sql::Connection& data) {
@@ -213,21 +268,23 @@ void CompressDocuments(sql::Connection& data) {
          QStringLiteral("Zplat.Dbf"), QStringLiteral("QvTmp.Dbf")},
     };
     MessageLines lines;
+    KeptBackups kept;
     bool allDone = true;
     const int count = int(std::size(jobs));
     for (int i = 0; i < count; ++i) {
         const Compaction& job = jobs[i];
         allDone &= runGroup([&] {
             lines.put(job.line);
-            compactTable(data, job.table, job.templ, job.work);
+            kept.add(compactTable(data, job.table, job.templ, job.work));
             if (i + 1 < count)
                 return;
             // A failure of an earlier group has been shown; it must not be followed by a success.
             HideMessageWindow();
             if (allDone)
-                ia::ui().message(QStringLiteral("Базу документів стиснуто успішно !"));
+                kept.tellAfter(QStringLiteral("Базу документів стиснуто успішно !"));
         });
     }
+    kept.tellRest();
 }
 
 void CompressBooks(sql::Connection& ndi, sql::Connection& data) {
@@ -272,6 +329,7 @@ void CompressBooks(sql::Connection& ndi, sql::Connection& data) {
          {}},
     };
     MessageLines lines;
+    KeptBackups kept;
     bool anyRan = false;
     bool allDone = true;
     for (int i = 0; i < int(std::size(books)); ++i) {
@@ -284,14 +342,15 @@ void CompressBooks(sql::Connection& ndi, sql::Connection& data) {
             line = QStringLiteral("Виконується стиснення довідника рахунків(розп.)!");
         allDone &= runGroup([&] {
             lines.put(line);
-            compactTable(*book.connection, book.job.table, book.job.templ, book.job.work, book.where);
+            kept.add(compactTable(*book.connection, book.job.table, book.job.templ, book.job.work, book.where));
         });
     }
     if (!anyRan)
         return;
     HideMessageWindow();
     if (allDone)
-        ia::ui().message(QStringLiteral("Базу довідників стиснуто успішно !"));
+        kept.tellAfter(QStringLiteral("Базу довідників стиснуто успішно !"));
+    kept.tellRest();
 }
 
 void CompressYearTables(sql::Connection& data) {
@@ -326,6 +385,7 @@ void CompressYearTables(sql::Connection& data) {
          settings().Vrosp == kIndividual},
     };
     MessageLines lines;
+    KeptBackups kept;
     bool allDone = true;
     for (const Group& group : groups) {
         allDone &= runGroup([&] {
@@ -335,28 +395,35 @@ void CompressYearTables(sql::Connection& data) {
             for (const QString& stem : group.stems) {
                 const QString table = yearTable(stem, gg);
                 if (files::exists(pathIn(data.folder(), table)))
-                    compactTable(data, table, group.templ, group.work);
+                    kept.add(compactTable(data, table, group.templ, group.work));
             }
         });
     }
     HideMessageWindow();
     if (allDone)
-        ia::ui().message(QStringLiteral("Базу кошторисів та помісячних планів стиснуто успішно !"));
+        kept.tellAfter(QStringLiteral("Базу кошторисів та помісячних планів стиснуто успішно !"));
+    kept.tellRest();
 }
 
 void ArchiveDocuments(const QString& dataFolder) {
     const QString archive = files::resolve(pathIn(dataFolder, QStringLiteral("ARCHIVE")));
     CheckDirectory(archive, true);
     runGroup([&] {
+        ArchiveCopies copies;
         for (const QString& name : {QStringLiteral("URZB.dbf"), QStringLiteral("FINZB.dbf"), QStringLiteral("QV.dbf"),
                                     QStringLiteral("VDD.dbf"), QStringLiteral("VDDARH.dbf"), QStringLiteral("ORDER.dbf")})
-            files::copyFile(pathIn(dataFolder, name), pathIn(archive, name));
-        // The paths as this system writes them.
-        ia::ui().message(QStringList{QStringLiteral("Базу документів збережено в архів!"),
-                                     QStringLiteral("ARCHIVE/URZB.dbf,"), QStringLiteral("ARCHIVE/FINZB.dbf,"),
-                                     QStringLiteral("ARCHIVE/QV.dbf,"), QStringLiteral("ARCHIVE/VDD.dbf,"),
-                                     QStringLiteral("ARCHIVE/VDDARH.dbf,"), QStringLiteral("ARCHIVE/ORDER.dbf")}
-                             .join(QStringLiteral("\r\n")));
+            // The paths as this system writes them.
+            copies.copy(pathIn(dataFolder, name), pathIn(archive, name), QStringLiteral("ARCHIVE/") + name);
+        if (copies.allSaved()) {
+            ia::ui().message(QStringLiteral("Базу документів збережено в архів!\r\n") +
+                             copies.saved().join(QStringLiteral(",\r\n")));
+            return;
+        }
+        QString text = copies.saved().isEmpty()
+                           ? QStringLiteral("Базу документів в архів не збережено!")
+                           : QStringLiteral("Базу документів збережено в архів частково!\r\nЗбережено:\r\n") +
+                                 copies.saved().join(QStringLiteral(",\r\n"));
+        ia::ui().message(text + copies.leftOutText());
     });
 }
 
@@ -366,14 +433,24 @@ void ArchiveYearTables(const QString& dataFolder) {
         const QString gg = yearDigits(day);
         const QString folder = QFileInfo(pathIn(dataFolder, dayFolderName(day))).absoluteFilePath();
         CheckDirectory(folder, true);
+        ArchiveCopies copies;
         for (const char* stem : {"Zvdb_", "Zkdb_", "Zpdb_", "Zminv_", "Zmink_", "Zminp_", "Zmglv_", "Zmglk_", "Zmglp_"}) {
             const QString table = yearTable(QString::fromLatin1(stem), gg);
             const QString source = pathIn(dataFolder, table);
             if (files::exists(source))
-                files::copyFile(source, pathIn(folder, table));
+                copies.copy(source, pathIn(folder, table), table);
         }
-        ia::ui().message(QStringLiteral("Базу кошторисів та поміс.планів збережено в архів до каталогу %1 ")
-                             .arg(QDir::toNativeSeparators(folder)));
+        const QString shown = QDir::toNativeSeparators(folder);
+        if (copies.allSaved()) {
+            ia::ui().message(QStringLiteral("Базу кошторисів та поміс.планів збережено в архів до каталогу %1 ").arg(shown));
+            return;
+        }
+        QString text =
+            copies.saved().isEmpty()
+                ? QStringLiteral("Базу кошторисів та поміс.планів в архів до каталогу %1 не збережено!").arg(shown)
+                : QStringLiteral("До каталогу %1 збережено в архів: %2.")
+                      .arg(shown, copies.saved().join(QStringLiteral(", ")));
+        ia::ui().message(text + copies.leftOutText());
     });
 }
 

@@ -44,8 +44,12 @@ QString dayFolderName(const QDate& date);
 // The table's lock (dbf::TableLock) is held throughout, from before the work table is made to the
 // rename, so a row another program appends meanwhile waits and then goes to the new table; under
 // it, the hidden copies a killed compaction of this table left beside it are removed first.
-void compactTable(sql::Connection& connection, const QString& table, const QString& templ, const QString& work,
-                  const QString& where = QString());
+// The backup is made by dbf::backUpBeforeReplacement: a table that does not read whole (see
+// dbf::unreadableText) never takes the backup's place; it is compacted all the same (its whole
+// records go to the new table) and kept beside itself as found, and the words that tell the user
+// so are returned. Empty when the backup was made.
+QString compactTable(sql::Connection& connection, const QString& table, const QString& templ, const QString& work,
+                     const QString& where = QString());
 
 // The six commands. The compactions take the connections of the data folder and of its NDI
 // folder; the archives and the clearing the data folder itself.

@@ -1,6 +1,7 @@
 #include "estimates/TableMerge.h"
 
 #include "platform/dbf/TableReplacement.h"
+#include "platform/dbf/Template.h"
 #include "platform/files/FileOps.h"
 #include "platform/sql/Connection.h"
 
@@ -58,7 +59,11 @@ int mergeWhole(const QString& folder, const QString& tableFile, const QString& b
     }
     reached(MergeStage::Merged);
 
-    ::files::copyFile(work.tablePath(), backup);
+    // The backup is the way back from this import: a table that does not read never takes its
+    // place, but is kept beside itself as found, and the user is told so as a damaged table is
+    // told, once this thread holds no table lock.
+    if (const QString kept = dbf::backUpBeforeReplacement(work.tablePath(), backup); !kept.isEmpty())
+        dbf::tellCutShortOnce(kept);
     reached(MergeStage::BackedUp);
 
     work.commit();

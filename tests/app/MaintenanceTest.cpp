@@ -8,6 +8,7 @@
 #include "data/Settings.h"
 #include "data/clDm.h"
 #include "platform/dbf/DbfFile.h"
+#include "platform/dbf/Template.h"
 #include "platform/files/FileOps.h"
 #include "platform/interaction/ScriptedInteraction.h"
 #include "platform/sql/Connection.h"
@@ -19,6 +20,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QPushButton>
 #include <QSet>
@@ -27,6 +29,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cctype>
+#include <functional>
+#include <string>
 #include <chrono>
 #include <iostream>
 #include <map>
@@ -457,15 +462,34 @@ TEST_F(MaintenanceTest, DocumentsAreArchivedUnderTheNamesOfTheList) {
     EXPECT_EQ(ui.texts(), QStringList{"Базу документів збережено в архів!\r\nARCHIVE/URZB.dbf,\r\nARCHIVE/FINZB.dbf,\r\n"
                                       "ARCHIVE/QV.dbf,\r\nARCHIVE/VDD.dbf,\r\nARCHIVE/VDDARH.dbf,\r\nARCHIVE/ORDER.dbf"});
 
-    // A missing table stops the copying at it; the copies before it stay.
-    ASSERT_TRUE(QDir(inData("ARCHIVE")).removeRecursively());
+    // A missing table is left out and named; the others are archived all the same, and its
+    // earlier copy stays.
+    const QByteArray earlier = bytesOf(inData("ARCHIVE/FINZB.dbf"));
     QFile::remove(inData("FINZB.dbf"));
     ui.clearShown();
     ArchiveDocuments(folder);
-    EXPECT_TRUE(files::exists(inData("ARCHIVE/URZB.dbf")));
-    EXPECT_FALSE(files::exists(inData("ARCHIVE/QV.dbf")));
+    for (const QString& n : names) {
+        if (n != "FINZB.dbf")
+            EXPECT_EQ(bytesOf(inData("ARCHIVE/" + n)), bytesOf(inData(n))) << n.toStdString();
+    }
+    EXPECT_EQ(bytesOf(inData("ARCHIVE/FINZB.dbf")), earlier);
     EXPECT_EQ(ui.shown(), (QList<Shown>{{ia::BoxKind::Message, "MIRVOLKA",
-                                         "Файл " + QDir::toNativeSeparators(inData("FINZB.dbf")) + " не знайдено."}}));
+                                         "Базу документів збережено в архів частково!\r\nЗбережено:\r\n"
+                                         "ARCHIVE/URZB.dbf,\r\nARCHIVE/QV.dbf,\r\nARCHIVE/VDD.dbf,\r\n"
+                                         "ARCHIVE/VDDARH.dbf,\r\nARCHIVE/ORDER.dbf\r\nНе збережено:\r\nФайл " +
+                                             QDir::toNativeSeparators(inData("FINZB.dbf")) +
+                                             " не знайдено.\r\nЇхні копії, збережені в архіві раніше, залишено "
+                                             "без змін."}}));
+    // None saved: nothing is said to be.
+    for (const QString& n : names)
+        QFile::remove(files::resolve(inData(n)));
+    ui.clearShown();
+    ArchiveDocuments(folder);
+    ASSERT_EQ(ui.texts().size(), 1);
+    EXPECT_TRUE(ui.texts()[0].startsWith("Базу документів в архів не збережено!\r\nНе збережено:\r\nФайл "))
+        << ui.texts()[0].toStdString();
+    EXPECT_EQ(ui.texts()[0].count("не знайдено."), 6);
+    EXPECT_FALSE(ui.texts()[0].contains("Збережено:"));
 
     // An archive folder that cannot be made is the folder check's error; nothing is copied.
     ASSERT_TRUE(QDir(inData("ARCHIVE")).removeRecursively());
@@ -886,5 +910,174 @@ TEST_F(MaintenanceTest, TheMainWindowsMenusRunTheCommandsOnItsFolder) {
     }
     EXPECT_TRUE(ui.unscripted().isEmpty());
 }
+
+
+// ---- a copy the user restores from is never replaced by a table that does not read ------------
+//
+// Every way a table file is found damaged, against every command that copies tables to the copies
+// the user restores from: the archives of the documents and of the year tables, and the backups of
+// the three compactions. The damaged table is one of six records.
+
+struct TableDamage {
+    std::string name;
+    std::function<bool(const QString&)> apply;
+};
+
+void PrintTo(const TableDamage& d, std::ostream* out) { *out << d.name; }
+
+std::vector<TableDamage> tableDamages() {
+    std::vector<TableDamage> out;
+    for (tablefile::Damage how : tablefile::kDamages)
+        out.push_back({tablefile::damageName(how), [how](const QString& p) { return tablefile::damageTable(p, how); }});
+    for (tablefile::Broken how : {tablefile::Broken::Empty, tablefile::Broken::Garbage,
+                                  tablefile::Broken::WrongHeaderLength, tablefile::Broken::UnknownType})
+        out.push_back({std::string("broken: ") + tablefile::brokenName(how),
+                       [how](const QString& p) { return tablefile::breakTable(p, how); }});
+    out.push_back({"header length +7", [](const QString& p) { return tablefile::headerLengthPlus(p, 7); }});
+    for (int fewer : {1, 3})
+        out.push_back({"a count " + std::to_string(fewer) + " too low",
+                       [fewer](const QString& p) { return tablefile::countLess(p, fewer); }});
+    out.push_back({"cut in its last record", [](const QString& p) { return tablefile::cutTable(p, 5, 3); }});
+    out.push_back({"cut after its fourth record", [](const QString& p) { return tablefile::cutTable(p, 4); }});
+    out.push_back({"a number that does not read", [](const QString& p) {
+                       const dbf::DbfFile file(p, dbf::DbfFile::ReadOnly);
+                       for (const dbf::Field& f : file.fields())
+                           if (f.type == 'N' && f.length >= 2) {
+                               const QString name = f.name;
+                               fixture::patchRecordField(p, 2, name, "9x");  // a live record
+                               return true;
+                           }
+                       return false;
+                   }});
+    return out;
+}
+
+class DamagedTableTest : public MaintenanceTest, public ::testing::WithParamInterface<TableDamage> {
+protected:
+    // Every text shown, one after another.
+    static QString allTexts(const ia::ScriptedInteraction& run) { return run.texts().join(QStringLiteral(" / ")); }
+
+    // What every command must do with the damaged table at `path`: its bytes are kept (the table
+    // itself, or its copy beside it as found), and a box names it.
+    void expectKeptAndNamed(const ia::ScriptedInteraction& run, const QString& path, const QByteArray& damaged) {
+        const bool asFound = bytesOf(path) == damaged;
+        EXPECT_TRUE(asFound || bytesOf(path + ".damaged") == damaged) << "the damaged file is lost";
+        EXPECT_TRUE(allTexts(run).contains(QDir::toNativeSeparators(path))) << allTexts(run).toStdString();
+    }
+};
+
+// Archives: the damaged table is left out, its earlier archive copy stays byte for byte, the others
+// are archived anew, and the box names the table left out and says "збережено" of the others only.
+TEST_P(DamagedTableTest, DocumentArchiveKeepsTheGoodCopy) {
+    const QStringList names{"URZB.dbf", "FINZB.dbf", "QV.dbf", "VDD.dbf", "VDDARH.dbf", "ORDER.dbf"};
+    fillTable(inData("QV.dbf"), "QV.dbf", 6, {2});
+    fillTable(inData("URZB.dbf"), "URZB.dbf", 2);
+    ArchiveDocuments(folder);
+    const QByteArray good = bytesOf(inData("ARCHIVE/QV.dbf"));
+    ASSERT_EQ(good, bytesOf(inData("QV.dbf")));
+    // The others change since: their archive copies must follow.
+    fillTable(inData("URZB.dbf"), "URZB.dbf", 4);
+    fillTable(inData("Order.dbf"), "Order", 3);
+    ASSERT_TRUE(GetParam().apply(inData("QV.dbf")));
+    const QByteArray damaged = bytesOf(inData("QV.dbf"));
+    ia::ScriptedInteraction run;
+
+    ArchiveDocuments(folder);
+
+    EXPECT_EQ(bytesOf(inData("ARCHIVE/QV.dbf")), good);
+    for (const QString& n : names) {
+        if (n != "QV.dbf")
+            EXPECT_EQ(bytesOf(inData("ARCHIVE/" + n)), bytesOf(inData(n))) << n.toStdString();
+    }
+    expectKeptAndNamed(run, inData("QV.dbf"), damaged);
+    ASSERT_EQ(run.texts().size(), 1) << allTexts(run).toStdString();
+    const QString text = run.texts()[0];
+    EXPECT_TRUE(text.startsWith("Базу документів збережено в архів частково!\r\nЗбережено:\r\nARCHIVE/URZB.dbf,\r\n"
+                                "ARCHIVE/FINZB.dbf,\r\nARCHIVE/VDD.dbf,\r\nARCHIVE/VDDARH.dbf,\r\nARCHIVE/ORDER.dbf\r\n"
+                                "Не збережено:\r\n"))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains("ARCHIVE/QV.dbf")) << text.toStdString();
+    EXPECT_TRUE(tablefile::hiddenFiles(inData("ARCHIVE")).isEmpty());
+}
+
+TEST_P(DamagedTableTest, YearTableArchiveKeepsTheGoodCopy) {
+    const QString day = inData(dayFolderName(today()));
+    fillTable(inData("Zvdb_24.dbf"), "Zzdb", 6, {2});
+    fillTable(inData("Zminv_24.dbf"), "Zmin", 2);
+    ArchiveYearTables(folder);
+    const QByteArray good = bytesOf(day + "/Zvdb_24.dbf");
+    ASSERT_EQ(good, bytesOf(inData("Zvdb_24.dbf")));
+    fillTable(inData("Zminv_24.dbf"), "Zmin", 3);
+    ASSERT_TRUE(GetParam().apply(inData("Zvdb_24.dbf")));
+    const QByteArray damaged = bytesOf(inData("Zvdb_24.dbf"));
+    ia::ScriptedInteraction run;
+
+    ArchiveYearTables(folder);
+
+    EXPECT_EQ(bytesOf(day + "/Zvdb_24.dbf"), good);
+    EXPECT_EQ(bytesOf(day + "/Zminv_24.dbf"), bytesOf(inData("Zminv_24.dbf")));
+    expectKeptAndNamed(run, inData("Zvdb_24.dbf"), damaged);
+    ASSERT_EQ(run.texts().size(), 1) << allTexts(run).toStdString();
+    EXPECT_TRUE(run.texts()[0].startsWith("До каталогу " + QDir::toNativeSeparators(day) +
+                                          " збережено в архів: Zminv_24.dbf.\r\nНе збережено:\r\n"))
+        << run.texts()[0].toStdString();
+    EXPECT_TRUE(tablefile::hiddenFiles(day).isEmpty());
+}
+
+// Compactions: the backup stays byte for byte; the damaged table is left as it was (a header no
+// reader takes) or compacted with its file kept beside it as found; the other tables are
+// compacted and backed up; the box names the table.
+TEST_P(DamagedTableTest, CompactionsKeepTheGoodBackup) {
+    const struct {
+        const char* command;
+        std::function<void()> run;
+        QString table, layout;
+        QString other, otherLayout;  // compacted in the same command
+    } commands[] = {
+        {"documents", [this] { CompressDocuments(*data); }, inData("QV.dbf"), "QV.dbf",
+         inData("URZB.dbf"), "URZB.dbf"},
+        {"books", [this] { CompressBooks(*ndi, *data); }, inNdi("Rsk.dbf"), "Rsk.dbf",
+         inNdi("Budget.dbf"), "Budget.dbf"},
+        {"year tables", [this] { CompressYearTables(*data); }, inData("Zvdb_24.dbf"), "Zzdb",
+         inData("Zminv_24.dbf"), "Zmin"},
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.command);
+        const QString bak = c.table.chopped(4) + ".Bak";
+        const QString otherBak = c.other.chopped(4) + ".Bak";
+        QFile::remove(c.table + ".damaged");
+        fillTable(bak, c.layout, 3);  // a good backup of an earlier compaction
+        const QByteArray goodBackup = bytesOf(bak);
+        fillTable(c.table, c.layout, 6, {2});
+        fillTable(c.other, c.otherLayout, 3, {1});
+        const QByteArray other = bytesOf(c.other);
+        const QList<QByteArray> otherLive = recordsOf(c.other, true);
+        ASSERT_TRUE(GetParam().apply(c.table));
+        const QByteArray damaged = bytesOf(c.table);
+        ia::ScriptedInteraction run;
+
+        c.run();
+
+        EXPECT_EQ(bytesOf(bak), goodBackup);
+        expectKeptAndNamed(run, c.table, damaged);
+        if (bytesOf(c.table) != damaged) {
+            // Compacted: the new table reads whole, and the box says that the backup was kept.
+            EXPECT_TRUE(dbf::unreadableText(c.table).isEmpty() || GetParam().name == "a number that does not read")
+                << dbf::unreadableText(c.table).toStdString();
+            EXPECT_TRUE(allTexts(run).contains("Копію " + QDir::toNativeSeparators(bak) + " не замінено"))
+                << allTexts(run).toStdString();
+        }
+        expectCompacted(c.other, otherLive, other, otherBak);
+        EXPECT_TRUE(tablefile::hiddenFiles(QFileInfo(c.table).path()).isEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDamage, DamagedTableTest, ::testing::ValuesIn(tableDamages()),
+                         [](const ::testing::TestParamInfo<TableDamage>& info) {
+                             std::string name;
+                             for (char ch : info.param.name)
+                                 name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                             return name + "_" + std::to_string(info.index);
+                         });
 
 }  // namespace

@@ -58,6 +58,8 @@ QString unreadableText(const QString& path) {
                      text::counted(file.header().storedCount, QStringLiteral("запис"), QStringLiteral("записи"),
                                    QStringLiteral("записів")),
                      QString::number(file.recordCount()), QString::number(file.header().storedCount));
+        // A value of a live record that does not read: a copy of the table would not read either.
+        file.requireWhole();
         return QString();
     } catch (const DbfError& e) {
         if (e.fault() == Fault::CannotRead || e.fault() == Fault::Missing)
@@ -83,11 +85,9 @@ QString withoutAdviceToRestore(QString why) {
 }  // namespace
 
 QString backUpBeforeReplacement(const QString& path, const QString& backup) {
-    const QString why = unreadableText(path);
-    if (why.isEmpty()) {
-        files::copyFile(path, backup);
+    const QString why = copyWhenSound(path, backup);
+    if (why.isEmpty())
         return QString();
-    }
     const QString copy = keepDamagedCopy(path);
     return withoutAdviceToRestore(why) +
            QStringLiteral("\r\nКопію %1 не замінено; файл у тому вигляді, в якому його знайдено, збережено як %2.")
@@ -95,5 +95,20 @@ QString backUpBeforeReplacement(const QString& path, const QString& backup) {
 }
 
 void copyTemplate(const QString& templatePath, const QString& target) { makeFromTemplate(templatePath, target, {}); }
+
+// ---- a copy the user restores from ---------------------------------------------------------------
+
+QString copyWhenSound(const QString& path, const QString& copy) {
+    if (const QString why = unreadableText(path); !why.isEmpty())
+        return why;
+    // Written beside the copy and renamed into place (files::copyFile).
+    files::copyFile(path, copy);
+    return QString();
+}
+
+QString copyTableUnderLock(const QString& path, const QString& copy) {
+    const TableLock lock(files::resolve(path), TableLock::Whole);
+    return copyWhenSound(lock.path(), copy);
+}
 
 }  // namespace dbf

@@ -42,8 +42,9 @@ void makeFromTemplate(const QString& templatePath, const QString& target,
 
 // ---- a table replaced whole (cleared, a book installed) ----------------------------------------
 // Why the table at `path` does not read: its header and descriptors, records it counts that the
-// file does not hold whole, or whole records past its count, which every other reader leaves out;
-// in the user's words, naming it. Empty when it reads. A file that
+// file does not hold whole, whole records past its count, which every other reader leaves out, or
+// a value of a live record that does not read (requireReadsWhole); in the user's words, naming it.
+// Empty when it reads. A file that
 // cannot be opened at all (no permission, missing) is no fault of the table: that is thrown.
 QString unreadableText(const QString& path);
 
@@ -52,5 +53,22 @@ QString unreadableText(const QString& path);
 // (keepDamagedCopy), the backup keeps what it holds, and the words to tell the user of it are
 // returned (empty when the backup was made). For a caller that holds the table's lock.
 QString backUpBeforeReplacement(const QString& path, const QString& backup);
+
+// ---- a copy the user restores from (a backup, an archive copy) -----------------------------------
+// The messages tell the user to restore a table from these copies, so none is ever replaced by a
+// table that does not read.
+//
+// Makes `copy` a copy of the table at `path` only when the table reads (unreadableText): written
+// beside `copy` and renamed into place (files::copyFile), so a copy that stops anywhere leaves the
+// earlier one as it was. Empty when copied; else why the table does not read, in the user's words,
+// naming it, and `copy` keeps what it held. A table that cannot be opened at all (missing, no
+// permission) throws, as does a copy that cannot be written (the earlier one stays then too).
+// For a caller that holds the table's lock.
+QString copyWhenSound(const QString& path, const QString& copy);
+
+// The same for a table that stays where it is (an archive copy): under the table's lock
+// (TableLock::Whole, so nothing of the table is told here: the caller tells what it returns), so
+// no record another copy of the program appends, and no save, is half in the copy.
+QString copyTableUnderLock(const QString& path, const QString& copy);
 
 }  // namespace dbf
