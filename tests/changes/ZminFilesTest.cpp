@@ -524,7 +524,7 @@ TEST_F(ZminImportTest, BadFilesWriteNothing) {
              ASSERT_TRUE(f.resize(100));
          },
          "dbf",
-         "пошкоджено: опис її полів у заголовку файлу зіпсовано."},
+         "а весь файл — лише 100 байтів."},
         {"a column missing",
          [&](const QString& p) {
              QVector<dbf::Field> fields = changeFields();

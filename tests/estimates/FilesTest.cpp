@@ -589,7 +589,7 @@ TEST_F(FilesImportTest, BadFilesWriteNothing) {
              ASSERT_TRUE(f.resize(100));
          },
          "dbf",
-         "опис її полів у заголовку файлу зіпсовано"},
+         "а весь файл — лише 100 байтів"},
         {"a column missing",
          [&](const QString& p) {
              QVector<dbf::Field> fields = yearFields();

@@ -109,10 +109,24 @@ inline bool cutTable(const QString& path, int whole, int partBytes = 0) {
 // mark; in a table of no records two bytes, past its end byte, since a header that counts the end
 // byte of an empty table is read empty by every reader), the record length one byte too high, the 0x0D after
 // the field descriptors replaced, the first field of no length, the first field of a type no
-// reader knows ('X').
-enum class Damage { HeaderLengthPlusOne, RecordLengthPlusOne, NoTerminator, ZeroLengthField, UnknownType };
+// reader knows ('X'), the second field named as the first (in small letters), the first field's
+// name filling all 11 bytes with no zero byte, a number field with more decimals than its width
+// (the first N or F field, else the first field made one), the first field made an integer ('I')
+// 8 bytes wide.
+enum class Damage {
+    HeaderLengthPlusOne,
+    RecordLengthPlusOne,
+    NoTerminator,
+    ZeroLengthField,
+    UnknownType,
+    RepeatedName,
+    NameWithoutZero,
+    DecimalsOverWidth,
+    WideInteger,
+};
 inline const Damage kDamages[] = {Damage::HeaderLengthPlusOne, Damage::RecordLengthPlusOne, Damage::NoTerminator,
-                                  Damage::ZeroLengthField, Damage::UnknownType};
+                                  Damage::ZeroLengthField,     Damage::UnknownType,         Damage::RepeatedName,
+                                  Damage::NameWithoutZero,     Damage::DecimalsOverWidth,   Damage::WideInteger};
 inline const char* damageName(Damage how) {
     switch (how) {
     case Damage::HeaderLengthPlusOne: return "header length +1";
@@ -120,6 +134,10 @@ inline const char* damageName(Damage how) {
     case Damage::NoTerminator: return "0x0D replaced";
     case Damage::ZeroLengthField: return "a field of zero length";
     case Damage::UnknownType: return "a field typed X";
+    case Damage::RepeatedName: return "two fields of one name";
+    case Damage::NameWithoutZero: return "a name of 11 bytes";
+    case Damage::DecimalsOverWidth: return "decimals over the width";
+    case Damage::WideInteger: return "an integer 8 bytes wide";
     }
     return "";
 }
@@ -146,6 +164,35 @@ inline bool damageTable(const QString& path, Damage how) {
     }
     case Damage::ZeroLengthField: bytes[32 + 16] = '\0'; break;
     case Damage::UnknownType: bytes[32 + 11] = 'X'; break;
+    case Damage::RepeatedName:
+        if (bytes.size() < 96 || bytes[64] == '\r')
+            return false;
+        for (int i = 0; i < 11; ++i) {
+            const char c = bytes[32 + i];
+            bytes[64 + i] = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+        }
+        break;
+    case Damage::NameWithoutZero:
+        for (int i = 0; i < 11; ++i)
+            if (bytes[32 + i] == '\0')
+                bytes[32 + i] = 'X';
+        break;
+    case Damage::DecimalsOverWidth: {
+        int at = 32;
+        while (at + 32 <= bytes.size() && bytes[at] != '\r' && bytes[at + 11] != 'N' && bytes[at + 11] != 'F')
+            at += 32;
+        if (at + 32 > bytes.size() || bytes[at] == '\r') {
+            at = 32;
+            bytes[at + 11] = 'N';
+        }
+        bytes[at + 17] = char(quint8(bytes[at + 16]) + 1);
+        break;
+    }
+    case Damage::WideInteger:
+        bytes[32 + 11] = 'I';
+        bytes[32 + 16] = 8;
+        bytes[32 + 17] = 0;
+        break;
     }
     QFile f(path);
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();

@@ -888,23 +888,36 @@ void checkHeaderLength(const Header& h, const char* p, int terminator, qint64 fi
 
 namespace {
 
+// "3 байти", "101 байт": a count of bytes in the nominative.
+QString bytesCounted(qint64 n) {
+    return text::counted(n, QStringLiteral("байт"), QStringLiteral("байти"), QStringLiteral("байтів"));
+}
+
+// The field types this program does not read although other readers do: Visual FoxPro's varchar,
+// varbinary and blob, whose lengths are kept apart from their bytes.
+bool foxProVariable(char t) { return t == 'V' || t == 'Q' || t == 'W'; }
+
 // parseHeader() but for the header's length: *terminator gets where the 0x0D is.
+//
+// Every fault of the header is told in the words of one sentence, "Таблицю <file> пошкоджено:
+// <what is wrong>.", naming the field where a field is at fault and what is wrong with it, so
+// that every command that meets the table (every one opens it through here) tells the same.
 Header parseDescriptors(const QByteArray& bytes, qint64 fileSize, const QString& fileName, int* terminator) {
     // What begins as a dBase header but breaks later is a damaged table; anything else is not one.
-    auto fail = [&](const QString& what) -> void {
-        if (what.startsWith(QLatin1String("not a dBase table")))
-            throw DbfError(Fault::NotATable, fileName, what,
-                           QStringLiteral("Файл %1 не є таблицею dBase.").arg(fileName));
+    const auto notATable = [&](const QString& what) {
+        throw DbfError(Fault::NotATable, fileName, what, QStringLiteral("Файл %1 не є таблицею dBase.").arg(fileName));
+    };
+    const auto broken = [&](const QString& what, const QString& userWhat) {
         throw DbfError(Fault::Damaged, fileName, what,
-                       QStringLiteral("Таблицю %1 пошкоджено: опис її полів у заголовку файлу зіпсовано.").arg(fileName));
+                       QStringLiteral("Таблицю %1 пошкоджено: %2.").arg(fileName, userWhat));
     };
     if (fileSize < kHeaderFixed || bytes.size() < kHeaderFixed)
-        fail(QStringLiteral("not a dBase table: the file is %1 bytes long, shorter than a header").arg(std::min<qint64>(fileSize, bytes.size())));
+        notATable(QStringLiteral("not a dBase table: the file is %1 bytes long, shorter than a header").arg(std::min<qint64>(fileSize, bytes.size())));
     const char* p = bytes.constData();
     Header h;
     h.version = quint8(p[0]);
     if (!knownVersion(h.version))
-        fail(QStringLiteral("not a dBase table: unknown version byte 0x%1").arg(h.version, 2, 16, QLatin1Char('0')));
+        notATable(QStringLiteral("not a dBase table: unknown version byte 0x%1").arg(h.version, 2, 16, QLatin1Char('0')));
     h.year = 1900 + quint8(p[1]);
     h.month = quint8(p[2]);
     h.day = quint8(p[3]);
@@ -913,24 +926,33 @@ Header parseDescriptors(const QByteArray& bytes, qint64 fileSize, const QString&
     h.recordLength = le16(p + 10);
     h.language = quint8(p[29]);
     if (h.headerLength < kHeaderFixed + 1)
-        fail(QStringLiteral("broken header: header length %1 is too small").arg(h.headerLength));
+        broken(QStringLiteral("broken header: header length %1 is too small").arg(h.headerLength),
+               QStringLiteral("її заголовок каже, що сам займає %1, а найкоротший заголовок займає %2")
+                   .arg(bytesCounted(h.headerLength), bytesCounted(kHeaderFixed + 1)));
     if (h.headerLength > fileSize)
-        fail(QStringLiteral("broken header: header length %1 is past the end of the file (%2 bytes)").arg(h.headerLength).arg(fileSize));
+        broken(QStringLiteral("broken header: header length %1 is past the end of the file (%2 bytes)").arg(h.headerLength).arg(fileSize),
+               QStringLiteral("її заголовок каже, що сам займає %1, а весь файл — лише %2")
+                   .arg(bytesCounted(h.headerLength), bytesCounted(fileSize)));
     if (bytes.size() < h.headerLength)
-        fail(QStringLiteral("broken header: only %1 of %2 header bytes could be read").arg(bytes.size()).arg(h.headerLength));
+        broken(QStringLiteral("broken header: only %1 of %2 header bytes could be read").arg(bytes.size()).arg(h.headerLength),
+               QStringLiteral("із %1 її заголовка прочитано лише %2").arg(bytesCounted(h.headerLength)).arg(bytes.size()));
 
     // Descriptors follow until 0x0D; writers differ in what they put between it and the data
     // (nothing, a NUL, FoxPro's backlink area), so only its presence inside the header is required.
     int pos = kHeaderFixed;
     int offset = 1;
     for (;;) {
-        if (pos >= h.headerLength)
-            fail(QStringLiteral("broken header: no 0x0D after the field descriptors"));
+        if (pos >= h.headerLength || (p[pos] != kTerminator && pos + kDescriptorSize > h.headerLength))
+            broken(QStringLiteral("broken header: no 0x0D after %1 field descriptors (byte %2 of a header of %3)")
+                       .arg(h.fields.size()).arg(pos).arg(h.headerLength),
+                   h.fields.isEmpty()
+                       ? QStringLiteral("опис полів у її заголовку не закінчується байтом 0x0D, яким має закінчуватися")
+                       : QStringLiteral("опис полів у її заголовку не закінчується байтом 0x0D, яким має закінчуватися: "
+                                        "після опису %1 його немає")
+                             .arg(text::counted(h.fields.size(), QStringLiteral("поля"), QStringLiteral("полів"),
+                                                QStringLiteral("полів"))));
         if (p[pos] == kTerminator)
             break;
-        if (pos + kDescriptorSize > h.headerLength)
-            fail(QStringLiteral("broken header: no 0x0D after %1 field descriptors (byte %2 of a header of %3)")
-                     .arg(h.fields.size()).arg(pos).arg(h.headerLength));
         const char* d = p + pos;
         int nameLength = 0;
         while (nameLength < 11 && d[nameLength] != '\0')
@@ -939,25 +961,64 @@ Header parseDescriptors(const QByteArray& bytes, qint64 fileSize, const QString&
             --nameLength;
         const int number = int(h.fields.size()) + 1;
         if (nameLength == 0)
-            fail(QStringLiteral("broken field descriptor %1: no name").arg(number));
+            broken(QStringLiteral("broken field descriptor %1: no name").arg(number),
+                   QStringLiteral("поле № %1 не має в заголовку файлу назви").arg(number));
         for (int i = 0; i < nameLength; ++i)
             if (quint8(d[i]) < 0x20)
-                fail(QStringLiteral("broken field descriptor %1: control byte in the name").arg(number));
+                broken(QStringLiteral("broken field descriptor %1: control byte in the name").arg(number),
+                       QStringLiteral("назва поля № %1 має в заголовку файлу керівний байт з кодом %2")
+                           .arg(number)
+                           .arg(quint8(d[i])));
         Field f;
         f.name = text::fromCp1251(d, nameLength);
+        // A name ends in a zero byte within its 11: one that fills them all is read as 11 letters by
+        // some readers and cut to 10 by others, so the table has no one layout.
+        if (d[10] != '\0' && d[10] != ' ')
+            broken(QStringLiteral("broken field descriptor %1 (%2): the name fills all 11 bytes with no zero byte")
+                       .arg(number)
+                       .arg(f.name),
+                   QStringLiteral("назва поля %1 займає в заголовку файлу всі 11 байтів, без нульового байта в "
+                                  "кінці, тож програми для таблиць dBase читають її по-різному")
+                       .arg(f.name));
+        // Two fields of one name (letter case aside, as every reader looks names up): a reader takes
+        // the values of one of them for both, or drops one.
+        for (const Field& other : std::as_const(h.fields)) {
+            if (other.name.compare(f.name, Qt::CaseInsensitive) != 0)
+                continue;
+            const int first = int(&other - h.fields.constData()) + 1;
+            broken(QStringLiteral("broken field descriptor %1 (%2): the name of field %3 (%4) again")
+                       .arg(number)
+                       .arg(f.name)
+                       .arg(first)
+                       .arg(other.name),
+                   other.name == f.name
+                       ? QStringLiteral("два поля мають у заголовку файлу одну назву %1 (поля № %2 і № %3)")
+                             .arg(f.name)
+                             .arg(first)
+                             .arg(number)
+                       : QStringLiteral("поля %1 (№ %2) і %3 (№ %4) мають у заголовку файлу одну назву: великі й "
+                                        "малі літери в назвах полів не розрізняються")
+                             .arg(other.name)
+                             .arg(first)
+                             .arg(f.name)
+                             .arg(number));
+        }
         f.type = d[11];
         if (!knownType(f.type)) {
             const QString shownType = quint8(f.type) > 0x20 && quint8(f.type) < 0x7F
                                           ? QStringLiteral("«%1»").arg(QChar::fromLatin1(f.type))
                                           : QStringLiteral("з кодом %1").arg(quint8(f.type));
-            throw DbfError(Fault::Damaged, fileName,
-                           QStringLiteral("broken field descriptor %1 (%2): unknown type byte 0x%3")
-                               .arg(number)
-                               .arg(f.name)
-                               .arg(quint8(f.type), 2, 16, QLatin1Char('0')),
-                           QStringLiteral("Таблицю %1 пошкоджено: поле %2 має в заголовку файлу тип %3, якого не "
-                                          "читає жодна програма для таблиць dBase.")
-                               .arg(fileName, f.name, shownType));
+            broken(QStringLiteral("broken field descriptor %1 (%2): unknown type byte 0x%3")
+                       .arg(number)
+                       .arg(f.name)
+                       .arg(quint8(f.type), 2, 16, QLatin1Char('0')),
+                   foxProVariable(f.type)
+                       ? QStringLiteral("поле %1 має в заголовку файлу тип %2 (поле змінної довжини з Visual FoxPro), "
+                                        "якого ця програма не читає")
+                             .arg(f.name, shownType)
+                       : QStringLiteral("поле %1 має в заголовку файлу тип %2, якого не читає жодна програма для "
+                                        "таблиць dBase")
+                             .arg(f.name, shownType));
         }
         f.length = quint8(d[16]);
         f.decimals = quint8(d[17]);
@@ -970,16 +1031,22 @@ Header parseDescriptors(const QByteArray& bytes, qint64 fileSize, const QString&
             break;
         case 'N':
         case 'F':
-            if (f.decimals > 0 && f.decimals >= f.length)
-                fail(QStringLiteral("broken field descriptor %1 (%2): %3 decimals in a field of %4 bytes")
-                         .arg(number).arg(f.name).arg(f.decimals).arg(f.length));
+            if (f.length > 0 && f.decimals > 0 && f.decimals >= f.length)
+                broken(QStringLiteral("broken field descriptor %1 (%2): %3 decimals in a field of %4 bytes")
+                           .arg(number).arg(f.name).arg(f.decimals).arg(f.length),
+                       QStringLiteral("поле %1 має %2 після коми при ширині %3, тож число в ньому не вміщується")
+                           .arg(f.name,
+                                text::counted(f.decimals, QStringLiteral("знак"), QStringLiteral("знаки"),
+                                              QStringLiteral("знаків")))
+                           .arg(f.length));
             break;
         default:
             f.decimals = 0;
             break;
         }
         if (f.length <= 0)
-            fail(QStringLiteral("broken field descriptor %1 (%2): zero length").arg(number).arg(f.name));
+            broken(QStringLiteral("broken field descriptor %1 (%2): zero length").arg(number).arg(f.name),
+                   QStringLiteral("поле %1 має ширину 0").arg(f.name));
         // Binary values are read at their one width by every reader that knows them: an integer or
         // an autoincrement in 4 bytes; currency, a date-time, a double (Visual FoxPro's B as well) in 8.
         int width = 0;
@@ -991,17 +1058,23 @@ Header parseDescriptors(const QByteArray& bytes, qint64 fileSize, const QString&
         default: break;
         }
         if (width > 0 && f.length != width)
-            fail(QStringLiteral("broken field descriptor %1 (%2): type %3 of length %4")
-                     .arg(number).arg(f.name).arg(QChar::fromLatin1(f.type)).arg(f.length));
+            broken(QStringLiteral("broken field descriptor %1 (%2): type %3 of length %4")
+                       .arg(number).arg(f.name).arg(QChar::fromLatin1(f.type)).arg(f.length),
+                   QStringLiteral("поле %1 типу «%2» має ширину %3, а читають його лише шириною %4")
+                       .arg(f.name, QChar::fromLatin1(f.type))
+                       .arg(f.length)
+                       .arg(width));
         f.offset = offset;
         offset += f.length;
         h.fields.push_back(f);
         pos += kDescriptorSize;
     }
     if (h.fields.isEmpty())
-        fail(QStringLiteral("broken header: no fields"));
+        broken(QStringLiteral("broken header: no fields"), QStringLiteral("у її заголовку не описано жодного поля"));
     if (offset != h.recordLength)
-        fail(QStringLiteral("broken header: record length %1 does not match the fields (%2 bytes)").arg(h.recordLength).arg(offset));
+        broken(QStringLiteral("broken header: record length %1 does not match the fields (%2 bytes)").arg(h.recordLength).arg(offset),
+               QStringLiteral("довжина запису в її заголовку — %1, а поля разом із позначкою вилучення займають %2")
+                   .arg(bytesCounted(h.recordLength), bytesCounted(offset)));
     h.recordCount = std::min<qint64>(h.storedCount, (fileSize - h.headerLength) / h.recordLength);
     *terminator = pos;
     return h;
@@ -1075,8 +1148,10 @@ struct BodyFinding {
     std::optional<DbfError> broken;
     bool closed = false;  // an end byte follows the whole records
     bool disagrees() const { return !broken && (stored > held || loose > 0); }
-    // The file ends before the counted records do, with no end byte after its whole ones.
-    bool cutShort() const { return !broken && stored > held && !closed; }
+    // The file holds fewer records than its header counts: it ends before them, or its end byte
+    // follows its whole ones. Either way the records counted and not there are missing from
+    // whatever is read, shown or made of the table.
+    bool cutShort() const { return !broken && stored > held; }
 };
 
 // Reads the header afresh from `fd` (the table at `path`) and counts what the file holds. Empty
@@ -1096,22 +1171,17 @@ std::optional<BodyFinding> examineBody(int fd, const QString& path) {
     // The records are counted from where the header says they begin: first whether they do.
     QByteArray header(hl, Qt::Uninitialized);
     if (preadAll(fd, header.data(), hl, 0) == hl) {
-        std::optional<Header> h;
-        int terminator = 0;
+        // Descriptors that do not read leave no record to count: the header is the finding, as
+        // every reader of the table names it, and nothing of the file is told or kept before that.
         try {
-            h = parseDescriptors(header, f.size, path, &terminator);
-        } catch (const DbfError&) {
-            // Descriptors that cannot be read: the count alone is held against the file, as ever.
-        }
-        if (h) {
-            try {
-                checkHeaderLength(*h, header.constData(), terminator, f.size,
-                                  [fd](qint64 offset, qint64 n, char* dest) { return preadAll(fd, dest, n, offset); },
-                                  path);
-            } catch (const DbfError& e) {
-                f.broken = e;
-                return f;
-            }
+            int terminator = 0;
+            const Header h = parseDescriptors(header, f.size, path, &terminator);
+            checkHeaderLength(h, header.constData(), terminator, f.size,
+                              [fd](qint64 offset, qint64 n, char* dest) { return preadAll(fd, dest, n, offset); },
+                              path);
+        } catch (const DbfError& e) {
+            f.broken = e;
+            return f;
         }
     }
     int endByte = -1;
@@ -1659,8 +1729,10 @@ std::optional<DbfFile::CutShort> DbfFile::cutShort() const {
     if (!found)
         return std::nullopt;
     QStringList lines{foundText(m_path, *found)};
-    lines << QStringLiteral("Файл обірвано: програма читає лише записи, що є в ньому цілими, тож у вікнах, друці й "
-                            "файлах, зроблених з цієї таблиці, решти записів немає.");
+    lines << (found->closed ? QStringLiteral("Після цих записів файл закінчується, тож у вікнах, друці й файлах, "
+                                             "зроблених з цієї таблиці, решти записів немає.")
+                            : QStringLiteral("Файл обірвано: програма читає лише записи, що є в ньому цілими, тож у "
+                                             "вікнах, друці й файлах, зроблених з цієї таблиці, решти записів немає."));
     lines << QStringLiteral("Якщо записів має бути більше, відновіть таблицю з архівної копії.");
     return CutShort{found->stored, found->held, lines.join(QStringLiteral("\r\n"))};
 }
@@ -1682,7 +1754,9 @@ void DbfFile::requireNotCut() const {
              .arg(found->held)
              .arg(found->loose),
          foundText(m_path, *found) +
-             QStringLiteral(" Файл обірвано, тож таблицю не прочитано: відновіть її з архівної копії."));
+             (found->closed ? QStringLiteral(" Решти записів у файлі немає, тож таблицю не прочитано: відновіть її з "
+                                             "архівної копії.")
+                            : QStringLiteral(" Файл обірвано, тож таблицю не прочитано: відновіть її з архівної копії.")));
 }
 
 qint64 DbfFile::committedCount(qint64 count, qint64 size, int* endByte) const {
@@ -1739,7 +1813,9 @@ const char* unreadable(const Field& f, const char* record) {
     switch (f.type) {
     case 'N':
     case 'F': {
-        if (blankField(f, p))
+        // GDAL writes a number it has no value for as asterisks: every reader reads it empty.
+        if (blankField(f, p) ||
+            std::all_of(p, p + f.length, [](char c) { return c == '*' || isBlankByte(c); }))
             return nullptr;
         QVariant v;
         if (!parseNumber(f, p, &v))

@@ -105,8 +105,12 @@ CodePage codePageOf(quint8 language, CodePage unsaid);
 // than padding, the file leaves two starts possible, each giving other values: damage too. An
 // empty table whose header counts bytes after the 0x0D (an end byte) is read empty: there is no
 // record to read shifted. A field type outside those this program and the standard readers read
-// (C N F D L M B G P I Y T O @ + and FoxPro's null flags 0), or a binary type at another width
-// than its readers read it in, is a descriptor gone wrong (Fault::Damaged, naming the field). A file cut short inside a record, whatever its padding, keeps
+// (C N F D L M B G P I Y T O @ + and FoxPro's null flags 0), a binary type at another width than
+// its readers read it in, a width of 0, decimals that leave no room in the width, a name that
+// fills all 11 bytes with no zero byte (readers cut it differently), two fields of one name
+// (letter case aside) and a record length that is not the fields' is a descriptor gone wrong
+// (Fault::Damaged, the Ukrainian text naming the file, the field and what is wrong with it, one
+// sentence for every command that meets it). A file cut short inside a record, whatever its padding, keeps
 // its header (see DbfFile::cutShortText). A damaged table is neither read (every record would be
 // read shifted, the first bytes of each taken for the one before) nor written (a write would go
 // over the last record): opening it throws, so every reader and writer names it, and a whole
@@ -155,7 +159,8 @@ quint64 tableLocksTaken();
 // the count (appended by a writer that was killed before it wrote the count) are the table's and
 // no disagreement: nothing of them is lost.
 //
-// A header whose length does not match where the records begin (see parseHeader) is none of this:
+// A header whose length does not match where the records begin, or whose field descriptors do not
+// read (see parseHeader), is none of this:
 // nothing a write does would put it right, and what the box says would not be true. A DbfFile does
 // not open such a file, and one whose header became so after it was opened refuses its first write
 // (DbfError, Fault::Damaged) with the file as it is; a TableLock neither tells of it nor keeps a
@@ -178,7 +183,8 @@ void setDamageTeller(DamageTeller teller);
 // records it holds whole (see refresh), so what is missing would go unseen until a write puts the
 // header right. A reader that must not show, print or export a part of a table as the whole of it
 // says so with DbfFile::cutShortText(), or refuses the table with requireNotCut(). A count too
-// high in a file that ends in its end byte is no cut: the file is as its writer left it.
+// high in a file that ends in its end byte after its whole records is told the same way: the
+// records counted are not there, and no other reader opens it as it is.
 //
 // Tells `text` (a cutShortText()) through the teller of setDamageTeller, unless the same text was
 // told by this function in this run, or a write's finding of the same cut was (see above); under a

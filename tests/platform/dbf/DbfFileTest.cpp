@@ -525,7 +525,7 @@ TEST_F(DbfFileTest, EveryFaultHasAUkrainianTextNamingTheFile) {
         {"not a table", [&] { DbfFile(notTable, DbfFile::ReadOnly); },
          Fault::NotATable, QString("Файл %1 не є таблицею dBase.").arg(notTable)},
         {"damaged", [&] { DbfFile(damaged, DbfFile::ReadOnly); },
-         Fault::Damaged, QString("Таблицю %1 пошкоджено: опис її полів у заголовку файлу зіпсовано.").arg(damaged)},
+         Fault::Damaged, QString("Таблицю %1 пошкоджено: довжина запису в її заголовку — 52 байти, а поля разом із позначкою вилучення займають 51 байт.").arg(damaged)},
         {"a folder", [&] { DbfFile(pathOf(""), DbfFile::ReadOnly); },
          Fault::NotATable, QString("%1 не є файлом таблиці.").arg(pathOf(""))},
         {"record past the end", [&] { DbfFile(p, DbfFile::ReadOnly).readRecord(0); },
@@ -757,6 +757,148 @@ TEST_F(DbfFileTest, FieldTypesAreThoseEveryReaderReads) {
             EXPECT_EQ(read[i].toString(), "ok") << c.type << c.length;
         else if (c.length == 5 || c.type == 'I')
             EXPECT_NE(read[i].toString(), "ok") << c.type;
+    }
+}
+
+// Every fault of a header is one judgement, told in one sentence that names the field and what is
+// wrong with it: whoever opens the table (a reader, a writer, a whole replacement) meets the same
+// words, and a replacement tells nothing of the file and keeps no copy of it before that.
+// What dbfread makes of each file is checked too: the fields it reads, or the error it raises.
+TEST_F(DbfFileTest, HeaderFaultsNameTheFieldAndWhatIsWrong) {
+    const QString python = pythonWithDbfread();
+    ASSERT_FALSE(python.isEmpty()) << "python3 with dbfread (python3-dbfread) is needed";
+    // Two records of the sample layout: NAME C(20), CNT N(6), SUMA N(15.2), DT D(8), OK L(1).
+    const QString base = sample("base.dbf");
+    {
+        DbfFile f(base, DbfFile::ReadWrite);
+        f.append(row("a", 1, 1.5, QDate(2024, 1, 1), true));
+        f.append(row("b", 2, 2.5, QDate(2024, 1, 2), false));
+    }
+    const QByteArray sound = readAll(base);
+    const auto descriptor = [](int field) { return 32 + 32 * (field - 1); };
+    const auto name = [&](QByteArray& b, int field, const QByteArray& n) {
+        b.replace(descriptor(field), 11, n.leftJustified(11, '\0', true));
+    };
+    const struct {
+        const char* label;
+        std::function<void(QByteArray&)> spoil;
+        const char* says;     // after "Таблицю <file> пошкоджено: "; null: the file reads
+        const char* dbfread;  // the fields dbfread reads from a record, or the error it raises
+    } cases[] = {
+        {"sound", [](QByteArray&) {}, nullptr, "NAME,CNT,SUMA,DT,OK"},
+        {"names padded with blanks to 11 bytes", [&](QByteArray& b) { name(b, 2, "CNT        "); }, nullptr,
+         "NAME,CNT        ,SUMA,DT,OK"},
+        {"two fields of one name", [&](QByteArray& b) { name(b, 3, "CNT"); },
+         "два поля мають у заголовку файлу одну назву CNT (поля № 2 і № 3)", "NAME,CNT,DT,OK"},
+        {"two fields of one name in other letters", [&](QByteArray& b) { name(b, 5, "name"); },
+         "поля NAME (№ 1) і name (№ 5) мають у заголовку файлу одну назву: великі й малі літери в назвах полів "
+         "не розрізняються",
+         "NAME,CNT,SUMA,DT,name"},
+        {"a name of 11 bytes with no zero byte", [&](QByteArray& b) { name(b, 1, "NAMEXXXXXXX"); },
+         "назва поля NAMEXXXXXXX займає в заголовку файлу всі 11 байтів, без нульового байта в кінці, тож "
+         "програми для таблиць dBase читають її по-різному",
+         "NAMEXXXXXXX,CNT,SUMA,DT,OK"},
+        {"a field with no name", [&](QByteArray& b) { name(b, 2, ""); }, "поле № 2 не має в заголовку файлу назви",
+         "NAME,,SUMA,DT,OK"},
+        {"a control byte in a name", [&](QByteArray& b) { name(b, 2, "C\x01T"); },
+         "назва поля № 2 має в заголовку файлу керівний байт з кодом 1", nullptr},
+        {"a width of 0", [&](QByteArray& b) { b[descriptor(3) + 16] = 0; }, "поле SUMA має ширину 0", nullptr},
+        {"decimals over the width", [&](QByteArray& b) { b[descriptor(3) + 17] = 16; },
+         "поле SUMA має 16 знаків після коми при ширині 15, тож число в ньому не вміщується", nullptr},
+        {"decimals as many as the width", [&](QByteArray& b) { b[descriptor(2) + 17] = 6; },
+         "поле CNT має 6 знаків після коми при ширині 6, тож число в ньому не вміщується", nullptr},
+        {"an integer 8 bytes wide",
+         [&](QByteArray& b) {
+             b[descriptor(2) + 11] = 'I';
+             b[descriptor(2) + 16] = 8;
+             setLe16(b, 10, 53);
+         },
+         "поле CNT типу «I» має ширину 8, а читають його лише шириною 4", nullptr},
+        {"a date 10 bytes wide", [&](QByteArray& b) { b[descriptor(4) + 16] = 10; },
+         "поле DT типу «D» має ширину 10, а читають його лише шириною 8", nullptr},
+        {"a record length 3 too high", [](QByteArray& b) { setLe16(b, 10, 54); },
+         "довжина запису в її заголовку — 54 байти, а поля разом із позначкою вилучення займають 51 байт", nullptr},
+        {"FoxPro's varchar", [&](QByteArray& b) { b[descriptor(1) + 11] = 'V'; },
+         "поле NAME має в заголовку файлу тип «V» (поле змінної довжини з Visual FoxPro), якого ця програма не "
+         "читає",
+         "NAME,CNT,SUMA,DT,OK"},
+        {"a type no reader knows", [&](QByteArray& b) { b[descriptor(1) + 11] = 'X'; },
+         "поле NAME має в заголовку файлу тип «X», якого не читає жодна програма для таблиць dBase", nullptr},
+        {"no 0x0D after the descriptors", [](QByteArray& b) { b[32 + 5 * 32] = ' '; },
+         "опис полів у її заголовку не закінчується байтом 0x0D, яким має закінчуватися: після опису 5 полів "
+         "його немає",
+         nullptr},
+        {"a header length too small", [](QByteArray& b) { setLe16(b, 8, 20); },
+         "її заголовок каже, що сам займає 20 байтів, а найкоротший заголовок займає 33 байти", nullptr},
+        {"a file shorter than its header", [](QByteArray& b) { b.truncate(100); },
+         "її заголовок каже, що сам займає 193 байти, а весь файл — лише 100 байтів", nullptr},
+        {"no field",
+         [](QByteArray& b) {
+             b = b.left(32) + "\x0D\x1A";
+             setLe16(b, 8, 33);
+             setLe16(b, 10, 1);
+             setLe32(b, 4, 0);
+         },
+         "у її заголовку не описано жодного поля", nullptr},
+    };
+    QStringList files;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString p = pathOf(QStringLiteral("case%1.dbf").arg(files.size()));
+        QByteArray b = sound;
+        c.spoil(b);
+        writeAll(p, b);
+        files << p;
+        if (!c.says) {
+            EXPECT_NO_THROW(DbfFile(p, DbfFile::ReadOnly));
+            continue;
+        }
+        const QString says = QStringLiteral("Таблицю %1 пошкоджено: %2.").arg(p, QString::fromUtf8(c.says));
+        for (const DbfFile::Mode mode : {DbfFile::ReadOnly, DbfFile::ReadWrite}) {
+            try {
+                DbfFile f(p, mode);
+                ADD_FAILURE() << "opened";
+            } catch (const DbfError& e) {
+                EXPECT_EQ(e.fault(), Fault::Damaged) << e.what();
+                EXPECT_EQ(e.userMessage(), says);
+            }
+        }
+        try {
+            parseHeader(b, b.size(), p);
+            ADD_FAILURE() << "parsed";
+        } catch (const DbfError& e) {
+            EXPECT_EQ(e.userMessage(), says);
+        }
+        // A replacement that keeps the records tells nothing of the file and keeps no copy: what
+        // reads the records names the header, once.
+        QStringList told;
+        setDamageTeller([&](const QString& text) { told << text; });
+        EXPECT_NO_THROW(TableLock(p, TableLock::KeepsRecords));
+        setDamageTeller(nullptr);
+        EXPECT_EQ(told, QStringList());
+        EXPECT_FALSE(QFile::exists(p + ".damaged"));
+        EXPECT_EQ(readAll(p), b);
+    }
+    // What dbfread makes of each: the fields of the first record, or the error it raises.
+    QProcess py;
+    py.start(python, QStringList{"-c",
+                                 "import sys, json, dbfread\n"
+                                 "out = []\n"
+                                 "for p in sys.argv[1:]:\n"
+                                 "    try:\n"
+                                 "        rows = list(dbfread.DBF(p, ignorecase=False))\n"
+                                 "        out.append(','.join(rows[0].keys()) if rows else 'no rows')\n"
+                                 "    except Exception as e:\n"
+                                 "        out.append(type(e).__name__)\n"
+                                 "print(json.dumps(out))\n"} +
+                     files);
+    ASSERT_TRUE(py.waitForFinished(60000));
+    const QJsonArray read = QJsonDocument::fromJson(py.readAllStandardOutput()).array();
+    ASSERT_EQ(read.size(), qsizetype(std::size(cases))) << py.readAllStandardError().toStdString();
+    for (qsizetype i = 0; i < read.size(); ++i) {
+        if (cases[i].dbfread) {
+            EXPECT_EQ(read[i].toString(), QString::fromUtf8(cases[i].dbfread)) << cases[i].label;
+        }
     }
 }
 

@@ -406,15 +406,32 @@ TEST_F(DbfHeaderLengthTest, ATableCutInsideItsLastRecordIsNamedAsCutWhateverItsP
     }
 }
 
-// A count too high in a file that ends in its end byte is no cut: nothing to name on reading.
-TEST_F(DbfHeaderLengthTest, ACountTooHighBeforeTheEndByteIsNoCut) {
+// A count too high in a file that ends in its end byte after its whole records: the records counted
+// are not there, and whatever is read, shown or made of the table lacks them, as of a table cut
+// short. It is named so, and refused where a table cut short is.
+TEST_F(DbfHeaderLengthTest, ACountTooHighBeforeTheEndByteIsNamedAsRecordsMissing) {
     QByteArray bytes = threeRecords(m_path, 0x03, {});
     setLe32(bytes, 4, 5);
     writeAll(m_path, bytes);
     const DbfFile f(m_path, DbfFile::ReadOnly);
     EXPECT_EQ(f.recordCount(), 3);
-    EXPECT_EQ(f.cutShortText(), QString());
-    EXPECT_NO_THROW(f.requireNotCut());
+    const QString found = QStringLiteral("Таблицю %1 пошкоджено: заголовок каже 5 записів, у файлі 3.").arg(m_path);
+    EXPECT_EQ(f.cutShortText(), found + QStringLiteral("\r\nПісля цих записів файл закінчується, тож у вікнах, друці "
+                                                       "й файлах, зроблених з цієї таблиці, решти записів немає.\r\n"
+                                                       "Якщо записів має бути більше, відновіть таблицю з архівної "
+                                                       "копії."));
+    const std::optional<DbfFile::CutShort> cut = f.cutShort();
+    ASSERT_TRUE(cut.has_value());
+    EXPECT_EQ(cut->stored, 5);
+    EXPECT_EQ(cut->held, 3);
+    try {
+        f.requireNotCut();
+        ADD_FAILURE() << "not refused";
+    } catch (const DbfError& e) {
+        EXPECT_EQ(e.fault(), Fault::Damaged);
+        EXPECT_EQ(e.userMessage(), found + QStringLiteral(" Решти записів у файлі немає, тож таблицю не прочитано: "
+                                                          "відновіть її з архівної копії."));
+    }
 }
 
 // A header spoiled after the file was opened (another program wrote it meanwhile): the first write

@@ -121,6 +121,10 @@ TEST(DbfStrict, EveryValueMustRead) {
         {"zeros past the field's decimals", 1, 27, "        -7.1200", nullptr},
         {"one decimal in a field of two", 1, 27, "           -7.1", nullptr},
         {"a point and no decimals in a whole field", 0, 21, "    1.", nullptr},
+        // GDAL writes a number it has no value for as asterisks; every reader reads it empty.
+        {"GDAL's empty amount", 1, 27, QByteArray(15, '*'), nullptr},
+        {"GDAL's empty count", 2, 21, "******", nullptr},
+        {"asterisks after digits", 2, 21, "  12**", "record 3, field CNT: \"12**\" is not a number"},
     };
     for (const Case& c : cases) {
         QByteArray bytes = whole;

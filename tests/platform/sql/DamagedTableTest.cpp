@@ -49,16 +49,16 @@ struct Damage {
     qint64 held;         // records read
     const char* told;    // what the box says of the counts; null when it must say nothing
     bool cut;            // bytes after the whole records that a write goes over
-    bool cutShort;       // the file ends before the counted records, without an end byte: named on reading
+    bool cutShort;       // the file holds fewer records than counted: named on reading
 };
 
 const Damage kDamages[] = {
     {"count +1000", [](QByteArray& b) { setLe32(b, 4, kRecords + 1000); }, kRecords,
-     "заголовок каже 1017 записів, у файлі 17.", false, false},
+     "заголовок каже 1017 записів, у файлі 17.", false, true},
     {"count 2^31", [](QByteArray& b) { setLe32(b, 4, 0x80000000u); }, kRecords,
-     "заголовок каже 2147483648 записів, у файлі 17.", false, false},
+     "заголовок каже 2147483648 записів, у файлі 17.", false, true},
     {"count 0xFFFFFFFF", [](QByteArray& b) { setLe32(b, 4, 0xFFFFFFFFu); }, kRecords,
-     "заголовок каже 4294967295 записів, у файлі 17.", false, false},
+     "заголовок каже 4294967295 записів, у файлі 17.", false, true},
     {"count +5 without the end byte",
      [](QByteArray& b) {
          setLe32(b, 4, kRecords + 5);
@@ -129,8 +129,8 @@ TEST_F(DamagedTableTest, IsReadWholeAndToldOnceBeforeItsFirstWriteWhichGoesOn) {
             for (int i = 0; i < d.held; ++i)
                 rows << QStringLiteral("r%1").arg(i);
             EXPECT_EQ(names(c), rows);
-            // A file cut short is named once on reading, when the statement is done; any other
-            // disagreement waits for the first write.
+            // A file that holds fewer records than counted is named once on reading, when the
+            // statement is done; any other disagreement waits for the first write.
             qsizetype onReading = 0;
             if (d.cutShort) {
                 ASSERT_EQ(ui.shown().size(), 1);
@@ -139,7 +139,7 @@ TEST_F(DamagedTableTest, IsReadWholeAndToldOnceBeforeItsFirstWriteWhichGoesOn) {
                 EXPECT_TRUE(box.text.startsWith(QStringLiteral("Таблицю %1 пошкоджено: ").arg(path) +
                                                 QString::fromUtf8(d.told)))
                     << box.text;
-                EXPECT_TRUE(box.text.contains(QStringLiteral("Файл обірвано"))) << box.text;
+                EXPECT_TRUE(box.text.contains(QStringLiteral("решти записів немає"))) << box.text;
                 onReading = 1;
                 EXPECT_EQ(names(c), rows);
             }
