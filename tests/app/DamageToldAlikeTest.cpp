@@ -252,3 +252,89 @@ INSTANTIATE_TEST_SUITE_P(QvDamages, DamageToldAlikeTest, ::testing::ValuesIn(kCa
                          });
 
 }  // namespace
+
+namespace {
+
+// Two fields of one name written over a book, a year table and the archive of distributions, as
+// a hand edit leaves them (the second field given the first one's name): every command that
+// copies or rewrites the table keeps its good copy, writes nothing of it, names it with the name
+// told twice, and never calls its work a success where it left the table out.
+class SameNameTwiceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetSettings();
+        setToday(QDate(2024, 5, 15));
+        folder = dir.filePath("base");
+        fixture::makeDataFolder(folder);
+        setProgramFolder(folder);
+        data = std::make_unique<sql::Connection>(folder);
+        ndi = std::make_unique<sql::Connection>(folder + "/NDI");
+    }
+    void TearDown() override { resetSettings(); }
+
+    // `path` of the layout `table` with rows whose first field counts from 1 and second is text.
+    static void fillRows(const QString& path, const QString& table, int rows) {
+        QFile::remove(path);
+        schema::createTable(*schema::findTable(table), path);
+        dbf::DbfFile file(path, dbf::DbfFile::ReadWrite);
+        for (int i = 1; i <= rows; ++i) {
+            QVariantList values;
+            for (const dbf::Field& f : file.fields())
+                values << (f.type == 'C' ? QVariant(QStringLiteral("ж%1").arg(i).left(f.length))
+                                         : f.type == 'D' ? QVariant(QDate(2024, 1, i)) : f.type == 'L' ? QVariant(true) : QVariant(i));
+            file.append(values);
+        }
+    }
+    static QString secondNamedAsFirst(const QString& path) {
+        const dbf::Field first = dbf::DbfFile(path, dbf::DbfFile::ReadOnly).fields()[0];
+        EXPECT_TRUE(layoutdamage::setNameBytes(path, 1, first.name.toLatin1()));
+        return QStringLiteral("два поля мають у заголовку файлу одну назву %1 (поля № 1 і № 2)").arg(first.name);
+    }
+
+    QTemporaryDir dir;
+    QString folder;
+    std::unique_ptr<sql::Connection> data, ndi;
+};
+
+TEST_F(SameNameTwiceTest, CompactionsAndArchivesKeepTheGoodCopies) {
+    const struct {
+        const char* name;
+        QString table, layout, keep;  // the table, its layout, the good copy the command must keep
+        std::function<void()> run;
+        const char* success;  // what the command says when it has done it all
+    } commands[] = {
+        {"the books' compaction", "NDI/Rsk.dbf", "Rsk.dbf", "NDI/Rsk.Bak",
+         [this] { CompressBooks(*ndi, *data); }, "стиснуто успішно"},
+        {"the year tables' compaction", "Zvdb_24.dbf", "Zzdb", "Zvdb_24.Bak",
+         [this] { CompressYearTables(*data); }, "стиснуто успішно"},
+        {"the year tables' archive", "Zvdb_24.dbf", "Zzdb", "4/Zvdb_24.dbf",
+         [this] { ArchiveYearTables(folder); }, "збережено в архів до каталогу"},
+        {"the documents' archive", "VddArh.dbf", "VddArh.dbf", "ARCHIVE/VDDARH.dbf",
+         [this] { ArchiveDocuments(folder); }, "Базу документів збережено в архів!"},
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.name);
+        const QString table = folder + "/" + c.table;
+        const QString keep = folder + "/" + c.keep;
+        QDir().mkpath(QFileInfo(keep).path());
+        fillRows(keep, c.layout, 2);
+        fillRows(table, c.layout, 3);
+        const QString says = secondNamedAsFirst(table);
+        const QByteArray good = tablefile::bytesOf(keep);
+        const QByteArray damaged = tablefile::bytesOf(table);
+        ia::ScriptedInteraction run;
+
+        c.run();
+
+        EXPECT_EQ(tablefile::bytesOf(keep), good);
+        EXPECT_EQ(tablefile::bytesOf(table), damaged);
+        const QString all = run.texts().join(" / ");
+        EXPECT_TRUE(all.contains(QDir::toNativeSeparators(table) + " пошкоджено: " + says)) << all.toStdString();
+        EXPECT_FALSE(all.contains(c.success)) << all.toStdString();
+        EXPECT_EQ(all.count(says), 1) << all.toStdString();
+        EXPECT_TRUE(tablefile::hiddenFiles(QFileInfo(table).path()).isEmpty());
+        QFile::remove(table);
+    }
+}
+
+}  // namespace
