@@ -20,7 +20,7 @@ struct Found {
     const char* label;
     std::function<void(QByteArray&)> change;
     const char* first;    // what the first box says of the counts
-    bool toldOnReading;   // a cut short: the check before the lock names it
+    bool toldOnReading;   // a cut short, or a count too high closed by the end byte: the check before the lock names it
     bool copyKept;        // bytes after the whole records that the write goes over
 };
 
@@ -48,7 +48,7 @@ TEST_F(PayFoundDamage, WhatTheSaveFoundComesBeforeItsSuccessOnce) {
              b.append("garbage");
          },
          "заголовок каже 1 запис, у файлі 1 і ще 7 байтів поза цілими записами.", false, true},
-        {"a count too high", [](QByteArray& b) { setCount(b, 3); }, "заголовок каже 3 записи, у файлі 1.", false,
+        {"a count too high", [](QByteArray& b) { setCount(b, 3); }, "заголовок каже 3 записи, у файлі 1.", true,
          false},
     };
     dbf::setDamageTeller([](const QString& text) { ia::ui().warning(text); });
@@ -82,7 +82,11 @@ TEST_F(PayFoundDamage, WhatTheSaveFoundComesBeforeItsSuccessOnce) {
         EXPECT_TRUE(texts[0].startsWith(found)) << texts[0].toStdString();
         EXPECT_EQ(ui.shown()[0].kind, ia::BoxKind::WarningNote);
         if (c.toldOnReading) {
-            EXPECT_TRUE(texts[0].contains(QStringLiteral("Файл обірвано"))) << texts[0].toStdString();
+            // The file ends where its records do, or is cut off inside one.
+            EXPECT_TRUE(texts[0].contains(c.copyKept ? QStringLiteral("Файл обірвано")
+                                                     : QStringLiteral("Після цих записів файл закінчується")))
+                << texts[0].toStdString();
+            EXPECT_FALSE(texts[0].contains(QStringLiteral("буде"))) << texts[0].toStdString();
         } else {
             // Told after the write: what it did is done.
             EXPECT_TRUE(texts[0].contains(QStringLiteral("а її заголовок виправлено."))) << texts[0].toStdString();
