@@ -337,4 +337,41 @@ TEST_F(SameNameTwiceTest, CompactionsAndArchivesKeepTheGoodCopies) {
     }
 }
 
+// Two tables of the documents' archive found damaged in two ways: the box names each with its own
+// finding, once, says "збережено" of the others only, and both archive copies stay as they were.
+TEST_F(SameNameTwiceTest, TwoDamagedTablesAreEachNamedOnceByTheArchive) {
+    const QStringList names{"URZB.dbf", "FINZB.dbf", "QV.dbf", "VddArh.dbf", "Order.dbf"};
+    for (const QString& n : names)
+        fillRows(folder + "/" + n, n, 3);
+    {
+        ia::ScriptedInteraction quiet;
+        ArchiveDocuments(folder);
+    }
+    const QByteArray goodQv = tablefile::bytesOf(folder + "/ARCHIVE/QV.dbf");
+    const QByteArray goodArh = tablefile::bytesOf(folder + "/ARCHIVE/VDDARH.dbf");
+    ASSERT_FALSE(goodArh.isEmpty());
+    const QString qvSays = secondNamedAsFirst(folder + "/QV.dbf");
+    ASSERT_TRUE(tablefile::countLess(folder + "/VddArh.dbf", 1));
+    fillRows(folder + "/URZB.dbf", "URZB.dbf", 4);
+    ia::ScriptedInteraction run;
+
+    ArchiveDocuments(folder);
+
+    EXPECT_EQ(tablefile::bytesOf(folder + "/ARCHIVE/QV.dbf"), goodQv);
+    EXPECT_EQ(tablefile::bytesOf(folder + "/ARCHIVE/VDDARH.dbf"), goodArh);
+    EXPECT_EQ(tablefile::bytesOf(folder + "/ARCHIVE/URZB.dbf"), tablefile::bytesOf(folder + "/URZB.dbf"));
+    ASSERT_EQ(run.texts().size(), 1) << run.texts().join(" / ").toStdString();
+    const QString text = run.texts()[0];
+    const QString saved = text.section("Не збережено:", 0, 0);
+    const QString left = text.section("Не збережено:", 1);
+    EXPECT_TRUE(saved.startsWith("Базу документів збережено в архів частково!")) << text.toStdString();
+    EXPECT_FALSE(saved.contains("QV.dbf") || saved.contains("VDDARH.dbf")) << text.toStdString();
+    EXPECT_EQ(left.count(QDir::toNativeSeparators(folder + "/QV.dbf") + " пошкоджено: " + qvSays), 1) << text.toStdString();
+    EXPECT_EQ(left.count(QDir::toNativeSeparators(folder + "/VddArh.dbf") + " пошкоджено: "), 1) << text.toStdString();
+    QStringList lines = text.split("\r\n", Qt::SkipEmptyParts);
+    const int count = int(lines.size());
+    lines.removeDuplicates();
+    EXPECT_EQ(lines.size(), count) << text.toStdString();
+}
+
 }  // namespace
