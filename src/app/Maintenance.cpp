@@ -195,8 +195,10 @@ QString compactTable(sql::Connection& connection, const QString& table, const QS
     const QString sourcePath = files::resolve(pathIn(folder, table));
     // No record may be added to the table from the first read of its records through the rename,
     // or it would go to the file being replaced; another compaction of it waits here too, so the
-    // work table is this one's alone from its copy on.
-    const dbf::TableLock lock(sourcePath);
+    // work table is this one's alone from its copy on. A table whose header disagrees with its file
+    // is told of once, by the backup that refuses it (dbf::backUpBeforeReplacement), in the words the
+    // archive and the clearing use: the lock keeps its word on it.
+    const dbf::TableLock lock(sourcePath, dbf::TableLock::Whole);
     // What a killed compaction of the table left beside it. Every copy of the backup's name goes: the
     // backup is written only by the compaction and the clearing of this table, both under this lock
     // (a process number would not tell, since another computer may work on the folder). A copy of

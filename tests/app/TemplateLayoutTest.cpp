@@ -188,13 +188,18 @@ TEST_F(TemplateLayoutTest, ACompactionNamesTheTableWhoseColumnsItCannotKeep) {
         freshTables();
         damage.apply(path("QV.dbf"), "QV.dbf");
         if (damage.writesAnew) {
-            // Records where the reader still opens the file; a header it refuses stays empty.
-            try {
-                dbf::DbfFile qv(path("QV.dbf"), dbf::DbfFile::ReadWrite);
-                for (int i = 1; i <= 3; ++i)
-                    qv.append({QVariant(), QStringLiteral("%1").arg(i)});
-            } catch (const dbf::DbfError&) {
-            }
+            // The orders of freshTables() under the field descriptors written: a header that no
+            // longer reads takes no append, so the records go across as bytes.
+            const QByteArray written = tablefile::bytesOf(path("QV.dbf"));
+            QFile::remove(path("QV.dbf"));
+            freshTables();
+            QByteArray bytes = tablefile::bytesOf(path("QV.dbf"));
+            const int headerLength = quint8(bytes[8]) | quint8(bytes[9]) << 8;
+            ASSERT_EQ(headerLength, quint8(written[8]) | quint8(written[9]) << 8);
+            bytes.replace(32, headerLength - 32, written.mid(32, headerLength - 32));
+            QFile f(path("QV.dbf"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(bytes);
         }
         const QByteArray table = tablefile::bytesOf(path("QV.dbf"));
         const QByteArray backup = tablefile::bytesOf(path("Qv.Bak"));

@@ -5,7 +5,9 @@
 
 #include "ExportFixture.h"
 
+#include "platform/dbf/Template.h"
 #include "platform/files/FileOps.h"
+#include "platform/interaction/Interaction.h"
 #include "support/LayoutDamages.h"
 #include "support/TableFiles.h"
 
@@ -128,6 +130,37 @@ TEST_F(ExportDamageTest, ATableThatDoesNotHoldItsColumnsIsNamedAtTheLoad) {
             EXPECT_FALSE(files::exists(folder + "/" + p.working));
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// QV.dbf whose header counts more orders than the file holds, the file closed by its end byte
+// (as a writer killed between the count and the records leaves it, or a count edited by hand): the
+// export says of the table what the archive, the compaction and the clearing say, that its header
+// counts records the file lacks, and exports nothing of it as if it were the whole day.
+TEST_F(ExportDamageTest, ATableCountingRecordsItLacksIsNamedWithWhatItLacks) {
+    dbf::setDamageTeller([](const QString& text) { ia::ui().warning(text); });
+    freshTables();
+    fixture::setStoredCount(folder + "/QV.dbf", 5);
+    // What the archive, the compaction and the clearing say of it.
+    const QString finding = dbf::unreadableText(folder + "/QV.dbf");
+    ASSERT_EQ(finding, "Таблицю " + shownPath("QV.dbf") + " пошкоджено: заголовок каже 5 записів, у файлі 2.");
+    ui.clearShown();
+    TfrmExpR_Docum& w = loaded();
+    onPage(w, Page::Orders);
+    w.acEnableAllExecute();
+    ui.giveFileName("");
+    w.acSaveFplatExecute();
+    dbf::setDamageTeller({});
+
+    const QStringList texts = ui.texts();
+    const QString all = texts.join(" / ");
+    EXPECT_EQ(texts.filter(finding).size(), 1) << all.toStdString();
+    EXPECT_TRUE(all.contains("решти записів немає")) << all.toStdString();
+    EXPECT_FALSE(all.contains("внутрішня помилка")) << all.toStdString();
+    EXPECT_TRUE(QDir(medium).isEmpty());
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ struct Found {
     const char* label;
     std::function<void(QByteArray&)> change;
     const char* first;    // what the first box says of the counts
-    bool toldOnReading;   // records missing (a cut, or an end byte before the count): the check before the lock names it
+    bool toldOnReading;   // a cut short, or a count too high closed by the end byte: the check before the lock names it
     bool copyKept;        // bytes after the whole records that the write goes over
 };
 
@@ -82,10 +82,11 @@ TEST_F(PayFoundDamage, WhatTheSaveFoundComesBeforeItsSuccessOnce) {
         EXPECT_TRUE(texts[0].startsWith(found)) << texts[0].toStdString();
         EXPECT_EQ(ui.shown()[0].kind, ia::BoxKind::WarningNote);
         if (c.toldOnReading) {
-            // A file cut short, or one that ends in its end byte before the records counted.
-            EXPECT_TRUE(texts[0].contains(QStringLiteral("Файл обірвано")) ||
-                        texts[0].contains(QStringLiteral("решти записів немає")))
+            // The file ends where its records do, or is cut off inside one.
+            EXPECT_TRUE(texts[0].contains(c.copyKept ? QStringLiteral("Файл обірвано")
+                                                     : QStringLiteral("Після цих записів файл закінчується")))
                 << texts[0].toStdString();
+            EXPECT_FALSE(texts[0].contains(QStringLiteral("буде"))) << texts[0].toStdString();
         } else {
             // Told after the write: what it did is done.
             EXPECT_TRUE(texts[0].contains(QStringLiteral("а її заголовок виправлено."))) << texts[0].toStdString();

@@ -163,6 +163,15 @@ TEST_F(NdiTest, ADamagedFileIsNamedWithWhatIsWrongOnTheLineAfterTheMessage) {
         {"wrong header length",
          [](const QString& p) { ASSERT_TRUE(tablefile::breakTable(p, tablefile::Broken::WrongHeaderLength)); }, ""},
         {"cut short", [](const QString& p) { fixture::cutAfterRecords(p, 1); }, "обривається на записі 2 з 2"},
+        {"two fields of one name", [](const QString& p) { ASSERT_TRUE(tablefile::damageTable(p, tablefile::Damage::RepeatedName)); },
+         "мають у заголовку файлу одну назву"},
+        {"a name of 11 bytes", [](const QString& p) { ASSERT_TRUE(tablefile::damageTable(p, tablefile::Damage::NameWithoutZero)); },
+         "займає в заголовку файлу всі 11 байтів"},
+        {"an integer 8 bytes wide", [](const QString& p) { ASSERT_TRUE(tablefile::damageTable(p, tablefile::Damage::WideInteger)); },
+         "має ширину 8, а читають його лише шириною 4"},
+        {"decimals over the width",
+         [](const QString& p) { ASSERT_TRUE(tablefile::damageTable(p, tablefile::Damage::DecimalsOverWidth)); },
+         "після коми при ширині"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -456,6 +465,10 @@ TEST_F(NdiTest, ASoundBookGoesInOverADamagedOne) {
          }},
         {"a field typed X", [](const QString& p) { return tablefile::damageTable(p, tablefile::Damage::UnknownType); }},
         {"a count lower than its records", [](const QString& p) { return tablefile::countLess(p, 1); }},
+        {"two fields of one name", [](const QString& p) { return tablefile::damageTable(p, tablefile::Damage::RepeatedName); }},
+        {"a name of 11 bytes", [](const QString& p) { return tablefile::damageTable(p, tablefile::Damage::NameWithoutZero); }},
+        {"decimals over the width",
+         [](const QString& p) { return tablefile::damageTable(p, tablefile::Damage::DecimalsOverWidth); }},
     };
     QStringList told;
     dbf::setDamageTeller([&](const QString& text) { told << text; });

@@ -3,6 +3,7 @@
 #include "platform/text/Words.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace dbf {
 
@@ -43,12 +44,29 @@ void makeFromTemplate(const QString& templatePath, const QString& target,
 QString unreadableText(const QString& path) {
     try {
         const DbfFile file(path, DbfFile::ReadOnly);
-        if (file.recordCount() < file.header().storedCount)
-            return QStringLiteral("Таблицю %1 пошкоджено: її заголовок каже %2, а у файлі їх %3.")
-                .arg(QDir::toNativeSeparators(path),
-                     text::counted(file.header().storedCount, QStringLiteral("запис"), QStringLiteral("записи"),
-                                   QStringLiteral("записів")),
-                     QString::number(file.recordCount()));
+        // In the words a read of the table tells it in (DbfFile::cutShortText), so that every command
+        // that meets it says the same: the records counted, those held whole, and the bytes of a
+        // record cut short. That read takes the table's lock, which the caller may hold already.
+        if (file.recordCount() < file.header().storedCount) {
+            QFile raw(path);
+            qint64 loose = 0;
+            if (raw.open(QIODevice::ReadOnly)) {
+                loose = raw.size() - file.headerLength() - file.recordCount() * file.recordLength();
+                char last = 0;
+                if (loose > 0 && raw.seek(raw.size() - 1) && raw.getChar(&last) && last == '\x1A')
+                    --loose;
+            }
+            QString found = QStringLiteral("Таблицю %1 пошкоджено: заголовок каже %2, у файлі %3")
+                                .arg(QDir::toNativeSeparators(path),
+                                     text::counted(file.header().storedCount, QStringLiteral("запис"),
+                                                   QStringLiteral("записи"), QStringLiteral("записів")),
+                                     QString::number(file.recordCount()));
+            if (loose > 0)
+                found += QStringLiteral(" і ще %1 поза цілими записами")
+                             .arg(text::counted(loose, QStringLiteral("байт"), QStringLiteral("байти"),
+                                                QStringLiteral("байтів")));
+            return found + u'.';
+        }
         // Records past the count are read by this program, but by no other reader: a copy of the
         // file would read short everywhere else.
         if (file.recordCount() > file.header().storedCount)

@@ -96,7 +96,9 @@ TEST_F(TemplateTest, ABackupIsNotReplacedByATableWhoseCountIsTooLow) {
              b.chop(1);
          },
          QStringLiteral("заголовок каже 5 записів, а у файлі їх 6")},
-        {"a count too high", [](QByteArray& b) { setLe32(b, 4, 9); }, QStringLiteral("заголовок каже 9 записів, а у файлі їх 6.")},
+        {"a count too high", [](QByteArray& b) { setLe32(b, 4, 9); }, QStringLiteral("заголовок каже 9 записів, у файлі 6.")},
+        {"cut inside its last record", [](QByteArray& b) { b.chop(4); },
+         QStringLiteral("заголовок каже 6 записів, у файлі 5 і ще")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -111,7 +113,7 @@ TEST_F(TemplateTest, ABackupIsNotReplacedByATableWhoseCountIsTooLow) {
             EXPECT_EQ(readAll(backup), bytes);
             continue;
         }
-        EXPECT_TRUE(told.startsWith(QStringLiteral("Таблицю %1 пошкоджено: її ").arg(QDir::toNativeSeparators(path))))
+        EXPECT_TRUE(told.startsWith(QStringLiteral("Таблицю %1 пошкоджено: ").arg(QDir::toNativeSeparators(path))))
             << told.toStdString();
         EXPECT_TRUE(told.contains(c.says)) << told.toStdString();
         EXPECT_EQ(readAll(backup), "an earlier backup");
