@@ -271,9 +271,7 @@ TEST_P(YearSnagsTest, TheRefinedEstimatesPrintsShowKopecksAsTheGuideSays) {
             EXPECT_TRUE(type(w->cxKekv, "2240"));
             w->cxSUTVG->setValue(Currency::fromWhole(1200));
             w->cxS101->setValue(Currency::fromWhole(5000));
-            w->cxS101Exit();
             w->cxSUTVI->setValue(Currency::parse("25000.25"));
-            w->cxS201Exit();
             EXPECT_TRUE(w->acSaveExecute());
             EXPECT_EQ(shownSinceLast(), "Запис внесено в базу кошторисів !");
             return int(QDialog::Rejected);
