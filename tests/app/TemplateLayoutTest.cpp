@@ -188,9 +188,14 @@ TEST_F(TemplateLayoutTest, ACompactionNamesTheTableWhoseColumnsItCannotKeep) {
         freshTables();
         damage.apply(path("QV.dbf"), "QV.dbf");
         if (damage.writesAnew) {
-            dbf::DbfFile qv(path("QV.dbf"), dbf::DbfFile::ReadWrite);
-            for (int i = 1; i <= 3; ++i)
-                qv.append({QVariant(), QStringLiteral("%1").arg(i)});
+            // Records go into a table whose header the table layer reads; one it refuses (a name
+            // with no zero byte) stays without them, and is refused all the same.
+            try {
+                dbf::DbfFile qv(path("QV.dbf"), dbf::DbfFile::ReadWrite);
+                for (int i = 1; i <= 3; ++i)
+                    qv.append({QVariant(), QStringLiteral("%1").arg(i)});
+            } catch (const dbf::DbfError&) {
+            }
         }
         const QByteArray table = tablefile::bytesOf(path("QV.dbf"));
         const QByteArray backup = tablefile::bytesOf(path("Qv.Bak"));
