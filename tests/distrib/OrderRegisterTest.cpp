@@ -7,7 +7,11 @@
 #include "data/Helpers.h"
 #include "platform/ini/IniFile.h"
 #include "platform/widgets/DataGrid.h"
+#include "platform/dbf/DbfFile.h"
+#include "platform/dbf/HeldLocks.h"
 #include "refbooks/clBookFrame.h"
+#include "support/KeyPress.h"
+#include "support/TableFiles.h"
 
 #include <QApplication>
 #include <QDir>
@@ -519,6 +523,43 @@ TEST_F(OrderRegisterTest, AnAccountOutsideTheBookIsRefused) {
     EXPECT_EQ(ui.texts(), QStringList{"Рахунок не внесено в довідник рахунків для розпорядження!"});
     // The credit accounts and the departmental codes are loaded all the same.
     EXPECT_EQ(dm->dxMemKvkMB.rowCount(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The register shows an order; Order.dbf is then found cut inside its third record. F9 reloads the
+// order and says so once the reload's locks are let go (never while one is held); the cut is told
+// once in a run of the program, so a second F9 shows the two whole rows and says nothing more.
+TEST_F(OrderRegisterTest, F9OnOrdersFoundCutSaysSoOnceAfterTheLocks) {
+    makeOrders({orderRow({{"NRGL", "7"}, {"KOKPO", "111"}}), orderRow({{"NRGL", "7"}, {"KOKPO", "222"}}),
+                orderRow({{"NRGL", "7"}, {"KOKPO", "333"}})});
+    static bool toldUnderLock = false;
+    toldUnderLock = false;
+    dbf::setDamageTeller([](const QString& text) {
+        toldUnderLock = toldUnderLock || dbf::tableLocksHeldHere();
+        ia::ui().warning(text);
+    });
+    TfrmR_Order& w = openOrder("7");
+    ASSERT_EQ(dm->dxMemR_OR.rowCount(), 3);
+    ASSERT_TRUE(ui.texts().isEmpty()) << ui.texts().join(u'\n').toStdString();
+    ASSERT_TRUE(tablefile::cutTable(folder + "/Order.dbf", 2, 20));
+    ASSERT_TRUE(showActive(&w));
+    pressKey(Qt::Key_F9);
+    ASSERT_EQ(ui.shown().size(), 1) << ui.texts().join(u'\n').toStdString();
+    EXPECT_EQ(ui.shown().front().kind, ia::BoxKind::WarningNote);
+    EXPECT_TRUE(ui.shown().front().text.startsWith(
+        QStringLiteral("Таблицю %1 пошкоджено: заголовок каже 3 записи, у файлі 2 і ще 20 байтів поза цілими записами.")
+            .arg(QDir::toNativeSeparators(folder + "/Order.dbf"))))
+        << ui.shown().front().text.toStdString();
+    EXPECT_EQ(shown({"KOKPO"}), (QStringList{"111", "222"}));
+    ui.clearShown();
+    pressKey(Qt::Key_F9);
+    EXPECT_TRUE(ui.shown().isEmpty()) << ui.texts().join(u'\n').toStdString();
+    EXPECT_EQ(shown({"KOKPO"}), (QStringList{"111", "222"}));
+    dbf::setDamageTeller(nullptr);
+    EXPECT_FALSE(toldUnderLock);
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include "schema/Schema.h"
 #include "support/FailingWrites.h"
 #include "support/KeyPress.h"
+#include "support/MouseClick.h"
+#include "platform/dbf/HeldLocks.h"
 #include "support/TableFiles.h"
 
 #include <QAction>
@@ -23,6 +25,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QSpinBox>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <functional>
@@ -324,6 +327,66 @@ TEST_F(RDistribTest, AReloadThatFindsTheCurrentTableCutSaysSoAndTheFileMadeAfter
     w.reset();
     EXPECT_EQ(tablefile::bytesOf(path("Vdd.dbf")), cut) << "the table is left for the user to restore";
 }
+// The same as the user does it in the register's window: F9 while the table is whole says nothing;
+// the table is then found cut, and F9 says so once the lock of the reload is let go (never while it
+// is held), once; «Відмітити всі записи» and «Записати» from the toolbar make the file of the five
+// whole records, and its message carries the note of what the table lacks.
+TEST_F(RDistribTest, F9ThenMarkAllAndWriteByTheToolbarTellTheCutOnceAndTheFileCarriesTheNote) {
+    const auto complete = [](Row r) {
+        r.insert({{"KOBL", 1}, {"KRAJ", 2}, {"KSEL", 3}, {"KTER", 0}, {"KEKVD", 2240}, {"KFKD", 0}, {"NOB", "ГУ"}});
+        return r;
+    };
+    QList<Row> rows;
+    for (int i = 0; i < 5; ++i)
+        rows << complete(row(5, QByteArray::number(11111111 + i).constData(), 2240, 10 * (i + 1), 0, 4));
+    makeVdd(QStringLiteral("Vdd.dbf"), rows);
+    static bool toldUnderLock = false;
+    toldUnderLock = false;
+    dbf::setDamageTeller([](const QString& text) {
+        toldUnderLock = toldUnderLock || dbf::tableLocksHeldHere();
+        ia::ui().warning(text);
+    });
+    auto w = open();
+    ASSERT_TRUE(showActive(w.get()));
+    pressKey(Qt::Key_F9);
+    ASSERT_EQ(dm->dxMemR_DR.rowCount(), 5);
+    ASSERT_TRUE(ui.shown().isEmpty()) << ui.texts().join(u'\n').toStdString();
+    {
+        QByteArray bytes = tablefile::bytesOf(path("Vdd.dbf"));
+        ASSERT_EQ(bytes.back(), '\x1A');
+        bytes.chop(1);
+        bytes[4] = char(7);
+        QFile f(path("Vdd.dbf"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+    const QString found = QStringLiteral("Таблицю %1 пошкоджено: заголовок каже 7 записів, у файлі 5.")
+                              .arg(QDir::toNativeSeparators(path("Vdd.dbf")));
+    pressKey(Qt::Key_F9);
+    ASSERT_EQ(ui.shown().size(), 1) << ui.texts().join(u'\n').toStdString();
+    EXPECT_EQ(ui.shown().front().kind, ia::BoxKind::WarningNote);
+    EXPECT_TRUE(ui.shown().front().text.startsWith(found)) << ui.shown().front().text.toStdString();
+    EXPECT_EQ(dm->dxMemR_DR.rowCount(), 5);
+    ui.clearShown();
+
+    support::clickAsUser(w->ToolBar1->widgetForAction(w->acEnableAll));
+    EXPECT_TRUE(ui.shown().isEmpty()) << ui.texts().join(u'\n').toStdString();
+    const QString chosen = dir.filePath(QStringLiteral("medium/vdd.dbf"));
+    ui.giveFileName(chosen);
+    support::clickAsUser(w->ToolBar1->widgetForAction(w->acSaveVdd));
+    dbf::setDamageTeller(nullptr);
+    EXPECT_FALSE(toldUnderLock);
+    ASSERT_EQ(ui.shown().size(), 1) << ui.texts().join(u'\n').toStdString();
+    const QString target = accountTarget(chosen, QStringLiteral("35110000000001"));
+    EXPECT_TRUE(ui.shown().front().text.startsWith(
+        QStringLiteral("Файл розподілу асигнувань %1 зформовано!\r\n"
+                       "Таблицю %2 обірвано: заголовок каже 7 записів, а цілими у файлі є 5.")
+            .arg(QDir::toNativeSeparators(target), QDir::toNativeSeparators(path("Vdd.dbf")))))
+        << ui.shown().front().text.toStdString();
+    EXPECT_EQ(dbf::DbfFile(target, dbf::DbfFile::ReadOnly).recordCount(), 5);
+    w->acExitExecute();
+}
+
 TEST_F(RDistribTest, UnreadableCurrentTableIsShownAndTheRegisterOpensEmpty) {
     for (const QByteArray& bytes : {QByteArray("garbage bytes, not a table"), QByteArray("\x03\x7a\x01", 3)}) {
         {

@@ -9,14 +9,20 @@
 #include "platform/text/Currency.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/Editors.h"
+#include "platform/dbf/DbfFile.h"
+#include "platform/dbf/HeldLocks.h"
 #include "support/KeyPress.h"
+#include "support/MouseClick.h"
+#include "support/TableFiles.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolBar>
 
 namespace {
 
@@ -115,6 +121,43 @@ TEST_F(RegisterTest, LoadRefusesAMissingChoiceAndReportsABrokenTable) {
     w.acExecExecute();
     EXPECT_EQ(ui.texts(), QStringList{"Неможливо загрузити файл \r\nпомилкова структура"});
     EXPECT_FALSE(ui.messageWindowVisible());
+}
+
+// The register loaded; each of its three tables is then found cut inside its last record. A click
+// on «Завантажити» reloads them and says so of each table once the reload's locks are let go
+// (never while one is held), and shows the rows each holds whole.
+TEST_F(RegisterTest, AReloadThatFindsItsTablesCutSaysSoOfEachAfterTheLocks) {
+    fill("URZB.dbf", {commitment(1, QDate(2026, 4, 2)), commitment(2, QDate(2026, 4, 3))});
+    fill("FINZB.dbf", {commitment(1, QDate(2026, 4, 2)), commitment(2, QDate(2026, 4, 3))});
+    fill("QV.dbf", {order(7, QDate(2026, 4, 1)), order(8, QDate(2026, 4, 2))});
+    static bool toldUnderLock = false;
+    toldUnderLock = false;
+    dbf::setDamageTeller([](const QString& text) {
+        toldUnderLock = toldUnderLock || dbf::tableLocksHeldHere();
+        ia::ui().warning(text);
+    });
+    TfrmR_Docum& w = loaded();
+    ASSERT_EQ(dm->dxMemR_ZP.rowCount(), 2);
+    ASSERT_TRUE(ui.shown().isEmpty()) << ui.texts().join(u'\n').toStdString();
+    QStringList cut;
+    for (const char* table : {"URZB.dbf", "FINZB.dbf", "QV.dbf"}) {
+        const QString path = folder + u'/' + QString::fromLatin1(table);
+        ASSERT_TRUE(tablefile::cutTable(path, 1, 5)) << table;
+        cut << QStringLiteral("Таблицю %1 пошкоджено: заголовок каже 2 записи, у файлі 1 і ще 5 байтів поза цілими записами.")
+                   .arg(QDir::toNativeSeparators(path));
+    }
+    ASSERT_TRUE(showActive(&w));
+    support::clickAsUser(w.ToolBar1->widgetForAction(w.acExec));
+    dbf::setDamageTeller(nullptr);
+    EXPECT_FALSE(toldUnderLock);
+    const QStringList texts = ui.texts();
+    ASSERT_EQ(texts.size(), 3) << texts.join(u'\n').toStdString();
+    for (const QString& found : cut)
+        EXPECT_EQ(std::count_if(texts.begin(), texts.end(), [&](const QString& t) { return t.startsWith(found); }), 1)
+            << found.toStdString() << "\n" << texts.join(u'\n').toStdString();
+    EXPECT_EQ(column(dm->dxMemR_ZU, "NP"), QStringList{"1"});
+    EXPECT_EQ(column(dm->dxMemR_ZF, "NP"), QStringList{"1"});
+    EXPECT_EQ(column(dm->dxMemR_ZP, "ND"), QStringList{docs::padDocNo(7)});
 }
 
 TEST_F(RegisterTest, MissingFundBookIsReported) {

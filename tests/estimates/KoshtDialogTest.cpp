@@ -854,15 +854,24 @@ TEST_F(KoshtDialogTest, AStoredRowWhoseSumsAreNotItsPartsIsStoredAsShownWhatever
          support::savesFrom({"cxSUTVG", "cxS101", "cxS102", "cxS103", "cxS104", "cxS201", "cxS202", "cxS203", "cxSUTVI"},
                             {"cxSUTVS", "cxSUTVD", "cxSUTVSG"}))
         cases.push_back(c);
+    // Under either setting of the sums: in whole hryvnias (the setting a new installation starts
+    // with) the row's kopecks are not shown, and a field left as it was keeps them all the same.
+    struct Shown {
+        const char* sumK;
+        const char* sums[3];  // SUTVS, SUTVD, SUTVSG as the window shows them
+    };
+    const Shown settingsOfSums[] = {{"коп.", {"999.99", "77.77", "5 000.00"}}, {"грн.", {"1 000", "78", "5 000"}}};
+    for (const Shown& shown : settingsOfSums)
     for (const support::SaveFrom& c : cases) {
-        SCOPED_TRACE(describe(c));
+        SCOPED_TRACE(describe(c) + ", " + shown.sumK);
+        settings().SumK = QString::fromUtf8(shown.sumK);
         makeYearTable({row(10, 2240, amounts)});
         const QStringList asStored = storedRows(columns);
         auto w = editing(0);
         ASSERT_TRUE(showActive(w.get()));
-        EXPECT_EQ(w->cxSUTVS->text(), "999.99");
-        EXPECT_EQ(w->cxSUTVD->text(), "77.77");
-        EXPECT_EQ(w->cxSUTVSG->text(), "5 000.00");
+        EXPECT_EQ(w->cxSUTVS->text(), QString::fromUtf8(shown.sums[0]));
+        EXPECT_EQ(w->cxSUTVD->text(), QString::fromUtf8(shown.sums[1]));
+        EXPECT_EQ(w->cxSUTVSG->text(), QString::fromUtf8(shown.sums[2]));
         auto* field = w->findChild<MoneyEdit*>(c.field);
         ASSERT_TRUE(field);
         ASSERT_TRUE(support::keysInto(field, c.keys));
@@ -880,6 +889,7 @@ TEST_F(KoshtDialogTest, AStoredRowWhoseSumsAreNotItsPartsIsStoredAsShownWhatever
 
     // 20.02 typed over 10.01: the own receipts become their parts' sum, the special fund follows
     // them, and what is then shown is stored.
+    settings().SumK = QStringLiteral("коп.");
     makeYearTable({row(10, 2240, amounts)});
     auto w = editing(0);
     ASSERT_TRUE(showActive(w.get()));

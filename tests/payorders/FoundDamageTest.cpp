@@ -7,6 +7,9 @@
 #include "data/CutShortNote.h"
 #include "platform/dbf/DbfFile.h"
 #include "platform/files/FileOps.h"
+#include "platform/dbf/HeldLocks.h"
+#include "support/KeyPress.h"
+#include "support/MouseClick.h"
 #include "support/TableFiles.h"
 
 #include <QDir>
@@ -20,7 +23,7 @@ struct Found {
     const char* label;
     std::function<void(QByteArray&)> change;
     const char* first;    // what the first box says of the counts
-    bool toldOnReading;   // a cut short, or a count too high closed by the end byte: the check before the lock names it
+    const char* toldOnReading;  // records missing: the check before the lock names it, in these words
     bool copyKept;        // bytes after the whole records that the write goes over
 };
 
@@ -31,9 +34,24 @@ void setCount(QByteArray& b, quint32 count) {
 
 }  // namespace
 
-class PayFoundDamage : public PayTest {};
+// How the save is started: as the tests' save does (the keys parked on the number's date), or as
+// the user saves, by a click into the purpose and F4.
+enum class SavedBy { Call, ClickAndF4 };
 
-TEST_F(PayFoundDamage, WhatTheSaveFoundComesBeforeItsSuccessOnce) {
+class PayFoundDamage : public PayTest {
+protected:
+    void savesTellWhatTheyFoundFirst(SavedBy savedBy);
+};
+
+TEST_F(PayFoundDamage, WhatTheSaveFoundComesBeforeItsSuccessOnce) { savesTellWhatTheyFoundFirst(SavedBy::Call); }
+
+// Each table of its own folder, so that what one save found is not a finding told already in this
+// run for the other.
+TEST_F(PayFoundDamage, WhatAnF4FoundComesBeforeItsSuccessOnceAndNoBoxWhileALockIsHeld) {
+    savesTellWhatTheyFoundFirst(SavedBy::ClickAndF4);
+}
+
+void PayFoundDamage::savesTellWhatTheyFoundFirst(SavedBy savedBy) {
     const Found cases[] = {
         {"cut inside its second record",
          [](QByteArray& b) {
@@ -41,17 +59,23 @@ TEST_F(PayFoundDamage, WhatTheSaveFoundComesBeforeItsSuccessOnce) {
              b.chop(1);
              b.append(QByteArray(9, ' '));
          },
-         "заголовок каже 2 записи, у файлі 1 і ще 9 байтів поза цілими записами.", true, true},
+         "заголовок каже 2 записи, у файлі 1 і ще 9 байтів поза цілими записами.", "Файл обірвано", true},
         {"stray bytes after its last record",
          [](QByteArray& b) {
              b.chop(1);
              b.append("garbage");
          },
-         "заголовок каже 1 запис, у файлі 1 і ще 7 байтів поза цілими записами.", false, true},
-        {"a count too high", [](QByteArray& b) { setCount(b, 3); }, "заголовок каже 3 записи, у файлі 1.", true,
-         false},
+         "заголовок каже 1 запис, у файлі 1 і ще 7 байтів поза цілими записами.", nullptr, true},
+        // Records missing before the end byte: named as a cut is, before the save takes its lock.
+        {"a count too high", [](QByteArray& b) { setCount(b, 3); }, "заголовок каже 3 записи, у файлі 1.",
+         "Після цих записів файл закінчується", false},
     };
-    dbf::setDamageTeller([](const QString& text) { ia::ui().warning(text); });
+    static bool toldUnderLock = false;
+    toldUnderLock = false;
+    dbf::setDamageTeller([](const QString& text) {
+        toldUnderLock = toldUnderLock || dbf::tableLocksHeldHere();
+        ia::ui().warning(text);
+    });
     cutnote::watchEveryAction();
     const QString qv = files::findTableFile(data->folder(), QStringLiteral("QV"));
     ASSERT_FALSE(qv.isEmpty());
@@ -72,9 +96,15 @@ TEST_F(PayFoundDamage, WhatTheSaveFoundComesBeforeItsSuccessOnce) {
         }
         fillValid(*w);
         w->cxBaseNum->setValue(number + 1);
-        w->BaseDate->setFocus();
         ui.clearShown();
-        ia::guarded([&] { w->acSaveExecute(); });
+        if (savedBy == SavedBy::ClickAndF4) {
+            ASSERT_TRUE(showActive(w.get()));
+            support::clickAsUser(w->Notes);
+            pressKey(Qt::Key_F4);
+        } else {
+            w->BaseDate->setFocus();
+            ia::guarded([&] { w->acSaveExecute(); });
+        }
         const QStringList texts = ui.texts();
         ASSERT_EQ(texts.size(), 2) << texts.join(u'\n').toStdString();
         const QString found = QStringLiteral("Таблицю %1 пошкоджено: ").arg(QDir::toNativeSeparators(qv)) +
@@ -82,10 +112,7 @@ TEST_F(PayFoundDamage, WhatTheSaveFoundComesBeforeItsSuccessOnce) {
         EXPECT_TRUE(texts[0].startsWith(found)) << texts[0].toStdString();
         EXPECT_EQ(ui.shown()[0].kind, ia::BoxKind::WarningNote);
         if (c.toldOnReading) {
-            // The file ends where its records do, or is cut off inside one.
-            EXPECT_TRUE(texts[0].contains(c.copyKept ? QStringLiteral("Файл обірвано")
-                                                     : QStringLiteral("Після цих записів файл закінчується")))
-                << texts[0].toStdString();
+            EXPECT_TRUE(texts[0].contains(QString::fromUtf8(c.toldOnReading))) << texts[0].toStdString();
             EXPECT_FALSE(texts[0].contains(QStringLiteral("буде"))) << texts[0].toStdString();
         } else {
             // Told after the write: what it did is done.
@@ -99,4 +126,5 @@ TEST_F(PayFoundDamage, WhatTheSaveFoundComesBeforeItsSuccessOnce) {
     }
     ia::setActionScope(nullptr);
     dbf::setDamageTeller(nullptr);
+    EXPECT_FALSE(toldUnderLock);
 }

@@ -25,10 +25,17 @@
 #include "refbooks/clTPKlVKMB.h"
 #include "refbooks/clUzl.h"
 #include "schema/Schema.h"
+#include "platform/dbf/DbfFile.h"
 #include "support/GridTyping.h"
+#include "support/KeyPress.h"
+#include "support/MouseClick.h"
 #include "support/TableFiles.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
 #include <QLineEdit>
 
 #include <functional>
@@ -384,6 +391,99 @@ TEST_F(BookNamesTest, ChangingOneFieldOfARowKeepsTheBytesOfTheOthers) {
             }
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The functions book's edit dialog as its user drives it: a click into «Коротка назва», a new name
+// typed, Tab through «Повна назва» and «Примітка», a click on OK. The full name and the note,
+// passed through and left as they were, keep the bytes an older row holds (0xBF stays 0xBF).
+TEST_F(BookNamesTest, ShortNameTypedAndTheOtherFieldsTabbedThroughKeepTheirBytes) {
+    const QString odd = QStringLiteral("Об") + text::cp1251Char(0xBF) + QStringLiteral("кт ") + text::cp1251Char(0xB3) +
+                        QStringLiteral(" i Укра") + text::cp1251Char(0xB7) + QStringLiteral("на ") + text::cp1251Char(0xA2);
+    fill("Klvid", {{12345, odd, odd, odd}});
+    MemTable& zpf = module->dxMemR_ZPF;
+    load(zpf, dmsql::qrSelKFK);
+    const QString path = schema::tablePath(*schema::findTable(QStringLiteral("Klvid")), folder);
+    const QByteArray fullBefore = fieldBytes(path, 0, "Namep");
+    const QByteArray noteBefore = fieldBytes(path, 0, "Prim");
+    ASSERT_TRUE(fullBefore.contains('\xBF'));
+    zpf.setCurrentRow(0);
+    settings().FormMode = 0;
+    TfrmItemsAddKfk d(zpf);
+    d.fillFromCache();
+    ASSERT_TRUE(showActive(&d));
+    support::clickAsUser(d.Namek);
+    ASSERT_EQ(QApplication::focusWidget(), d.Namek);
+    d.Namek->selectAll();
+    typeText(QStringLiteral("Відділ Їжакової"));
+    pressKey(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), d.Namep);
+    pressKey(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), d.Prim);
+    pressKey(Qt::Key_Tab);
+    support::clickAsUser(d.BitBtn2);
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Зміни в дані про функцію внесено!")});
+    EXPECT_EQ(fieldBytes(path, 0, "Namep"), fullBefore);
+    EXPECT_EQ(fieldBytes(path, 0, "Prim"), noteBefore);
+}
+
+// A row of the functions book edited in a Klvid.dbf its header disagrees with: what the save found
+// of the table is told before "Зміни ... внесено!", once, as a payment order's save tells it; a book
+// cut inside a record is not read at all, and its edit stores nothing and says why, once.
+TEST_F(BookNamesTest, ARowEditTellsWhatItFoundOfTheTableBeforeItsSuccessOnce) {
+    struct Found {
+        const char* label;
+        std::function<bool(const QString& path)> damage;
+        const char* first;
+        bool stored;
+    };
+    const Found cases[] = {
+        {"cut inside its second record", [](const QString& p) { return tablefile::cutTable(p, 1, 9); },
+         "заголовок каже 2 записи, у файлі 1 і ще 9 байтів поза цілими записами.", false},
+        {"stray bytes after its last record",
+         [](const QString& p) {
+             QByteArray b = tablefile::bytesOf(p);
+             b.chop(1);
+             b.append("garbage");
+             QFile f(p);
+             return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(b) == b.size();
+         },
+         "заголовок каже 2 записи, у файлі 2 і ще 7 байтів поза цілими записами.", true},
+    };
+    dbf::setDamageTeller([](const QString& text) { ia::ui().warning(text); });
+    const QString path = schema::tablePath(*schema::findTable(QStringLiteral("Klvid")), folder);
+    MemTable& zpf = module->dxMemR_ZPF;
+    for (const Found& c : cases) {
+        SCOPED_TRACE(c.label);
+        fill("Klvid", {{12345, "Перша", "Перша повна", ""}, {23456, "Друга", "Друга повна", ""}});
+        load(zpf, dmsql::qrSelKFK);
+        ASSERT_TRUE(c.damage(path));
+        zpf.setCurrentRow(0);
+        settings().FormMode = 0;
+        TfrmItemsAddKfk d(zpf);
+        d.fillFromCache();
+        ASSERT_TRUE(showActive(&d));
+        support::clickAsUser(d.Namek);
+        d.Namek->selectAll();
+        typeText(QStringLiteral("Нова"));
+        ui.clearShown();
+        support::clickAsUser(d.BitBtn2);
+        const QStringList texts = ui.texts();
+        ASSERT_EQ(texts.size(), c.stored ? 2 : 1) << texts.join(u'\n').toStdString();
+        EXPECT_TRUE(texts[0].startsWith(QStringLiteral("Таблицю %1 пошкоджено: ").arg(QDir::toNativeSeparators(path)) +
+                                        QString::fromUtf8(c.first)))
+            << texts[0].toStdString();
+        EXPECT_FALSE(texts[0].contains(QStringLiteral("буде"))) << texts[0].toStdString();
+        if (c.stored)
+            EXPECT_EQ(texts[1], QStringLiteral("Зміни в дані про функцію внесено!"));
+        else
+            EXPECT_TRUE(texts[0].contains(QStringLiteral("таблицю не прочитано"))) << texts[0].toStdString();
+        QFile::remove(path + QStringLiteral(".damaged"));
+    }
+    dbf::setDamageTeller(nullptr);
 }
 
 }  // namespace
