@@ -91,16 +91,8 @@ void requireKeepsColumns(const QString& tablePath, const QString& templatePath, 
     const QString templ = files::resolve(templatePath);
     const QVector<dbf::Field> held = dbf::DbfFile(templ, dbf::DbfFile::ReadOnly).fields();
     const TableDef* layout = layoutFor(templatePath, tableName);
-    QStringList seen;
+    // Two columns of one name never get here: the table's header is refused as it is opened.
     for (const dbf::Field& f : columns) {
-        // Columns go to the columns of their names: of two of one name one would be lost.
-        if (seen.contains(f.name, Qt::CaseInsensitive))
-            throw dbf::DbfError(dbf::Fault::Layout, files::resolve(tablePath),
-                                QStringLiteral("two fields named %1").arg(f.name),
-                                QStringLiteral("Таблиця %1 має два поля %2, тож її не змінено, щоб не втратити "
-                                               "одного з них. Перевірте, чи таблицю не пошкоджено.")
-                                    .arg(shown(tablePath), f.name));
-        seen << f.name;
         if (fieldNamed(held, f.name))
             continue;
         // The template holds the whole layout by now: a column outside it is the table's own.

@@ -1,4 +1,5 @@
 #include "platform/dbf/DbfFile.h"
+#include "platform/dbf/Findings.h"
 #include "platform/dbf/HeldLocks.h"
 #include "platform/dbf/SaveLock.h"
 
@@ -33,6 +34,21 @@
 #include <unistd.h>
 
 namespace dbf {
+
+QString recordsFoundText(const QString& path, qint64 stored, qint64 held, qint64 loose) {
+    QString found = QStringLiteral("Таблицю %1 пошкоджено: заголовок каже %2, у файлі %3")
+                        .arg(QDir::toNativeSeparators(path),
+                             text::counted(stored, QStringLiteral("запис"), QStringLiteral("записи"), QStringLiteral("записів")),
+                             QString::number(held));
+    if (loose > 0)
+        found += QStringLiteral(" і ще %1 поза цілими записами")
+                     .arg(text::counted(loose, QStringLiteral("байт"), QStringLiteral("байти"), QStringLiteral("байтів")));
+    return found + u'.';
+}
+
+QString restoreAdvice() {
+    return QStringLiteral("Програма не читає і не змінює таку таблицю: відновіть її з архівної копії.");
+}
 
 // ------------------------------------------------------------------------------------------------
 // DbfError
@@ -830,7 +846,7 @@ void checkHeaderLength(const Header& h, const char* p, int terminator, qint64 fi
     if (begin < 0 && (data < 0 || recordsFrom(h.headerLength, h, fileSize, read)))
         return;
     const QString shown = QDir::toNativeSeparators(fileName);
-    const QString advice = QStringLiteral("Програма не читає і не змінює таку таблицю: відновіть її з архівної копії.");
+    const QString advice = restoreAdvice();
     // "після 101 байта", "після 104 байтів": the count in the genitive the preposition asks for.
     const auto bytesBefore = [](qint64 n) {
         return text::counted(n, QStringLiteral("байта"), QStringLiteral("байтів"), QStringLiteral("байтів"));
@@ -1296,17 +1312,7 @@ QString keepAsFound(int fd, const QString& path, qint64 size) {
     return copy;
 }
 
-// "Таблицю … пошкоджено: заголовок каже 3 записи, у файлі 2 і ще 5 байтів поза цілими записами."
-QString foundText(const QString& path, const BodyFinding& f) {
-    QString found = QStringLiteral("Таблицю %1 пошкоджено: заголовок каже %2, у файлі %3")
-                        .arg(shownFile(path),
-                             text::counted(f.stored, QStringLiteral("запис"), QStringLiteral("записи"), QStringLiteral("записів")),
-                             QString::number(f.held));
-    if (f.loose > 0)
-        found += QStringLiteral(" і ще %1 поза цілими записами")
-                     .arg(text::counted(f.loose, QStringLiteral("байт"), QStringLiteral("байти"), QStringLiteral("байтів")));
-    return found + u'.';
-}
+QString foundText(const QString& path, const BodyFinding& f) { return recordsFoundText(path, f.stored, f.held, f.loose); }
 
 // What the user is told of a finding, in two tenses: `written` when it is told after the write
 // that put the header right (the write ran under a lock, and the box waited for the last lock to

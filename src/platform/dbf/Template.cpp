@@ -1,5 +1,6 @@
 #include "platform/dbf/Template.h"
 
+#include "platform/dbf/Findings.h"
 #include "platform/text/Words.h"
 
 #include <QDir>
@@ -44,9 +45,9 @@ void makeFromTemplate(const QString& templatePath, const QString& target,
 QString unreadableText(const QString& path) {
     try {
         const DbfFile file(path, DbfFile::ReadOnly);
-        // In the words a read of the table tells it in (DbfFile::cutShortText), so that every command
-        // that meets it says the same: the records counted, those held whole, and the bytes of a
-        // record cut short. That read takes the table's lock, which the caller may hold already.
+        // In the words a read of the table tells it in, so that every command that meets it says the
+        // same. The reader's own look at the file takes the table's lock, which the caller may hold
+        // already: the bytes after the whole records are counted here.
         if (file.recordCount() < file.header().storedCount) {
             QFile raw(path);
             qint64 loose = 0;
@@ -56,16 +57,7 @@ QString unreadableText(const QString& path) {
                 if (loose > 0 && raw.seek(raw.size() - 1) && raw.getChar(&last) && last == '\x1A')
                     --loose;
             }
-            QString found = QStringLiteral("Таблицю %1 пошкоджено: заголовок каже %2, у файлі %3")
-                                .arg(QDir::toNativeSeparators(path),
-                                     text::counted(file.header().storedCount, QStringLiteral("запис"),
-                                                   QStringLiteral("записи"), QStringLiteral("записів")),
-                                     QString::number(file.recordCount()));
-            if (loose > 0)
-                found += QStringLiteral(" і ще %1 поза цілими записами")
-                             .arg(text::counted(loose, QStringLiteral("байт"), QStringLiteral("байти"),
-                                                QStringLiteral("байтів")));
-            return found + u'.';
+            return recordsFoundText(path, file.header().storedCount, file.recordCount(), loose);
         }
         // Records past the count are read by this program, but by no other reader: a copy of the
         // file would read short everywhere else.
@@ -91,14 +83,7 @@ namespace {
 // What the reader says of a table that does not read ends by telling the user that the program
 // leaves such a table alone and how to get it back: of a table about to be replaced whole that
 // would no longer be true by the time it is read. What is wrong with the file stays.
-QString withoutAdviceToRestore(QString why) {
-    const qsizetype at = why.indexOf(QStringLiteral("Програма не читає"));
-    if (at >= 0) {
-        const qsizetype end = why.indexOf(u'.', at);
-        why.remove(at, end < 0 ? why.size() - at : end + 1 - at);
-    }
-    return why.trimmed();
-}
+QString withoutAdviceToRestore(QString why) { return why.remove(restoreAdvice()).trimmed(); }
 
 }  // namespace
 
